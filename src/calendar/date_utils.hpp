@@ -1,0 +1,38 @@
+#pragma once
+// The Jalali (Solar Hijri) calendar: the one crossing between typed Jalali
+// dates and stored Gregorian dates. No function here fails outward.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace date_utils {
+
+struct Date {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    friend bool operator==(const Date&, const Date&) = default;
+};
+
+// Entry date (Jalali, "/" or "-", any Unicode decimal digits) to the stored
+// form "YYYY-MM-DD". A dash text whose four-character first part is a year
+// above 1900 passes through unchanged. On failure writes a warning line on
+// standard output and returns the trimmed input.
+std::string to_gregorian(std::string_view jalali_str);
+
+// Stored date to the display form "YYYY/MM/DD"; the input unchanged when it
+// is not a valid Gregorian "Y-M-D" text.
+std::string to_jalali_display(std::string_view date_str);
+
+// Today's local date in the Jalali calendar as "YYYY-MM-DD".
+std::string get_today_jalali();
+
+// Calendar arithmetic. Each returns nothing for a date that does not exist.
+bool is_jalali_leap(int year);
+int jalali_month_length(int year, int month);
+std::optional<Date> jalali_to_gregorian(Date jalali);
+std::optional<Date> gregorian_to_jalali(Date gregorian);
+bool is_valid_gregorian(Date date);
+
+}  // namespace date_utils

@@ -1,0 +1,50 @@
+#pragma once
+// The minutes of executed quantities: the data the dialog assembles and the
+// rule that merges previous and period quantities into the lines.
+
+#include "store/records.hpp"
+
+#include <string>
+#include <vector>
+
+namespace minutes {
+
+struct MeetingReportData {
+    std::string area;
+    std::string report_date;
+    std::string previous_date;
+    std::string start_date;
+    std::string end_date;
+    std::string edit_number;
+    std::string user_id;
+    std::string meeting_number;
+    std::vector<database::QuantityRow> previous_values;
+    std::vector<database::QuantityRow> period_values;
+};
+
+struct MeetingLine {
+    int number = 0;
+    std::string description;
+    double previous_quantity = 0.0;
+    double period_quantity = 0.0;
+    double total_quantity = 0.0;
+    std::string unit;
+    std::string contract_no;
+};
+
+struct MergedMinutes {
+    std::vector<MeetingLine> lines;
+    double previous_total = 0.0;  // over every previous row
+    double period_total = 0.0;    // over every period row
+    double grand_total = 0.0;     // previous_total + period_total
+};
+
+// Lines keyed by description, unit and contract number, ordered by them in
+// code-point order; previous and period rows with the same key meet on one line.
+MergedMinutes merge_meeting_values(const std::vector<database::QuantityRow>& previous_values,
+                                   const std::vector<database::QuantityRow>& period_values);
+
+// A quantity of a line: ",.2f" when greater than zero, otherwise "0".
+std::string quantity_text(double quantity);
+
+}  // namespace minutes

@@ -1,0 +1,122 @@
+#pragma once
+// The data store: one SQLite file at config::paths().DB_PATH, five tables.
+// Every operation opens its own connection, binds every value as a
+// parameter, commits only when it changed data and closes the connection
+// before it returns. Database errors reach the caller as SQLite::Exception
+// (a std::runtime_error carrying SQLite's message), except where noted.
+
+#include "store/records.hpp"
+
+#include <SQLiteCpp/Database.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace database {
+
+// --- connection and schema -------------------------------------------------
+
+// Opens DB_PATH (created empty when missing), creating its folder first.
+SQLite::Database get_connection();
+void create_tables();
+void create_users_table();
+
+// --- users -------------------------------------------------------------------
+
+enum class DefaultAdmin {
+    users_exist,            // the table holds an account; nothing was done
+    created,                // "admin" was created
+    no_password_configured  // the table is empty and no password was given
+};
+
+// Creates "admin" with INITIAL_ADMIN_PASSWORD from settings.ini when the users
+// table is empty. Creates nothing when no password is configured.
+DefaultAdmin create_default_admin();
+// The same with a password chosen at the machine (first start).
+DefaultAdmin create_default_admin(std::string_view password);
+
+AddResult add_user(std::string_view username, std::string_view password,
+                   std::string_view full_name, std::int64_t user_level = 1);
+std::optional<UserRow> get_user(std::string_view username, std::string_view password);
+std::vector<UserRow> get_all_users();
+bool delete_user(std::int64_t user_id);
+bool update_user_level(std::int64_t user_id, std::int64_t user_level);
+bool update_user_password(std::int64_t user_id, std::string_view new_password);
+
+// The stored form of a password (salted Argon2id, self-contained text) and
+// its check.
+std::string hash_password(std::string_view password);
+bool verify_password(std::string_view stored, std::string_view password);
+
+// --- catalogue -------------------------------------------------------------
+
+// `column` and `parent_column` must be one of main, submain1, submain2,
+// description1; anything else throws std::invalid_argument.
+std::vector<std::string> get_distinct_values(std::string_view column,
+                                             std::string_view parent_column = {},
+                                             std::string_view parent_value = {});
+std::vector<std::string> get_descriptions(std::string_view main, std::string_view submain1,
+                                          std::string_view submain2);
+std::optional<ItemDetails> get_item_details(std::string_view main, std::string_view submain1,
+                                            std::string_view submain2,
+                                            std::string_view description1);
+struct ReplaceResult {
+    std::int64_t added = 0;
+    std::int64_t deleted = 0;
+};
+// Replaces the whole catalogue in one transaction; writes its progress,
+// warning and summary lines on standard output.
+ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items);
+
+// --- areas -----------------------------------------------------------------
+
+AddResult add_area(std::string_view area_name);
+std::vector<std::string> get_all_areas();
+bool delete_area(std::string_view area_name);
+
+// --- daily reports ---------------------------------------------------------
+// An empty text stands for "not given" in every optional filter.
+
+void save_daily_report(const ReportRecord& data);
+std::vector<ReportRow> get_reports_by_date_range(std::string_view start_date,
+                                                 std::string_view end_date);
+std::vector<ReportRow> get_reports_by_date_range_with_area(std::string_view start_date,
+                                                           std::string_view end_date,
+                                                           std::string_view area = {});
+std::vector<ReportRow> get_all_reports(std::int64_t limit = 5000, std::int64_t offset = 0);
+std::vector<ReportRow> get_reports_filtered(std::string_view start_date = {},
+                                            std::string_view end_date = {},
+                                            std::string_view area = {},
+                                            std::string_view user_id = {},
+                                            std::int64_t limit = 5000);
+std::int64_t get_report_count();
+double get_total_by_description(std::string_view description1, std::string_view area = {});
+std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
+                                                    std::string_view area = {});
+std::vector<AnalyticalRow> get_analytical_report(std::string_view start_date,
+                                                 std::string_view end_date,
+                                                 std::string_view area = {});
+AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
+                                                std::string_view end_date,
+                                                std::string_view area = {});
+
+// --- meeting minutes -------------------------------------------------------
+
+// The number after the most recently recorded header of any area ("001" when
+// none); minutes numbers are unique over the whole table. The area is kept in
+// the signature for the callers.
+std::string get_next_meeting_number(std::string_view area);
+void save_meeting_report(const MeetingHeader& data);
+std::vector<QuantityRow> get_meeting_previous_values(std::string_view area,
+                                                     std::string_view previous_date);
+std::vector<QuantityRow> get_meeting_period_values(std::string_view area,
+                                                   std::string_view start_date,
+                                                   std::string_view end_date);
+
+// Formats a minutes number: at least three digits with leading zeros.
+std::string format_meeting_number(std::int64_t number);
+
+}  // namespace database

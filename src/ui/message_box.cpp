@@ -1,0 +1,97 @@
+#include "ui/message_box.hpp"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace ui {
+namespace {
+
+struct SeamState {
+    bool test_mode = false;
+    std::deque<bool> answers;
+    std::vector<MessageBox::Shown> shown;
+    std::deque<QString> file_names;
+    std::vector<FileDialog::Asked> asked;
+};
+
+SeamState& seam() {
+    static SeamState s;
+    return s;
+}
+
+}  // namespace
+
+void MessageBox::record(Kind kind, const QString& title, const QString& text) {
+    seam().shown.push_back({kind, title, text});
+}
+
+void MessageBox::error(QWidget* parent, const QString& title, const QString& text) {
+    if (seam().test_mode) {
+        record(Kind::Error, title, text);
+        return;
+    }
+    QMessageBox::critical(parent, title, text);
+}
+
+void MessageBox::information(QWidget* parent, const QString& title, const QString& text) {
+    if (seam().test_mode) {
+        record(Kind::Information, title, text);
+        return;
+    }
+    QMessageBox::information(parent, title, text);
+}
+
+bool MessageBox::question(QWidget* parent, const QString& title, const QString& text) {
+    if (seam().test_mode) {
+        record(Kind::Question, title, text);
+        if (seam().answers.empty()) {
+            return true;
+        }
+        const bool yes = seam().answers.front();
+        seam().answers.pop_front();
+        return yes;
+    }
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void MessageBox::setTestMode(bool on) { seam().test_mode = on; }
+bool MessageBox::testMode() { return seam().test_mode; }
+void MessageBox::setNextAnswer(bool yes) { seam().answers.push_back(yes); }
+const std::vector<MessageBox::Shown>& MessageBox::shown() { return seam().shown; }
+void MessageBox::clearShown() {
+    seam().shown.clear();
+    seam().answers.clear();
+}
+
+QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption,
+                                    const QString& defaultSuffix, const QString& filter,
+                                    const QString& initialName) {
+    if (seam().test_mode) {
+        seam().asked.push_back({caption, defaultSuffix, filter, initialName});
+        if (seam().file_names.empty()) {
+            return {};
+        }
+        QString name = seam().file_names.front();
+        seam().file_names.pop_front();
+        return name;
+    }
+    QFileDialog dialog(parent, caption);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setNameFilter(filter);
+    dialog.selectFile(initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
+}
+
+void FileDialog::setNextFileName(const QString& path) { seam().file_names.push_back(path); }
+const std::vector<FileDialog::Asked>& FileDialog::asked() { return seam().asked; }
+void FileDialog::clearAsked() {
+    seam().asked.clear();
+    seam().file_names.clear();
+}
+
+}  // namespace ui

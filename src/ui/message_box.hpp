@@ -1,0 +1,63 @@
+#pragma once
+// The one seam for message boxes and the file-save dialog. In the program it
+// shows the real, modal Qt dialogs. In test mode it records what would have
+// been shown and answers with what the test queued, so no test ever blocks.
+
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+namespace ui {
+
+class MessageBox {
+public:
+    enum class Kind { Error, Information, Question };
+    struct Shown {
+        Kind kind;
+        QString title;
+        QString text;
+    };
+
+    static void error(QWidget* parent, const QString& title, const QString& text);
+    static void information(QWidget* parent, const QString& title, const QString& text);
+    // Yes/no question; true for yes.
+    static bool question(QWidget* parent, const QString& title, const QString& text);
+
+    // --- test seam ---
+    static void setTestMode(bool on);
+    static bool testMode();
+    // Answer for the next question (queued; without one, questions answer yes).
+    static void setNextAnswer(bool yes);
+    static const std::vector<Shown>& shown();
+    static void clearShown();
+
+private:
+    static void record(Kind kind, const QString& title, const QString& text);
+};
+
+class FileDialog {
+public:
+    struct Asked {
+        QString caption;
+        QString defaultSuffix;  // without the dot, e.g. "pdf"
+        QString filter;         // e.g. "PDF files (*.pdf)"
+        QString initialName;
+    };
+
+    // Returns the chosen path, or an empty text when the user cancels.
+    static QString getSaveFileName(QWidget* parent, const QString& caption,
+                                   const QString& defaultSuffix, const QString& filter,
+                                   const QString& initialName);
+
+    // --- test seam (active while MessageBox test mode is on) ---
+    // The answer for the next save dialog; an empty text cancels. Without a
+    // queued answer the dialog is cancelled.
+    static void setNextFileName(const QString& path);
+    static const std::vector<Asked>& asked();
+    static void clearAsked();
+};
+
+}  // namespace ui

@@ -1,0 +1,79 @@
+#include "support/test_support.hpp"
+
+#include "app/core/config.hpp"
+#include "store/database.hpp"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace test_support {
+namespace fs = std::filesystem;
+
+namespace {
+fs::path make_temp_dir(const char* prefix) {
+    std::string templ = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+    if (!mkdtemp(templ.data())) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    return fs::path(templ);
+}
+}  // namespace
+
+TempProgramFolder::TempProgramFolder(bool create_tables) : path_(make_temp_dir("dr-prog-")) {
+    config::use_base_dir(path_);
+    config::create_folders();
+    if (create_tables) {
+        database::create_tables();
+        database::create_users_table();
+    }
+}
+
+TempProgramFolder::~TempProgramFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void TempProgramFolder::write_settings(const std::string& ini_text) {
+    std::ofstream(path_ / "settings.ini") << ini_text;
+    config::use_base_dir(path_);
+}
+
+TempDir::TempDir() : path_(make_temp_dir("dr-out-")) {}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+fs::path data_dir() { return fs::path(DAILY_REPORT_TEST_DATA); }
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string run_command(const std::string& command) {
+    std::array<char, 4096> buf{};
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        throw std::runtime_error("popen failed: " + command);
+    }
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
+        out.append(buf.data(), n);
+    }
+    const int rc = pclose(pipe);
+    if (rc != 0) {
+        throw std::runtime_error("command failed: " + command);
+    }
+    return out;
+}
+
+}  // namespace test_support
