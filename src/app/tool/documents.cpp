@@ -1,0 +1,182 @@
+// The document commands and the catalogue import: the same store queries,
+// merge and writers as the program's windows, with the output path from the
+// command line instead of a save dialog.
+
+#include "app/tool/tool_commands.hpp"
+
+#include "calendar/date_utils.hpp"
+#include "documents/excel_importer.hpp"
+#include "documents/meeting_generator.hpp"
+#include "documents/minutes.hpp"
+#include "documents/report_generator.hpp"
+#include "store/database.hpp"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QGuiApplication>
+
+#include <iostream>
+
+namespace tool {
+
+namespace {
+
+// The second word: one of two formats.
+std::string format_of(const Args& args, const char* first, const char* second) {
+    const std::string& format = args.words[1];
+    if (format != first && format != second) {
+        throw UsageError("'" + args.words[0] + "' writes " + first + " or " + second + ", not '" +
+                         format + "'");
+    }
+    return format;
+}
+
+// The range, area and output of the report and analytical commands.
+struct RangeRequest {
+    std::string format;
+    std::string from_text;  // as typed, for the document's range line
+    std::string to_text;
+    std::string from;       // stored form, for the queries
+    std::string to;
+    std::string area;       // empty: every area
+    std::filesystem::path out;
+};
+
+RangeRequest range_request(const Args& args, const char* pdf_or_docx, const char* xlsx) {
+    args.check({"from", "to", "area", "out"}, 2, 2);
+    RangeRequest r;
+    r.format = format_of(args, pdf_or_docx, xlsx);
+    r.from_text = args.require("from");
+    r.to_text = args.require("to");
+    r.from = args.stored_date("from");
+    r.to = args.stored_date("to");
+    r.area = args.get("area").value_or("");
+    r.out = std::filesystem::absolute(args.require("out"));
+    return r;
+}
+
+void report_written(const std::string& what, const std::filesystem::path& out,
+                    std::size_t count, const char* unit) {
+    std::cout << "✅ " << what << " written to " << out.string() << " (" << count << " " << unit
+              << ")" << std::endl;
+}
+
+// Whether a minutes header with this number is recorded already.
+bool meeting_recorded(const std::string& number) {
+    SQLite::Database db = database::get_connection();
+    SQLite::Statement st(db, "SELECT 1 FROM meeting_reports WHERE meeting_number = ?");
+    st.bind(1, number);
+    return st.executeStep();
+}
+
+}  // namespace
+
+int run_import_catalogue(const Args& args) {
+    args.check({}, 1, 2);
+    std::optional<std::filesystem::path> file;
+    if (args.words.size() == 2) {
+        file = std::filesystem::absolute(args.words[1]);
+    }
+    open_program_folder(args);
+    std::vector<database::ProjectItem> items;
+    try {
+        items = excel_importer::read_excel(file);
+    } catch (const excel_importer::ReadError& e) {
+        throw Failure(e.what());
+    }
+    const database::ReplaceResult result = database::add_or_update_items(items);
+    std::cout << "✅ آپدیت با موفقیت انجام شد!\n🗑️ " << result.deleted << " رکورد حذف شد\n📌 "
+              << result.added << " رکورد جدید اضافه شد" << std::endl;
+    return 0;
+}
+
+int run_report(const Args& args) {
+    const RangeRequest r = range_request(args, "pdf", "xlsx");
+    open_program_folder(args);
+    const std::vector<database::ReportRow> rows =
+        database::get_reports_by_date_range_with_area(r.from, r.to, r.area);
+    if (rows.empty()) {
+        throw Failure("❌ هیچ گزارشی در این بازه زمانی یافت نشد!");
+    }
+    if (r.format == "pdf") {
+        const auto app = make_gui_application();
+        report_generator::generate_pdf_report(rows, r.from_text, r.to_text, r.out, r.area);
+    } else {
+        report_generator::generate_excel_report(rows, r.from_text, r.to_text, r.out, r.area);
+    }
+    report_written("report", r.out, rows.size(), "rows");
+    return 0;
+}
+
+int run_analytical(const Args& args) {
+    const RangeRequest r = range_request(args, "pdf", "xlsx");
+    open_program_folder(args);
+    const std::vector<database::AnalyticalRow> rows =
+        database::get_analytical_report(r.from, r.to, r.area);
+    if (rows.empty()) {
+        throw Failure("❌ هیچ دادهای در این بازه زمانی یافت نشد!");
+    }
+    const std::optional<database::AnalyticalSummary> summary =
+        database::get_analytical_report_summary(r.from, r.to, r.area);
+    if (r.format == "pdf") {
+        const auto app = make_gui_application();
+        report_generator::generate_analytical_pdf(rows, summary, r.from_text, r.to_text, r.out,
+                                                  r.area);
+    } else {
+        report_generator::generate_analytical_excel(rows, summary, r.from_text, r.to_text, r.out,
+                                                    r.area);
+    }
+    report_written("analytical report", r.out, rows.size(), "groups");
+    return 0;
+}
+
+int run_minutes(const Args& args) {
+    args.check({"area", "previous", "start", "end", "number", "date", "edit", "user", "out"}, 2,
+               2);
+    const std::string format = format_of(args, "docx", "xlsx");
+    minutes::MeetingReportData data;
+    data.area = args.require("area");
+    data.previous_date = args.require("previous");
+    data.start_date = args.require("start");
+    data.end_date = args.require("end");
+    const std::string previous = args.stored_date("previous");
+    const std::string start = args.stored_date("start");
+    const std::string end = args.stored_date("end");
+    data.report_date = args.get("date") ? args.require("date") : date_utils::get_today_jalali();
+    data.edit_number = args.get("edit").value_or("0");
+    data.user_id = args.require("user");
+    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    const std::optional<std::string> number = args.get("number");
+    if (number) {
+        data.meeting_number = args.require("number");
+    }
+    open_program_folder(args);
+    if (!number) {
+        data.meeting_number = database::get_next_meeting_number(data.area);
+    }
+
+    data.previous_values = database::get_meeting_previous_values(data.area, previous);
+    data.period_values = database::get_meeting_period_values(data.area, start, end);
+    if (data.previous_values.empty() && data.period_values.empty()) {
+        throw Failure("❌ هیچ دادهای برای خروجی وجود ندارد!");
+    }
+    if (format == "docx") {
+        meeting_generator::generate_meeting_word(data, out);
+    } else {
+        meeting_generator::generate_meeting_excel(data, out);
+    }
+    // The header is recorded once per number, so the proposed number advances
+    // after the first document of a minutes and not again for its other format.
+    if (!meeting_recorded(data.meeting_number)) {
+        database::save_meeting_report({data.meeting_number, data.area, data.report_date,
+                                       data.previous_date, data.edit_number, data.user_id});
+    }
+    const std::size_t lines =
+        minutes::merge_meeting_values(data.previous_values, data.period_values).lines.size();
+    std::cout << "✅ minutes " << data.meeting_number << " written to " << out.string() << " ("
+              << lines << " lines)" << std::endl;
+    return 0;
+}
+
+}  // namespace tool

@@ -1,0 +1,49 @@
+#include "app/tool/tool_commands.hpp"
+
+#include "app/core/config.hpp"
+#include "store/database.hpp"
+
+#include <QGuiApplication>
+#include <QtGlobal>
+
+#include <system_error>
+
+namespace tool {
+
+namespace {
+int saved_argc = 0;
+char** saved_argv = nullptr;
+}  // namespace
+
+void set_command_line(int argc, char** argv) {
+    saved_argc = argc;
+    saved_argv = argv;
+}
+
+std::unique_ptr<QGuiApplication> make_gui_application() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    return std::make_unique<QGuiApplication>(saved_argc, saved_argv);
+}
+
+void open_program_folder(const Args& args) {
+    namespace fs = std::filesystem;
+    const std::optional<std::string> given = args.get("folder");
+    const fs::path folder = given ? fs::path(*given) : config::get_base_path();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        throw Failure("❌ program folder not found: " + folder.string());
+    }
+    config::use_base_dir(folder);
+    try {
+        config::create_folders();
+    } catch (const fs::filesystem_error& e) {
+        throw Failure("❌ cannot prepare the program folder " + folder.string() + ": " +
+                      e.code().message());
+    }
+    database::create_tables();
+    database::create_users_table();
+}
+
+}  // namespace tool

@@ -1,0 +1,119 @@
+#include "app/tool/tool_args.hpp"
+
+#include "calendar/date_utils.hpp"
+
+#include <QString>
+
+#include <charconv>
+#include <cstdio>
+
+namespace tool {
+
+namespace {
+
+bool is_option(std::string_view arg) { return arg.size() > 2 && arg.substr(0, 2) == "--"; }
+
+std::string trimmed(const std::string& text) {
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+}  // namespace
+
+Args parse_args(int argc, char** argv) {
+    Args args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            args.help = true;
+            continue;
+        }
+        if (arg == "--") {
+            throw UsageError("unexpected '--'");
+        }
+        if (!is_option(arg)) {
+            args.words.push_back(arg);
+            continue;
+        }
+        std::string name = arg.substr(2);
+        std::string value;
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        } else if (i + 1 < argc && !is_option(argv[i + 1])) {
+            value = argv[++i];
+        } else {
+            throw UsageError("option --" + name + " needs a value");
+        }
+        if (!args.options.emplace(name, value).second) {
+            throw UsageError("option --" + name + " is given twice");
+        }
+    }
+    return args;
+}
+
+void Args::check(std::initializer_list<std::string_view> allowed, std::size_t min_words,
+                 std::size_t max_words) const {
+    for (const auto& [name, value] : options) {
+        bool known = name == "folder";
+        for (std::string_view a : allowed) {
+            known = known || name == a;
+        }
+        if (!known) {
+            throw UsageError("unknown option --" + name + " for '" + words.front() + "'");
+        }
+    }
+    if (words.size() < min_words) {
+        throw UsageError("'" + words.front() + "' needs more arguments");
+    }
+    if (words.size() > max_words) {
+        throw UsageError("unexpected argument '" + words[max_words] + "'");
+    }
+}
+
+std::optional<std::string> Args::get(const std::string& name) const {
+    const auto it = options.find(name);
+    if (it == options.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+std::string Args::require(const std::string& name) const {
+    const std::optional<std::string> value = get(name);
+    if (!value || trimmed(*value).empty()) {
+        throw UsageError("'" + words.front() + "' needs --" + name);
+    }
+    return trimmed(*value);
+}
+
+std::int64_t Args::number(const std::string& name, std::int64_t fallback,
+                          std::int64_t minimum) const {
+    const std::optional<std::string> text = get(name);
+    if (!text) {
+        return fallback;
+    }
+    std::int64_t value = 0;
+    const char* end = text->data() + text->size();
+    const auto [ptr, ec] = std::from_chars(text->data(), end, value);
+    if (ec != std::errc() || ptr != end || value < minimum) {
+        throw UsageError("--" + name + " needs a whole number of at least " +
+                         std::to_string(minimum) + ", not '" + *text + "'");
+    }
+    return value;
+}
+
+std::string Args::stored_date(const std::string& name) const {
+    const std::string typed = require(name);
+    const std::string stored = date_utils::to_gregorian(typed);
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    const bool parsed = stored.size() == 10 &&
+                        std::sscanf(stored.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) == 3;
+    if (!parsed || !date_utils::is_valid_gregorian({y, m, d})) {
+        throw UsageError("--" + name + " is not a Jalali date (YYYY-MM-DD or YYYY/MM/DD): '" +
+                         typed + "'");
+    }
+    return stored;
+}
+
+}  // namespace tool

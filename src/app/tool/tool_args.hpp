@@ -1,0 +1,43 @@
+#pragma once
+// Command-line parsing of the companion tool: positional words and
+// "--name value" (or "--name=value") options, each option at most once.
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tool {
+
+// Wrong usage: the tool prints the message and exits with status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Args {
+    std::vector<std::string> words;               // the command and its positional arguments
+    std::map<std::string, std::string> options;   // without the leading "--"
+    bool help = false;
+
+    // Throws UsageError unless every option is "folder" or one of `allowed`
+    // and the number of words lies between `min_words` and `max_words`.
+    void check(std::initializer_list<std::string_view> allowed, std::size_t min_words,
+               std::size_t max_words) const;
+    std::optional<std::string> get(const std::string& name) const;
+    std::string require(const std::string& name) const;
+    // A whole number of at least `minimum`; `fallback` when the option is absent.
+    std::int64_t number(const std::string& name, std::int64_t fallback,
+                        std::int64_t minimum) const;
+    // The stored (Gregorian) form of a Jalali date option, by the calendar's
+    // own conversion; a text that does not convert to a real date is wrong usage.
+    std::string stored_date(const std::string& name) const;
+};
+
+Args parse_args(int argc, char** argv);
+
+}  // namespace tool

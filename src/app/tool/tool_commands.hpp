@@ -1,0 +1,40 @@
+#pragma once
+// The commands of the companion tool. Each checks its own arguments first
+// (throwing UsageError), then opens the program folder and does its work;
+// any other exception is a failure. Each returns the exit status.
+
+#include "app/tool/tool_args.hpp"
+
+#include <filesystem>
+#include <memory>
+
+class QGuiApplication;
+
+namespace tool {
+
+// Points the configuration at --folder (default: the tool's own folder) and
+// prepares it as start-up does: folders, then the tables. The folder itself
+// must exist.
+void open_program_folder(const Args& args);
+
+// The command line, kept for the QGuiApplication that the PDF writers need.
+void set_command_line(int argc, char** argv);
+// A QGuiApplication for the PDF writers, which draw text with Qt's font
+// engine; without a display (QT_QPA_PLATFORM unset) it runs offscreen.
+std::unique_ptr<QGuiApplication> make_gui_application();
+
+int run_seed(const Args& args);
+int run_import_catalogue(const Args& args);
+int run_report(const Args& args);
+int run_analytical(const Args& args);
+int run_minutes(const Args& args);
+int run_backup(const Args& args);
+
+// Thrown for an expected failure whose message is already complete for the
+// user (exit status 1).
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace tool
