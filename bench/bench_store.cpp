@@ -1,0 +1,139 @@
+// The store's queries, each beside the sqlite3 shell running the same
+// statement (values written as literals) on the same file.
+
+#include "bench_support.hpp"
+
+#include "store/database.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+
+namespace bench {
+
+namespace {
+
+constexpr const char* REPORT_COLUMNS =
+    "SELECT id, report_date, area, main, submain1, submain2, description1, description2, unit, "
+    "quantity, contract_no, user_id, register_time, remark FROM daily_reports";
+constexpr const char* NEWEST_FIRST = " ORDER BY report_date DESC, register_time DESC, id DESC";
+constexpr const char* QUANTITY_SELECT =
+    "SELECT description1, unit, contract_no, SUM(quantity) AS total_quantity "
+    "FROM daily_reports WHERE area = ";
+constexpr const char* QUANTITY_GROUP =
+    " GROUP BY description1, unit, contract_no ORDER BY description1, unit, contract_no";
+
+struct Query {
+    const char* name;
+    std::function<std::size_t()> run;  // returns the number of result rows
+    std::function<std::string()> sql;  // the same statement with literals
+};
+
+std::vector<Query> queries() {
+    const Inputs& in = inputs();
+    return {
+        {"get_all_reports(5000)",
+         [] { return database::get_all_reports(5000).size(); },
+         [] { return std::string(REPORT_COLUMNS) + NEWEST_FIRST + " LIMIT 5000 OFFSET 0"; }},
+        {"get_reports_filtered(month,area)",
+         [&in] {
+             return database::get_reports_filtered(in.month_start, in.month_end, in.area).size();
+         },
+         [&in] {
+             return std::string(REPORT_COLUMNS) + " WHERE report_date >= " +
+                    literal(in.month_start) + " AND report_date <= " + literal(in.month_end) +
+                    " AND area = " + literal(in.area) + NEWEST_FIRST + " LIMIT 5000";
+         }},
+        {"get_total_by_description",
+         [&in] {
+             database::get_total_by_description(in.description1);
+             return std::size_t{1};
+         },
+         [&in] {
+             return "SELECT SUM(quantity) FROM daily_reports WHERE description1 = " +
+                    literal(in.description1);
+         }},
+        {"get_total_by_submain2",
+         [&in] { return database::get_total_by_submain2(in.submain2).size(); },
+         [&in] {
+             return "SELECT description1, SUM(quantity) AS total_quantity, unit FROM "
+                    "daily_reports WHERE submain2 = " +
+                    literal(in.submain2) +
+                    " GROUP BY description1, unit ORDER BY description1, unit";
+         }},
+        {"get_analytical_report(all)",
+         [&in] { return database::get_analytical_report(in.first_date, in.last_date).size(); },
+         [&in] {
+             return "SELECT area, main, submain1, submain2, description1, unit, contract_no, "
+                    "SUM(quantity) AS total_quantity, COUNT(*) AS report_count FROM "
+                    "daily_reports WHERE report_date BETWEEN " +
+                    literal(in.first_date) + " AND " + literal(in.last_date) +
+                    " GROUP BY area, main, submain1, submain2, description1, unit, contract_no"
+                    " ORDER BY area, main, submain1, submain2, description1, unit, contract_no";
+         }},
+        {"get_analytical_report_summary(all)",
+         [&in] {
+             database::get_analytical_report_summary(in.first_date, in.last_date);
+             return std::size_t{1};
+         },
+         [&in] {
+             return "SELECT COUNT(DISTINCT description1) AS total_items, SUM(quantity) AS "
+                    "total_quantity, COUNT(*) AS total_records, COUNT(DISTINCT area) AS "
+                    "total_areas FROM daily_reports WHERE report_date BETWEEN " +
+                    literal(in.first_date) + " AND " + literal(in.last_date);
+         }},
+        {"get_meeting_previous_values",
+         [&in] { return database::get_meeting_previous_values(in.area, in.previous_date).size(); },
+         [&in] {
+             return QUANTITY_SELECT + literal(in.area) +
+                    " AND report_date <= " + literal(in.previous_date) + QUANTITY_GROUP;
+         }},
+        {"get_meeting_period_values(month)",
+         [&in] {
+             return database::get_meeting_period_values(in.area, in.month_start, in.month_end)
+                 .size();
+         },
+         [&in] {
+             return QUANTITY_SELECT + literal(in.area) + " AND report_date BETWEEN " +
+                    literal(in.month_start) + " AND " + literal(in.month_end) + QUANTITY_GROUP;
+         }},
+    };
+}
+
+}  // namespace
+
+void register_store_benchmarks() {
+    for (const Query& q : queries()) {
+        benchmark::RegisterBenchmark(
+            (std::string("store/") + q.name).c_str(),
+            [q](benchmark::State& state) {
+                std::size_t rows = 0;
+                for (auto _ : state) {
+                    rows = q.run();
+                }
+                state.counters["result_rows"] = static_cast<double>(rows);
+                state.SetLabel("1,000,000 reports");
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(
+            (std::string("sqlite3/") + q.name).c_str(),
+            [q](benchmark::State& state) {
+                const std::string sql = q.sql();
+                for (auto _ : state) {
+                    state.SetIterationTime(shell_seconds(sql));
+                }
+                state.SetLabel("1,000,000 reports, sqlite3 shell");
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    }
+}
+
+}  // namespace bench

@@ -1,0 +1,197 @@
+#include "bench_support.hpp"
+
+#include "app/core/config.hpp"
+#include "calendar/date_utils.hpp"
+#include "store/database.hpp"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <xlsxwriter.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace bench {
+namespace fs = std::filesystem;
+
+namespace {
+
+int run_process(const std::vector<std::string>& argv, const char* stdout_file,
+                rusage* usage = nullptr) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdout_file) {
+        posix_spawn_file_actions_addopen(&actions, 1, stdout_file, O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    }
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        throw std::runtime_error("cannot start " + argv[0]);
+    }
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    if (usage) {
+        *usage = ru;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string stored(const char* jalali) { return date_utils::to_gregorian(jalali); }
+
+void write_workbook(const fs::path& file, const std::vector<database::ProjectItem>& items) {
+    lxw_workbook* wb = workbook_new(file.c_str());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Project Items");
+    const char* headers[] = {"Main", "Submain1", "Submain2", "Description1",
+                             "Description2", "Unit", "Contract_No"};
+    for (lxw_col_t c = 0; c < 7; ++c) {
+        worksheet_write_string(ws, 0, c, headers[c], nullptr);
+    }
+    lxw_row_t row = 1;
+    for (const database::ProjectItem& it : items) {
+        const std::string* cells[] = {&it.main, &it.submain1, &it.submain2, &it.description1,
+                                      &it.description2, &it.unit, &it.contract_no};
+        for (lxw_col_t c = 0; c < 7; ++c) {
+            worksheet_write_string(ws, row, c, cells[c]->c_str(), nullptr);
+        }
+        ++row;
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+}  // namespace
+
+fs::path cache_folder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const fs::path root = cache && *cache ? fs::path(cache) : fs::path("/tmp");
+    return root / "daily-report-bench" /
+           ("reports" + std::to_string(SEED_REPORTS) + "-items" + std::to_string(SEED_ITEMS) +
+            "-areas" + std::to_string(SEED_AREAS) + "-seed1");
+}
+
+void use_seeded_folder() {
+    const fs::path folder = cache_folder();
+    const fs::path done = folder / "seed-complete";
+    if (!fs::exists(done)) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::cerr << "seeding " << folder.string() << " (once) ..." << std::endl;
+        const fs::path tool = config::get_base_path() / "daily-report-tool";
+        const int rc = run_process({tool.string(), "--folder", folder.string(), "seed",
+                                    "--reports", std::to_string(SEED_REPORTS), "--items",
+                                    std::to_string(SEED_ITEMS), "--areas",
+                                    std::to_string(SEED_AREAS), "--seed", "1"},
+                                   "/dev/null");
+        if (rc != 0) {
+            throw std::runtime_error("seeding failed");
+        }
+        std::ofstream(done) << "ok\n";
+    }
+    config::use_base_dir(folder);
+}
+
+const Inputs& inputs() {
+    static const Inputs in = [] {
+        use_seeded_folder();
+        Inputs in;
+        in.area = database::get_all_areas().front();
+        SQLite::Database db = database::get_connection();
+        SQLite::Statement range(db, "SELECT MIN(report_date), MAX(report_date) FROM daily_reports");
+        range.executeStep();
+        in.first_date = range.getColumn(0).getString();
+        in.last_date = range.getColumn(1).getString();
+        in.month_start = stored("1402-06-01");
+        in.month_end = stored("1402-06-31");
+        in.previous_date = stored("1402-05-31");
+        SQLite::Statement one(db, "SELECT description1, submain2 FROM daily_reports WHERE id = 1");
+        one.executeStep();
+        in.description1 = one.getColumn(0).getString();
+        in.submain2 = one.getColumn(1).getString();
+        SQLite::Statement items(db,
+                                "SELECT main, submain1, submain2, description1, description2, "
+                                "unit, contract_no FROM project_items ORDER BY id");
+        while (items.executeStep()) {
+            database::ProjectItem it;
+            std::string* fields[] = {&it.main, &it.submain1, &it.submain2, &it.description1,
+                                     &it.description2, &it.unit, &it.contract_no};
+            for (int c = 0; c < 7; ++c) {
+                *fields[c] = items.getColumn(c).getString();
+            }
+            in.catalogue.push_back(std::move(it));
+        }
+        in.workbook = cache_folder() / "catalogue-10000.xlsx";
+        if (!fs::exists(in.workbook)) {
+            write_workbook(in.workbook, in.catalogue);
+        }
+        return in;
+    }();
+    return in;
+}
+
+std::string literal(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) {
+        q += c;
+        if (c == '\'') {
+            q += '\'';
+        }
+    }
+    return q + "'";
+}
+
+double shell_seconds(const std::string& sql) {
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = run_process({"sqlite3", "-readonly", config::paths().DB_PATH.string(), sql},
+                               "/dev/null");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (rc != 0) {
+        throw std::runtime_error("sqlite3 failed on: " + sql);
+    }
+    return seconds;
+}
+
+std::map<std::string, PeakStep>& peak_steps() {
+    static std::map<std::string, PeakStep> steps;
+    return steps;
+}
+
+double peak_rss_mib(const std::string& name, const char* self) {
+    rusage usage{};
+    const int rc = run_process({self, "--peak-rss", name}, "/dev/null", &usage);
+    if (rc != 0) {
+        throw std::runtime_error("peak-rss child failed: " + name);
+    }
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+}
+
+int peak_rss_child(const std::string& name) {
+    const auto it = peak_steps().find(name);
+    if (it == peak_steps().end()) {
+        return 2;
+    }
+    it->second();
+    return 0;
+}
+
+}  // namespace bench

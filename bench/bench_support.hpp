@@ -1,0 +1,56 @@
+#pragma once
+// What the benchmarks share: the seeded program folder, the sqlite3 shell
+// as a yardstick, and measuring the peak resident size of one step.
+
+#include "store/records.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// The data size every benchmark works on.
+inline constexpr long SEED_REPORTS = 1'000'000;
+inline constexpr long SEED_ITEMS = 10'000;
+inline constexpr long SEED_AREAS = 200;
+
+// Points the configuration at the cached program folder, seeding it first
+// with daily-report-tool when it is not there yet (a few seconds, once).
+// The cache lies under $XDG_CACHE_HOME, or /tmp when that is unset.
+void use_seeded_folder();
+std::filesystem::path cache_folder();
+
+// Inputs taken from the seeded data, loaded once per process.
+struct Inputs {
+    std::string area;            // the largest area
+    std::string first_date;      // stored dates of the whole range
+    std::string last_date;
+    std::string month_start;     // one Jalali month, stored form
+    std::string month_end;
+    std::string previous_date;   // cut-off of the minutes' previous quantities
+    std::string description1;    // an item with reports
+    std::string submain2;
+    std::vector<database::ProjectItem> catalogue;
+    std::filesystem::path workbook;  // the catalogue as a 10,000-row workbook
+};
+const Inputs& inputs();
+
+// SQL text literal.
+std::string literal(const std::string& text);
+
+// Wall time in seconds of the sqlite3 shell running `sql` on the database
+// file, rows to /dev/null (the whole process: start, open, run, print).
+double shell_seconds(const std::string& sql);
+
+// Runs `step` in a fresh child process and returns the child's peak
+// resident size in MiB. The child is this program run with
+// "--peak-rss NAME"; `peak_rss_child` runs it there.
+double peak_rss_mib(const std::string& name, const char* self);
+using PeakStep = std::function<void()>;
+std::map<std::string, PeakStep>& peak_steps();
+int peak_rss_child(const std::string& name);
+
+}  // namespace bench
