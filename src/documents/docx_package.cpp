@@ -107,7 +107,7 @@ void write_zip(const std::filesystem::path& file,
         zip_error_init_with_code(&error, code);
         std::string message = zip_error_strerror(&error);
         zip_error_fini(&error);
-        throw std::runtime_error("cannot create " + documents_io::utf8(file) + ": " + message);
+        throw std::runtime_error(message);
     }
     for (const auto& [name, content] : parts) {
         zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
@@ -122,7 +122,7 @@ void write_zip(const std::filesystem::path& file,
     if (zip_close(archive) < 0) {
         std::string message = zip_message(archive);
         zip_discard(archive);
-        throw std::runtime_error("cannot write " + documents_io::utf8(file) + ": " + message);
+        throw std::runtime_error(message);
     }
 }
 

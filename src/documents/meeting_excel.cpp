@@ -61,6 +61,8 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
         make_format(workbook, 10, false, Align::horizontal, layout::TOTALS_FILL);
     lxw_format* total_empty = make_format(workbook, 10, false, Align::none, layout::TOTALS_FILL);
 
+    // Column A at the right, as a Persian table reads.
+    worksheet_right_to_left(sheet);
     for (lxw_col_t col = 0; col < COLUMN_WIDTHS.size(); ++col) {
         check(worksheet_set_column(sheet, col, col, COLUMN_WIDTHS[col], nullptr));
     }
@@ -99,7 +101,7 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
 
 void write_workbook(const fs::path& file, const minutes::MeetingReportData& data) {
     lxw_workbook* workbook = workbook_new(documents_io::utf8(file).c_str());
-    if (workbook == nullptr) throw std::runtime_error("cannot create " + documents_io::utf8(file));
+    if (workbook == nullptr) throw std::runtime_error("cannot create the workbook");
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, SHEET_NAME);
     try {
         if (sheet == nullptr) throw std::runtime_error("cannot add the worksheet");
@@ -112,8 +114,7 @@ void write_workbook(const fs::path& file, const minutes::MeetingReportData& data
     }
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR) {
-        throw std::runtime_error("cannot write " + documents_io::utf8(file) + ": " +
-                                 lxw_strerror(error));
+        throw std::runtime_error(lxw_strerror(error));
     }
 }
 

@@ -15,17 +15,18 @@ std::string utf8(const fs::path& path) {
 void write_replacing(const fs::path& target, const std::function<void(const fs::path&)>& write) {
     fs::path temporary = target;
     temporary += ".part";
-    std::error_code ignored;
+    std::error_code error;
     try {
         write(temporary);
-        std::error_code error;
-        fs::rename(temporary, target, error);
-        if (error) {
-            throw std::runtime_error("cannot replace " + utf8(target) + ": " + error.message());
-        }
-    } catch (...) {
-        fs::remove(temporary, ignored);
-        throw;
+    } catch (const std::exception& failure) {
+        fs::remove(temporary, error);
+        throw std::runtime_error("cannot write " + utf8(target) + ": " + failure.what());
+    }
+    fs::rename(temporary, target, error);
+    if (error) {
+        const std::string message = error.message();
+        fs::remove(temporary, error);
+        throw std::runtime_error("cannot replace " + utf8(target) + ": " + message);
     }
 }
 

@@ -100,6 +100,7 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     ASSERT_STREQ(table.name(), "w:tbl");
     EXPECT_STREQ(table.child("w:tblPr").child("w:tblStyle").attribute("w:val").value(), "TableGrid");
     EXPECT_STREQ(table.child("w:tblPr").child("w:jc").attribute("w:val").value(), "center");
+    EXPECT_TRUE(table.child("w:tblPr").child("w:bidiVisual"));  // first column at the right
     std::vector<long> grid;
     for (pugi::xml_node col : table.child("w:tblGrid").children("w:gridCol"))
         grid.push_back(col.attribute("w:w").as_int());
@@ -193,6 +194,7 @@ TEST(MeetingWord, StylesAndPackage) {
     EXPECT_STREQ(normal.child("w:rPr").child("w:rFonts").attribute("w:cs").value(), "B Nazanin");
     EXPECT_EQ(normal.child("w:rPr").child("w:sz").attribute("w:val").as_int(), 22);
     EXPECT_EQ(normal.child("w:rPr").child("w:szCs").attribute("w:val").as_int(), 22);
+    EXPECT_TRUE(normal.child("w:pPr").child("w:bidi"));
     EXPECT_STREQ(style("Title").child("w:name").attribute("w:val").value(), "Title");
     EXPECT_STREQ(style("TableGrid").child("w:name").attribute("w:val").value(), "Table Grid");
     EXPECT_TRUE(style("TableGrid").child("w:tblPr").child("w:tblBorders").child("w:insideV"));
@@ -231,9 +233,34 @@ TEST(MeetingDocuments, ReplaceAnExistingFileAndFailCleanly) {
             meeting_generator::generate_meeting_excel(sample_data(), file);
         EXPECT_NO_THROW(zip_entry(file, "[Content_Types].xml")) << name;
     }
-    const fs::path missing = dir / "no-such-folder" / "m.docx";
-    EXPECT_THROW(meeting_generator::generate_meeting_word(sample_data(), missing), std::runtime_error);
-    EXPECT_THROW(meeting_generator::generate_meeting_excel(sample_data(), dir / "no-such-folder" / "m.xlsx"),
+    for (const char* name : {"m.docx", "m.xlsx"}) {
+        const fs::path missing = dir / "no-such-folder" / name;
+        try {
+            if (fs::path(name).extension() == ".docx")
+                meeting_generator::generate_meeting_word(sample_data(), missing);
+            else
+                meeting_generator::generate_meeting_excel(sample_data(), missing);
+            ADD_FAILURE() << name << " written into a missing folder";
+        } catch (const std::runtime_error& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(missing.string() + ": "), std::string::npos) << message;
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+TEST(MeetingDocuments, AFailedWriteKeepsTheOldFile) {
+    TempDir dir;
+    const fs::path file = dir / "m.xlsx";
+    std::ofstream(file) << "old";
+    auto data = sample_data();
+    data.previous_values[0].description1 = std::string(40000, 'x');  // over a cell's limit
+    EXPECT_THROW(meeting_generator::generate_meeting_excel(data, file), std::runtime_error);
+    EXPECT_EQ(test_support::read_file(file), "old");
+
+    // A target that cannot be replaced: a folder of that name.
+    fs::create_directories(dir / "m.docx" / "inside");
+    EXPECT_THROW(meeting_generator::generate_meeting_word(sample_data(), dir / "m.docx"),
                  std::runtime_error);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
@@ -312,6 +339,7 @@ TEST(MeetingExcel, SheetLayout) {
               1);
 
     const Sheet s(file);
+    EXPECT_STREQ(s.sheet.select_node("//sheetView").node().attribute("rightToLeft").value(), "1");
     std::vector<std::string> merges;
     for (pugi::xml_node m : s.sheet.child("worksheet").child("mergeCells").children("mergeCell"))
         merges.push_back(m.attribute("ref").value());
