@@ -61,8 +61,6 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
         make_format(workbook, 10, false, Align::horizontal, layout::TOTALS_FILL);
     lxw_format* total_empty = make_format(workbook, 10, false, Align::none, layout::TOTALS_FILL);
 
-    // Column A at the right, as a Persian table reads.
-    worksheet_right_to_left(sheet);
     for (lxw_col_t col = 0; col < COLUMN_WIDTHS.size(); ++col) {
         check(worksheet_set_column(sheet, col, col, COLUMN_WIDTHS[col], nullptr));
     }

@@ -97,8 +97,6 @@ pugi::xml_node add_table(pugi::xml_node body, pugi::xml_node before) {
     pugi::xml_node table = body.insert_child_before("w:tbl", before);
     pugi::xml_node properties = table.append_child("w:tblPr");
     set_attribute(properties.append_child("w:tblStyle"), "w:val", "TableGrid");
-    // Columns run from the right, as a Persian table reads.
-    properties.append_child("w:bidiVisual");
     pugi::xml_node width = properties.append_child("w:tblW");
     set_attribute(width, "w:w", "0");
     set_attribute(width, "w:type", "auto");
@@ -180,9 +178,6 @@ void generate_meeting_word(const minutes::MeetingReportData& data, const fs::pat
     parse(styles, docx_package::blank_styles_xml());
     pugi::xml_node normal =
         styles.child("w:styles").find_child_by_attribute("w:style", "w:styleId", "Normal");
-    // Right-to-left paragraphs, so that Persian lines start at the right and
-    // their trailing punctuation ("امضاء:") stays at the end of the text.
-    normal.append_child("w:pPr").append_child("w:bidi");
     add_font(normal.append_child("w:rPr"), layout::FONT, 11, false);
 
     pugi::xml_document document;

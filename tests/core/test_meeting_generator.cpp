@@ -100,7 +100,7 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     ASSERT_STREQ(table.name(), "w:tbl");
     EXPECT_STREQ(table.child("w:tblPr").child("w:tblStyle").attribute("w:val").value(), "TableGrid");
     EXPECT_STREQ(table.child("w:tblPr").child("w:jc").attribute("w:val").value(), "center");
-    EXPECT_TRUE(table.child("w:tblPr").child("w:bidiVisual"));  // first column at the right
+    EXPECT_FALSE(table.child("w:tblPr").child("w:bidiVisual"));  // columns run as listed
     std::vector<long> grid;
     for (pugi::xml_node col : table.child("w:tblGrid").children("w:gridCol"))
         grid.push_back(col.attribute("w:w").as_int());
@@ -194,7 +194,7 @@ TEST(MeetingWord, StylesAndPackage) {
     EXPECT_STREQ(normal.child("w:rPr").child("w:rFonts").attribute("w:cs").value(), "B Nazanin");
     EXPECT_EQ(normal.child("w:rPr").child("w:sz").attribute("w:val").as_int(), 22);
     EXPECT_EQ(normal.child("w:rPr").child("w:szCs").attribute("w:val").as_int(), 22);
-    EXPECT_TRUE(normal.child("w:pPr").child("w:bidi"));
+    EXPECT_FALSE(normal.child("w:pPr").child("w:bidi"));
     EXPECT_STREQ(style("Title").child("w:name").attribute("w:val").value(), "Title");
     EXPECT_STREQ(style("TableGrid").child("w:name").attribute("w:val").value(), "Table Grid");
     EXPECT_TRUE(style("TableGrid").child("w:tblPr").child("w:tblBorders").child("w:insideV"));
@@ -339,7 +339,8 @@ TEST(MeetingExcel, SheetLayout) {
               1);
 
     const Sheet s(file);
-    EXPECT_STREQ(s.sheet.select_node("//sheetView").node().attribute("rightToLeft").value(), "1");
+    // The sheet keeps the writer's default direction.
+    EXPECT_FALSE(s.sheet.select_node("//sheetView").node().attribute("rightToLeft"));
     std::vector<std::string> merges;
     for (pugi::xml_node m : s.sheet.child("worksheet").child("mergeCells").children("mergeCell"))
         merges.push_back(m.attribute("ref").value());
