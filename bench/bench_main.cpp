@@ -30,15 +30,21 @@ std::vector<std::string> peak_rss_names();
 
 namespace {
 
-// Keeps the median real time (ms) of every benchmark besides printing it.
+// Keeps the medians (ms) of every benchmark besides printing it: wall time,
+// and CPU time (this process's, or the shell's for the shell runs).
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> median_ms;
+    std::map<std::string, double> median_cpu_ms;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                median_ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+                const std::string& name = r.run_name.function_name;
+                median_ms[name] = r.GetAdjustedRealTime();
+                const auto shell = r.counters.find("shell_cpu_ms");
+                median_cpu_ms[name] =
+                    shell != r.counters.end() ? shell->second.value : r.GetAdjustedCPUTime();
             }
         }
     }
@@ -55,7 +61,9 @@ void warm_page_cache() {
 
 void print_ratios(const Collector& c, const char* prefix, const char* yardstick_prefix,
                   const char* title, double target) {
-    std::printf("\n%s (target <= %.1f)\n", title, target);
+    std::printf("\n%s (target <= %.1f; judged on CPU time, which a busy machine disturbs "
+                "less than wall time)\n",
+                title, target);
     for (const auto& [name, ms] : c.median_ms) {
         if (name.rfind(prefix, 0) != 0) {
             continue;
@@ -66,8 +74,11 @@ void print_ratios(const Collector& c, const char* prefix, const char* yardstick_
             continue;
         }
         const double ratio = ms / it->second;
-        std::printf("  %-40s %9.1f ms vs %9.1f ms  ratio %5.2f %s\n", key.c_str(), ms, it->second,
-                    ratio, ratio <= target ? "ok" : "MISSED");
+        const double cpu = c.median_cpu_ms.at(name), shell_cpu = c.median_cpu_ms.at(it->first);
+        const double cpu_ratio = cpu / shell_cpu;
+        std::printf("  %-38s wall %7.1f / %7.1f ms = %5.2f   cpu %7.1f / %7.1f ms = %5.2f %s\n",
+                    key.c_str(), ms, it->second, ratio, cpu, shell_cpu, cpu_ratio,
+                    cpu_ratio <= target ? "ok" : "MISSED");
     }
 }
 

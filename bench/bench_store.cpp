@@ -123,9 +123,15 @@ void register_store_benchmarks() {
             (std::string("sqlite3/") + q.name).c_str(),
             [q](benchmark::State& state) {
                 const std::string sql = q.sql();
+                double cpu = 0.0;
                 for (auto _ : state) {
-                    state.SetIterationTime(shell_seconds(sql));
+                    const ShellTime t = shell_time(sql);
+                    state.SetIterationTime(t.wall);
+                    cpu += t.cpu;
                 }
+                // The shell's own CPU time, for the ratio on a busy machine.
+                state.counters["shell_cpu_ms"] =
+                    1000.0 * cpu / static_cast<double>(state.iterations());
                 state.SetLabel("1,000,000 reports, sqlite3 shell");
             })
             ->Unit(benchmark::kMillisecond)

@@ -159,16 +159,21 @@ std::string literal(const std::string& text) {
     return q + "'";
 }
 
-double shell_seconds(const std::string& sql) {
+ShellTime shell_time(const std::string& sql) {
     const auto start = std::chrono::steady_clock::now();
+    rusage usage{};
     const int rc = run_process({"sqlite3", "-readonly", config::paths().DB_PATH.string(), sql},
-                               "/dev/null");
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                               "/dev/null", &usage);
+    ShellTime t;
+    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
+    };
+    t.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     if (rc != 0) {
         throw std::runtime_error("sqlite3 failed on: " + sql);
     }
-    return seconds;
+    return t;
 }
 
 std::map<std::string, PeakStep>& peak_steps() {

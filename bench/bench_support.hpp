@@ -41,9 +41,14 @@ const Inputs& inputs();
 // SQL text literal.
 std::string literal(const std::string& text);
 
-// Wall time in seconds of the sqlite3 shell running `sql` on the database
-// file, rows to /dev/null (the whole process: start, open, run, print).
-double shell_seconds(const std::string& sql);
+// The sqlite3 shell running `sql` on the database file, rows to /dev/null
+// (the whole process: start, open, run, print): wall time and CPU time
+// (user + system) in seconds.
+struct ShellTime {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+ShellTime shell_time(const std::string& sql);
 
 // Runs `step` in a fresh child process and returns the child's peak
 // resident size in MiB. The child is this program run with
