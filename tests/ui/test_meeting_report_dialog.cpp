@@ -333,7 +333,7 @@ private Q_SLOTS:
         DialogHolder d;
         fill_form(d);
         const fs::path docx = out / "minutes.docx";
-        const fs::path xlsx = out / "minutes.xlsx";
+        const fs::path xlsx = out / "صورت_جلسه.xlsx";  // a Persian path reaches the writer intact
         FileDialog::setNextFileName(q(docx));
         FileDialog::setNextFileName(q(xlsx));
         QTest::mouseClick(d.child<QPushButton>("word_button"), Qt::LeftButton);
