@@ -1,0 +1,150 @@
+#include "documents/pdf_document.hpp"
+
+#include "documents/persian_text.hpp"
+
+#include <QPageSize>
+
+#include <numeric>
+#include <stdexcept>
+
+namespace report_generator::detail {
+
+namespace {
+
+// Device units per point: the writer works at 720 dpi so that glyph advances
+// are measured finely.
+constexpr double kUnit = 10.0;
+constexpr int kResolution = 72 * 10;
+
+QString qstr(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+TextStyle custom_title() { return {16, 24, Qt::AlignHCenter, Qt::black, 30}; }
+TextStyle custom_normal() { return {10, 14, Qt::AlignRight, Qt::black, 5}; }
+TextStyle header_style() { return {9, 12, Qt::AlignHCenter, QColor(0xF5, 0xF5, 0xF5), 0}; }
+TextStyle cell_style(double size) { return {size, 10, Qt::AlignHCenter, Qt::black, 0}; }
+
+struct PdfDocument::Cell {
+    std::vector<QString> lines;
+};
+
+PdfDocument::PdfDocument(const std::filesystem::path& file_path, QPageLayout::Orientation orientation)
+    : file_(QString::fromStdString(file_path.string())) {
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(file_.errorString().toStdString() + ": " + file_path.string());
+    writer_ = std::make_unique<QPdfWriter>(&file_);
+    writer_->setResolution(kResolution);
+    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
+                                       QMarginsF(40, 50, 40, 50), QPageLayout::Point));
+    if (!painter_.begin(writer_.get())) throw std::runtime_error("cannot start the PDF writer");
+    page_height_ = writer_->pageLayout().paintRect(QPageLayout::Point).height();
+}
+
+PdfDocument::~PdfDocument() {
+    if (painter_.isActive()) painter_.end();
+}
+
+double PdfDocument::frame_width() const {
+    return writer_->pageLayout().paintRect(QPageLayout::Point).width();
+}
+
+void PdfDocument::new_page() {
+    writer_->newPage();
+    y_ = 0;
+}
+
+const LineFont& PdfDocument::line_font(double size) {
+    auto& font = fonts_[size];
+    if (!font) font = std::make_unique<LineFont>(size, writer_.get(), kUnit);
+    return *font;
+}
+
+void PdfDocument::paragraph(const std::string& text, const TextStyle& style) {
+    const LineFont& font = line_font(style.size);
+    painter_.setPen(style.colour);
+    const double width = frame_width();
+    for (const QString& line : layout_lines(qstr(text), font, width * kUnit, width * kUnit)) {
+        if (y_ + style.leading > page_height_ && y_ > 0) new_page();
+        font.draw(painter_, QRectF(0, y_ * kUnit, width * kUnit, style.leading * kUnit), style.alignment, line);
+        y_ += style.leading;
+    }
+    y_ += style.space_after;
+}
+
+void PdfDocument::space(double points) { y_ += points; }
+
+std::vector<PdfDocument::Cell> PdfDocument::layout_row(const std::vector<std::string>& texts,
+                                                       const TableSpec& spec, const TextStyle& style,
+                                                       double padding_v, double* height) {
+    const LineFont& font = line_font(style.size);
+    std::vector<Cell> cells(spec.widths.size());
+    std::size_t most_lines = 1;
+    for (std::size_t c = 0; c < cells.size() && c < texts.size(); ++c) {
+        const double inner = spec.widths[c] - 2 * spec.padding_h;
+        cells[c].lines = layout_lines(qstr(texts[c]), font, inner * kUnit,
+                                      spec.widths[c] * kUnit);
+        most_lines = std::max(most_lines, cells[c].lines.size());
+    }
+    *height = static_cast<double>(most_lines) * style.leading + 2 * padding_v;
+    return cells;
+}
+
+void PdfDocument::draw_row(const std::vector<Cell>& cells, const TableSpec& spec, double x0,
+                           double height, const QColor& fill, const TextStyle& style) {
+    const QPen grid(QColor(0xBD, 0xC3, 0xC7), 0.5 * kUnit);
+    auto box = [&](std::size_t c, double x) {
+        return QRectF(x * kUnit, y_ * kUnit, spec.widths[c] * kUnit, height * kUnit);
+    };
+    // Fills first, then the grid over them, then the texts.
+    double x = x0;
+    for (std::size_t c = 0; c < cells.size(); x += spec.widths[c], ++c)
+        if (fill.isValid()) painter_.fillRect(box(c, x), fill);
+    painter_.setPen(grid);
+    painter_.setBrush(Qt::NoBrush);
+    x = x0;
+    for (std::size_t c = 0; c < cells.size(); x += spec.widths[c], ++c) painter_.drawRect(box(c, x));
+
+    const LineFont& font = line_font(style.size);
+    painter_.setPen(style.colour);
+    x = x0;
+    for (std::size_t c = 0; c < cells.size(); x += spec.widths[c], ++c) {
+        const auto& lines = cells[c].lines;
+        double top = y_ + (height - static_cast<double>(lines.size()) * style.leading) / 2;
+        for (const QString& line : lines) {
+            font.draw(painter_,
+                      QRectF((x + spec.padding_h) * kUnit, top * kUnit,
+                             (spec.widths[c] - 2 * spec.padding_h) * kUnit, style.leading * kUnit),
+                      style.alignment, line);
+            top += style.leading;
+        }
+    }
+    y_ += height;
+}
+
+void PdfDocument::table(const TableSpec& spec, const std::vector<TableRow>& rows) {
+    const double total = std::accumulate(spec.widths.begin(), spec.widths.end(), 0.0);
+    const double x0 = (frame_width() - total) / 2;
+    double header_height = 0;
+    const auto header = layout_row(spec.header, spec, spec.header_style, spec.header_padding_v, &header_height);
+
+    if (y_ + header_height > page_height_ && y_ > 0) new_page();
+    draw_row(header, spec, x0, header_height, spec.header_fill, spec.header_style);
+    for (const TableRow& row : rows) {
+        double height = 0;
+        const auto cells = layout_row(row.cells, spec, spec.cell_style, spec.padding_v, &height);
+        if (y_ + height > page_height_ && y_ > header_height) {
+            new_page();
+            draw_row(header, spec, x0, header_height, spec.header_fill, spec.header_style);
+        }
+        draw_row(cells, spec, x0, height, row.fill, spec.cell_style);
+    }
+}
+
+void PdfDocument::finish() {
+    if (!painter_.end()) throw std::runtime_error("the PDF writer failed");
+    file_.close();
+    if (file_.error() != QFileDevice::NoError) throw std::runtime_error(file_.errorString().toStdString());
+}
+
+}  // namespace report_generator::detail
