@@ -97,10 +97,11 @@ QString shape_line(const QString& logical, bool rtl) {
 
 namespace {
 
-// Characters that take no place on the page: the bidi controls and the
-// joiners, which shaping has already applied.
+// Characters that take no place on the page: the bidi controls, the joiners
+// (shaping has already applied them) and the filler that the shaper leaves
+// where an alef went into a lam-alef ligature.
 bool is_invisible_control(char32_t c) {
-    return c == 0x200C || c == 0x200D || (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+    return c == 0xFEFF || c == 0x200C || c == 0x200D || (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
            (c >= 0x2066 && c <= 0x2069);
 }
 
