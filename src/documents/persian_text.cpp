@@ -217,6 +217,9 @@ std::vector<QString> layout_lines(const QString& logical, const LineFont& font, 
     }
 
     // Greedy breaking in logical order; each finished line is shaped alone.
+    // Joining never crosses a space and glyphs are placed without kerning,
+    // so a line is as wide as its shaped words and spaces together.
+    const double space = font.width(QStringLiteral(" "));
     for (const QString& paragraph : logical.split(QLatin1Char('\n'))) {
         QStringList words;
         for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -226,25 +229,22 @@ std::vector<QString> layout_lines(const QString& logical, const LineFont& font, 
                 words << word;
         }
         QString line;
-        QString line_shaped;
+        double line_width = 0;
         for (const QString& word : words) {
+            const double word_width = font.width(shape_line(word, rtl));
             if (line.isEmpty()) {
                 line = word;
-                line_shaped = shape_line(line, rtl);
-                continue;
-            }
-            const QString candidate = line + QLatin1Char(' ') + word;
-            const QString shaped = shape_line(candidate, rtl);
-            if (font.width(shaped) <= max_width) {
-                line = candidate;
-                line_shaped = shaped;
+                line_width = word_width;
+            } else if (line_width + space + word_width <= max_width) {
+                line += QLatin1Char(' ') + word;
+                line_width += space + word_width;
             } else {
-                lines.push_back(line_shaped);
+                lines.push_back(shape_line(line, rtl));
                 line = word;
-                line_shaped = shape_line(line, rtl);
+                line_width = word_width;
             }
         }
-        lines.push_back(line_shaped);
+        lines.push_back(shape_line(line, rtl));
     }
     return lines;
 }

@@ -19,7 +19,9 @@ void ensure_app() {
     static int argc = 1;
     static char name[] = "test_persian_text";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    // Never destroyed: Qt's font cache is gone by the time statics end.
+    static auto* app = new QGuiApplication(argc, argv);
+    (void)app;
 }
 
 std::u32string codepoints(const std::string& utf8) {

@@ -25,7 +25,9 @@ void ensure_app() {
     static int argc = 1;
     static char name[] = "test_report_generator";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    // Never destroyed: Qt's font cache is gone by the time statics end.
+    static auto* app = new QGuiApplication(argc, argv);
+    (void)app;
 }
 
 // ---- reading back an XLSX workbook ----
