@@ -66,7 +66,9 @@ void PdfDocument::paragraph(const std::string& text, const TextStyle& style) {
     const double width = frame_width();
     for (const QString& line : layout_lines(qstr(text), font, width * kUnit, width * kUnit)) {
         if (y_ + style.leading > page_height_ && y_ > 0) new_page();
-        font.draw(painter_, QRectF(0, y_ * kUnit, width * kUnit, style.leading * kUnit), style.alignment, line);
+        LineFont::Batch batch;
+        font.place(batch, QRectF(0, y_ * kUnit, width * kUnit, style.leading * kUnit), style.alignment, line);
+        font.flush(painter_, batch);
         y_ += style.leading;
     }
     y_ += style.space_after;
@@ -92,33 +94,39 @@ std::vector<PdfDocument::Cell> PdfDocument::layout_row(const std::vector<std::st
 
 void PdfDocument::draw_row(const std::vector<Cell>& cells, const TableSpec& spec, double x0,
                            double height, const QColor& fill, const TextStyle& style) {
-    const QPen grid(QColor(0xBD, 0xC3, 0xC7), 0.5 * kUnit);
-    auto box = [&](std::size_t c, double x) {
-        return QRectF(x * kUnit, y_ * kUnit, spec.widths[c] * kUnit, height * kUnit);
-    };
-    // Fills first, then the grid over them, then the texts.
+    // The fill first, then the grid over it, then the texts. The grid is
+    // drawn as the row's own lines: its top and bottom and one line at every
+    // column edge.
+    const double width = std::accumulate(spec.widths.begin(), spec.widths.end(), 0.0);
+    const double top = y_ * kUnit;
+    const double bottom = (y_ + height) * kUnit;
+    if (fill.isValid()) painter_.fillRect(QRectF(x0 * kUnit, top, width * kUnit, bottom - top), fill);
+    QList<QLineF> grid{QLineF(x0 * kUnit, top, (x0 + width) * kUnit, top),
+                       QLineF(x0 * kUnit, bottom, (x0 + width) * kUnit, bottom)};
     double x = x0;
-    for (std::size_t c = 0; c < cells.size(); x += spec.widths[c], ++c)
-        if (fill.isValid()) painter_.fillRect(box(c, x), fill);
-    painter_.setPen(grid);
-    painter_.setBrush(Qt::NoBrush);
-    x = x0;
-    for (std::size_t c = 0; c < cells.size(); x += spec.widths[c], ++c) painter_.drawRect(box(c, x));
+    for (std::size_t c = 0; c <= cells.size(); ++c) {
+        grid.append(QLineF(x * kUnit, top, x * kUnit, bottom));
+        if (c < cells.size()) x += spec.widths[c];
+    }
+    painter_.setPen(QPen(QColor(0xBD, 0xC3, 0xC7), 0.5 * kUnit, Qt::SolidLine, Qt::SquareCap));
+    painter_.drawLines(grid);
 
     const LineFont& font = line_font(style.size);
     painter_.setPen(style.colour);
+    LineFont::Batch batch;
     x = x0;
     for (std::size_t c = 0; c < cells.size(); x += spec.widths[c], ++c) {
         const auto& lines = cells[c].lines;
         double top = y_ + (height - static_cast<double>(lines.size()) * style.leading) / 2;
         for (const QString& line : lines) {
-            font.draw(painter_,
-                      QRectF((x + spec.padding_h) * kUnit, top * kUnit,
-                             (spec.widths[c] - 2 * spec.padding_h) * kUnit, style.leading * kUnit),
-                      style.alignment, line);
+            font.place(batch,
+                       QRectF((x + spec.padding_h) * kUnit, top * kUnit,
+                              (spec.widths[c] - 2 * spec.padding_h) * kUnit, style.leading * kUnit),
+                       style.alignment, line);
             top += style.leading;
         }
     }
+    font.flush(painter_, batch);
     y_ += height;
 }
 

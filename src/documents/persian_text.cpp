@@ -155,7 +155,7 @@ double LineFont::width(const QString& visual) const {
     return w;
 }
 
-void LineFont::draw(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const QString& visual) const {
+void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const QString& visual) const {
     const std::vector<Piece> parts = pieces(visual);
     double total = 0;
     for (const Piece& piece : parts) total += piece.width;
@@ -167,17 +167,29 @@ void LineFont::draw(QPainter& painter, const QRectF& box, Qt::Alignment alignmen
     const double baseline = box.top() + (box.height() - (ascent + descent)) / 2 + ascent;
     for (const Piece& piece : parts) {
         if (piece.raw) {
-            QGlyphRun run;
-            run.setRawFont(raw_);
-            run.setGlyphIndexes(piece.glyphs);
-            run.setPositions(piece.positions);
-            painter.drawGlyphRun(QPointF(x, baseline), run);
+            batch.glyphs.append(piece.glyphs);
+            for (const QPointF& p : piece.positions) batch.positions.append(QPointF(x + p.x(), baseline));
         } else {
-            painter.setFont(font_);
-            painter.drawText(QPointF(x, baseline), QChar(0x202D) + piece.text + QChar(0x202C));
+            batch.fallback.emplace_back(QPointF(x, baseline), piece.text);
         }
         x += piece.width;
     }
+}
+
+void LineFont::flush(QPainter& painter, Batch& batch) const {
+    if (!batch.glyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(raw_);
+        run.setGlyphIndexes(batch.glyphs);
+        run.setPositions(batch.positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    if (!batch.fallback.empty()) {
+        painter.setFont(font_);
+        for (const auto& [point, text] : batch.fallback)
+            painter.drawText(point, QChar(0x202D) + text + QChar(0x202C));
+    }
+    batch = Batch{};
 }
 
 namespace {

@@ -44,9 +44,17 @@ public:
 
     // Width of a visual line, in device units.
     double width(const QString& visual) const;
-    // Draws a visual line inside `box` (device units), aligned horizontally
+    // Glyphs placed but not drawn yet; many lines go out in one glyph run.
+    struct Batch {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        std::vector<std::pair<QPointF, QString>> fallback;
+    };
+    // Places a visual line inside `box` (device units), aligned horizontally
     // by `alignment` and centred vertically.
-    void draw(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const QString& visual) const;
+    void place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const QString& visual) const;
+    // Draws and empties the batch.
+    void flush(QPainter& painter, Batch& batch) const;
 
 private:
     struct Piece {
