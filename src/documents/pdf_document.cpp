@@ -76,6 +76,14 @@ void PdfDocument::paragraph(const std::string& text, const TextStyle& style) {
 
 void PdfDocument::space(double points) { y_ += points; }
 
+void PdfDocument::image(const QImage& image, double width) {
+    const double height = width * image.height() / std::max(1, image.width());
+    if (y_ + height > page_height_ && y_ > 0) new_page();
+    const double x = (frame_width() - width) / 2;
+    painter_.drawImage(QRectF(x * kUnit, y_ * kUnit, width * kUnit, height * kUnit), image);
+    y_ += height + 12;
+}
+
 std::vector<PdfDocument::Cell> PdfDocument::layout_row(const std::vector<std::string>& texts,
                                                        const TableSpec& spec, const TextStyle& style,
                                                        double padding_v, double* height) {

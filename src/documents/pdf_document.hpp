@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -60,6 +61,8 @@ public:
 
     void paragraph(const std::string& text, const TextStyle& style);
     void space(double points);
+    // An image centred on the page, `width` points wide.
+    void image(const QImage& image, double width);
     void table(const TableSpec& spec, const std::vector<TableRow>& rows);
     // Ends the last page and closes the file; throws when writing failed.
     void finish();
