@@ -25,7 +25,7 @@ FontSetup setup_fonts(const std::filesystem::path& fonts_dir, QString* family);
 QFont pdf_font(double point_size);
 
 // Shapes and reorders one line of logical text. `rtl` is the paragraph
-// direction; nothing is returned in place of a failure, the text stays.
+// direction. On a failure of the shaper the logical text comes back.
 QString shape_line(const QString& logical, bool rtl);
 
 // True when the first strong character of `text` is right-to-left.
