@@ -92,8 +92,14 @@ std::vector<PdfDocument::Cell> PdfDocument::layout_row(const std::vector<std::st
     std::size_t most_lines = 1;
     for (std::size_t c = 0; c < cells.size() && c < texts.size(); ++c) {
         const double inner = spec.widths[c] - 2 * spec.padding_h;
-        cells[c].lines = layout_lines(qstr(texts[c]), font, inner * kUnit,
-                                      spec.widths[c] * kUnit);
+        // Tables repeat their values (dates, areas, units), so laid-out
+        // cells are kept by style, width and text.
+        const QString key = QString::number(style.size) + QLatin1Char('|') + QString::number(spec.widths[c]) +
+                            QLatin1Char('|') + qstr(texts[c]);
+        auto cached = layouts_.constFind(key);
+        if (cached == layouts_.constEnd())
+            cached = layouts_.insert(key, layout_lines(qstr(texts[c]), font, inner * kUnit, spec.widths[c] * kUnit));
+        cells[c].lines = *cached;
         most_lines = std::max(most_lines, cells[c].lines.size());
     }
     *height = static_cast<double>(most_lines) * style.leading + 2 * padding_v;

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -79,6 +80,7 @@ private:
     const LineFont& line_font(double size);
 
     std::map<double, std::unique_ptr<LineFont>> fonts_;
+    QHash<QString, std::vector<QString>> layouts_;
     QFile file_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
