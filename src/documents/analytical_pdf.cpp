@@ -14,11 +14,11 @@ void generate_analytical_pdf(const std::vector<database::AnalyticalRow>& reports
     using namespace detail;
     font_setup();
 
-    TableSpec spec;
-    spec.widths = {40, 100, 250, 80, 80, 100};
-    spec.header = {"ردیف", "ناحیه", "شرح کار", "واحد", "تعداد ثبت", "مقدار کل"};
-    spec.header_style = header_style();
-    spec.cell_style = cell_style(8);
+    TableLayout layout;
+    layout.widths = {40, 100, 250, 80, 80, 100};
+    layout.header = {"ردیف", "ناحیه", "شرح کار", "واحد", "تعداد ثبت", "مقدار کل"};
+    layout.header_style = header_style();
+    layout.cell_style = cell_style(8);
 
     const QColor light(0xEC, 0xF0, 0xF1);
     std::vector<TableRow> rows;
@@ -47,7 +47,7 @@ void generate_analytical_pdf(const std::vector<database::AnalyticalRow>& reports
                       custom_normal());
     }
     doc.space(14.4);
-    doc.table(spec, rows);
+    doc.table(layout, rows);
     doc.space(36);
     doc.paragraph("تولید شده در: " + config::now_timestamp(), custom_normal());
     doc.finish();

@@ -85,20 +85,20 @@ void PdfDocument::image(const QImage& image, double width) {
 }
 
 std::vector<PdfDocument::Cell> PdfDocument::layout_row(const std::vector<std::string>& texts,
-                                                       const TableSpec& spec, const TextStyle& style,
+                                                       const TableLayout& layout, const TextStyle& style,
                                                        double padding_v, double* height) {
     const LineFont& font = line_font(style.size);
-    std::vector<Cell> cells(spec.widths.size());
+    std::vector<Cell> cells(layout.widths.size());
     std::size_t most_lines = 1;
     for (std::size_t c = 0; c < cells.size() && c < texts.size(); ++c) {
-        const double inner = spec.widths[c] - 2 * spec.padding_h;
+        const double inner = layout.widths[c] - 2 * layout.padding_h;
         // Tables repeat their values (dates, areas, units), so laid-out
         // cells are kept by style, width and text.
-        const QString key = QString::number(style.size) + QLatin1Char('|') + QString::number(spec.widths[c]) +
+        const QString key = QString::number(style.size) + QLatin1Char('|') + QString::number(layout.widths[c]) +
                             QLatin1Char('|') + qstr(texts[c]);
         auto cached = layouts_.constFind(key);
         if (cached == layouts_.constEnd())
-            cached = layouts_.insert(key, layout_lines(qstr(texts[c]), font, inner * kUnit, spec.widths[c] * kUnit));
+            cached = layouts_.insert(key, layout_lines(qstr(texts[c]), font, inner * kUnit, layout.widths[c] * kUnit));
         cells[c].lines = *cached;
         most_lines = std::max(most_lines, cells[c].lines.size());
     }
@@ -106,12 +106,12 @@ std::vector<PdfDocument::Cell> PdfDocument::layout_row(const std::vector<std::st
     return cells;
 }
 
-void PdfDocument::draw_row(const std::vector<Cell>& cells, const TableSpec& spec, double x0,
+void PdfDocument::draw_row(const std::vector<Cell>& cells, const TableLayout& layout, double x0,
                            double height, const QColor& fill, const TextStyle& style) {
     // The fill first, then the grid over it, then the texts. The grid is
     // drawn as the row's own lines: its top and bottom and one line at every
     // column edge.
-    const double width = std::accumulate(spec.widths.begin(), spec.widths.end(), 0.0);
+    const double width = std::accumulate(layout.widths.begin(), layout.widths.end(), 0.0);
     const double top = y_ * kUnit;
     const double bottom = (y_ + height) * kUnit;
     if (fill.isValid()) painter_.fillRect(QRectF(x0 * kUnit, top, width * kUnit, bottom - top), fill);
@@ -120,7 +120,7 @@ void PdfDocument::draw_row(const std::vector<Cell>& cells, const TableSpec& spec
     double x = x0;
     for (std::size_t c = 0; c <= cells.size(); ++c) {
         grid.append(QLineF(x * kUnit, top, x * kUnit, bottom));
-        if (c < cells.size()) x += spec.widths[c];
+        if (c < cells.size()) x += layout.widths[c];
     }
     painter_.setPen(QPen(QColor(0xBD, 0xC3, 0xC7), 0.5 * kUnit, Qt::SolidLine, Qt::SquareCap));
     painter_.drawLines(grid);
@@ -129,13 +129,13 @@ void PdfDocument::draw_row(const std::vector<Cell>& cells, const TableSpec& spec
     painter_.setPen(style.colour);
     LineFont::Batch batch;
     x = x0;
-    for (std::size_t c = 0; c < cells.size(); x += spec.widths[c], ++c) {
+    for (std::size_t c = 0; c < cells.size(); x += layout.widths[c], ++c) {
         const auto& lines = cells[c].lines;
         double top = y_ + (height - static_cast<double>(lines.size()) * style.leading) / 2;
         for (const QString& line : lines) {
             font.place(batch,
-                       QRectF((x + spec.padding_h) * kUnit, top * kUnit,
-                              (spec.widths[c] - 2 * spec.padding_h) * kUnit, style.leading * kUnit),
+                       QRectF((x + layout.padding_h) * kUnit, top * kUnit,
+                              (layout.widths[c] - 2 * layout.padding_h) * kUnit, style.leading * kUnit),
                        style.alignment, line);
             top += style.leading;
         }
@@ -144,22 +144,22 @@ void PdfDocument::draw_row(const std::vector<Cell>& cells, const TableSpec& spec
     y_ += height;
 }
 
-void PdfDocument::table(const TableSpec& spec, const std::vector<TableRow>& rows) {
-    const double total = std::accumulate(spec.widths.begin(), spec.widths.end(), 0.0);
+void PdfDocument::table(const TableLayout& layout, const std::vector<TableRow>& rows) {
+    const double total = std::accumulate(layout.widths.begin(), layout.widths.end(), 0.0);
     const double x0 = (frame_width() - total) / 2;
     double header_height = 0;
-    const auto header = layout_row(spec.header, spec, spec.header_style, spec.header_padding_v, &header_height);
+    const auto header = layout_row(layout.header, layout, layout.header_style, layout.header_padding_v, &header_height);
 
     if (y_ + header_height > page_height_ && y_ > 0) new_page();
-    draw_row(header, spec, x0, header_height, spec.header_fill, spec.header_style);
+    draw_row(header, layout, x0, header_height, layout.header_fill, layout.header_style);
     for (const TableRow& row : rows) {
         double height = 0;
-        const auto cells = layout_row(row.cells, spec, spec.cell_style, spec.padding_v, &height);
+        const auto cells = layout_row(row.cells, layout, layout.cell_style, layout.padding_v, &height);
         if (y_ + height > page_height_ && y_ > header_height) {
             new_page();
-            draw_row(header, spec, x0, header_height, spec.header_fill, spec.header_style);
+            draw_row(header, layout, x0, header_height, layout.header_fill, layout.header_style);
         }
-        draw_row(cells, spec, x0, height, row.fill, spec.cell_style);
+        draw_row(cells, layout, x0, height, row.fill, layout.cell_style);
     }
 }
 

@@ -35,7 +35,7 @@ TextStyle custom_normal();
 TextStyle header_style();
 TextStyle cell_style(double size);
 
-struct TableSpec {
+struct TableLayout {
     std::vector<double> widths;
     std::vector<std::string> header;
     TextStyle header_style;
@@ -64,7 +64,7 @@ public:
     void space(double points);
     // An image centred on the page, `width` points wide.
     void image(const QImage& image, double width);
-    void table(const TableSpec& spec, const std::vector<TableRow>& rows);
+    void table(const TableLayout& layout, const std::vector<TableRow>& rows);
     // Ends the last page and closes the file; throws when writing failed.
     void finish();
 
@@ -72,9 +72,9 @@ private:
     struct Cell;
     double frame_width() const;
     void new_page();
-    std::vector<Cell> layout_row(const std::vector<std::string>& texts, const TableSpec& spec,
+    std::vector<Cell> layout_row(const std::vector<std::string>& texts, const TableLayout& layout,
                                  const TextStyle& style, double padding_v, double* height);
-    void draw_row(const std::vector<Cell>& cells, const TableSpec& spec, double x0, double height,
+    void draw_row(const std::vector<Cell>& cells, const TableLayout& layout, double x0, double height,
                   const QColor& fill, const TextStyle& style);
 
     const LineFont& line_font(double size);

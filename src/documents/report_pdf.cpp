@@ -14,13 +14,13 @@ void generate_pdf_report(const std::vector<database::ReportRow>& reports, std::s
     using namespace detail;
     font_setup();
 
-    TableSpec spec;
-    spec.widths = {20, 45, 35, 35, 35, 35, 90, 30, 35, 45, 35, 60};
-    spec.header = {"ردیف", "تاریخ", "ناحیه", "Main", "Sub1", "Sub2", "شرح کار",
+    TableLayout layout;
+    layout.widths = {20, 45, 35, 35, 35, 35, 90, 30, 35, 45, 35, 60};
+    layout.header = {"ردیف", "تاریخ", "ناحیه", "Main", "Sub1", "Sub2", "شرح کار",
                    "واحد", "مقدار", "شماره قرارداد", "شناسه کاربر", "Remark"};
-    spec.header_style = header_style();
-    spec.cell_style = cell_style(7);
-    spec.header_padding_v = 8;
+    layout.header_style = header_style();
+    layout.cell_style = cell_style(7);
+    layout.header_padding_v = 8;
 
     std::vector<TableRow> rows;
     rows.reserve(reports.size());
@@ -46,7 +46,7 @@ void generate_pdf_report(const std::vector<database::ReportRow>& reports, std::s
     doc.paragraph(title, custom_title());
     doc.paragraph("بازه زمانی: " + std::string(start_date) + " تا " + std::string(end_date), custom_normal());
     doc.space(14.4);
-    doc.table(spec, rows);
+    doc.table(layout, rows);
     doc.space(21.6);
     // A sum of no quantities shows as 0, not 0.0.
     doc.paragraph("جمع کل مقدار: " + (any_quantity ? number_text::plain(total) : std::string("0")),
