@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -34,6 +36,7 @@ namespace {
 // and CPU time (this process's, or the shell's for the shell runs).
 class Collector : public benchmark::ConsoleReporter {
 public:
+    using ConsoleReporter::ConsoleReporter;
     std::map<std::string, double> median_ms;
     std::map<std::string, double> median_cpu_ms;
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -135,7 +138,8 @@ int main(int argc, char** argv) {
     bench::register_store_benchmarks();
     bench::register_document_benchmarks();
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    Collector collector(isatty(1) ? benchmark::ConsoleReporter::OO_Defaults
+                                  : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,12 +183,15 @@ std::map<std::string, PeakStep>& peak_steps() {
 }
 
 double peak_rss_mib(const std::string& name, const char* self) {
-    rusage usage{};
-    const int rc = run_process({self, "--peak-rss", name}, "/dev/null", &usage);
+    const fs::path report = cache_folder() / "out" / "peak-rss.txt";
+    fs::create_directories(report.parent_path());
+    const int rc = run_process({self, "--peak-rss", name}, report.c_str());
     if (rc != 0) {
         throw std::runtime_error("peak-rss child failed: " + name);
     }
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+    double kib = 0.0;
+    std::ifstream(report) >> kib;
+    return kib / 1024.0;
 }
 
 int peak_rss_child(const std::string& name) {
@@ -196,7 +200,17 @@ int peak_rss_child(const std::string& name) {
         return 2;
     }
     it->second();
-    return 0;
+    // The high-water mark of this process image. getrusage's ru_maxrss would
+    // not do: Linux carries the spawning parent's peak across exec into it.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            std::cout << std::stol(line.substr(6)) << std::endl;  // KiB
+            return 0;
+        }
+    }
+    return 1;
 }
 
 }  // namespace bench

@@ -50,9 +50,9 @@ struct ShellTime {
 };
 ShellTime shell_time(const std::string& sql);
 
-// Runs `step` in a fresh child process and returns the child's peak
-// resident size in MiB. The child is this program run with
-// "--peak-rss NAME"; `peak_rss_child` runs it there.
+// Runs a step in a fresh child process and returns the child's peak
+// resident size (VmHWM) in MiB. The child is this program run with
+// "--peak-rss NAME"; `peak_rss_child` runs the step there and prints it.
 double peak_rss_mib(const std::string& name, const char* self);
 using PeakStep = std::function<void()>;
 std::map<std::string, PeakStep>& peak_steps();

@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
+#include <QString>
 #include <xlsxwriter.h>
 
 #include <sys/wait.h>
@@ -74,6 +75,13 @@ std::string query_text(const fs::path& db_file, const std::string& sql) {
 
 std::string zip_listing(const fs::path& file) {
     return test_support::run_command("unzip -l " + quoted(file.string()));
+}
+
+// The PDF's text with its shaped letters (presentation forms) mapped back
+// to the plain letters.
+std::string pdf_text(const fs::path& file) {
+    const std::string text = test_support::run_command("pdftotext " + quoted(file.string()) + " -");
+    return QString::fromStdString(text).normalized(QString::NormalizationForm_KC).toStdString();
 }
 
 constexpr const char* WHOLE_FROM = "1399-01-01";
@@ -211,8 +219,9 @@ TEST_F(ToolOnSeededFolder, EachDocumentCommandWritesAReadableFile) {
         {{"minutes", "docx", "--area", AREA, "--previous", "1401-01-01", "--start", "1401-01-02",
           "--end", "1402-12-29", "--user", "u7"},
          "m.docx", "word/document.xml"},
-        {{"report", "pdf", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "r.pdf", "1399-01-01"},
-        {{"analytical", "pdf", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "a.pdf", "1399-01-01"},
+        {{"report", "pdf", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "r.pdf", "گزارش پروژه"},
+        {{"analytical", "pdf", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "a.pdf",
+         "گزارش تحلیلی پروژه"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -222,9 +231,7 @@ TEST_F(ToolOnSeededFolder, EachDocumentCommandWritesAReadableFile) {
         ASSERT_EQ(run.status, 0) << c.file << "\n" << run.err;
         EXPECT_NE(run.out.find(file.string()), std::string::npos) << run.out;
         const std::string content =
-            c.file.ends_with(".pdf")
-                ? test_support::run_command("pdftotext " + quoted(file.string()) + " -")
-                : zip_listing(file);
+            c.file.ends_with(".pdf") ? pdf_text(file) : zip_listing(file);
         EXPECT_NE(content.find(c.expected), std::string::npos) << c.file << "\n" << content;
     }
 }
