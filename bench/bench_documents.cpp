@@ -315,7 +315,7 @@ void register_document_benchmarks() {
                                      })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
-            ->Repetitions(3)
+            ->Repetitions(5)
             ->ReportAggregatesOnly(true);
     }
 }

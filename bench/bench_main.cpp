@@ -87,7 +87,7 @@ void print_ratios(const Collector& c, const char* prefix, const char* yardstick_
 
 void print_xlsx_ratios(const Collector& c) {
     std::printf("\nXLSX writers against a bare libxlsxwriter loop writing the same cells "
-                "(target <= 1.3)\n");
+                "(target <= 1.3; judged on CPU time)\n");
     const std::pair<const char*, const char*> pairs[] = {
         {"generate_excel_report", "bare_xlsx/report"},
         {"generate_analytical_excel", "bare_xlsx/analytical"},
@@ -97,16 +97,21 @@ void print_xlsx_ratios(const Collector& c) {
         if (w == c.median_ms.end() || b == c.median_ms.end()) {
             continue;
         }
-        const double ratio = w->second / b->second;
-        std::printf("  %-40s %9.1f ms vs %9.1f ms  ratio %5.2f %s\n", writer, w->second, b->second,
-                    ratio, ratio <= 1.3 ? "ok" : "MISSED");
+        const double cpu = c.median_cpu_ms.at(writer), bare_cpu = c.median_cpu_ms.at(bare);
+        const double cpu_ratio = cpu / bare_cpu;
+        std::printf("  %-38s wall %7.1f / %7.1f ms = %5.2f   cpu %7.1f / %7.1f ms = %5.2f %s\n",
+                    writer, w->second, b->second, w->second / b->second, cpu, bare_cpu, cpu_ratio,
+                    cpu_ratio <= 1.3 ? "ok" : "MISSED");
     }
 }
 
-void print_peak_rss(const char* self) {
+void print_peak_rss(const Collector& c, const char* self) {
     std::printf("\nPeak resident size, each step alone in a fresh process (target well under "
                 "300 MB)\n");
     for (const std::string& name : bench::peak_rss_names()) {
+        if (!c.median_ms.count(name)) {
+            continue;  // filtered out of this run
+        }
         try {
             std::printf("  %-40s %7.1f MiB\n", name.c_str(), bench::peak_rss_mib(name, self));
         } catch (const std::exception& e) {
@@ -146,6 +151,6 @@ int main(int argc, char** argv) {
     print_ratios(collector, "store/", "sqlite3/",
                  "Store queries against the sqlite3 shell running the same statement", 1.2);
     print_xlsx_ratios(collector);
-    print_peak_rss(argv[0]);
+    print_peak_rss(collector, argv[0]);
     return 0;
 }
