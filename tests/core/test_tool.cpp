@@ -271,7 +271,7 @@ TEST_F(ToolOnSeededFolder, MinutesRecordTheirHeaderOncePerNumber) {
               std::to_string(std::stoll(same) + 1) + "|\n");
 }
 
-TEST_F(ToolOnSeededFolder, NothingToWriteFailsWithTheWindowsMessages) {
+TEST_F(ToolOnSeededFolder, NothingToWriteOrAnUnwritableFileFails) {
     const fs::path file = out_ / "none.xlsx";
     ToolRun run = tool({"report", "xlsx", "--from", "1390-01-01", "--to", "1390-12-29", "--out",
                     file.string()});
@@ -287,6 +287,12 @@ TEST_F(ToolOnSeededFolder, NothingToWriteFailsWithTheWindowsMessages) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("❌ هیچ دادهای برای خروجی وجود ندارد!"), std::string::npos);
     EXPECT_FALSE(fs::exists(file));
+
+    // A writer's failure (here: no such output folder) is a failure too.
+    run = tool({"report", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO, "--out",
+                (out_ / "missing" / "r.xlsx").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(run.err.empty());
 }
 
 TEST_F(ToolOnSeededFolder, BackupIsACheckedCopyWithTheSameRows) {
