@@ -22,11 +22,16 @@
 namespace report_fixture {
 
 struct Row {
+    Row(std::string date, std::optional<std::string> area_name, std::string description = "Excavation",
+        double qty = 1.0, std::string time = "2024-01-01 08:00:00", std::string note = {})
+        : report_date(std::move(date)), area(std::move(area_name)),
+          description1(std::move(description)), quantity(qty), register_time(std::move(time)),
+          remark(std::move(note)) {}
     std::string report_date;
     std::optional<std::string> area;  // nullopt stores NULL
-    std::string description1 = "Excavation";
-    double quantity = 1.0;
-    std::string register_time = "2024-01-01 08:00:00";
+    std::string description1;
+    double quantity;
+    std::string register_time;
     std::string remark;
 };
 
@@ -121,8 +126,8 @@ inline Workbook read_xlsx(const std::filesystem::path& path) {
     sst.load_string(shared_xml.c_str());
     for (pugi::xml_node si : sst.child("sst").children("si")) {
         std::string text;
-        for (pugi::xml_node t : si.select_nodes(".//t")) {
-            text += t.text().get();
+        for (const pugi::xpath_node& t : si.select_nodes(".//t")) {
+            text += t.node().text().get();
         }
         shared.push_back(text);
     }
