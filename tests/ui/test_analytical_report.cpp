@@ -179,13 +179,13 @@ private Q_SLOTS:
 
     // A reversed range (or one without reports) opens nothing and asks for
     // no file.
-    void no_data_data() {
+    void nothing_to_show_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::newRow("reversed range") << "1402-05-31" << "1402-05-01";
         QTest::newRow("empty range") << "1401-01-01" << "1401-01-31";
     }
-    void no_data() {
+    void nothing_to_show() {
         QFETCH(QString, start);
         QFETCH(QString, end);
         store_month();
