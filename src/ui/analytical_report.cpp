@@ -151,7 +151,7 @@ void AnalyticalReportDialog::preview_report() {
                               .arg(static_cast<qint64>(data.rows.size())),
                           style::GREEN);
     } catch (const std::exception& e) {
-        std::cerr << "preview_report: " << e.what() << std::endl;
+        std::cerr << "AnalyticalReportDialog::preview_report: " << e.what() << std::endl;
         MessageBox::error(this, QStringLiteral("خطا"),
                           QStringLiteral("❌ خطا در نمایش پیشنمایش: ") + QString::fromUtf8(e.what()));
     }
@@ -197,7 +197,8 @@ void AnalyticalReportDialog::export_file(Format format) {
         style::set_status(status_label_, QStringLiteral("✅ %1 با موفقیت ذخیره شد").arg(kind),
                           style::GREEN);
     } catch (const std::exception& e) {
-        std::cerr << "export_" << (pdf ? "pdf" : "excel") << ": " << e.what() << std::endl;
+        std::cerr << "AnalyticalReportDialog::export_" << (pdf ? "pdf" : "excel") << ": "
+                  << e.what() << std::endl;
         MessageBox::error(this, QStringLiteral("خطا"),
                           QStringLiteral("❌ خطا در تولید %1: ").arg(kind) + QString::fromUtf8(e.what()));
     }

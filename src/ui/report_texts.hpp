@@ -21,8 +21,8 @@ inline std::string utf8(const QString& text) { return text.toStdString(); }
 // The text of an entry or choice without surrounding spaces, as UTF-8.
 inline std::string trimmed(const QString& text) { return text.trimmed().toStdString(); }
 
-// A path chosen in the file-save dialog as a filesystem path (UTF-16 on
-// Windows, the local 8-bit encoding elsewhere).
+// A path chosen in the file-save dialog as a filesystem path, without a
+// detour through the local 8-bit encoding.
 std::filesystem::path to_path(const QString& chosen);
 
 // The area of a grouped row as shown: "بدون ناحیه" when missing or empty.

@@ -241,7 +241,7 @@ void ReportViewer::apply_filter() {
                                     QStringLiteral("⚠️ هیچ گزارشی با این فیلترها یافت نشد!"));
         }
     } catch (const std::exception& e) {
-        std::cerr << "apply_filter: " << e.what() << std::endl;
+        std::cerr << "ReportViewer::apply_filter: " << e.what() << std::endl;
         MessageBox::error(this, QStringLiteral("خطا"),
                           QStringLiteral("❌ خطا در اعمال فیلتر: ") + QString::fromUtf8(e.what()));
     }

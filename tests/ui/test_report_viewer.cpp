@@ -262,13 +262,14 @@ private Q_SLOTS:
     }
 
     // The export writes the shown rows, newest first, and still carries
-    // "همه" as the area and both dates whatever filter is in force.
+    // "همه" as the area and both dates whatever filter is in force. The
+    // chosen name is Persian.
     void export_after_filter_carries_all() {
         store_five();
         auto* viewer = new ui::ReportViewer(nullptr);
         combo(viewer, "area_combo")->setCurrentText("الف-جنوب");
         viewer->apply_filter();
-        const QString path = QString::fromStdString((*out_ / "all.xlsx").string());
+        const QString path = QString::fromStdString((*out_ / "همه گزارشها.xlsx").string());
         FileDialog::setNextFileName(path);
         viewer->export_to_excel();
 
