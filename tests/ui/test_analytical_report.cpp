@@ -3,6 +3,8 @@
 
 #include "ui/analytical_report.hpp"
 
+#include "calendar/date_utils.hpp"
+
 #include "report_fixture.hpp"
 #include "support/test_support.hpp"
 #include "ui/analytical_preview.hpp"
@@ -101,6 +103,21 @@ private Q_SLOTS:
         folder_.reset();
     }
 
+    void opens_with_today_and_all_areas() {
+        report_fixture::add_areas({"ب-شمال", "الف-جنوب"});
+        auto* dialog = new ui::AnalyticalReportDialog(nullptr);
+        const QString today = QString::fromStdString(date_utils::get_today_jalali());
+        QCOMPARE(dialog->findChild<QLineEdit*>("start_date_entry")->text(), today);
+        QCOMPARE(dialog->findChild<QLineEdit*>("end_date_entry")->text(), today);
+        auto* areas = dialog->findChild<QComboBox*>("area_combo");
+        QCOMPARE(areas->count(), 3);
+        QCOMPARE(areas->currentText(), QStringLiteral("همه نواحی"));
+        QCOMPARE(areas->itemText(1), QStringLiteral("الف-جنوب"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("📊 گزارش ناحیه ای - جمعبندی شرح کار"));
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(), QStringLiteral("✅ آماده"));
+    }
+
     void report_data_trims_and_maps_all_areas() {
         store_month();
         auto* dialog = open_dialog(QStringLiteral("همه نواحی"), "  1402-05-01 ", "1402/05/31 ");
@@ -111,7 +128,6 @@ private Q_SLOTS:
         QCOMPARE(data.rows.size(), size_t(4));
         QVERIFY(data.summary);
         QCOMPARE(data.summary->total_records, std::int64_t(5));
-        QCOMPARE(dialog->findChild<QComboBox*>("area_combo")->itemText(1), QStringLiteral("الف-جنوب"));
     }
 
     // Rows without an area (missing or empty) come first as "بدون ناحیه".
