@@ -187,7 +187,8 @@ private Q_SLOTS:
         QVERIFY(test_support::read_file(path.toStdString()).starts_with("%PDF"));
         const std::string text =
             test_support::run_command("pdftotext -layout '" + path.toStdString() + "' -");
-        QVERIFY2(text.find("1402-05-31") != std::string::npos, text.c_str());
+        // The one row of the area: its Jalali date and its description.
+        QVERIFY2(text.find("1402/05/10") != std::string::npos, text.c_str());
         QVERIFY2(text.find("Concrete") != std::string::npos, text.c_str());
         QVERIFY2(text.find("Excavation") == std::string::npos, text.c_str());
     }
