@@ -56,6 +56,11 @@ std::optional<std::string> Package::read(const std::string& name) {
         throw FormatError(name + ": " + zip_strerror(archive_));
     }
     std::string content;
+    zip_stat_t stat;
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+        (stat.valid & ZIP_STAT_SIZE) != 0 && stat.size <= budget_) {
+        content.reserve(static_cast<std::size_t>(stat.size));  // the stated size is only a hint
+    }
     char buffer[64 * 1024];
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);

@@ -43,6 +43,7 @@ void for_each_child(const pugi::xml_node& node, std::string_view name, Fn&& fn) 
 
 struct Part {
     std::string name;
+    std::string text;  // parsed in place: the document points into it
     pugi::xml_document doc;
 };
 
@@ -55,7 +56,9 @@ void parse_part(Package& package, const std::string& name, Part& part, bool requ
         }
         return;
     }
-    const pugi::xml_parse_result result = part.doc.load_buffer(text->data(), text->size(), PARSE_OPTIONS);
+    part.text = std::move(*text);
+    const pugi::xml_parse_result result =
+        part.doc.load_buffer_inplace(part.text.data(), part.text.size(), PARSE_OPTIONS);
     if (!result) {
         throw FormatError("malformed XML in " + name + ": " + result.description() + " at offset " +
                           std::to_string(result.offset));

@@ -35,7 +35,9 @@ void write_zip(const fs::path& path, const Parts& parts) {
     ASSERT_NE(archive, nullptr);
     for (const auto& [name, content] : parts) {
         zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
+        ASSERT_GE(index, 0);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     ASSERT_EQ(zip_close(archive), 0);
 }
@@ -60,10 +62,15 @@ std::string text_cell(const std::string& ref, const std::string& text) {
 
 // A workbook: sheets (name, rows XML) in order, the active one, shared strings.
 struct WorkbookSpec {
-    std::vector<std::pair<std::string, std::string>> sheets;
+    using Sheets = std::vector<std::pair<std::string, std::string>>;
+    WorkbookSpec(Sheets sheets_, std::optional<int> active = std::nullopt, std::string shared = {},
+                 std::string prefix = "r")
+        : sheets(std::move(sheets_)), active_tab(active), shared_strings(std::move(shared)),
+          rel_prefix(std::move(prefix)) {}
+    Sheets sheets;
     std::optional<int> active_tab;
     std::string shared_strings;  // <si> elements; no part when empty
-    std::string rel_prefix = "r";
+    std::string rel_prefix;
 };
 
 Parts workbook_parts(const WorkbookSpec& spec) {
@@ -260,6 +267,10 @@ TEST_F(ExcelImporterTest, MissingFileAndNotAWorkbook) {
     const std::string message = read_error(text);
     EXPECT_EQ(message.rfind(READ_FAILED, 0), 0u) << message;
     EXPECT_GT(message.size(), READ_FAILED.size());
+
+    const fs::path folder = dir_ / "folder.xlsx";
+    fs::create_directory(folder);
+    EXPECT_EQ(read_error(folder).rfind(READ_FAILED, 0), 0u);
 }
 
 // Damaged and hostile workbooks: each gives the read failure message.

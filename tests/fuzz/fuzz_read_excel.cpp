@@ -5,7 +5,7 @@
 // reading, so that mutations reach the XML rather than only the zip layer.
 // Any other input is read as the workbook file itself.
 //
-// Run: fuzz_read_excel -max_total_time=600 -rss_limit_mb=2048 -timeout=10 CORPUS SEEDS
+// Run: fuzz_read_excel -dict=xlsx.dict -max_total_time=600 -rss_limit_mb=2048 -timeout=10 CORPUS seeds
 
 #include "documents/excel_importer.hpp"
 
