@@ -24,6 +24,12 @@ const char* const NO_DATA = "❌ هیچ دادهای در فایل اکسل یا
 const std::array<const char*, 7> COLUMN_DEFAULTS = {
     "بدون دسته", "بدون زیردسته", "بدون زیردسته 2", "", "", "عدد", "بدون قرارداد"};
 
+// Paths as UTF-8, for messages and for libxlsxwriter, on every platform.
+std::string utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // Whole file into memory, so that no file stays open while it is parsed.
 std::string read_whole_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -74,7 +80,7 @@ std::vector<database::ProjectItem> read_excel(const std::optional<fs::path>& fil
     const fs::path path = file_path ? *file_path : config::paths().EXCEL_PATH;
     std::error_code ec;
     if (!fs::exists(path, ec)) {
-        throw ReadError("❌ فایل اکسل در مسیر " + path.string() + " پیدا نشد!");
+        throw ReadError("❌ فایل اکسل در مسیر " + utf8(path) + " پیدا نشد!");
     }
     try {
         const std::string bytes = read_whole_file(path);
@@ -104,7 +110,7 @@ void create_sample_excel() {
     try {
         const config::Paths& paths = config::paths();
         fs::create_directories(paths.EXCEL_DIR);
-        lxw_workbook* workbook = workbook_new(paths.EXCEL_PATH.string().c_str());
+        lxw_workbook* workbook = workbook_new(utf8(paths.EXCEL_PATH).c_str());
         if (workbook == nullptr) {
             throw std::runtime_error("the workbook cannot be created");
         }

@@ -137,14 +137,19 @@ std::string_view namespace_of(pugi::xml_node node, std::string_view prefix) {
     return {};
 }
 
-// The r:id of a <sheet>, whatever prefix the relationships namespace has.
+// The r:id of a <sheet>, whatever prefix the relationships namespace has;
+// a prefixed "id" of an undeclared namespace when there is no such attribute.
 std::string sheet_relationship_id(const pugi::xml_node& sheet) {
+    const char* undeclared = nullptr;
     for (pugi::xml_attribute a = sheet.first_attribute(); a; a = a.next_attribute()) {
         std::string_view name = a.name();
         const auto colon = name.find(':');
         if (colon == std::string_view::npos || name.substr(colon + 1) != "id") continue;
-        if (namespace_of(sheet, name.substr(0, colon)).ends_with("relationships")) return a.value();
+        const std::string_view uri = namespace_of(sheet, name.substr(0, colon));
+        if (uri.ends_with("relationships")) return a.value();
+        if (uri.empty() && undeclared == nullptr) undeclared = a.value();
     }
+    if (undeclared != nullptr) return undeclared;
     throw FormatError("a sheet of the workbook has no relationship id");
 }
 
