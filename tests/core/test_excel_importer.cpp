@@ -61,9 +61,9 @@ std::string text_cell(const std::string& ref, const std::string& text) {
 }
 
 // A workbook: sheets (name, rows XML) in order, the active one, shared strings.
-struct WorkbookSpec {
+struct WorkbookLayout {
     using Sheets = std::vector<std::pair<std::string, std::string>>;
-    WorkbookSpec(Sheets sheets_, std::optional<int> active = std::nullopt, std::string shared = {},
+    WorkbookLayout(Sheets sheets_, std::optional<int> active = std::nullopt, std::string shared = {},
                  std::string prefix = "r")
         : sheets(std::move(sheets_)), active_tab(active), shared_strings(std::move(shared)),
           rel_prefix(std::move(prefix)) {}
@@ -73,7 +73,7 @@ struct WorkbookSpec {
     std::string rel_prefix;
 };
 
-Parts workbook_parts(const WorkbookSpec& spec) {
+Parts workbook_parts(const WorkbookLayout& layout) {
     Parts parts;
     parts["[Content_Types].xml"] =
         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
@@ -84,23 +84,23 @@ Parts workbook_parts(const WorkbookSpec& spec) {
     std::string sheets;
     // Like LibreOffice: the relationship ids do not follow the sheet order.
     std::string rels = "<Relationship Id=\"rId1\" Type=\"" + RELS_NS + "/styles\" Target=\"styles.xml\"/>";
-    const std::string& p = spec.rel_prefix;
-    for (std::size_t i = 0; i < spec.sheets.size(); ++i) {
-        const std::string id = "rId" + std::to_string(spec.sheets.size() + 1 - i);
+    const std::string& p = layout.rel_prefix;
+    for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
+        const std::string id = "rId" + std::to_string(layout.sheets.size() + 1 - i);
         const std::string file = "worksheets/sheet" + std::to_string(i + 1) + ".xml";
-        sheets += "<sheet name=\"" + spec.sheets[i].first + "\" sheetId=\"" + std::to_string(i + 1) + "\" " + p +
+        sheets += "<sheet name=\"" + layout.sheets[i].first + "\" sheetId=\"" + std::to_string(i + 1) + "\" " + p +
                   ":id=\"" + id + "\"/>";
         rels += "<Relationship Id=\"" + id + "\" Type=\"" + RELS_NS + "/worksheet\" Target=\"" + file + "\"/>";
-        parts["xl/" + file] = worksheet(spec.sheets[i].second);
+        parts["xl/" + file] = worksheet(layout.sheets[i].second);
     }
-    if (!spec.shared_strings.empty()) {
+    if (!layout.shared_strings.empty()) {
         rels += "<Relationship Id=\"rId99\" Type=\"" + RELS_NS + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
         parts["xl/sharedStrings.xml"] =
             "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
-            spec.shared_strings + "</sst>";
+            layout.shared_strings + "</sst>";
     }
     const std::string view =
-        spec.active_tab ? "<bookViews><workbookView activeTab=\"" + std::to_string(*spec.active_tab) +
+        layout.active_tab ? "<bookViews><workbookView activeTab=\"" + std::to_string(*layout.active_tab) +
                               "\"/></bookViews>"
                         : "";
     parts["xl/workbook.xml"] =
@@ -123,9 +123,9 @@ std::string read_error(const fs::path& path) {
 
 class ExcelImporterTest : public ::testing::Test {
 protected:
-    fs::path write(const WorkbookSpec& spec, const std::string& name = "book.xlsx") {
+    fs::path write(const WorkbookLayout& layout, const std::string& name = "book.xlsx") {
         const fs::path path = dir_ / name;
-        write_zip(path, workbook_parts(spec));
+        write_zip(path, workbook_parts(layout));
         return path;
     }
     fs::path write_rows(const std::string& rows, const std::string& shared = {}) {
@@ -227,18 +227,18 @@ TEST_F(ExcelImporterTest, OnlyTheActiveSheetIsRead) {
     const std::string first = HEADER_ROW + "<row r=\"2\">" + text_cell("D2", "from first") + "</row>";
     const std::string second = HEADER_ROW + "<row r=\"2\">" + text_cell("D2", "from second") + "</row>";
 
-    WorkbookSpec spec{{{"First", first}, {"Second", second}}, 1, {}, "rel"};
-    auto items = read_excel(write(spec, "active.xlsx"));
+    WorkbookLayout layout{{{"First", first}, {"Second", second}}, 1, {}, "rel"};
+    auto items = read_excel(write(layout, "active.xlsx"));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].description1, "from second");
 
-    spec.active_tab.reset();
-    items = read_excel(write(spec, "no_view.xlsx"));
+    layout.active_tab.reset();
+    items = read_excel(write(layout, "no_view.xlsx"));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].description1, "from first");
 
     // The active sheet has no usable row although another sheet has.
-    WorkbookSpec empty_active{{{"Data", first}, {"Empty", HEADER_ROW}}, 1};
+    WorkbookLayout empty_active{{{"Data", first}, {"Empty", HEADER_ROW}}, 1};
     EXPECT_EQ(read_error(write(empty_active, "empty_active.xlsx")), READ_FAILED + NO_DATA);
 }
 
@@ -276,7 +276,7 @@ TEST_F(ExcelImporterTest, MissingFileAndNotAWorkbook) {
 // Damaged and hostile workbooks: each gives the read failure message.
 TEST_F(ExcelImporterTest, BadWorkbooksFailWithTheReadMessage) {
     const std::string data_row = "<row r=\"2\">" + text_cell("D2", "d") + text_cell("G2", "g") + "</row>";
-    const WorkbookSpec good{{{"S", HEADER_ROW + data_row}}};
+    const WorkbookLayout good{{{"S", HEADER_ROW + data_row}}};
 
     std::vector<std::pair<std::string, Parts>> cases;
     auto add = [&](const std::string& what, auto change) {
