@@ -18,8 +18,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The most uncompressed bytes read from one package, over all its parts.
-inline constexpr std::size_t MAX_UNCOMPRESSED_BYTES = 32u * 1024u * 1024u;
+// The most uncompressed bytes read from one package, over all its parts. A
+// catalogue of tens of thousands of rows fits, and the parsed XML of any input
+// within it takes at most about 300 MB.
+inline constexpr std::size_t MAX_UNCOMPRESSED_BYTES = 16u * 1024u * 1024u;
 
 class Package {
 public:

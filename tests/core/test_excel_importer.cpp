@@ -313,7 +313,7 @@ TEST_F(ExcelImporterTest, BadWorkbooksFailWithTheReadMessage) {
         const std::string message = read_error(path);
         EXPECT_EQ(message.rfind(READ_FAILED, 0), 0u) << message;
         if (what == "zip bomb") {
-            EXPECT_NE(message.find("32 MB"), std::string::npos) << message;
+            EXPECT_NE(message.find("16 MB"), std::string::npos) << message;
         }
     }
 
