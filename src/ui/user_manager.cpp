@@ -286,9 +286,7 @@ void UserManager::change_user_level() {
 }
 
 void UserManager::open_level_dialog(const SelectedUser& user) {
-    if (level_dialog_) {
-        level_dialog_->close();
-    }
+    cancel_change();
     level_target_ = user;
 
     auto* dialog = new QDialog(this);
@@ -345,7 +343,7 @@ void UserManager::confirm_change() {
                                                                 : new_level_combo_->currentText();
     database::update_user_level(level_target_.id, level_of_name(chosen));
     load_users();
-    level_dialog_->close();
+    cancel_change();
     style::set_status(status_,
                       QStringLiteral("✅ سطح کاربر %1 به %2 تغییر یافت").arg(level_target_.username, chosen),
                       QString::fromUtf8(style::GREEN));
@@ -354,6 +352,7 @@ void UserManager::confirm_change() {
 void UserManager::cancel_change() {
     if (level_dialog_) {
         level_dialog_->close();
+        level_dialog_.clear();
     }
 }
 
