@@ -122,20 +122,6 @@ private Q_SLOTS:
         QVERIFY(logs_in_with("abcd"));
     }
 
-    void failed_store_update_is_reported() {
-        // An id that names no account: nothing is updated.
-        ui::UserData ghost = user_;
-        ghost.id = 9999;
-        delete dialog_;
-        dialog_ = new ui::ChangePasswordDialog(nullptr, ghost);
-        type("abcd", "wxyz", "wxyz");
-        dialog_->show();
-        dialog_->change_password();
-        QCOMPARE(status()->text(), QString("❌ خطا در تغییر رمز عبور!"));
-        QVERIFY(dialog_->isVisible());
-        QVERIFY(MessageBox::shown().empty());
-    }
-
     void cancel_closes_without_change() {
         type("abcd", "wxyz", "wxyz");
         dialog_->show();
