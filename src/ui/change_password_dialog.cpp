@@ -44,11 +44,12 @@ void ChangePasswordDialog::create_widgets() {
     grid->setContentsMargins(40, 15, 40, 15);
     const auto add_row = [&](int row, const QString& text, const char* name) {
         QLabel* l = style::label(text, style::nazanin(11), {}, this);
-        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromUtf8(name));
         e->setFont(style::arial(11));
         e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // "*"
         e->setFixedWidth(style::char_width(e, 25));
         grid->addWidget(l, row, 0, Qt::AlignLeft);
         grid->addWidget(e, row, 1, Qt::AlignLeft);

@@ -54,7 +54,7 @@ void SettingsDialog::create_widgets() {
     auto* panel = new QVBoxLayout;
     panel->setContentsMargins(20, 0, 20, 0);
     QLabel* list_label = style::label(QStringLiteral("📋 لیست نواحی موجود:"), style::nazanin(11), {}, this);
-    list_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list_label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     panel->addWidget(list_label);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("areas_list"));

@@ -35,7 +35,7 @@ QString from_utf8(const std::string& text) { return QString::fromStdString(text)
 // A label of fixed width in characters, its text aligned right.
 QLabel* field_label(const QString& text, QWidget* parent) {
     QLabel* l = style::label(text, style::nazanin(10), {}, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     l->setFixedWidth(style::char_width(l, 12));
     return l;
 }
@@ -84,7 +84,7 @@ void UserManager::create_widgets() {
     layout->addLayout(input_row);
 
     QLabel* list_label = style::label(QStringLiteral("📋 لیست کاربران"), style::nazanin(11, true), {}, this);
-    list_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list_label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     layout->addWidget(list_label);
 
     model_ = new TextTableModel({QStringLiteral("ID"), QStringLiteral("نام کاربری"),
@@ -130,6 +130,7 @@ QWidget* UserManager::create_input_panel() {
     username_entry_ = entry(15, QStringLiteral("username_entry"), panel);
     password_entry_ = entry(15, QStringLiteral("password_entry"), panel);
     password_entry_->setEchoMode(QLineEdit::Password);
+    password_entry_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // "*"
     level_combo_ = level_box(QStringLiteral("level_combo"), panel);
     level_combo_->setFixedWidth(style::char_width(level_combo_, 12));
     level_combo_->setCurrentText(level_name(1));

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QtTest>
 
 #include <memory>
@@ -59,6 +60,8 @@ private Q_SLOTS:
         QCOMPARE(ui::style::status_color(status()), QString("#e74c3c"));
         for (const char* name : {"current_password_entry", "new_password_entry", "confirm_password_entry"}) {
             QCOMPARE(entry(name)->echoMode(), QLineEdit::Password);
+            QCOMPARE(entry(name)->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, entry(name)),
+                     int('*'));
         }
         for (auto* button : dialog_->findChildren<QPushButton*>()) {
             QVERIFY(!button->autoDefault() && !button->isDefault());
