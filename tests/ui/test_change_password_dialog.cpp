@@ -66,6 +66,10 @@ private Q_SLOTS:
         for (auto* button : dialog_->findChildren<QPushButton*>()) {
             QVERIFY(!button->autoDefault() && !button->isDefault());
         }
+        // No entry has the keyboard focus when the dialog opens.
+        dialog_->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog_));
+        QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
     }
 
     // Each case fails one check; the earlier checks win over the later ones,
