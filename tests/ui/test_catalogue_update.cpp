@@ -55,8 +55,9 @@ class TestCatalogueUpdate : public QObject {
     int refreshes_ = 0;
     std::vector<std::string> groups_seen_;
 
-    void run() {
+    void run(bool confirm = true) {
         MessageBox::clearShown();
+        MessageBox::setNextAnswer(confirm);
         refreshes_ = 0;
         ui::update_from_excel(nullptr, status_.get(), [this] {
             ++refreshes_;
@@ -129,8 +130,7 @@ private Q_SLOTS:
         write_workbook({"الف"});
         run();
         write_workbook({"ب", "ج"});
-        MessageBox::setNextAnswer(false);
-        run();
+        run(false);
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(int(MessageBox::shown()[0].kind), int(MessageBox::Kind::Question));
         expect_status("❌ عملیات لغو شد", "#ffa500");
