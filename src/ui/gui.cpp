@@ -1,0 +1,449 @@
+#include "ui/gui.hpp"
+
+#include "app/core/config.hpp"
+#include "calendar/date_utils.hpp"
+#include "store/database.hpp"
+#include "ui/gui_combo.hpp"
+#include "ui/style.hpp"
+#include "ui/tooltip.hpp"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+
+namespace ui {
+
+namespace {
+
+constexpr int LOGO_SIZE = 40;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// WINDOW_SIZE "WxH" as two whole numbers.
+QSize window_size() {
+    const QStringList parts = QString::fromUtf8(config::WINDOW_SIZE).split(QLatin1Char('x'));
+    return {parts.value(0).toInt(), parts.value(1).toInt()};
+}
+
+QLabel* sunken_label(const QFont& font, const QString& background, const QString& color,
+                     int width_chars, Qt::Alignment align, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setFont(font);
+    QString css = QStringLiteral("QLabel { background-color: %1; border: 2px inset #c8c8c8;")
+                      .arg(background);
+    if (!color.isEmpty()) {
+        css += QStringLiteral(" color: %1;").arg(color);
+    }
+    l->setStyleSheet(css + QStringLiteral(" padding: 1px 3px; }"));
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setFixedWidth(style::char_width(l, width_chars));
+    return l;
+}
+
+QComboBox* choice_list(const QString& name, int width_chars, QWidget* parent) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setFont(style::arial(11));
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMaxVisibleItems(15);
+    if (width_chars > 0) {
+        c->setFixedWidth(style::char_width(c, width_chars) + 20);
+    }
+    return c;
+}
+
+QLineEdit* entry(const QString& name, int width_chars, const QFont& font, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setFont(font);
+    e->setFixedWidth(style::char_width(e, width_chars));
+    return e;
+}
+
+QPlainTextEdit* description_box(const QString& name, const QFont& font,
+                                const QString& background, QWidget* parent) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    box->setFont(font);
+    box->setReadOnly(true);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setWordWrapMode(QTextOption::WordWrap);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: %1; border: 1px inset "
+                                      "#a0a0a0; }")
+                           .arg(background));
+    const QFontMetrics fm(font);
+    const int scroll = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    box->setFixedWidth(fm.averageCharWidth() * 35 + 12 + scroll);
+    box->setFixedHeight(fm.lineSpacing() * 2 +
+                        2 * static_cast<int>(box->document()->documentMargin()) + 4);
+    return box;
+}
+
+}  // namespace
+
+QPixmap load_logo(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return {};
+    }
+    const QImage image(QString::fromStdString(path.string()));
+    if (image.isNull()) {
+        return {};
+    }
+    return QPixmap::fromImage(
+        image.scaled(LOGO_SIZE, LOGO_SIZE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+ProjectReportApp::ProjectReportApp(std::optional<UserData> user, QWidget* parent)
+    : QMainWindow(parent), user_data(std::move(user)) {
+    setObjectName(QStringLiteral("main_window"));
+    if (user_data) {
+        user_level = user_data->user_level;
+        user_id = user_data->id;
+        username = user_data->username;
+        full_name = user_data->full_name;
+    }
+    resource_dir = config::paths().RESOURCE_DIR;
+    setWindowTitle(QString::fromUtf8(config::APP_TITLE));
+    place_window();
+    style::set_background(this);
+    create_widgets();
+    load_main_values();
+    load_areas();
+    setup_permissions();
+    create_menu();
+}
+
+void ProjectReportApp::place_window() {
+    const QSize size = window_size();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screen_width = screen ? screen->geometry().width() : size.width();
+    const int x = static_cast<int>(std::floor((screen_width - size.width()) / 2.0));
+    resize(size);
+    move(x, 0);
+}
+
+void ProjectReportApp::create_widgets() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    style::set_background(central);
+    setCentralWidget(central);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    layout->addWidget(create_header());
+
+    auto* form_row = new QHBoxLayout;
+    form_row->setContentsMargins(30, 10, 30, 10);
+    main_frame = new QWidget(central);
+    main_frame->setObjectName(QStringLiteral("main_frame"));
+    style::set_background(main_frame);
+    create_form(main_frame);
+    form_row->addWidget(main_frame);
+    form_row->addStretch(1);
+    layout->addLayout(form_row);
+
+    button_frame = new QWidget(central);
+    button_frame->setObjectName(QStringLiteral("button_frame"));
+    style::set_background(button_frame);
+    create_buttons(button_frame);
+    layout->addWidget(button_frame);
+
+    layout->addStretch(1);
+
+    status_label = style::label(QString(), style::nazanin(10), QString(), central);
+    status_label->setObjectName(QStringLiteral("status_label"));
+    status_label->setAlignment(Qt::AlignCenter);
+    status_label->setContentsMargins(0, 10, 0, 10);
+    auto* status_row = new QHBoxLayout;
+    status_row->setContentsMargins(30, 0, 30, 0);
+    status_row->addWidget(status_label);
+    layout->addLayout(status_row);
+}
+
+QWidget* ProjectReportApp::create_header() {
+    auto* header = new QWidget(centralWidget());
+    header->setObjectName(QStringLiteral("header"));
+    style::set_background(header);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 10, 20, 10);
+
+    row->addWidget(style::label(QStringLiteral("📋 ثبت گزارش روزانه پروژه"),
+                                style::titr(16, true), style::HEADING, header));
+    row->addStretch(1);
+
+    auto* site = new QWidget(header);
+    site->setObjectName(QStringLiteral("site_frame"));
+    style::set_background(site);
+    auto* site_row = new QHBoxLayout(site);
+    site_row->setContentsMargins(0, 0, 10, 0);
+    site_row->setSpacing(10);
+
+    logo_label = new QLabel(site);
+    logo_label->setObjectName(QStringLiteral("logo_label"));
+    logo_label->setCursor(Qt::PointingHandCursor);
+    logo_label->setContentsMargins(5, 5, 5, 5);
+    const QPixmap logo = load_logo(resource_dir / "images" / "logo.png");
+    if (logo.isNull()) {
+        logo_label->hide();
+    } else {
+        logo_label->setPixmap(logo);
+    }
+    logo_label->installEventFilter(this);
+    site_row->addWidget(logo_label);
+
+    website_label = style::label(QString::fromStdString(config::settings().WEBSITE_TEXT),
+                                 style::nazanin(11, true), QStringLiteral("#2980b9"), site);
+    website_label->setObjectName(QStringLiteral("website_label"));
+    website_label->setCursor(Qt::PointingHandCursor);
+    website_label->setContentsMargins(5, 5, 5, 5);
+    website_label->installEventFilter(this);
+    new ToolTip(website_label, QStringLiteral("برای باز کردن سایت کلیک کنید"), 500);
+    site_row->addWidget(website_label);
+
+    row->addWidget(site);
+    return header;
+}
+
+void ProjectReportApp::create_form(QWidget* parent) {
+    auto* grid = new QGridLayout(parent);
+    grid->setContentsMargins(5, 5, 5, 5);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    const auto add_label = [&](int row, const QString& text) {
+        grid->addWidget(style::label(text, style::nazanin(11), QString(), parent), row, 0,
+                        Qt::AlignLeft | Qt::AlignVCenter);
+    };
+    const auto cell = Qt::AlignLeft | Qt::AlignVCenter;
+
+    add_label(0, QStringLiteral("📅 تاریخ (شمسی):"));
+    date_entry = entry(QStringLiteral("date_entry"), 20, style::arial(11), parent);
+    date_entry->setText(q(date_utils::get_today_jalali()));
+    grid->addWidget(date_entry, 0, 1, cell);
+
+    add_label(1, QStringLiteral("👤 کاربر:"));
+    auto* user_frame = new QWidget(parent);
+    user_frame->setObjectName(QStringLiteral("user_frame"));
+    style::set_background(user_frame);
+    auto* user_row = new QHBoxLayout(user_frame);
+    user_row->setContentsMargins(0, 0, 0, 0);
+    user_row->setSpacing(0);
+    user_display_label = sunken_label(style::nazanin(11, true), QStringLiteral("#e8f5e9"),
+                                      QStringLiteral("#2e7d32"), 25, Qt::AlignLeft, user_frame);
+    user_display_label->setObjectName(QStringLiteral("user_display_label"));
+    QString shown_name;
+    if (!full_name.isEmpty() && !username.isEmpty()) {
+        shown_name = QStringLiteral("%1 (%2)").arg(full_name, username);
+    } else if (!full_name.isEmpty()) {
+        shown_name = full_name;
+    } else if (!username.isEmpty()) {
+        shown_name = username;
+    } else {
+        shown_name = QStringLiteral("نامشخص");
+    }
+    user_display_label->setText(shown_name);
+    user_row->addWidget(user_display_label);
+    user_row->addSpacing(10);
+    user_row->addWidget(style::label(QStringLiteral("🆔:"), style::nazanin(10), QString(),
+                                     user_frame));
+    user_id_entry = entry(QStringLiteral("user_id_entry"), 10, style::arial(10), user_frame);
+    user_id_entry->setReadOnly(true);
+    user_id_entry->setText(user_id ? QString::number(*user_id) : QString());
+    user_row->addWidget(user_id_entry);
+    grid->addWidget(user_frame, 1, 1, cell);
+
+    add_label(2, QStringLiteral("📍 ناحیه:"));
+    area_combo = choice_list(QStringLiteral("area_combo"), 25, parent);
+    grid->addWidget(area_combo, 2, 1, cell);
+    connect(area_combo, &QComboBox::activated, this, &ProjectReportApp::on_area_change);
+
+    add_label(3, QStringLiteral("Main:"));
+    main_combo = choice_list(QStringLiteral("main_combo"), 25, parent);
+    grid->addWidget(main_combo, 3, 1, cell);
+    connect(main_combo, &QComboBox::activated, this, &ProjectReportApp::on_main_select);
+
+    add_label(4, QStringLiteral("Submain 1:"));
+    submain1_combo = choice_list(QStringLiteral("submain1_combo"), 25, parent);
+    combo::set_state(submain1_combo, combo::State::disabled);
+    grid->addWidget(submain1_combo, 4, 1, cell);
+    connect(submain1_combo, &QComboBox::activated, this, &ProjectReportApp::on_submain1_select);
+
+    add_label(5, QStringLiteral("Submain 2:"));
+    submain2_combo = choice_list(QStringLiteral("submain2_combo"), 25, parent);
+    combo::set_state(submain2_combo, combo::State::disabled);
+    grid->addWidget(submain2_combo, 5, 1, cell);
+    connect(submain2_combo, &QComboBox::activated, this, &ProjectReportApp::on_submain2_select);
+
+    add_label(6, QStringLiteral("شرح کار:"));
+    desc_text = description_box(QStringLiteral("desc_text"), style::arial(11),
+                                QStringLiteral("#ffffff"), parent);
+    grid->addWidget(desc_text, 6, 1, cell);
+    totals_frame = static_cast<QFrame*>(create_totals_panel(parent));
+    grid->addWidget(totals_frame, 6, 2, cell);
+
+    // Offered only while the chosen sub-group 2 has several descriptions.
+    desc_combo = choice_list(QStringLiteral("desc_combo"), 20, parent);
+    desc_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    grid->addWidget(desc_combo, 6, 3, cell);
+    desc_combo->hide();
+    connect(desc_combo, &QComboBox::activated, this, &ProjectReportApp::on_description1_select);
+
+    add_label(7, QStringLiteral("شرح دوم:"));
+    desc2_text = description_box(QStringLiteral("desc2_text"), style::arial(10),
+                                 QStringLiteral("#e8f5e9"), parent);
+    grid->addWidget(desc2_text, 7, 1, cell);
+
+    add_label(8, QStringLiteral("واحد:"));
+    unit_label = sunken_label(style::arial(10), QStringLiteral("#fff3e0"), QString(), 15,
+                              Qt::AlignLeft, parent);
+    unit_label->setObjectName(QStringLiteral("unit_label"));
+    grid->addWidget(unit_label, 8, 1, cell);
+
+    add_label(9, QStringLiteral("شماره قرارداد:"));
+    contract_label = sunken_label(style::arial(10), QStringLiteral("#e3f2fd"), QString(), 20,
+                                  Qt::AlignLeft, parent);
+    contract_label->setObjectName(QStringLiteral("contract_label"));
+    grid->addWidget(contract_label, 9, 1, cell);
+
+    add_label(10, QStringLiteral("مقدار:"));
+    quantity_entry = entry(QStringLiteral("quantity_entry"), 15, style::arial(11), parent);
+    grid->addWidget(quantity_entry, 10, 1, cell);
+
+    add_label(11, QStringLiteral("📝 Remark:"));
+    remark_entry = entry(QStringLiteral("remark_entry"), 55, style::arial(11), parent);
+    grid->addWidget(remark_entry, 11, 1, cell);
+
+    grid->setColumnStretch(4, 1);
+}
+
+QWidget* ProjectReportApp::create_totals_panel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("totals_frame"));
+    panel->setFrameStyle(QFrame::Box | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setMidLineWidth(0);
+    panel->setStyleSheet(
+        QStringLiteral("QFrame#totals_frame { background-color: #f0f0f0; border: 2px ridge "
+                       "#c8c8c8; }"));
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(10, 5, 10, 5);
+    grid->addWidget(style::label(QStringLiteral("📊 جمع کل گزارشات:"), style::nazanin(10, true),
+                                 style::HEADING, panel),
+                    0, 0, 1, 2);
+    grid->addWidget(style::label(QStringLiteral("همه نواحی:"), style::nazanin(9), style::HEADING,
+                                 panel),
+                    1, 0);
+    total_all_label = sunken_label(style::arial(10, true), QStringLiteral("#e8f5e9"),
+                                   QStringLiteral("#2e7d32"), 12, Qt::AlignRight, panel);
+    total_all_label->setObjectName(QStringLiteral("total_all_label"));
+    total_all_label->setText(QStringLiteral("0"));
+    grid->addWidget(total_all_label, 1, 1);
+    grid->addWidget(style::label(QStringLiteral("ناحیه انتخابی:"), style::nazanin(9),
+                                 style::HEADING, panel),
+                    2, 0);
+    total_area_label = sunken_label(style::arial(10, true), QStringLiteral("#fff3e0"),
+                                    QStringLiteral("#e65100"), 12, Qt::AlignRight, panel);
+    total_area_label->setObjectName(QStringLiteral("total_area_label"));
+    total_area_label->setText(QStringLiteral("0"));
+    grid->addWidget(total_area_label, 2, 1);
+    // 20 pixels between the description box and the panel.
+    panel->setContentsMargins(10, 0, 0, 0);
+    return panel;
+}
+
+void ProjectReportApp::create_buttons(QWidget* parent) {
+    auto* outer = new QHBoxLayout(parent);
+    outer->setContentsMargins(30, 15, 30, 15);
+    row_btn1 = new QWidget(parent);
+    row_btn1->setObjectName(QStringLiteral("row_btn1"));
+    style::set_background(row_btn1);
+    auto* row = new QHBoxLayout(row_btn1);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    outer->addWidget(row_btn1);
+    outer->addStretch(1);
+
+    const auto make = [&](const char* name, const QString& text, const char* background,
+                          const QString& hint) {
+        QPushButton* b =
+            style::button(text, QString::fromUtf8(background), style::nazanin(11, true), 20, 5,
+                          row_btn1);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setAutoDefault(false);
+        new ToolTip(b, hint, 500);
+        row->addWidget(b);
+        return b;
+    };
+    btn_save = make("btn_save", QStringLiteral("💾 ثبت گزارش"), style::SAVE,
+                    QStringLiteral("پس از پر کردن تمام فیلدها، برای ثبت گزارش در دیتابیس کلیک کنید"));
+    btn_clear = make("btn_clear", QStringLiteral("🔄 پاک کردن"), style::CLEAR,
+                     QStringLiteral("پاک کردن تمام فیلدهای فرم (ناحیه حفظ میشود)"));
+    btn_exit = make("btn_exit", QStringLiteral("🚪 خروج"), style::DELETE,
+                    QStringLiteral("خروج از برنامه"));
+    connect(btn_save, &QPushButton::clicked, this, &ProjectReportApp::save_report);
+    connect(btn_clear, &QPushButton::clicked, this, &ProjectReportApp::clear_form);
+    connect(btn_exit, &QPushButton::clicked, this, &ProjectReportApp::exit_app);
+}
+
+void ProjectReportApp::load_main_values() {
+    try {
+        const auto names = database::get_distinct_values("main");
+        combo::set_choices(main_combo, names);
+        if (!names.empty()) {
+            combo::set_text(main_combo, QString());
+        }
+    } catch (const std::exception& e) {
+        style::set_status(status_label, QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())),
+                          style::RED);
+    }
+}
+
+void ProjectReportApp::load_areas() {
+    try {
+        const auto names = database::get_all_areas();
+        combo::set_choices(area_combo, names);
+        if (!names.empty()) {
+            combo::set_text(area_combo, QString());
+        }
+    } catch (const std::exception&) {
+        // The area list keeps its former choices.
+    }
+}
+
+void ProjectReportApp::open_website() {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(config::settings().WEBSITE_URL)));
+}
+
+bool ProjectReportApp::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == logo_label || watched == website_label) &&
+        event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        open_website();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void ProjectReportApp::show_in_box(QPlainTextEdit* box, const QString& text) {
+    box->setPlainText(text);
+}
+
+}  // namespace ui
