@@ -68,13 +68,21 @@ constexpr const char* USERS_TABLE = R"(CREATE TABLE IF NOT EXISTS users (
 
 }  // namespace
 
+namespace {
+int busy_timeout_ms = 5000;
+}
+
+void set_busy_timeout(std::chrono::milliseconds timeout) {
+    busy_timeout_ms = static_cast<int>(timeout.count());
+}
+
 SQLite::Database get_connection() {
     const std::filesystem::path& db_path = config::paths().DB_PATH;
     std::filesystem::create_directories(db_path.parent_path());
     SQLite::Database db(db_path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     // Another connection (the program and the tool at once) waits instead of
     // failing at once with "database is locked".
-    db.setBusyTimeout(5000);
+    db.setBusyTimeout(busy_timeout_ms);
     return db;
 }
 

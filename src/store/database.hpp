@@ -9,6 +9,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ namespace database {
 // Opens DB_PATH (created empty when missing), creating its folder first.
 SQLite::Database get_connection();
 void create_tables();
+// How long a connection waits for another connection's lock (default 5 s).
+void set_busy_timeout(std::chrono::milliseconds timeout);
 void create_users_table();
 
 // --- users -------------------------------------------------------------------

@@ -1,8 +1,12 @@
 #pragma once
 // Helpers shared by the store's source files; not part of its interface.
 
+#include <QString>
+
 #include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <optional>
 #include <string>
@@ -13,6 +17,18 @@ namespace database::internal {
 // Binds a text parameter.
 inline void bind_text(SQLite::Statement& st, int index, std::string_view text) {
     st.bind(index, std::string(text));
+}
+
+// True for a NOT NULL or UNIQUE violation (any constraint error).
+inline bool is_constraint_error(const SQLite::Exception& e) {
+    return (e.getErrorCode() & 0xff) == SQLITE_CONSTRAINT;
+}
+
+// Removes white space (any Unicode blank) at both ends.
+inline std::string trim_blanks(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+        .trimmed()
+        .toStdString();
 }
 
 inline std::string text_of(const SQLite::Column& c) {

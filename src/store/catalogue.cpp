@@ -1,0 +1,184 @@
+// The catalogue of work items and the areas.
+
+#include "store/database.hpp"
+#include "store/store_internal.hpp"
+
+#include "app/core/config.hpp"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <array>
+#include <iostream>
+#include <stdexcept>
+
+namespace database {
+using internal::bind_text;
+using internal::is_constraint_error;
+using internal::optional_text_of;
+using internal::text_of;
+
+namespace {
+
+// Only the catalogue's level columns may be named in statement text.
+const char* level_column(std::string_view name) {
+    static constexpr std::array<const char*, 4> LEVELS = {"main", "submain1", "submain2",
+                                                          "description1"};
+    for (const char* level : LEVELS) {
+        if (name == level) {
+            return level;
+        }
+    }
+    throw std::invalid_argument("not a catalogue level column: " + std::string(name));
+}
+
+std::vector<std::string> collect_texts(SQLite::Statement& st) {
+    std::vector<std::string> values;
+    while (st.executeStep()) {
+        values.push_back(text_of(st.getColumn(0)));
+    }
+    return values;
+}
+
+}  // namespace
+
+std::vector<std::string> get_distinct_values(std::string_view column,
+                                             std::string_view parent_column,
+                                             std::string_view parent_value) {
+    const std::string col = level_column(column);
+    std::string sql = "SELECT DISTINCT " + col + " FROM project_items";
+    const bool filtered = !parent_column.empty() && !parent_value.empty();
+    if (filtered) {
+        sql += " WHERE " + std::string(level_column(parent_column)) + " = ?";
+    }
+    sql += " ORDER BY " + col;
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, sql);
+    if (filtered) {
+        bind_text(st, 1, parent_value);
+    }
+    return collect_texts(st);
+}
+
+std::vector<std::string> get_descriptions(std::string_view main, std::string_view submain1,
+                                          std::string_view submain2) {
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db,
+                         "SELECT description1 FROM project_items WHERE main = ? AND "
+                         "submain1 = ? AND submain2 = ? ORDER BY description1");
+    bind_text(st, 1, main);
+    bind_text(st, 2, submain1);
+    bind_text(st, 3, submain2);
+    return collect_texts(st);
+}
+
+std::optional<ItemDetails> get_item_details(std::string_view main, std::string_view submain1,
+                                            std::string_view submain2,
+                                            std::string_view description1) {
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db,
+                         "SELECT description1, description2, unit, contract_no FROM "
+                         "project_items WHERE main = ? AND submain1 = ? AND submain2 = ? AND "
+                         "description1 = ?");
+    bind_text(st, 1, main);
+    bind_text(st, 2, submain1);
+    bind_text(st, 3, submain2);
+    bind_text(st, 4, description1);
+    if (!st.executeStep()) {
+        return std::nullopt;
+    }
+    return ItemDetails{text_of(st.getColumn(0)), optional_text_of(st.getColumn(1)),
+                       text_of(st.getColumn(2)), text_of(st.getColumn(3))};
+}
+
+ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items) {
+    SQLite::Database db = get_connection();
+    SQLite::Transaction tx(db);
+    ReplaceResult result;
+    result.deleted = db.exec("DELETE FROM project_items");
+
+    SQLite::Statement insert(db,
+                             "INSERT INTO project_items (main, submain1, submain2, "
+                             "description1, description2, unit, contract_no) VALUES "
+                             "(?, ?, ?, ?, ?, ?, ?)");
+    const size_t n = items.size();
+    std::int64_t errors = 0;
+    for (size_t i = 1; i <= n; ++i) {
+        const ProjectItem& item = items[i - 1];
+        if (i % 50 == 0) {
+            std::cout << "⏳ در حال پردازش سطر " << i << " از " << n << "...\n";
+        }
+        try {
+            // tryReset: a plain reset would throw the previous row's failure again.
+            insert.tryReset();
+            insert.clearBindings();
+            bind_text(insert, 1, item.main);
+            bind_text(insert, 2, item.submain1);
+            bind_text(insert, 3, item.submain2);
+            bind_text(insert, 4, item.description1);
+            bind_text(insert, 5, item.description2);
+            bind_text(insert, 6, item.unit);
+            bind_text(insert, 7, item.contract_no);
+            insert.exec();
+            ++result.added;
+        } catch (const SQLite::Exception& e) {
+            ++errors;
+            if (errors <= 10) {
+                if (is_constraint_error(e)) {
+                    std::cout << "⚠️ خطا در سطر " << i << ": description1 تکراری - "
+                              << item.description1 << "\n";
+                } else {
+                    std::cout << "⚠️ خطا در سطر " << i << ": " << e.what() << "\n";
+                }
+            }
+        }
+    }
+    tx.commit();
+
+    const std::string rule(60, '=');
+    std::cout << rule << "\n📊 گزارش جایگزینی:\n  ✅ رکوردهای اضافه شده: " << result.added << "\n";
+    if (errors > 0) {
+        std::cout << "  ❌ خطاها: " << errors << "\n";
+    }
+    std::cout << rule << std::endl;
+    return result;
+}
+
+AddResult add_area(std::string_view area_name) {
+    try {
+        const std::string name = internal::trim_blanks(area_name);
+        SQLite::Database db = get_connection();
+        SQLite::Transaction tx(db);
+        SQLite::Statement insert(db, "INSERT INTO areas (area_name, created_at) VALUES (?, ?)");
+        bind_text(insert, 1, name);
+        bind_text(insert, 2, config::now_timestamp());
+        insert.exec();
+        tx.commit();
+        return {true, "ناحیه با موفقیت اضافه شد"};
+    } catch (const SQLite::Exception& e) {
+        if (is_constraint_error(e)) {
+            return {false, "این ناحیه قبلاً در دیتابیس وجود دارد"};
+        }
+        return {false, std::string("خطا: ") + e.what()};
+    } catch (const std::exception& e) {
+        return {false, std::string("خطا: ") + e.what()};
+    }
+}
+
+std::vector<std::string> get_all_areas() {
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, "SELECT area_name FROM areas ORDER BY area_name");
+    return collect_texts(st);
+}
+
+bool delete_area(std::string_view area_name) {
+    SQLite::Database db = get_connection();
+    SQLite::Transaction tx(db);
+    SQLite::Statement st(db, "DELETE FROM areas WHERE area_name = ?");
+    bind_text(st, 1, area_name);
+    st.exec();
+    tx.commit();
+    return true;
+}
+
+}  // namespace database

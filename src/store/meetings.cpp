@@ -1,0 +1,123 @@
+// Minutes headers and the two minutes totals queries.
+
+#include "store/database.hpp"
+#include "store/store_internal.hpp"
+
+#include "app/core/config.hpp"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <QList>
+#include <QString>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace database {
+using internal::bind_text;
+using internal::text_of;
+
+namespace {
+
+// Reads a stored minutes number as a whole number (blanks and a sign
+// allowed, digits of any script); anything else is an error.
+std::int64_t read_meeting_number(const std::string& text) {
+    const QString t = QString::fromStdString(text).trimmed();
+    const QList<uint> cps = t.toUcs4();
+    qsizetype i = 0;
+    bool negative = false;
+    if (!cps.isEmpty() && (cps[0] == '+' || cps[0] == '-')) {
+        negative = cps[0] == '-';
+        i = 1;
+    }
+    std::int64_t value = 0;
+    bool digits = false;
+    for (; i < cps.size(); ++i) {
+        const char32_t cp = cps[i];
+        if (QChar::category(cp) != QChar::Number_DecimalDigit || value > 100'000'000'000'000LL) {
+            digits = false;
+            break;
+        }
+        value = value * 10 + QChar::digitValue(cp);
+        digits = true;
+    }
+    if (!digits) {
+        throw std::invalid_argument("شماره صورت جلسه نامعتبر: '" + text + "'");
+    }
+    return negative ? -value : value;
+}
+
+std::vector<QuantityRow> collect_quantities(SQLite::Statement& st) {
+    std::vector<QuantityRow> rows;
+    while (st.executeStep()) {
+        rows.push_back({text_of(st.getColumn(0)), text_of(st.getColumn(1)),
+                        text_of(st.getColumn(2)), st.getColumn(3).getDouble()});
+    }
+    return rows;
+}
+
+constexpr const char* QUANTITY_SELECT =
+    "SELECT description1, unit, contract_no, SUM(quantity) AS total_quantity "
+    "FROM daily_reports WHERE area = ? AND ";
+constexpr const char* QUANTITY_GROUP =
+    " GROUP BY description1, unit, contract_no ORDER BY description1, unit, contract_no";
+
+}  // namespace
+
+std::string format_meeting_number(std::int64_t number) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%03lld", static_cast<long long>(number));
+    return buf;
+}
+
+std::string get_next_meeting_number(std::string_view /*area*/) {
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, "SELECT meeting_number FROM meeting_reports ORDER BY id DESC LIMIT 1");
+    if (!st.executeStep()) {
+        return format_meeting_number(1);
+    }
+    return format_meeting_number(read_meeting_number(text_of(st.getColumn(0))) + 1);
+}
+
+void save_meeting_report(const MeetingHeader& data) {
+    SQLite::Database db = get_connection();
+    SQLite::Transaction tx(db);
+    SQLite::Statement insert(db,
+                             "INSERT INTO meeting_reports (meeting_number, area, report_date, "
+                             "previous_date, edit_number, created_at, user_id) VALUES "
+                             "(?, ?, ?, ?, ?, ?, ?)");
+    bind_text(insert, 1, data.meeting_number);
+    bind_text(insert, 2, data.area);
+    bind_text(insert, 3, data.report_date);
+    bind_text(insert, 4, data.previous_date);
+    bind_text(insert, 5, data.edit_number);
+    bind_text(insert, 6, config::now_timestamp());
+    bind_text(insert, 7, data.user_id);
+    insert.exec();
+    tx.commit();
+}
+
+std::vector<QuantityRow> get_meeting_previous_values(std::string_view area,
+                                                     std::string_view previous_date) {
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(
+        db, std::string(QUANTITY_SELECT) + "report_date <= ?" + QUANTITY_GROUP);
+    bind_text(st, 1, area);
+    bind_text(st, 2, previous_date);
+    return collect_quantities(st);
+}
+
+std::vector<QuantityRow> get_meeting_period_values(std::string_view area,
+                                                   std::string_view start_date,
+                                                   std::string_view end_date) {
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(
+        db, std::string(QUANTITY_SELECT) + "report_date BETWEEN ? AND ?" + QUANTITY_GROUP);
+    bind_text(st, 1, area);
+    bind_text(st, 2, start_date);
+    bind_text(st, 3, end_date);
+    return collect_quantities(st);
+}
+
+}  // namespace database

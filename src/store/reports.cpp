@@ -1,0 +1,249 @@
+// Daily reports and their totals.
+
+#include "store/database.hpp"
+#include "store/store_internal.hpp"
+
+#include "app/core/config.hpp"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+namespace database {
+using internal::bind_text;
+using internal::optional_text_of;
+using internal::text_of;
+
+namespace {
+
+constexpr const char* REPORT_COLUMNS =
+    "SELECT id, report_date, area, main, submain1, submain2, description1, description2, unit, "
+    "quantity, contract_no, user_id, register_time, remark FROM daily_reports";
+// Within one date, rows come in the order they were saved (ids only grow).
+constexpr const char* OLDEST_FIRST = " ORDER BY report_date, register_time, id";
+constexpr const char* NEWEST_FIRST = " ORDER BY report_date DESC, register_time DESC, id DESC";
+
+ReportRow read_report(SQLite::Statement& st) {
+    ReportRow r;
+    r.id = st.getColumn(0).getInt64();
+    r.report_date = text_of(st.getColumn(1));
+    r.area = optional_text_of(st.getColumn(2));
+    r.main = text_of(st.getColumn(3));
+    r.submain1 = text_of(st.getColumn(4));
+    r.submain2 = text_of(st.getColumn(5));
+    r.description1 = text_of(st.getColumn(6));
+    r.description2 = optional_text_of(st.getColumn(7));
+    r.unit = text_of(st.getColumn(8));
+    r.quantity = st.getColumn(9).getDouble();
+    r.contract_no = text_of(st.getColumn(10));
+    r.user_id = text_of(st.getColumn(11));
+    r.register_time = text_of(st.getColumn(12));
+    r.remark = optional_text_of(st.getColumn(13));
+    return r;
+}
+
+std::vector<ReportRow> collect_reports(SQLite::Statement& st) {
+    std::vector<ReportRow> rows;
+    while (st.executeStep()) {
+        rows.push_back(read_report(st));
+    }
+    return rows;
+}
+
+}  // namespace
+
+void save_daily_report(const ReportRecord& data) {
+    SQLite::Database db = get_connection();
+    SQLite::Transaction tx(db);
+    SQLite::Statement insert(db,
+                             "INSERT INTO daily_reports (report_date, area, main, submain1, "
+                             "submain2, description1, description2, unit, quantity, contract_no, "
+                             "user_id, register_time, remark) VALUES "
+                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    bind_text(insert, 1, data.report_date);
+    bind_text(insert, 2, data.area);
+    bind_text(insert, 3, data.main);
+    bind_text(insert, 4, data.submain1);
+    bind_text(insert, 5, data.submain2);
+    bind_text(insert, 6, data.description1);
+    bind_text(insert, 7, data.description2);
+    bind_text(insert, 8, data.unit);
+    insert.bind(9, data.quantity);
+    bind_text(insert, 10, data.contract_no);
+    bind_text(insert, 11, data.user_id);
+    bind_text(insert, 12, config::now_timestamp());
+    bind_text(insert, 13, data.remark);
+    insert.exec();
+    tx.commit();
+}
+
+std::vector<ReportRow> get_reports_by_date_range(std::string_view start_date,
+                                                 std::string_view end_date) {
+    return get_reports_by_date_range_with_area(start_date, end_date, {});
+}
+
+std::vector<ReportRow> get_reports_by_date_range_with_area(std::string_view start_date,
+                                                           std::string_view end_date,
+                                                           std::string_view area) {
+    std::string sql = std::string(REPORT_COLUMNS) + " WHERE report_date BETWEEN ? AND ?";
+    if (!area.empty()) {
+        sql += " AND area = ?";
+    }
+    sql += OLDEST_FIRST;
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, sql);
+    bind_text(st, 1, start_date);
+    bind_text(st, 2, end_date);
+    if (!area.empty()) {
+        bind_text(st, 3, area);
+    }
+    return collect_reports(st);
+}
+
+std::vector<ReportRow> get_all_reports(std::int64_t limit, std::int64_t offset) {
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, std::string(REPORT_COLUMNS) + NEWEST_FIRST + " LIMIT ? OFFSET ?");
+    st.bind(1, static_cast<int64_t>(limit));
+    st.bind(2, static_cast<int64_t>(offset));
+    return collect_reports(st);
+}
+
+std::vector<ReportRow> get_reports_filtered(std::string_view start_date,
+                                            std::string_view end_date, std::string_view area,
+                                            std::string_view user_id, std::int64_t limit) {
+    std::string sql = REPORT_COLUMNS;
+    std::vector<std::string> values;
+    const auto add = [&](std::string_view value, const char* clause) {
+        if (value.empty()) {
+            return;
+        }
+        sql += values.empty() ? " WHERE " : " AND ";
+        sql += clause;
+        values.emplace_back(value);
+    };
+    add(start_date, "report_date >= ?");
+    add(end_date, "report_date <= ?");
+    add(area, "area = ?");
+    add(user_id, "user_id LIKE '%' || ? || '%'");
+    sql += NEWEST_FIRST;
+    sql += " LIMIT ?";
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, sql);
+    int index = 1;
+    for (const std::string& v : values) {
+        bind_text(st, index++, v);
+    }
+    st.bind(index, static_cast<int64_t>(limit));
+    return collect_reports(st);
+}
+
+std::int64_t get_report_count() {
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, "SELECT COUNT(*) FROM daily_reports");
+    st.executeStep();
+    return st.getColumn(0).getInt64();
+}
+
+double get_total_by_description(std::string_view description1, std::string_view area) {
+    std::string sql = "SELECT SUM(quantity) FROM daily_reports WHERE description1 = ?";
+    if (!area.empty()) {
+        sql += " AND area = ?";
+    }
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, sql);
+    bind_text(st, 1, description1);
+    if (!area.empty()) {
+        bind_text(st, 2, area);
+    }
+    st.executeStep();
+    return st.getColumn(0).isNull() ? 0.0 : st.getColumn(0).getDouble();
+}
+
+std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
+                                                    std::string_view area) {
+    std::string sql =
+        "SELECT description1, SUM(quantity) AS total_quantity, unit FROM daily_reports "
+        "WHERE submain2 = ?";
+    if (!area.empty()) {
+        sql += " AND area = ?";
+    }
+    sql += " GROUP BY description1, unit ORDER BY description1, unit";
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, sql);
+    bind_text(st, 1, submain2);
+    if (!area.empty()) {
+        bind_text(st, 2, area);
+    }
+    std::vector<DescriptionTotal> rows;
+    while (st.executeStep()) {
+        rows.push_back({text_of(st.getColumn(0)), st.getColumn(1).getDouble(),
+                        text_of(st.getColumn(2))});
+    }
+    return rows;
+}
+
+std::vector<AnalyticalRow> get_analytical_report(std::string_view start_date,
+                                                 std::string_view end_date,
+                                                 std::string_view area) {
+    std::string sql =
+        "SELECT area, main, submain1, submain2, description1, unit, contract_no, "
+        "SUM(quantity) AS total_quantity, COUNT(*) AS report_count FROM daily_reports "
+        "WHERE report_date BETWEEN ? AND ?";
+    if (!area.empty()) {
+        sql += " AND area = ?";
+    }
+    sql +=
+        " GROUP BY area, main, submain1, submain2, description1, unit, contract_no"
+        " ORDER BY area, main, submain1, submain2, description1, unit, contract_no";
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, sql);
+    bind_text(st, 1, start_date);
+    bind_text(st, 2, end_date);
+    if (!area.empty()) {
+        bind_text(st, 3, area);
+    }
+    std::vector<AnalyticalRow> rows;
+    while (st.executeStep()) {
+        AnalyticalRow r;
+        r.area = optional_text_of(st.getColumn(0));
+        r.main = text_of(st.getColumn(1));
+        r.submain1 = text_of(st.getColumn(2));
+        r.submain2 = text_of(st.getColumn(3));
+        r.description1 = text_of(st.getColumn(4));
+        r.unit = text_of(st.getColumn(5));
+        r.contract_no = text_of(st.getColumn(6));
+        r.total_quantity = st.getColumn(7).getDouble();
+        r.report_count = st.getColumn(8).getInt64();
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
+                                                std::string_view end_date,
+                                                std::string_view area) {
+    std::string sql =
+        "SELECT COUNT(DISTINCT description1) AS total_items, SUM(quantity) AS total_quantity, "
+        "COUNT(*) AS total_records, COUNT(DISTINCT area) AS total_areas FROM daily_reports "
+        "WHERE report_date BETWEEN ? AND ?";
+    if (!area.empty()) {
+        sql += " AND area = ?";
+    }
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, sql);
+    bind_text(st, 1, start_date);
+    bind_text(st, 2, end_date);
+    if (!area.empty()) {
+        bind_text(st, 3, area);
+    }
+    st.executeStep();
+    AnalyticalSummary s;
+    s.total_items = st.getColumn(0).getInt64();
+    if (!st.getColumn(1).isNull()) {
+        s.total_quantity = st.getColumn(1).getDouble();
+    }
+    s.total_records = st.getColumn(2).getInt64();
+    s.total_areas = st.getColumn(3).getInt64();
+    return s;
+}
+
+}  // namespace database

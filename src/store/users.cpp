@@ -1,0 +1,177 @@
+// User accounts.
+
+#include "store/database.hpp"
+#include "store/store_internal.hpp"
+
+#include "app/core/config.hpp"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace database {
+using internal::bind_text;
+using internal::is_constraint_error;
+using internal::text_of;
+
+namespace {
+
+void ensure_sodium() {
+    static const bool ready = sodium_init() >= 0;
+    if (!ready) {
+        throw std::runtime_error("libsodium could not be initialised");
+    }
+}
+
+DefaultAdmin insert_default_admin(const std::optional<std::string>& password) {
+    SQLite::Database db = get_connection();
+    SQLite::Transaction tx(db);
+    SQLite::Statement count(db, "SELECT COUNT(*) FROM users");
+    count.executeStep();
+    if (count.getColumn(0).getInt64() > 0) {
+        return DefaultAdmin::users_exist;
+    }
+    if (!password) {
+        return DefaultAdmin::no_password_configured;
+    }
+    SQLite::Statement insert(db,
+                             "INSERT INTO users (username, password, full_name, user_level, "
+                             "is_active, created_at) VALUES (?, ?, ?, 2, 1, ?)");
+    bind_text(insert, 1, "admin");
+    bind_text(insert, 2, hash_password(*password));
+    bind_text(insert, 3, "مدیر سیستم");
+    bind_text(insert, 4, config::now_timestamp());
+    insert.exec();
+    tx.commit();
+    return DefaultAdmin::created;
+}
+
+UserRow read_user(SQLite::Statement& st, bool with_password) {
+    UserRow u;
+    u.id = st.getColumn("id").getInt64();
+    u.username = text_of(st.getColumn("username"));
+    if (with_password) {
+        u.password = text_of(st.getColumn("password"));
+    }
+    u.full_name = text_of(st.getColumn("full_name"));
+    u.user_level = st.getColumn("user_level").getInt64();
+    u.is_active = st.getColumn("is_active").getInt64();
+    u.created_at = text_of(st.getColumn("created_at"));
+    return u;
+}
+
+}  // namespace
+
+std::string hash_password(std::string_view password) {
+    ensure_sodium();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, password.data(), password.size(),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+        throw std::runtime_error("password hashing ran out of memory");
+    }
+    return out;
+}
+
+bool verify_password(std::string_view stored, std::string_view password) {
+    ensure_sodium();
+    const std::string hash(stored);
+    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+DefaultAdmin create_default_admin() {
+    return insert_default_admin(config::settings().INITIAL_ADMIN_PASSWORD);
+}
+
+DefaultAdmin create_default_admin(std::string_view password) {
+    return insert_default_admin(std::string(password));
+}
+
+AddResult add_user(std::string_view username, std::string_view password,
+                   std::string_view full_name, std::int64_t user_level) {
+    try {
+        SQLite::Database db = get_connection();
+        SQLite::Transaction tx(db);
+        SQLite::Statement insert(db,
+                                 "INSERT INTO users (username, password, full_name, user_level, "
+                                 "created_at) VALUES (?, ?, ?, ?, ?)");
+        bind_text(insert, 1, username);
+        bind_text(insert, 2, hash_password(password));
+        bind_text(insert, 3, full_name);
+        insert.bind(4, static_cast<int64_t>(user_level));
+        bind_text(insert, 5, config::now_timestamp());
+        insert.exec();
+        tx.commit();
+        return {true, "کاربر با موفقیت اضافه شد"};
+    } catch (const SQLite::Exception& e) {
+        if (is_constraint_error(e)) {
+            return {false, "این نام کاربری قبلاً ثبت شده است"};
+        }
+        return {false, std::string("خطا: ") + e.what()};
+    } catch (const std::exception& e) {
+        return {false, std::string("خطا: ") + e.what()};
+    }
+}
+
+std::optional<UserRow> get_user(std::string_view username, std::string_view password) {
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, "SELECT * FROM users WHERE username = ? AND is_active = 1");
+    bind_text(st, 1, username);
+    if (!st.executeStep()) {
+        return std::nullopt;
+    }
+    UserRow user = read_user(st, true);
+    if (!verify_password(user.password, password)) {
+        return std::nullopt;
+    }
+    return user;
+}
+
+std::vector<UserRow> get_all_users() {
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db,
+                         "SELECT id, username, full_name, user_level, is_active, created_at "
+                         "FROM users ORDER BY id");
+    std::vector<UserRow> users;
+    while (st.executeStep()) {
+        users.push_back(read_user(st, false));
+    }
+    return users;
+}
+
+bool delete_user(std::int64_t user_id) {
+    SQLite::Database db = get_connection();
+    SQLite::Transaction tx(db);
+    SQLite::Statement st(db, "DELETE FROM users WHERE id = ?");
+    st.bind(1, static_cast<int64_t>(user_id));
+    st.exec();
+    tx.commit();
+    return true;
+}
+
+bool update_user_level(std::int64_t user_id, std::int64_t user_level) {
+    SQLite::Database db = get_connection();
+    SQLite::Transaction tx(db);
+    SQLite::Statement st(db, "UPDATE users SET user_level = ? WHERE id = ?");
+    st.bind(1, static_cast<int64_t>(user_level));
+    st.bind(2, static_cast<int64_t>(user_id));
+    st.exec();
+    tx.commit();
+    return true;
+}
+
+bool update_user_password(std::int64_t user_id, std::string_view new_password) {
+    const std::string hash = hash_password(new_password);
+    SQLite::Database db = get_connection();
+    SQLite::Transaction tx(db);
+    SQLite::Statement st(db, "UPDATE users SET password = ? WHERE id = ?");
+    bind_text(st, 1, hash);
+    st.bind(2, static_cast<int64_t>(user_id));
+    st.exec();
+    tx.commit();
+    return true;
+}
+
+}  // namespace database
