@@ -23,18 +23,35 @@ namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
 
-// A part of a date made only of decimal digits (any script); nothing else.
-std::optional<int> date_part(const QString& part) {
-    const QList<uint> cps = part.toUcs4();
-    if (cps.isEmpty() || cps.size() > 6) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (const uint c : cps) {
-        if (QChar::category(static_cast<char32_t>(c)) != QChar::Number_DecimalDigit) {
+// A part of a date read as the calendar reads it: blanks around it, an
+// optional sign, decimal digits of any script with single underscores
+// between them. Nothing for anything else or a negative number.
+std::optional<int> date_part(const QString& raw) {
+    const QList<uint> cps = raw.trimmed().toUcs4();
+    qsizetype i = 0;
+    if (!cps.isEmpty() && (cps[0] == u'+' || cps[0] == u'-')) {
+        if (cps[0] == u'-') {
             return std::nullopt;
         }
-        value = value * 10 + QChar::digitValue(static_cast<char32_t>(c));
+        ++i;
+    }
+    int value = 0;
+    bool last_was_digit = false;
+    int digits = 0;
+    for (; i < cps.size(); ++i) {
+        const auto c = static_cast<char32_t>(cps[i]);
+        if (c == U'_' && last_was_digit && i + 1 < cps.size()) {
+            last_was_digit = false;
+            continue;
+        }
+        if (QChar::category(c) != QChar::Number_DecimalDigit || ++digits > 8) {
+            return std::nullopt;
+        }
+        value = value * 10 + QChar::digitValue(c);
+        last_was_digit = true;
+    }
+    if (!last_was_digit) {
+        return std::nullopt;
     }
     return value;
 }
