@@ -51,7 +51,8 @@ QLabel* sunken_label(const QFont& font, const QString& background, const QString
         css += QStringLiteral(" color: %1;").arg(color);
     }
     l->setStyleSheet(css + QStringLiteral(" padding: 1px 3px; }"));
-    l->setAlignment(align | Qt::AlignVCenter);
+    // Absolute, so that Persian text keeps the side asked for.
+    l->setAlignment(align | Qt::AlignAbsolute | Qt::AlignVCenter);
     l->setFixedWidth(style::char_width(l, width_chars));
     return l;
 }
@@ -329,7 +330,9 @@ void ProjectReportApp::create_form(QWidget* parent) {
 
     add_label(11, QStringLiteral("📝 Remark:"));
     remark_entry = entry(QStringLiteral("remark_entry"), 55, style::arial(11), parent);
-    grid->addWidget(remark_entry, 11, 1, cell);
+    // Spanning the columns on its right keeps the wide remark entry from
+    // pushing the totals panel and the description list off the window.
+    grid->addWidget(remark_entry, 11, 1, 1, 3, cell);
 
     grid->setColumnStretch(4, 1);
 }
