@@ -2,6 +2,7 @@
 
 #include "ui/tooltip.hpp"
 
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QFrame>
 #include <QLabel>
@@ -63,21 +64,25 @@ void TestToolTip::leaving_early_shows_nothing() {
     QCOMPARE(tip->delay, 500);
     enter(widget.get());
     QVERIFY(tip->id.isActive());
-    QTest::qWait(250);
+    QCOMPARE(tip->id.interval(), 500);
+    QVERIFY(tip->id.isSingleShot());
+    QTest::qWait(100);
     leave(widget.get());
     QVERIFY(!tip->id.isActive());
-    QTest::qWait(500);
+    QTest::qWait(600);
     QVERIFY(tip->tipwindow.isNull());
 }
 
 void TestToolTip::resting_shows_note_below_right_of_last_pointer() {
     auto* tip = new ui::ToolTip(widget.get(), QStringLiteral("برای ثبت کلیک کنید"));
     move_to(widget.get(), QPoint(120, 110));
+    QElapsedTimer clock;
+    clock.start();
     enter(widget.get());
     move_to(widget.get(), QPoint(130, 115));  // motion does not restart the timer
-    QTest::qWait(350);
     QVERIFY(tip->tipwindow.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(!tip->tipwindow.isNull(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tip->tipwindow.isNull(), 2000);
+    QVERIFY(clock.elapsed() >= 490);
     QFrame* note = tip->tipwindow;
     QCOMPARE(note->pos(), QPoint(145, 125));
     QVERIFY(note->isVisible());
@@ -108,12 +113,13 @@ void TestToolTip::note_without_motion_sits_at_15_10() {
 void TestToolTip::entering_again_restarts_full_delay() {
     auto* tip = new ui::ToolTip(widget.get(), QStringLiteral("راهنما"), 400);
     enter(widget.get());
-    QTest::qWait(250);
-    enter(widget.get());
-    QTest::qWait(250);  // 500 ms after the first entry, 250 after the second
+    QTest::qWait(150);
     QVERIFY(tip->tipwindow.isNull());
-    QVERIFY(tip->id.isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!tip->tipwindow.isNull(), 1000);
+    QElapsedTimer clock;
+    clock.start();
+    enter(widget.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!tip->tipwindow.isNull(), 2000);
+    QVERIFY(clock.elapsed() >= 390);  // the full delay from the second entry
 }
 
 void TestToolTip::leaving_removes_note_and_next_entry_waits_again() {
