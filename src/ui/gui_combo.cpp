@@ -22,6 +22,7 @@ void set_state(QComboBox* combo, State state) {
         const QString shown = text(combo);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);  // typed text stays as typed
         combo->setEnabled(true);
         set_text(combo, shown);
         break;
