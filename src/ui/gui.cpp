@@ -228,7 +228,7 @@ void ProjectReportApp::create_form(QWidget* parent) {
     auto* grid = new QGridLayout(parent);
     grid->setContentsMargins(5, 5, 5, 5);
     grid->setHorizontalSpacing(10);
-    // Qt inputs are taller than the classic toolkit's; 6 keeps the form inside 750 pixels.
+    // Rows 6 pixels apart keep the whole form inside the 750-pixel window.
     grid->setVerticalSpacing(6);
     const auto add_label = [&](int row, const QString& text) {
         grid->addWidget(style::label(text, style::nazanin(11), QString(), parent), row, 0,

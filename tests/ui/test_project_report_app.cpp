@@ -129,7 +129,10 @@ private:
     std::unique_ptr<test_support::TempProgramFolder> folder;
 };
 
-void TestProjectReportApp::initTestCase() { MessageBox::setTestMode(true); }
+void TestProjectReportApp::initTestCase() {
+    MessageBox::setTestMode(true);
+    ui::style::install_fonts();
+}
 
 void TestProjectReportApp::init() {
     folder = std::make_unique<test_support::TempProgramFolder>();
@@ -390,6 +393,9 @@ void TestProjectReportApp::cascade_walk() {
     QVERIFY(app->desc2_text->toPlainText().isEmpty());
     QVERIFY(app->unit_label->text().isEmpty());
     QCOMPARE(app->status_label->text(), QStringLiteral("✅ 2 آیتم شرح کار یافت شد"));
+
+    // The form with the description list shown still fits the window.
+    QCOMPARE(app->size(), QSize(1000, 750));
 
     choose(app->desc_combo, QStringLiteral("D2a"));
     QCOMPARE(app->desc_text->toPlainText(), QStringLiteral("D2a"));
