@@ -298,8 +298,14 @@ void ProjectReportApp::create_form(QWidget* parent) {
     desc_text = description_box(QStringLiteral("desc_text"), style::arial(11),
                                 QStringLiteral("#ffffff"), parent);
     grid->addWidget(desc_text, 6, 1, cell);
-    totals_frame = static_cast<QFrame*>(create_totals_panel(parent));
-    grid->addWidget(totals_frame, 6, 2, cell);
+    // The totals panel stands 20 pixels right of the description box.
+    auto* totals_holder = new QWidget(parent);
+    style::set_background(totals_holder);
+    auto* holder_row = new QHBoxLayout(totals_holder);
+    holder_row->setContentsMargins(10, 0, 0, 0);
+    totals_frame = create_totals_panel(totals_holder);
+    holder_row->addWidget(totals_frame);
+    grid->addWidget(totals_holder, 6, 2, cell);
 
     // Offered only while the chosen sub-group 2 has several descriptions.
     desc_combo = choice_list(QStringLiteral("desc_combo"), 20, parent);
@@ -338,12 +344,9 @@ void ProjectReportApp::create_form(QWidget* parent) {
     grid->setColumnStretch(4, 1);
 }
 
-QWidget* ProjectReportApp::create_totals_panel(QWidget* parent) {
+QFrame* ProjectReportApp::create_totals_panel(QWidget* parent) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("totals_frame"));
-    panel->setFrameStyle(QFrame::Box | QFrame::Raised);
-    panel->setLineWidth(1);
-    panel->setMidLineWidth(0);
     panel->setStyleSheet(
         QStringLiteral("QFrame#totals_frame { background-color: #f0f0f0; border: 2px ridge "
                        "#c8c8c8; }"));
@@ -368,8 +371,6 @@ QWidget* ProjectReportApp::create_totals_panel(QWidget* parent) {
     total_area_label->setObjectName(QStringLiteral("total_area_label"));
     total_area_label->setText(QStringLiteral("0"));
     grid->addWidget(total_area_label, 2, 1);
-    // 20 pixels between the description box and the panel.
-    panel->setContentsMargins(10, 0, 0, 0);
     return panel;
 }
 

@@ -122,7 +122,7 @@ private:
     void place_window();
     QWidget* create_header();
     void create_form(QWidget* parent);
-    QWidget* create_totals_panel(QWidget* parent);
+    QFrame* create_totals_panel(QWidget* parent);
     void create_buttons(QWidget* parent);
     void open_website();
     // Shows `text` in a read-only description box.
