@@ -1,0 +1,28 @@
+#pragma once
+// A minimal DOCX package of our own: the parts of a blank document and the
+// writer that zips them. Internal to the documents module.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace docx_package {
+
+// word/styles.xml of a blank document: its document defaults and the styles
+// "Normal", "Default Paragraph Font", "Normal Table", "Table Grid" and "Title".
+std::string_view blank_styles_xml();
+
+// word/document.xml of a blank document: an empty body holding only the
+// section properties.
+std::string_view blank_document_xml();
+
+// Writes the package to `file` (replacing it): the fixed parts
+// ([Content_Types].xml, the relationships, word/settings.xml) and the two
+// given parts word/document.xml and word/styles.xml. Throws
+// std::runtime_error with libzip's message on failure.
+void write(const std::filesystem::path& file, const std::string& document_xml,
+           const std::string& styles_xml);
+
+}  // namespace docx_package

@@ -1,0 +1,208 @@
+// The minutes as a DOCX document, built on our own blank template.
+#include "documents/docx_package.hpp"
+#include "documents/meeting_generator.hpp"
+#include "documents/meeting_layout.hpp"
+
+#include <pugixml.hpp>
+
+#include <array>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace meeting_generator {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Column widths of the table, in centimetres.
+constexpr std::array<double, 8> COLUMN_WIDTHS_CM = {0.5, 3.0, 1.2, 1.2, 1.2, 0.8, 1.2, 1.5};
+
+std::string twips_from_cm(double cm) { return std::to_string(std::lround(cm * 1440.0 / 2.54)); }
+
+std::string half_points(int size_pt) { return std::to_string(size_pt * 2); }
+
+void set_attribute(pugi::xml_node node, const char* name, std::string_view value) {
+    node.append_attribute(name).set_value(std::string(value).c_str());
+}
+
+void add_text(pugi::xml_node run, std::string_view text) {
+    pugi::xml_node t = run.append_child("w:t");
+    t.append_attribute("xml:space").set_value("preserve");
+    t.text().set(std::string(text).c_str());
+}
+
+// Sets one font in every font slot, a size and a bold flag on a run's
+// properties, the complex-script ones included, since Persian text takes
+// those. Children are appended in the schema's order.
+void add_font(pugi::xml_node run_properties, std::string_view font, int size_pt, bool bold) {
+    if (!font.empty()) {
+        pugi::xml_node fonts = run_properties.append_child("w:rFonts");
+        for (const char* slot : {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs"}) {
+            set_attribute(fonts, slot, font);
+        }
+    }
+    if (bold) {
+        run_properties.append_child("w:b");
+        run_properties.append_child("w:bCs");
+    }
+    if (size_pt > 0) {
+        set_attribute(run_properties.append_child("w:sz"), "w:val", half_points(size_pt));
+        set_attribute(run_properties.append_child("w:szCs"), "w:val", half_points(size_pt));
+    }
+}
+
+pugi::xml_node add_paragraph(pugi::xml_node body, pugi::xml_node before) {
+    return body.insert_child_before("w:p", before);
+}
+
+void centre(pugi::xml_node paragraph, std::string_view style = {}) {
+    pugi::xml_node properties = paragraph.prepend_child("w:pPr");
+    if (!style.empty()) set_attribute(properties.append_child("w:pStyle"), "w:val", style);
+    set_attribute(properties.append_child("w:jc"), "w:val", "center");
+}
+
+pugi::xml_node add_run(pugi::xml_node paragraph, std::string_view text, bool bold = false) {
+    pugi::xml_node run = paragraph.append_child("w:r");
+    if (bold) add_font(run.append_child("w:rPr"), {}, 0, true);
+    add_text(run, text);
+    return run;
+}
+
+// Appends `w:shd` with only its fill as the last child of the cell's
+// properties, creating them when the cell has none.
+void shade(pugi::xml_node cell, std::string_view fill) {
+    pugi::xml_node properties = cell.child("w:tcPr");
+    if (!properties) properties = cell.prepend_child("w:tcPr");
+    set_attribute(properties.append_child("w:shd"), "w:fill", fill);
+}
+
+// A row of eight cells, each with its width and an empty paragraph.
+std::array<pugi::xml_node, 8> add_row(pugi::xml_node table) {
+    pugi::xml_node row = table.append_child("w:tr");
+    std::array<pugi::xml_node, 8> cells;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells[i] = row.append_child("w:tc");
+        pugi::xml_node width = cells[i].append_child("w:tcPr").append_child("w:tcW");
+        set_attribute(width, "w:w", twips_from_cm(COLUMN_WIDTHS_CM[i]));
+        set_attribute(width, "w:type", "dxa");
+        cells[i].append_child("w:p");
+    }
+    return cells;
+}
+
+pugi::xml_node add_table(pugi::xml_node body, pugi::xml_node before) {
+    pugi::xml_node table = body.insert_child_before("w:tbl", before);
+    pugi::xml_node properties = table.append_child("w:tblPr");
+    set_attribute(properties.append_child("w:tblStyle"), "w:val", "TableGrid");
+    pugi::xml_node width = properties.append_child("w:tblW");
+    set_attribute(width, "w:w", "0");
+    set_attribute(width, "w:type", "auto");
+    set_attribute(properties.append_child("w:jc"), "w:val", "center");
+    pugi::xml_node grid = table.append_child("w:tblGrid");
+    for (double cm : COLUMN_WIDTHS_CM) {
+        set_attribute(grid.append_child("w:gridCol"), "w:w", twips_from_cm(cm));
+    }
+    return table;
+}
+
+void fill_table(pugi::xml_node table, const minutes::MergedMinutes& merged) {
+    auto header = add_row(table);
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        set_cell_font(header[i], layout::COLUMN_HEADERS[i], layout::FONT, 11, true);
+        shade(header[i], layout::HEADER_FILL);
+    }
+    for (const auto& line : merged.lines) {
+        const std::array<std::string, 8> texts = {std::to_string(line.number),
+                                                  line.description,
+                                                  minutes::quantity_text(line.previous_quantity),
+                                                  minutes::quantity_text(line.period_quantity),
+                                                  minutes::quantity_text(line.total_quantity),
+                                                  line.unit,
+                                                  line.contract_no,
+                                                  ""};
+        auto cells = add_row(table);
+        for (std::size_t i = 0; i < cells.size(); ++i) set_cell_font(cells[i], texts[i]);
+    }
+    const std::array<std::string, 8> totals = {"",
+                                               std::string(layout::TOTAL_LABEL),
+                                               layout::total_text(merged.previous_total),
+                                               layout::total_text(merged.period_total),
+                                               layout::total_text(merged.grand_total),
+                                               "",
+                                               "",
+                                               ""};
+    auto cells = add_row(table);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        set_cell_font(cells[i], totals[i], layout::FONT, 10, i == 1);
+        shade(cells[i], layout::TOTALS_FILL);
+    }
+}
+
+void parse(pugi::xml_document& document, std::string_view xml) {
+    const auto result = document.load_buffer(xml.data(), xml.size(),
+                                             pugi::parse_default | pugi::parse_declaration);
+    if (!result) throw std::runtime_error(std::string("bad DOCX template: ") + result.description());
+}
+
+std::string serialise(const pugi::xml_document& document) {
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
+}
+
+}  // namespace
+
+void set_cell_font(pugi::xml_node cell, std::string_view text, std::string_view font_name,
+                   int size_pt, bool bold) {
+    for (pugi::xml_node child = cell.first_child(); child;) {
+        pugi::xml_node next = child.next_sibling();
+        if (std::string_view(child.name()) != "w:tcPr") cell.remove_child(child);
+        child = next;
+    }
+    pugi::xml_node paragraph = cell.append_child("w:p");
+    centre(paragraph);
+    pugi::xml_node run = paragraph.append_child("w:r");
+    pugi::xml_node properties = run.append_child("w:rPr");
+    add_font(properties, font_name, size_pt, bold);
+    properties.append_child("w:rtl");
+    add_text(run, text);
+}
+
+void generate_meeting_word(const minutes::MeetingReportData& data, const fs::path& file_path) {
+    const auto merged = minutes::merge_meeting_values(data.previous_values, data.period_values);
+
+    pugi::xml_document styles;
+    parse(styles, docx_package::blank_styles_xml());
+    pugi::xml_node normal =
+        styles.child("w:styles").find_child_by_attribute("w:style", "w:styleId", "Normal");
+    add_font(normal.append_child("w:rPr"), layout::FONT, 11, false);
+
+    pugi::xml_document document;
+    parse(document, docx_package::blank_document_xml());
+    pugi::xml_node body = document.child("w:document").child("w:body");
+    const pugi::xml_node section = body.child("w:sectPr");
+
+    pugi::xml_node title = add_paragraph(body, section);
+    centre(title, "Title");
+    add_run(title, layout::TITLE);
+
+    pugi::xml_node header_line = add_paragraph(body, section);
+    centre(header_line);
+    const auto pieces = layout::header_pieces(data);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) add_run(header_line, layout::PIECE_GAP);
+        add_run(header_line, pieces[i], i == 0);
+    }
+
+    add_paragraph(body, section);
+    fill_table(add_table(body, section), merged);
+    add_paragraph(body, section);
+    for (const char* line : {"امضاء:", "نام:", "تاریخ:"}) add_run(add_paragraph(body, section), line);
+
+    docx_package::write(file_path, serialise(document), serialise(styles));
+}
+
+}  // namespace meeting_generator

@@ -1,0 +1,265 @@
+#include "documents/persian_text.hpp"
+
+#include "app/core/config.hpp"
+
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QStringList>
+
+#include <fribidi.h>
+
+#include <vector>
+
+namespace report_generator {
+
+namespace {
+
+struct FontState {
+    FontSetup setup;
+    QString family;
+};
+
+const FontState& font_state() {
+    static const FontState state = [] {
+        FontState s;
+        s.setup = detail::setup_fonts(config::paths().RESOURCE_DIR / "fonts", &s.family);
+        return s;
+    }();
+    return state;
+}
+
+}  // namespace
+
+const FontSetup& font_setup() { return font_state().setup; }
+
+std::string reshape_persian_text(std::string_view text) {
+    if (text.empty()) return {};
+    const QString logical = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return detail::shape_line(logical, detail::starts_right_to_left(logical)).toStdString();
+}
+
+namespace detail {
+
+FontSetup setup_fonts(const std::filesystem::path& fonts_dir, QString* family) {
+    FontSetup setup;
+    setup.FONTS_DIR = fonts_dir;
+    for (const char* name : {"Vazirmatn-Regular.ttf", "Vazirmatn-Medium.ttf", "Vazirmatn-Bold.ttf"}) {
+        std::error_code ec;
+        if (std::filesystem::exists(fonts_dir / name, ec)) {
+            setup.FONT_FILE = fonts_dir / name;
+            break;
+        }
+    }
+    setup.FONT_NAME = "Helvetica";
+    *family = QStringLiteral("Helvetica");
+    std::error_code ec;
+    if (!setup.FONT_FILE.empty() && std::filesystem::exists(setup.FONT_FILE, ec)) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromStdString(setup.FONT_FILE.string()));
+        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList{};
+        if (!families.isEmpty()) {
+            setup.FONT_NAME = "PersianFont";
+            *family = families.front();
+        }
+    }
+    return setup;
+}
+
+QFont pdf_font(double point_size) {
+    QFont font(font_state().family);
+    font.setPointSizeF(point_size);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+bool starts_right_to_left(const QString& text) {
+    const std::u32string ucs = text.toStdU32String();
+    const auto len = static_cast<FriBidiStrIndex>(ucs.size());
+    std::vector<FriBidiCharType> types(ucs.size());
+    fribidi_get_bidi_types(reinterpret_cast<const FriBidiChar*>(ucs.data()), len, types.data());
+    return fribidi_get_par_direction(types.data(), len) == FRIBIDI_PAR_RTL;
+}
+
+QString shape_line(const QString& logical, bool rtl) {
+    if (logical.isEmpty()) return logical;
+    const std::u32string ucs = logical.toStdU32String();
+    std::u32string visual(ucs.size(), U'\0');
+    FriBidiParType base = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    // log2vis runs the Arabic joining and presentation-form shaping (with the
+    // lam-alef ligature) and UAX #9 reordering with mirroring.
+    const FriBidiLevel ok = fribidi_log2vis(reinterpret_cast<const FriBidiChar*>(ucs.data()),
+                                            static_cast<FriBidiStrIndex>(ucs.size()), &base,
+                                            reinterpret_cast<FriBidiChar*>(visual.data()), nullptr,
+                                            nullptr, nullptr);
+    if (ok == 0) return logical;
+    return QString::fromStdU32String(visual);
+}
+
+namespace {
+
+// Characters that take no place on the page: the bidi controls, the joiners
+// (shaping has already applied them) and the filler that the shaper leaves
+// where an alef went into a lam-alef ligature.
+bool is_invisible_control(char32_t c) {
+    return c == 0xFEFF || c == 0x200C || c == 0x200D || (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
+LineFont::LineFont(double point_size, QPaintDevice* device, double unit)
+    : font_(pdf_font(point_size)), metrics_(font_, device) {
+    raw_ = QRawFont::fromFont(font_);
+    raw_.setPixelSize(point_size * unit);
+}
+
+LineFont::Glyph LineFont::glyph(char32_t c) const {
+    const auto it = glyphs_.constFind(c);
+    if (it != glyphs_.constEnd()) return *it;
+    Glyph g;
+    const QList<quint32> glyphs = raw_.glyphIndexesForString(QString::fromUcs4(&c, 1));
+    if (!glyphs.isEmpty()) {
+        g.index = glyphs.front();
+        const QList<QPointF> adv = raw_.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+        if (!adv.isEmpty()) g.advance = adv.front().x();
+    }
+    glyphs_.insert(c, g);
+    return g;
+}
+
+std::vector<LineFont::Piece> LineFont::pieces(const QString& visual) const {
+    std::vector<Piece> out;
+    for (char32_t c : visual.toStdU32String()) {
+        if (is_invisible_control(c)) continue;
+        const bool in_font = raw_.isValid() && raw_.supportsCharacter(c);
+        if (out.empty() || out.back().raw != in_font) out.push_back({in_font, {}, {}, {}, 0});
+        Piece& piece = out.back();
+        if (in_font) {
+            const Glyph g = glyph(c);
+            piece.glyphs.append(g.index);
+            piece.positions.append(QPointF(piece.width, 0));
+            piece.width += g.advance;
+        } else {
+            piece.text += QString::fromUcs4(&c, 1);
+        }
+    }
+    for (Piece& piece : out)
+        if (!piece.raw)
+            piece.width = metrics_.horizontalAdvance(QChar(0x202D) + piece.text + QChar(0x202C));
+    return out;
+}
+
+double LineFont::width(const QString& visual) const {
+    double w = 0;
+    for (const Piece& piece : pieces(visual)) w += piece.width;
+    return w;
+}
+
+void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const QString& visual) const {
+    const std::vector<Piece> parts = pieces(visual);
+    double total = 0;
+    for (const Piece& piece : parts) total += piece.width;
+    double x = box.left();
+    if (alignment & Qt::AlignRight) x = box.right() - total;
+    else if (alignment & Qt::AlignHCenter) x = box.left() + (box.width() - total) / 2;
+    const double ascent = raw_.isValid() ? raw_.ascent() : metrics_.ascent();
+    const double descent = raw_.isValid() ? raw_.descent() : metrics_.descent();
+    const double baseline = box.top() + (box.height() - (ascent + descent)) / 2 + ascent;
+    for (const Piece& piece : parts) {
+        if (piece.raw) {
+            batch.glyphs.append(piece.glyphs);
+            for (const QPointF& p : piece.positions) batch.positions.append(QPointF(x + p.x(), baseline));
+        } else {
+            batch.fallback.emplace_back(QPointF(x, baseline), piece.text);
+        }
+        x += piece.width;
+    }
+}
+
+void LineFont::flush(QPainter& painter, Batch& batch) const {
+    if (!batch.glyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(raw_);
+        run.setGlyphIndexes(batch.glyphs);
+        run.setPositions(batch.positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    if (!batch.fallback.empty()) {
+        painter.setFont(font_);
+        for (const auto& [point, text] : batch.fallback)
+            painter.drawText(point, QChar(0x202D) + text + QChar(0x202C));
+    }
+    batch = Batch{};
+}
+
+namespace {
+
+// Splits a word wider than `hard_width` between code points; each piece is
+// as long as fits.
+QStringList split_word(const QString& word, const LineFont& font, bool rtl, double hard_width) {
+    QStringList pieces;
+    QString piece;
+    for (qsizetype i = 0; i < word.size();) {
+        const qsizetype step = (word.at(i).isHighSurrogate() && i + 1 < word.size()) ? 2 : 1;
+        const QString next = piece + word.mid(i, step);
+        if (!piece.isEmpty() && font.width(shape_line(next, rtl)) > hard_width) {
+            pieces << piece;
+            piece = word.mid(i, step);
+        } else {
+            piece = next;
+        }
+        i += step;
+    }
+    if (!piece.isEmpty()) pieces << piece;
+    return pieces;
+}
+
+}  // namespace
+
+std::vector<QString> layout_lines(const QString& logical, const LineFont& font, double max_width,
+                                  double hard_width) {
+    std::vector<QString> lines;
+    if (logical.isEmpty()) return lines;
+    const bool rtl = starts_right_to_left(logical);
+
+    const QString whole = shape_line(logical, rtl);
+    if (!logical.contains(QLatin1Char('\n')) && font.width(whole) <= max_width) {
+        lines.push_back(whole);
+        return lines;
+    }
+
+    // Greedy breaking in logical order; each finished line is shaped alone.
+    // Joining never crosses a space and glyphs are placed without kerning,
+    // so a line is as wide as its shaped words and spaces together.
+    const double space = font.width(QStringLiteral(" "));
+    for (const QString& paragraph : logical.split(QLatin1Char('\n'))) {
+        QStringList words;
+        for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (font.width(shape_line(word, rtl)) > hard_width)
+                words << split_word(word, font, rtl, hard_width);
+            else
+                words << word;
+        }
+        QString line;
+        double line_width = 0;
+        for (const QString& word : words) {
+            const double word_width = font.width(shape_line(word, rtl));
+            if (line.isEmpty()) {
+                line = word;
+                line_width = word_width;
+            } else if (line_width + space + word_width <= max_width) {
+                line += QLatin1Char(' ') + word;
+                line_width += space + word_width;
+            } else {
+                lines.push_back(shape_line(line, rtl));
+                line = word;
+                line_width = word_width;
+            }
+        }
+        lines.push_back(shape_line(line, rtl));
+    }
+    return lines;
+}
+
+}  // namespace detail
+}  // namespace report_generator

@@ -1,0 +1,48 @@
+#pragma once
+// A libxlsxwriter workbook with the shared styles of the report workbooks.
+// Every text goes in as a string cell; the file is written by save().
+
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace report_generator::detail {
+
+class XlsxBook {
+public:
+    XlsxBook(const std::filesystem::path& file_path, const std::string& sheet_title);
+    ~XlsxBook();
+    XlsxBook(const XlsxBook&) = delete;
+    XlsxBook& operator=(const XlsxBook&) = delete;
+
+    lxw_worksheet* sheet() const { return sheet_; }
+    // A format in Arial of `size` points, centred horizontally.
+    lxw_format* format(double size, bool bold = false);
+
+    lxw_format* title = nullptr;   // 14 bold
+    lxw_format* range = nullptr;   // 11
+    lxw_format* header = nullptr;  // 10 bold white on 2c3e50, centred both ways
+    lxw_format* body = nullptr;    // 9, centred both ways
+    lxw_format* total = nullptr;   // 10 bold
+
+    void text(int row, int col, std::string_view value, lxw_format* fmt);
+    void number(int row, int col, double value, lxw_format* fmt);
+    void merged(int row, int first_col, int last_col, const std::string& value, lxw_format* fmt);
+    void widths(std::initializer_list<double> widths);
+    // Writes the workbook to its file; throws std::runtime_error on failure.
+    void save();
+
+private:
+    void check(lxw_error err, const char* what) const;
+
+    std::filesystem::path path_;
+    lxw_workbook* book_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+};
+
+// The fill of a solid pattern with foreground and background `rgb`.
+void solid_fill(lxw_format* fmt, lxw_color_t rgb);
+
+}  // namespace report_generator::detail

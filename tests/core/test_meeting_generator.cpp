@@ -1,0 +1,422 @@
+#include "documents/meeting_generator.hpp"
+#include "support/test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempDir;
+
+// One entry of a zip package, or throws when it is missing.
+std::string zip_entry(const fs::path& file, const std::string& name) {
+    int code = 0;
+    zip_t* archive = zip_open(file.string().c_str(), ZIP_RDONLY, &code);
+    if (archive == nullptr) throw std::runtime_error("not a zip: " + file.string());
+    zip_stat_t stat;
+    zip_file_t* entry = nullptr;
+    std::string content;
+    if (zip_stat(archive, name.c_str(), 0, &stat) == 0 &&
+        (entry = zip_fopen(archive, name.c_str(), 0)) != nullptr) {
+        content.resize(stat.size);
+        const auto read = zip_fread(entry, content.data(), stat.size);
+        zip_fclose(entry);
+        if (read != static_cast<zip_int64_t>(stat.size)) content.clear();
+    }
+    zip_close(archive);
+    if (entry == nullptr) throw std::runtime_error("no entry " + name);
+    return content;
+}
+
+pugi::xml_document parse_entry(const fs::path& file, const std::string& name) {
+    pugi::xml_document document;
+    const std::string xml = zip_entry(file, name);
+    const auto result =
+        document.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+    if (!result) throw std::runtime_error(name + ": " + result.description());
+    return document;
+}
+
+// Two previous descriptions and one period description overlapping one of
+// them: three lines, ordered "<&> ..." (Latin "<"), "بتن", "خاک".
+minutes::MeetingReportData sample_data() {
+    minutes::MeetingReportData data;
+    data.area = "ناحیه ۱";
+    data.report_date = "1403-05-20";
+    data.previous_date = "1403-04-31";
+    data.start_date = "1403-05-01";
+    data.end_date = "1403-05-20";
+    data.edit_number = "2";
+    data.user_id = "7";
+    data.meeting_number = "004";
+    data.previous_values = {{"خاک", "m3", "C-2", 1234.5}, {"بتن", "m3", "C-1", 10}};
+    data.period_values = {{"بتن", "m3", "C-1", 2.25}, {"<&> \"q\"", "kg", "C-3", 3}};
+    return data;
+}
+
+std::vector<std::string> cell_texts(pugi::xml_node row) {
+    std::vector<std::string> texts;
+    for (pugi::xml_node cell : row.children("w:tc")) {
+        std::string text;
+        for (auto t : cell.select_nodes(".//w:t")) text += t.node().text().get();
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST(MeetingWord, DocumentBodyAndTable) {
+    TempDir dir;
+    const fs::path file = dir / "minutes.docx";
+    meeting_generator::generate_meeting_word(sample_data(), file);
+
+    const auto document = parse_entry(file, "word/document.xml");
+    const pugi::xml_node body = document.child("w:document").child("w:body");
+
+    std::vector<pugi::xml_node> blocks;
+    for (pugi::xml_node child : body.children()) blocks.push_back(child);
+    ASSERT_EQ(blocks.size(), 9u);  // eight blocks and the section properties
+    EXPECT_STREQ(blocks[0].child("w:pPr").child("w:pStyle").attribute("w:val").value(), "Title");
+    EXPECT_STREQ(blocks[0].child("w:pPr").child("w:jc").attribute("w:val").value(), "center");
+    EXPECT_STREQ(blocks[0].child("w:r").child("w:t").text().get(), "صورت جلسه اجرای احجام");
+
+    std::vector<std::string> runs;
+    for (pugi::xml_node run : blocks[1].children("w:r")) runs.push_back(run.child("w:t").text().get());
+    EXPECT_EQ(runs, (std::vector<std::string>{"ناحیه: ناحیه ۱", "    ", "شماره: 004", "    ",
+                                              "تاریخ: 1403-05-20", "    ", "ویرایش: 2"}));
+    EXPECT_TRUE(blocks[1].child("w:r").child("w:rPr").child("w:b"));
+    EXPECT_FALSE(blocks[1].child("w:r").next_sibling("w:r").child("w:rPr").child("w:b"));
+    EXPECT_FALSE(blocks[2].first_child());  // empty paragraph
+
+    const pugi::xml_node table = blocks[3];
+    ASSERT_STREQ(table.name(), "w:tbl");
+    EXPECT_STREQ(table.child("w:tblPr").child("w:tblStyle").attribute("w:val").value(), "TableGrid");
+    EXPECT_STREQ(table.child("w:tblPr").child("w:jc").attribute("w:val").value(), "center");
+    EXPECT_FALSE(table.child("w:tblPr").child("w:bidiVisual"));  // columns run as listed
+    std::vector<long> grid;
+    for (pugi::xml_node col : table.child("w:tblGrid").children("w:gridCol"))
+        grid.push_back(col.attribute("w:w").as_int());
+    std::vector<long> expected_grid;
+    for (double cm : {0.5, 3.0, 1.2, 1.2, 1.2, 0.8, 1.2, 1.5})
+        expected_grid.push_back(std::lround(cm * 1440 / 2.54));
+    EXPECT_EQ(grid, expected_grid);
+
+    std::vector<pugi::xml_node> rows;
+    for (pugi::xml_node row : table.children("w:tr")) rows.push_back(row);
+    ASSERT_EQ(rows.size(), 5u);  // header, three lines, totals
+    EXPECT_EQ(cell_texts(rows[0]), (std::vector<std::string>{"ردیف", "شرح کار", "مقدار قبلی",
+                                                             "مقدار دوره", "جمع کل", "واحد",
+                                                             "شماره قرارداد", "ملاحظات"}));
+    EXPECT_EQ(cell_texts(rows[1]),
+              (std::vector<std::string>{"1", "<&> \"q\"", "0", "3.00", "3.00", "kg", "C-3", ""}));
+    EXPECT_EQ(cell_texts(rows[2]),
+              (std::vector<std::string>{"2", "بتن", "10.00", "2.25", "12.25", "m3", "C-1", ""}));
+    EXPECT_EQ(cell_texts(rows[3]), (std::vector<std::string>{"3", "خاک", "1,234.50", "0",
+                                                             "1,234.50", "m3", "C-2", ""}));
+    EXPECT_EQ(cell_texts(rows[4]), (std::vector<std::string>{"", "جمع کل", "1,244.50", "5.25",
+                                                             "1,249.75", "", "", ""}));
+
+    // Shading: only w:fill, as the last child of w:tcPr; none on the lines.
+    const std::map<std::size_t, std::string> fills = {{0, "D9D9D9"}, {4, "E8E8E8"}};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (pugi::xml_node cell : rows[r].children("w:tc")) {
+            const pugi::xml_node shd = cell.child("w:tcPr").child("w:shd");
+            if (!fills.count(r)) {
+                EXPECT_FALSE(shd) << "row " << r;
+                continue;
+            }
+            ASSERT_TRUE(shd) << "row " << r;
+            EXPECT_EQ(shd, cell.child("w:tcPr").last_child());
+            EXPECT_EQ(shd.attribute("w:fill").value(), fills.at(r));
+            EXPECT_EQ(std::distance(shd.attributes_begin(), shd.attributes_end()), 1);
+        }
+    }
+
+    // Every cell: one centred paragraph with one right-to-left run in B Nazanin.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        int c = 0;
+        for (pugi::xml_node cell : rows[r].children("w:tc")) {
+            SCOPED_TRACE("row " + std::to_string(r) + " cell " + std::to_string(c));
+            ASSERT_EQ(std::distance(cell.children("w:p").begin(), cell.children("w:p").end()), 1);
+            const pugi::xml_node p = cell.child("w:p");
+            EXPECT_STREQ(p.child("w:pPr").child("w:jc").attribute("w:val").value(), "center");
+            const pugi::xml_node rpr = p.child("w:r").child("w:rPr");
+            EXPECT_TRUE(rpr.child("w:rtl"));
+            EXPECT_STREQ(rpr.child("w:rFonts").attribute("w:cs").value(), "B Nazanin");
+            EXPECT_STREQ(rpr.child("w:rFonts").attribute("w:ascii").value(), "B Nazanin");
+            const bool bold = r == 0 || (r == 4 && c == 1);
+            EXPECT_EQ(static_cast<bool>(rpr.child("w:b")), bold);
+            EXPECT_EQ(rpr.child("w:sz").attribute("w:val").as_int(), r == 0 ? 22 : 20);
+            ++c;
+        }
+    }
+
+    EXPECT_FALSE(blocks[4].first_child());
+    EXPECT_STREQ(blocks[5].child("w:r").child("w:t").text().get(), "امضاء:");
+    EXPECT_STREQ(blocks[6].child("w:r").child("w:t").text().get(), "نام:");
+    EXPECT_STREQ(blocks[7].child("w:r").child("w:t").text().get(), "تاریخ:");
+    EXPECT_FALSE(blocks[5].child("w:pPr"));
+    EXPECT_STREQ(blocks[8].name(), "w:sectPr");
+}
+
+TEST(MeetingWord, RawXmlEscapesTheDescription) {
+    TempDir dir;
+    const fs::path file = dir / "minutes.docx";
+    meeting_generator::generate_meeting_word(sample_data(), file);
+    const std::string xml = zip_entry(file, "word/document.xml");
+    EXPECT_NE(xml.find("&lt;&amp;&gt;"), std::string::npos);
+    EXPECT_EQ(xml.find("<&>"), std::string::npos);
+}
+
+TEST(MeetingWord, StylesAndPackage) {
+    TempDir dir;
+    const fs::path file = dir / "minutes.docx";
+    meeting_generator::generate_meeting_word(sample_data(), file);
+
+    const auto styles = parse_entry(file, "word/styles.xml");
+    const pugi::xml_node root = styles.child("w:styles");
+    EXPECT_TRUE(root.child("w:docDefaults").child("w:rPrDefault"));
+    EXPECT_TRUE(root.child("w:docDefaults").child("w:pPrDefault"));
+    const auto style = [&](const char* id) {
+        return root.find_child_by_attribute("w:style", "w:styleId", id);
+    };
+    const pugi::xml_node normal = style("Normal");
+    EXPECT_STREQ(normal.attribute("w:default").value(), "1");
+    EXPECT_STREQ(normal.child("w:rPr").child("w:rFonts").attribute("w:ascii").value(), "B Nazanin");
+    EXPECT_STREQ(normal.child("w:rPr").child("w:rFonts").attribute("w:cs").value(), "B Nazanin");
+    EXPECT_EQ(normal.child("w:rPr").child("w:sz").attribute("w:val").as_int(), 22);
+    EXPECT_EQ(normal.child("w:rPr").child("w:szCs").attribute("w:val").as_int(), 22);
+    EXPECT_FALSE(normal.child("w:pPr").child("w:bidi"));
+    EXPECT_STREQ(style("Title").child("w:name").attribute("w:val").value(), "Title");
+    EXPECT_STREQ(style("TableGrid").child("w:name").attribute("w:val").value(), "Table Grid");
+    EXPECT_TRUE(style("TableGrid").child("w:tblPr").child("w:tblBorders").child("w:insideV"));
+
+    // The package parts the document relies on are there and well formed.
+    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels",
+                             "word/settings.xml"}) {
+        EXPECT_NO_THROW(parse_entry(file, part)) << part;
+    }
+}
+
+TEST(MeetingWord, SetCellFontKeepsPropertiesAndReplacesContent) {
+    pugi::xml_document document;
+    document.load_string(
+        "<w:tc><w:tcPr><w:tcW w:w=\"5\"/></w:tcPr><w:p><w:r><w:t>old</w:t></w:r></w:p><w:p/></w:tc>");
+    pugi::xml_node cell = document.child("w:tc");
+    meeting_generator::set_cell_font(cell, "نو", "Arial", 12, true);
+    EXPECT_TRUE(cell.child("w:tcPr").child("w:tcW"));
+    ASSERT_EQ(std::distance(cell.children().begin(), cell.children().end()), 2);
+    const pugi::xml_node rpr = cell.child("w:p").child("w:r").child("w:rPr");
+    EXPECT_STREQ(rpr.child("w:rFonts").attribute("w:hAnsi").value(), "Arial");
+    EXPECT_EQ(rpr.child("w:szCs").attribute("w:val").as_int(), 24);
+    EXPECT_TRUE(rpr.child("w:bCs"));
+    EXPECT_TRUE(rpr.child("w:rtl"));
+    EXPECT_STREQ(cell.child("w:p").child("w:r").child("w:t").text().get(), "نو");
+}
+
+TEST(MeetingDocuments, ReplaceAnExistingFileAndFailCleanly) {
+    TempDir dir;
+    for (const char* name : {"m.docx", "m.xlsx"}) {
+        const fs::path file = dir / name;
+        std::ofstream(file) << "old content that is not a zip";
+        if (fs::path(name).extension() == ".docx")
+            meeting_generator::generate_meeting_word(sample_data(), file);
+        else
+            meeting_generator::generate_meeting_excel(sample_data(), file);
+        EXPECT_NO_THROW(zip_entry(file, "[Content_Types].xml")) << name;
+    }
+    for (const char* name : {"m.docx", "m.xlsx"}) {
+        const fs::path missing = dir / "no-such-folder" / name;
+        try {
+            if (fs::path(name).extension() == ".docx")
+                meeting_generator::generate_meeting_word(sample_data(), missing);
+            else
+                meeting_generator::generate_meeting_excel(sample_data(), missing);
+            ADD_FAILURE() << name << " written into a missing folder";
+        } catch (const std::runtime_error& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(missing.string() + ": "), std::string::npos) << message;
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+TEST(MeetingDocuments, AFailedWriteKeepsTheOldFile) {
+    TempDir dir;
+    const fs::path file = dir / "m.xlsx";
+    std::ofstream(file) << "old";
+    auto data = sample_data();
+    data.previous_values[0].description1 = std::string(40000, 'x');  // over a cell's limit
+    EXPECT_THROW(meeting_generator::generate_meeting_excel(data, file), std::runtime_error);
+    EXPECT_EQ(test_support::read_file(file), "old");
+
+    // A target that cannot be replaced: a folder of that name.
+    fs::create_directories(dir / "m.docx" / "inside");
+    EXPECT_THROW(meeting_generator::generate_meeting_word(sample_data(), dir / "m.docx"),
+                 std::runtime_error);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+// --- XLSX -----------------------------------------------------------------
+
+struct Sheet {
+    pugi::xml_document sheet;
+    pugi::xml_document styles;
+    std::vector<std::string> strings;
+
+    explicit Sheet(const fs::path& file) {
+        const auto load = [&](pugi::xml_document& doc, const char* name) {
+            const std::string xml = zip_entry(file, name);
+            if (!doc.load_buffer(xml.data(), xml.size())) throw std::runtime_error(name);
+        };
+        load(sheet, "xl/worksheets/sheet1.xml");
+        load(styles, "xl/styles.xml");
+        pugi::xml_document shared;
+        load(shared, "xl/sharedStrings.xml");
+        for (pugi::xml_node si : shared.child("sst").children("si"))
+            strings.push_back(si.child("t").text().get());
+    }
+
+    pugi::xml_node cell(const std::string& ref) const {
+        return sheet.select_node(("//c[@r='" + ref + "']").c_str()).node();
+    }
+    // The text of a string cell; "#number" for a number cell; "" for a blank one.
+    std::string value(const std::string& ref) const {
+        const pugi::xml_node c = cell(ref);
+        if (std::string_view(c.attribute("t").value()) == "s")
+            return strings.at(c.child("v").text().as_uint());
+        if (c.child("v")) return std::string("#") + c.child("v").text().get();
+        return "";
+    }
+    pugi::xml_node xf(const std::string& ref) const {
+        const unsigned index = cell(ref).attribute("s").as_uint();
+        auto xfs = styles.child("styleSheet").child("cellXfs").children("xf");
+        auto it = xfs.begin();
+        std::advance(it, index);
+        return *it;
+    }
+    pugi::xml_node font(const std::string& ref) const {
+        auto fonts = styles.child("styleSheet").child("fonts").children("font");
+        auto it = fonts.begin();
+        std::advance(it, xf(ref).attribute("fontId").as_uint());
+        return *it;
+    }
+    // The solid fill colour of a cell, or "" when it has no fill.
+    std::string fill(const std::string& ref) const {
+        auto fills = styles.child("styleSheet").child("fills").children("fill");
+        auto it = fills.begin();
+        std::advance(it, xf(ref).attribute("fillId").as_uint());
+        const pugi::xml_node pattern = it->child("patternFill");
+        if (std::string_view(pattern.attribute("patternType").value()) != "solid") return "";
+        const std::string fg = pattern.child("fgColor").attribute("rgb").value();
+        const std::string bg = pattern.child("bgColor").attribute("rgb").value();
+        return fg == bg ? fg : fg + "/" + bg;
+    }
+    std::string align(const std::string& ref) const {
+        const pugi::xml_node a = xf(ref).child("alignment");
+        return std::string(a.attribute("horizontal").value()) + "/" + a.attribute("vertical").value();
+    }
+};
+
+TEST(MeetingExcel, SheetLayout) {
+    TempDir dir;
+    const fs::path file = dir / "minutes.xlsx";
+    meeting_generator::generate_meeting_excel(sample_data(), file);
+
+    const auto workbook = parse_entry(file, "xl/workbook.xml");
+    EXPECT_STREQ(workbook.child("workbook").child("sheets").child("sheet").attribute("name").value(),
+                 "صورت جلسه");
+    EXPECT_EQ(std::distance(workbook.child("workbook").child("sheets").children().begin(),
+                            workbook.child("workbook").child("sheets").children().end()),
+              1);
+
+    const Sheet s(file);
+    // The sheet keeps the writer's default direction.
+    EXPECT_FALSE(s.sheet.select_node("//sheetView").node().attribute("rightToLeft"));
+    std::vector<std::string> merges;
+    for (pugi::xml_node m : s.sheet.child("worksheet").child("mergeCells").children("mergeCell"))
+        merges.push_back(m.attribute("ref").value());
+    EXPECT_EQ(merges, (std::vector<std::string>{"A1:H1", "A2:H2"}));
+
+    // The writer stores a width in characters plus the cell padding.
+    const std::vector<double> widths = {5, 40, 15, 15, 15, 10, 18, 20};
+    std::size_t i = 0;
+    for (pugi::xml_node col : s.sheet.child("worksheet").child("cols").children("col")) {
+        ASSERT_LT(i, widths.size());
+        EXPECT_EQ(col.attribute("min").as_uint(), i + 1);
+        EXPECT_NEAR(col.attribute("width").as_double(), widths[i] + 0.71, 0.01) << i;
+        ++i;
+    }
+    EXPECT_EQ(i, widths.size());
+
+    EXPECT_EQ(s.value("A1"), "صورت جلسه اجرای احجام");
+    EXPECT_EQ(s.value("A2"), "ناحیه: ناحیه ۱    شماره: 004    تاریخ: 1403-05-20    ویرایش: 2");
+    EXPECT_STREQ(s.font("A1").child("name").attribute("val").value(), "B Nazanin");
+    EXPECT_STREQ(s.font("A1").child("sz").attribute("val").value(), "16");
+    EXPECT_TRUE(s.font("A1").child("b"));
+    EXPECT_EQ(s.fill("A1"), "");
+
+    const std::vector<std::string> columns = {"A", "B", "C", "D", "E", "F", "G", "H"};
+    const std::vector<std::string> headers = {"ردیف", "شرح کار", "مقدار قبلی", "مقدار دوره",
+                                              "جمع کل", "واحد", "شماره قرارداد", "ملاحظات"};
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        EXPECT_EQ(s.value(columns[c] + "3"), headers[c]);
+        EXPECT_EQ(s.fill(columns[c] + "3"), "FFD9D9D9");
+        EXPECT_EQ(s.align(columns[c] + "3"), "center/center");
+        EXPECT_TRUE(s.font(columns[c] + "3").child("b"));
+    }
+
+    const std::vector<std::vector<std::string>> lines = {
+        {"#1", "<&> \"q\"", "0", "3.00", "3.00", "kg", "C-3", ""},
+        {"#2", "بتن", "10.00", "2.25", "12.25", "m3", "C-1", ""},
+        {"#3", "خاک", "1,234.50", "0", "1,234.50", "m3", "C-2", ""}};
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::string ref = columns[c] + std::to_string(r + 4);
+            EXPECT_EQ(s.value(ref), lines[r][c]) << ref;
+            EXPECT_EQ(s.fill(ref), "") << ref;
+            EXPECT_EQ(s.align(ref), "center/center") << ref;
+            EXPECT_STREQ(s.font(ref).child("sz").attribute("val").value(), "10") << ref;
+        }
+    }
+
+    // Totals directly under the last line: row 7 with three lines.
+    const std::vector<std::string> totals = {"", "جمع کل", "1,244.50", "5.25", "1,249.75", "", "", ""};
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const std::string ref = columns[c] + "7";
+        EXPECT_EQ(s.value(ref), totals[c]) << ref;
+        EXPECT_EQ(s.fill(ref), "FFE8E8E8") << ref;
+    }
+    EXPECT_TRUE(s.font("B7").child("b"));
+    EXPECT_STREQ(s.font("B7").child("sz").attribute("val").value(), "11");
+    EXPECT_EQ(s.align("B7"), "center/");
+    EXPECT_EQ(s.align("C7"), "center/");
+    EXPECT_EQ(s.align("A7"), "/");
+    EXPECT_FALSE(s.sheet.select_node("//row[@r='8']"));
+}
+
+TEST(MeetingExcel, OnlyPeriodDataAndAnEmptyEditNumber) {
+    TempDir dir;
+    const fs::path file = dir / "minutes.xlsx";
+    auto data = sample_data();
+    data.previous_values.clear();
+    data.edit_number.clear();
+    meeting_generator::generate_meeting_excel(data, file);
+    const Sheet s(file);
+    EXPECT_EQ(s.value("A2"), "ناحیه: ناحیه ۱    شماره: 004    تاریخ: 1403-05-20    ویرایش: ");
+    EXPECT_EQ(s.value("C4"), "0");
+    EXPECT_EQ(s.value("C5"), "0");
+    EXPECT_EQ(s.value("B6"), "جمع کل");
+    EXPECT_EQ(s.value("C6"), "0.00");
+    EXPECT_EQ(s.value("E6"), "5.25");
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "documents/persian_text.hpp"
+#include "documents/report_generator.hpp"
+#include "support/test_support.hpp"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using report_generator::reshape_persian_text;
+
+void ensure_app() {
+    static int argc = 1;
+    static char name[] = "test_persian_text";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt's font cache is gone by the time statics end.
+    static auto* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+std::u32string codepoints(const std::string& utf8) {
+    return QString::fromStdString(utf8).toStdU32String();
+}
+
+fs::path carried_font() {
+    return report_generator::font_setup().FONTS_DIR / "Vazirmatn-Regular.ttf";
+}
+
+struct ShapeCase {
+    const char* logical;
+    std::u32string visual;
+};
+
+TEST(ReshapePersianText, ShapesAndReordersOneParagraph) {
+    const ShapeCase cases[] = {
+        {"", U""},
+        {"1402/05/15", U"1402/05/15"},
+        {"12.5", U"12.5"},
+        {"Main", U"Main"},
+        // Isolated meem, then the final lam-alef ligature (its alef left as a
+        // filler by the shaper), then initial seen.
+        {"سلام", U"\uFEE1\uFEFC\uFEFF\uFEB3"},
+        // Mirrored parentheses in the right-to-left run.
+        {"ناحیه (یک)", U"(\uFB8F\uFBFE) \uFEEA\uFBFF\uFEA3\uFE8E\uFEE7"},
+        // Latin word and digits stay left to right inside the Persian line.
+        {"گزارش پروژه Main 2024", U"Main 2024 \uFEE9\uFB8A\uFEED\uFEAE\uFB58 \uFEB5\uFEAD\uFE8D\uFEB0\uFB94"},
+        // A left-to-right paragraph keeps its order; the Persian word is shaped.
+        {"Main (یک)", U"Main (\uFB8F\uFBFE)"},
+    };
+    for (const ShapeCase& c : cases)
+        EXPECT_EQ(codepoints(reshape_persian_text(c.logical)), c.visual) << c.logical;
+}
+
+TEST(ReshapePersianText, NonJoinerBreaksTheJoining) {
+    // With U+200C, sheen is isolated and heh initial; without it sheen is
+    // initial and joins heh, which is then medial.
+    const std::u32string with = codepoints(reshape_persian_text("تعداد کل گزارش\u200cها: "));
+    EXPECT_NE(with.find(U"\uFE8E\uFEEB\u200C\uFEB5"), std::u32string::npos);
+    const std::u32string without = codepoints(reshape_persian_text("تعداد کل گزارشها: "));
+    EXPECT_NE(without.find(U"\uFE8E\uFEEC\uFEB7"), std::u32string::npos);
+    EXPECT_EQ(without.find(U'\uFEB5'), std::u32string::npos);
+}
+
+class FontSetup : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ensure_app(); }
+
+    report_generator::FontSetup setup(const fs::path& dir) {
+        QString family;
+        auto result = report_generator::detail::setup_fonts(dir, &family);
+        family_ = family;
+        return result;
+    }
+    void put_font(const std::string& name) { fs::copy_file(carried_font(), dir_ / name); }
+
+    test_support::TempDir dir_;
+    QString family_;
+};
+
+TEST_F(FontSetup, CarriedRegularFontIsRegistered) {
+    const auto& setup = report_generator::font_setup();
+    EXPECT_EQ(setup.FONT_NAME, "PersianFont");
+    EXPECT_EQ(setup.FONT_FILE.filename(), "Vazirmatn-Regular.ttf");
+}
+
+TEST_F(FontSetup, OnlyBoldFileIsTaken) {
+    put_font("Vazirmatn-Bold.ttf");
+    const auto result = setup(dir_.path());
+    EXPECT_EQ(result.FONT_NAME, "PersianFont");
+    EXPECT_EQ(result.FONT_FILE, dir_ / "Vazirmatn-Bold.ttf");
+    EXPECT_EQ(family_, "Vazirmatn");
+}
+
+TEST_F(FontSetup, MissingOrEmptyFolderFallsBackToHelvetica) {
+    for (const fs::path& dir : {dir_.path(), dir_ / "absent"}) {
+        const auto result = setup(dir);
+        EXPECT_EQ(result.FONT_NAME, "Helvetica");
+        EXPECT_TRUE(result.FONT_FILE.empty());
+    }
+}
+
+TEST_F(FontSetup, InvalidFirstCandidateIsNotReplacedByALaterOne) {
+    std::ofstream(dir_ / "Vazirmatn-Regular.ttf") << "not a font";
+    put_font("Vazirmatn-Medium.ttf");
+    const auto result = setup(dir_.path());
+    EXPECT_EQ(result.FONT_NAME, "Helvetica");
+    EXPECT_EQ(result.FONT_FILE, dir_ / "Vazirmatn-Regular.ttf");
+}
+
+class LineLayout : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ensure_app(); }
+    QImage device_{10, 10, QImage::Format_RGB32};
+};
+
+// Undoes shaping and reordering of one pure right-to-left visual line.
+QString logical_of_rtl_line(const QString& visual) {
+    std::u32string ucs = visual.toStdU32String();
+    std::reverse(ucs.begin(), ucs.end());
+    return QString::fromStdU32String(ucs).normalized(QString::NormalizationForm_KC);
+}
+
+TEST_F(LineLayout, WrappedLinesReadTopToBottomInLogicalOrder) {
+    const report_generator::detail::LineFont font(7, &device_, 1.0);
+    const QString text = QString::fromUtf8(
+        "اجرای بتن ریزی پی ساختمان اصلی و پرکردن درزها در مرحله دوم طبق نقشه شماره یک پروژه");
+    const auto lines = report_generator::detail::layout_lines(text, font, 80, 90);
+    ASSERT_GT(lines.size(), 2u);
+    QStringList rebuilt;
+    for (const QString& line : lines) {
+        EXPECT_LE(font.width(line), 80);
+        rebuilt << logical_of_rtl_line(line);
+    }
+    EXPECT_EQ(rebuilt.join(' '), text);
+}
+
+TEST_F(LineLayout, WordWiderThanTheColumnIsBrokenAndShortOneFitsWhole) {
+    const report_generator::detail::LineFont font(7, &device_, 1.0);
+    const QString long_word = QString(60, QLatin1Char('x'));
+    const auto pieces = report_generator::detail::layout_lines(long_word, font, 40, 50);
+    ASSERT_GT(pieces.size(), 1u);
+    QString joined;
+    for (const QString& piece : pieces) {
+        EXPECT_LE(font.width(piece), 50);
+        joined += piece;
+    }
+    EXPECT_EQ(joined, long_word);
+    EXPECT_EQ(report_generator::detail::layout_lines("12.0", font, 40, 50).size(), 1u);
+    EXPECT_TRUE(report_generator::detail::layout_lines("", font, 40, 50).empty());
+}
+
+}  // namespace

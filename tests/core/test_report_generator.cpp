@@ -1,0 +1,498 @@
+#include "documents/report_generator.hpp"
+#include "support/test_support.hpp"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QString>
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <stdexcept>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::run_command;
+
+void ensure_app() {
+    static int argc = 1;
+    static char name[] = "test_report_generator";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt's font cache is gone by the time statics end.
+    static auto* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+// ---- reading back an XLSX workbook ----
+
+std::string zip_entry(const fs::path& file, const std::string& name) {
+    int err = 0;
+    zip_t* archive = zip_open(file.string().c_str(), ZIP_RDONLY, &err);
+    if (!archive) throw std::runtime_error("cannot open " + file.string());
+    zip_stat_t st;
+    zip_file_t* entry = zip_stat(archive, name.c_str(), 0, &st) == 0 ? zip_fopen(archive, name.c_str(), 0) : nullptr;
+    if (!entry) {
+        zip_close(archive);
+        throw std::runtime_error("no entry " + name);
+    }
+    std::string data(st.size, '\0');
+    zip_fread(entry, data.data(), st.size);
+    zip_fclose(entry);
+    zip_close(archive);
+    return data;
+}
+
+struct Style {
+    std::string font_name;
+    double size = 0;
+    bool bold = false;
+    std::string colour;       // font colour, ARGB
+    std::string pattern;      // fill pattern type
+    std::string fg, bg;       // fill colours, ARGB
+    std::string horizontal, vertical;
+};
+
+struct Cell {
+    std::string type;  // "s" shared string, "n" number, "f" formula, "blank"
+    std::string text;  // the string, the number or the formula
+    std::string cached;
+    Style style;
+};
+
+struct Workbook {
+    std::string sheet_name;
+    std::map<std::string, Cell> cells;
+    std::set<std::string> merges;
+    std::map<int, double> widths;  // column (1-based) -> width as stored
+
+    const Cell& at(const std::string& ref) const {
+        const auto it = cells.find(ref);
+        if (it == cells.end()) throw std::runtime_error("no cell " + ref);
+        return it->second;
+    }
+    bool has(const std::string& ref) const { return cells.count(ref) != 0; }
+};
+
+pugi::xml_document parse(const std::string& text) {
+    pugi::xml_document doc;
+    doc.load_buffer(text.data(), text.size());
+    return doc;
+}
+
+Workbook read_xlsx(const fs::path& file) {
+    Workbook book;
+    const auto workbook = parse(zip_entry(file, "xl/workbook.xml"));
+    book.sheet_name = workbook.select_node("//sheet").node().attribute("name").value();
+
+    std::vector<std::string> strings;
+    for (const auto& si : parse(zip_entry(file, "xl/sharedStrings.xml")).select_nodes("//si"))
+        strings.push_back(si.node().child("t").text().get());
+
+    const auto styles = parse(zip_entry(file, "xl/styles.xml"));
+    std::vector<pugi::xml_node> fonts, fills, xfs;
+    for (auto n : styles.child("styleSheet").child("fonts").children("font")) fonts.push_back(n);
+    for (auto n : styles.child("styleSheet").child("fills").children("fill")) fills.push_back(n);
+    for (auto n : styles.child("styleSheet").child("cellXfs").children("xf")) xfs.push_back(n);
+    auto style_of = [&](int index) {
+        Style s;
+        const auto xf = xfs.at(static_cast<std::size_t>(index));
+        const auto font = fonts.at(xf.attribute("fontId").as_uint());
+        s.font_name = font.child("name").attribute("val").value();
+        s.size = font.child("sz").attribute("val").as_double();
+        s.bold = static_cast<bool>(font.child("b"));
+        s.colour = font.child("color").attribute("rgb").value();
+        const auto pattern = fills.at(xf.attribute("fillId").as_uint()).child("patternFill");
+        s.pattern = pattern.attribute("patternType").value();
+        s.fg = pattern.child("fgColor").attribute("rgb").value();
+        s.bg = pattern.child("bgColor").attribute("rgb").value();
+        s.horizontal = xf.child("alignment").attribute("horizontal").value();
+        s.vertical = xf.child("alignment").attribute("vertical").value();
+        return s;
+    };
+
+    const auto sheet = parse(zip_entry(file, "xl/worksheets/sheet1.xml"));
+    for (const auto& c : sheet.select_nodes("//sheetData/row/c")) {
+        const auto node = c.node();
+        Cell cell;
+        cell.style = style_of(node.attribute("s").as_int());
+        const std::string t = node.attribute("t").value();
+        if (node.child("f")) {
+            cell.type = "f";
+            cell.text = node.child("f").text().get();
+            cell.cached = node.child("v").text().get();
+        } else if (t == "s") {
+            cell.type = "s";
+            cell.text = strings.at(node.child("v").text().as_uint());
+        } else if (node.child("v")) {
+            cell.type = "n";
+            cell.text = node.child("v").text().get();
+        } else {
+            cell.type = "blank";
+        }
+        book.cells[node.attribute("r").value()] = cell;
+    }
+    for (const auto& m : sheet.select_nodes("//mergeCell")) book.merges.insert(m.node().attribute("ref").value());
+    for (const auto& col : sheet.select_nodes("//cols/col"))
+        for (int i = col.node().attribute("min").as_int(); i <= col.node().attribute("max").as_int(); ++i)
+            book.widths[i] = col.node().attribute("width").as_double();
+    return book;
+}
+
+// Column widths are stored with the application's cell padding added.
+void expect_widths(const Workbook& book, const std::vector<double>& widths) {
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        EXPECT_NEAR(book.widths.at(static_cast<int>(i) + 1), widths[i] + 0.71, 0.01) << "column " << i + 1;
+}
+
+// ---- reading back a PDF ----
+
+// The PDF's text layer, in compatibility form (presentation forms back to
+// letters), without the direction marks that the extractor adds.
+QString pdf_text(const fs::path& file, int page = 0) {
+    std::string cmd = "pdftotext";
+    if (page > 0) cmd += " -f " + std::to_string(page) + " -l " + std::to_string(page);
+    cmd += " '" + file.string() + "' -";
+    QString text = QString::fromStdString(run_command(cmd)).normalized(QString::NormalizationForm_KC);
+    text.remove(QRegularExpression(QStringLiteral("[\u200E\u200F\u202A-\u202E]")));
+    return text;
+}
+
+int pdf_pages(const fs::path& file) {
+    const std::string info = run_command("pdfinfo '" + file.string() + "'");
+    std::smatch m;
+    std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"));
+    return std::stoi(m[1]);
+}
+
+// "portrait A4" or "landscape A4" from the size of the first page.
+std::string pdf_page_kind(const fs::path& file) {
+    const std::string info = run_command("pdfinfo '" + file.string() + "'");
+    std::smatch m;
+    if (!std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+) pts \\(A4\\)"))) return info;
+    return std::string(std::stod(m[1]) < std::stod(m[2]) ? "portrait" : "landscape") + " A4";
+}
+
+// Every word of `text` is found, with all its letters, in the text layer.
+// Punctuation is left out: where the extractor puts a neutral mark next to
+// right-to-left words is its own guess.
+void expect_words(const QString& layer, const std::string& text) {
+    QString words = QString::fromStdString(text);
+    words.replace(QRegularExpression(QStringLiteral("[:|()\\-]")), QStringLiteral(" "));
+    for (const QString& word : words.split(' ', Qt::SkipEmptyParts))
+        EXPECT_TRUE(layer.contains(word.normalized(QString::NormalizationForm_KC))) << word.toStdString();
+}
+
+// The extracted line holding `phrase`.
+QString line_with(const QString& layer, const char* phrase) {
+    for (const QString& line : layer.split('\n'))
+        if (line.contains(QString::fromUtf8(phrase))) return line;
+    return {};
+}
+
+// ---- rows ----
+
+database::ReportRow report_row(double quantity, std::string description = "بتن ریزی") {
+    database::ReportRow r;
+    r.report_date = "2023-08-06";
+    r.area = "ناحیه شمالی";
+    r.main = "ابنیه";
+    r.submain1 = "پی";
+    r.submain2 = "پرده";
+    r.description1 = std::move(description);
+    r.unit = "مترمکعب";
+    r.quantity = quantity;
+    r.contract_no = "ق-۱۲";
+    r.user_id = "7";
+    r.remark = "نظر";
+    return r;
+}
+
+database::AnalyticalRow analytical_row(std::optional<std::string> area, double total, std::int64_t count) {
+    database::AnalyticalRow r;
+    r.area = std::move(area);
+    r.description1 = "خاکبرداری با ماشین";
+    r.unit = "مترمکعب";
+    r.total_quantity = total;
+    r.report_count = count;
+    return r;
+}
+
+class ReportDocuments : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ensure_app(); }
+    test_support::TempDir dir_;
+};
+
+// ---- date-range XLSX ----
+
+TEST_F(ReportDocuments, ExcelReportLayoutTotalsAndStyles) {
+    auto empty_remark = report_row(10);
+    empty_remark.remark.reset();
+    empty_remark.area.reset();
+    const std::vector<database::ReportRow> rows = {report_row(2.5), empty_remark, report_row(0.5)};
+    const fs::path file = dir_ / "r.xlsx";
+    report_generator::generate_excel_report(rows, "1402-05-01", "1402-05-31", file, "ناحیه شمالی");
+
+    const Workbook book = read_xlsx(file);
+    EXPECT_EQ(book.sheet_name, "گزارش روزانه پروژه");
+    expect_widths(book, {6, 18, 18, 18, 18, 18, 30, 12, 14, 18, 16, 20});
+    EXPECT_EQ(book.merges, (std::set<std::string>{"A1:L1", "A2:L2"}));
+    EXPECT_EQ(book.at("A1").text, "گزارش روزانه  پروژه - ناحیه: ناحیه شمالی");
+    EXPECT_EQ(book.at("A1").style.size, 14);
+    EXPECT_TRUE(book.at("A1").style.bold);
+    EXPECT_EQ(book.at("A1").style.horizontal, "center");
+    EXPECT_EQ(book.at("A2").text, "بازه زمانی: 1402-05-01 تا 1402-05-31");
+    EXPECT_EQ(book.at("A2").style.size, 11);
+
+    const char* headers[] = {"ردیف", "تاریخ", "ناحیه", "Main", "Submain1", "Submain2",
+                             "شرح کار", "واحد", "مقدار", "شماره قرارداد", "شناسه کاربر", "Remark"};
+    for (int c = 0; c < 12; ++c) {
+        const Cell& h = book.at(std::string(1, static_cast<char>('A' + c)) + "3");
+        EXPECT_EQ(h.text, headers[c]);
+        EXPECT_EQ(h.style.font_name, "Arial");
+        EXPECT_TRUE(h.style.bold);
+        EXPECT_EQ(h.style.size, 10);
+        EXPECT_EQ(h.style.colour, "FFFFFFFF");
+        EXPECT_EQ(h.style.pattern, "solid");
+        EXPECT_EQ(h.style.fg, "FF2C3E50");
+        EXPECT_EQ(h.style.bg, "FF2C3E50");
+        EXPECT_EQ(h.style.vertical, "center");
+    }
+
+    EXPECT_EQ(book.at("A4").type, "n");
+    EXPECT_EQ(book.at("A4").text, "1");
+    EXPECT_EQ(book.at("B4").text, "1402/05/15");
+    EXPECT_EQ(book.at("B4").type, "s");
+    EXPECT_EQ(book.at("I4").text, "2.5");
+    EXPECT_EQ(book.at("I5").text, "10");
+    EXPECT_EQ(book.at("C5").type, "blank");
+    EXPECT_EQ(book.at("L5").type, "blank");
+    EXPECT_EQ(book.at("L5").style.size, 9);
+    EXPECT_EQ(book.at("L5").style.horizontal, "center");
+    EXPECT_EQ(book.at("K4").text, "7");
+    EXPECT_EQ(book.at("K4").type, "s");
+
+    EXPECT_EQ(book.at("G7").text, "جمع کل:");
+    EXPECT_EQ(book.at("H7").type, "f");
+    EXPECT_EQ(book.at("H7").text, "SUM(I4:I6)");
+    EXPECT_EQ(book.at("H7").cached, "13");
+    EXPECT_TRUE(book.at("H7").style.bold);
+    EXPECT_EQ(book.at("G8").text, "تعداد کل گزارشها:");
+    EXPECT_EQ(book.at("H8").text, "3");
+    EXPECT_EQ(book.at("H8").type, "n");
+    EXPECT_FALSE(book.has("A9"));
+}
+
+TEST_F(ReportDocuments, ExcelTextsStayTextAndTitleHasNoAreaWhenEmpty) {
+    auto row = report_row(12);
+    row.remark = "=SUM(A1:A2)";
+    row.main = "42";
+    const fs::path file = dir_ / "t.xlsx";
+    report_generator::generate_excel_report({row}, "همه", "همه", file);
+    const Workbook book = read_xlsx(file);
+    EXPECT_EQ(book.at("A1").text, "گزارش روزانه  پروژه");
+    EXPECT_EQ(book.at("L4").type, "s");
+    EXPECT_EQ(book.at("L4").text, "=SUM(A1:A2)");
+    EXPECT_EQ(book.at("D4").type, "s");
+    EXPECT_EQ(book.at("I4").text, "12");
+    EXPECT_EQ(book.at("H5").text, "SUM(I4:I4)");
+    EXPECT_EQ(book.at("H5").cached, "12");
+}
+
+// ---- analytical XLSX ----
+
+TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
+    const std::vector<database::AnalyticalRow> rows = {analytical_row("الف", 1234.5, 3),
+                                                       analytical_row(std::nullopt, 10, 1),
+                                                       analytical_row("", 0.25, 2)};
+    database::AnalyticalSummary summary{3, 1244.75, 6, 2};
+    const fs::path file = dir_ / "a.xlsx";
+    report_generator::generate_analytical_excel(rows, summary, "1402-05-01", "1402-05-31", file, "الف");
+
+    const Workbook book = read_xlsx(file);
+    EXPECT_EQ(book.sheet_name, "گزارش تحلیلی");
+    expect_widths(book, {6, 18, 35, 14, 12, 16});
+    EXPECT_EQ(book.merges, (std::set<std::string>{"A1:F1", "A2:F2", "A3:F3"}));
+    EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمعبندی شرح کار (ناحیه: الف)");
+    EXPECT_EQ(book.at("A3").text, "تعداد آیتمها: 3 | جمع کل مقدار: 1,244.75 | تعداد نواحی: 2");
+    EXPECT_EQ(book.at("A3").style.size, 10);
+    EXPECT_FALSE(book.at("A3").style.bold);
+    EXPECT_EQ(book.at("A4").text, "ردیف");
+    EXPECT_EQ(book.at("F4").text, "مقدار کل");
+    EXPECT_EQ(book.at("F4").style.fg, "FF2C3E50");
+    EXPECT_EQ(book.at("B5").text, "الف");
+    EXPECT_EQ(book.at("B6").text, "بدون ناحیه");
+    EXPECT_EQ(book.at("B7").text, "بدون ناحیه");
+    EXPECT_EQ(book.at("E5").text, "3");
+    EXPECT_EQ(book.at("F5").text, "1234.5");
+    EXPECT_EQ(book.at("F7").text, "0.25");
+
+    EXPECT_EQ(book.at("D8").text, "جمع کل:");
+    EXPECT_EQ(book.at("F8").type, "n");
+    EXPECT_EQ(book.at("F8").text, "1244.75");
+    EXPECT_TRUE(book.at("F8").style.bold);
+    for (const char* ref : {"A8", "B8", "C8", "D8", "E8", "F8"}) {
+        EXPECT_EQ(book.at(ref).style.pattern, "solid") << ref;
+        EXPECT_EQ(book.at(ref).style.fg, "FFECF0F1") << ref;
+        EXPECT_EQ(book.at(ref).style.bg, "FFECF0F1") << ref;
+    }
+    EXPECT_FALSE(book.has("A9"));
+}
+
+TEST_F(ReportDocuments, AnalyticalExcelWithoutSummaryStartsHeaderOnRowThree) {
+    const fs::path file = dir_ / "b.xlsx";
+    report_generator::generate_analytical_excel({analytical_row("ب", 1234.5, 1), analytical_row("ب", 10, 1)},
+                                                std::nullopt, "a", "b", file);
+    const Workbook book = read_xlsx(file);
+    EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمعبندی شرح کار");
+    EXPECT_EQ(book.merges, (std::set<std::string>{"A1:F1", "A2:F2"}));
+    EXPECT_EQ(book.at("A3").text, "ردیف");
+    EXPECT_EQ(book.at("A4").text, "1");
+    EXPECT_EQ(book.at("F6").text, "1244.5");
+}
+
+// ---- PDFs ----
+
+TEST_F(ReportDocuments, PdfReportTotalsTitleAndEmbeddedFont) {
+    auto twelve = report_row(12);
+    twelve.area.reset();
+    const std::vector<database::ReportRow> rows = {report_row(2.5), report_row(10), report_row(0.5), twelve};
+    const fs::path file = dir_ / "r.pdf";
+    report_generator::generate_pdf_report({rows[0], rows[1], rows[2]}, "1402-05-01", "1402-05-31", file,
+                                          "ناحیه شمالی");
+    const QString text = pdf_text(file);
+    expect_words(text, "گزارش پروژه - ناحیه: ناحیه شمالی");
+    EXPECT_TRUE(line_with(text, "جمع کل مقدار").contains("13.0")) << text.toStdString();
+    EXPECT_TRUE(line_with(text, "تعداد کل گزارشها").contains("3")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1402/05/15"));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("تولید شده در")));
+    EXPECT_EQ(pdf_pages(file), 1);
+    EXPECT_EQ(pdf_page_kind(file), "portrait A4");
+
+    const std::string fonts = run_command("pdffonts '" + file.string() + "'");
+    EXPECT_NE(fonts.find("Vazirmatn"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(fonts, std::regex("Vazirmatn\\S*\\s+CID TrueType\\s+\\S+\\s+yes"))) << fonts;
+
+    const fs::path plain = dir_ / "p.pdf";
+    report_generator::generate_pdf_report({twelve}, "a", "b", plain);
+    const QString plain_text = pdf_text(plain);
+    EXPECT_TRUE(plain_text.contains("12.0"));
+    EXPECT_FALSE(plain_text.contains(QString::fromUtf8("ناحیه شمالی")));
+    EXPECT_FALSE(plain_text.contains(QString::fromUtf8("ناحیه:")));
+}
+
+TEST_F(ReportDocuments, LongPdfReportRepeatsHeaderAndKeepsEveryLetter) {
+    std::vector<database::ReportRow> rows;
+    for (int i = 0; i < 120; ++i) {
+        auto row = report_row(i + 0.5,
+                              "اجرای بتن ریزی پی ساختمان اصلی با بتن C25 و پرکردن درزها (مرحله دوم) طبق نقشه شماره " +
+                                  std::to_string(i + 1));
+        row.remark.reset();
+        rows.push_back(row);
+    }
+    const fs::path file = dir_ / "long.pdf";
+    report_generator::generate_pdf_report(rows, "1402-05-01", "1402-05-31", file);
+    const int pages = pdf_pages(file);
+    ASSERT_GT(pages, 2);
+
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdf_text(file, page);
+        SCOPED_TRACE("page " + std::to_string(page));
+        expect_words(text, "ردیف تاریخ ناحیه Main Sub1 Sub2 شرح کار واحد مقدار شماره قرارداد شناسه کاربر Remark");
+    }
+
+    const QString all = pdf_text(file);
+    for (const auto& row : rows) {
+        expect_words(all, row.main + " " + row.submain1 + " " + row.submain2 + " " + row.unit);
+        expect_words(all, row.description1.substr(0, row.description1.find('(')));
+    }
+    expect_words(all, "مرحله دوم");
+    // The wrapped description reads from its first line to its last.
+    const auto first = all.indexOf(QString::fromUtf8("اجرای بتن"));
+    const auto middle = all.indexOf(QString::fromUtf8("درزها"), first);
+    const auto last = all.indexOf(QString::fromUtf8("نقشه"), middle);
+    EXPECT_LT(first, middle);
+    EXPECT_LT(middle, last);
+    EXPECT_TRUE(line_with(all, "تعداد کل گزارشها").contains("120"));
+}
+
+// Fills met walking down one column of the rendered first page.
+std::vector<QRgb> fills_down(const fs::path& pdf, int x, const std::set<QRgb>& wanted, const fs::path& dir) {
+    run_command("pdftoppm -png -r 72 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + (dir / "page").string() + "'");
+    const QImage image(QString::fromStdString((dir / "page.png").string()));
+    std::vector<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+        if (wanted.count(c) && (seen.empty() || seen.back() != c)) seen.push_back(c);
+    }
+    return seen;
+}
+
+TEST_F(ReportDocuments, PdfRowBackgroundsAlternateFromLightGrey) {
+    std::vector<database::ReportRow> rows(4, report_row(1));
+    for (auto& r : rows) r.remark.reset();
+    const fs::path file = dir_ / "fills.pdf";
+    report_generator::generate_pdf_report(rows, "a", "b", file);
+    // The Remark column (empty cells) lies at 40 + 7.6 + 440 .. +60 pt.
+    const auto seen = fills_down(file, 515, {0x2C3E50, 0xECF0F1, 0xFFFFFF}, dir_.path());
+    const std::vector<QRgb> expected = {0xFFFFFF, 0x2C3E50, 0xECF0F1, 0xFFFFFF, 0xECF0F1, 0xFFFFFF};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ReportDocuments, AnalyticalPdfIsLandscapeWithTotalsRow) {
+    const std::vector<database::AnalyticalRow> rows = {analytical_row("ناحیه پ", 1234.5, 3),
+                                                       analytical_row(std::nullopt, 10, 1)};
+    const fs::path file = dir_ / "a.pdf";
+    report_generator::generate_analytical_pdf(rows, database::AnalyticalSummary{2, 1244.5, 4, 1}, "1402-05-01",
+                                              "1402-05-31", file, "ناحیه پ");
+    EXPECT_EQ(pdf_page_kind(file), "landscape A4");
+    const QString text = pdf_text(file);
+    expect_words(text, "گزارش تحلیلی پروژه - جمعبندی شرح کار ناحیه پ");
+    expect_words(text, "تعداد آیتمها: | جمع کل مقدار: 1,244.50 | تعداد نواحی:");
+    expect_words(text, "ردیف ناحیه شرح کار واحد تعداد ثبت مقدار کل بدون ناحیه جمع کل:");
+    EXPECT_EQ(text.count(QString::fromUtf8("1,244.50")), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains("1,234.50"));
+    EXPECT_TRUE(text.contains("10.00"));
+
+    const fs::path bare = dir_ / "b.pdf";
+    report_generator::generate_analytical_pdf(rows, std::nullopt, "a", "b", bare);
+    const QString bare_text = pdf_text(bare);
+    EXPECT_FALSE(bare_text.contains(QString::fromUtf8("تعداد آیتمها")));
+    EXPECT_FALSE(bare_text.contains(QString::fromUtf8("(ناحیه")));
+    EXPECT_EQ(bare_text.count(QString::fromUtf8("1,244.50")), 1);
+}
+
+TEST_F(ReportDocuments, AnalyticalPdfTotalsRowIsLightGrey) {
+    // Two body rows: light, white; then the totals row, light again.
+    const fs::path file = dir_ / "t.pdf";
+    report_generator::generate_analytical_pdf({analytical_row("x", 1, 1), analytical_row("y", 2, 1)}, std::nullopt,
+                                              "a", "b", file);
+    // The first column lies at (761.9 - 650) / 2 + 40 = 96 pt.
+    const auto seen = fills_down(file, 110, {0x2C3E50, 0xECF0F1, 0xFFFFFF}, dir_.path());
+    const std::vector<QRgb> expected = {0xFFFFFF, 0x2C3E50, 0xECF0F1, 0xFFFFFF, 0xECF0F1, 0xFFFFFF};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ReportDocuments, UnwritableTargetThrowsTheWritersError) {
+    const fs::path missing = dir_ / "no-such-folder" / "out";
+    const std::vector<database::ReportRow> rows = {report_row(1)};
+    const std::vector<database::AnalyticalRow> arows = {analytical_row("x", 1, 1)};
+    EXPECT_THROW(report_generator::generate_pdf_report(rows, "a", "b", missing.string() + ".pdf"), std::runtime_error);
+    EXPECT_THROW(report_generator::generate_excel_report(rows, "a", "b", missing.string() + ".xlsx"),
+                 std::runtime_error);
+    EXPECT_THROW(report_generator::generate_analytical_pdf(arows, std::nullopt, "a", "b", missing.string() + ".pdf"),
+                 std::runtime_error);
+    EXPECT_THROW(
+        report_generator::generate_analytical_excel(arows, std::nullopt, "a", "b", missing.string() + ".xlsx"),
+        std::runtime_error);
+    EXPECT_FALSE(fs::exists(dir_ / "no-such-folder"));
+}
+
+}  // namespace
