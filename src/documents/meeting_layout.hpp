@@ -3,6 +3,7 @@
 // formatting of the totals. Internal to the documents module.
 
 #include "documents/minutes.hpp"
+#include "documents/number_text.hpp"
 
 #include <array>
 #include <string>
@@ -27,10 +28,6 @@ inline std::array<std::string, 4> header_pieces(const minutes::MeetingReportData
 }
 
 // A total always in ",.2f" form; a zero total reads "0.00".
-inline std::string total_text(double value) {
-    if (value > 0) return minutes::quantity_text(value);
-    if (value < 0) return "-" + minutes::quantity_text(-value);
-    return "0.00";
-}
+inline std::string total_text(double value) { return number_text::thousands(value); }
 
 }  // namespace meeting_generator::layout

@@ -1,7 +1,7 @@
 #include "documents/minutes.hpp"
 
-#include <cmath>
-#include <cstdio>
+#include "documents/number_text.hpp"
+
 #include <map>
 #include <tuple>
 
@@ -17,19 +17,6 @@ struct LineSums {
     double previous = 0.0;
     double period = 0.0;
 };
-
-// Two decimals with a comma between groups of three integer digits
-// (1234.5 -> "1,234.50"); the standard library has no locale-free grouping.
-std::string grouped_two_decimals(double value) {
-    if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    std::string text(buffer);
-    const std::size_t digits_begin = (text.front() == '-') ? 1 : 0;
-    const std::size_t point = text.find('.');
-    for (std::size_t at = point; at > digits_begin + 3; at -= 3) text.insert(at - 3, 1, ',');
-    return text;
-}
 
 }  // namespace
 
@@ -66,7 +53,7 @@ MergedMinutes merge_meeting_values(const std::vector<database::QuantityRow>& pre
 }
 
 std::string quantity_text(double quantity) {
-    return quantity > 0 ? grouped_two_decimals(quantity) : "0";
+    return quantity > 0 ? number_text::thousands(quantity) : "0";
 }
 
 }  // namespace minutes

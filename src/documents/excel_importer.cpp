@@ -1,0 +1,140 @@
+#include "documents/excel_importer.hpp"
+
+#include "app/core/config.hpp"
+#include "documents/xlsx_package.hpp"
+#include "documents/xlsx_sheet.hpp"
+
+#include <xlsxwriter.h>
+
+#include <array>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+namespace excel_importer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const READ_FAILED = "❌ خطا در خواندن فایل اکسل: ";
+const char* const NO_DATA = "❌ هیچ دادهای در فایل اکسل یافت نشد!";
+
+// What an empty cell of columns A to G becomes; D empty skips the row.
+const std::array<const char*, 7> COLUMN_DEFAULTS = {
+    "بدون دسته", "بدون زیردسته", "بدون زیردسته 2", "", "", "عدد", "بدون قرارداد"};
+
+// Paths as UTF-8, for messages and for libxlsxwriter, on every platform.
+std::string utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Whole file into memory, so that no file stays open while it is parsed.
+std::string read_whole_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        throw xlsx::FormatError("the file cannot be opened");
+    }
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        throw xlsx::FormatError("the file cannot be read");
+    }
+    if (static_cast<std::uintmax_t>(size) > xlsx::MAX_UNCOMPRESSED_BYTES) {
+        throw xlsx::FormatError("the file is larger than " +
+                                std::to_string(xlsx::MAX_UNCOMPRESSED_BYTES / (1024 * 1024)) + " MB");
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) {
+        throw xlsx::FormatError("the file cannot be read");
+    }
+    return bytes;
+}
+
+std::vector<database::ProjectItem> items_from_sheet(const xlsx::SheetTexts& sheet) {
+    std::vector<database::ProjectItem> items;
+    for (const auto& [row, cells] : sheet.rows) {
+        if (sheet.width < xlsx::KEPT_COLUMNS) {
+            throw xlsx::FormatError("row " + std::to_string(row) + " has " + std::to_string(sheet.width) +
+                                    " columns; seven columns (A to G) are needed");
+        }
+        if (cells[3].empty()) {
+            continue;
+        }
+        std::array<std::string, 7> f;
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            f[i] = cells[i].empty() ? COLUMN_DEFAULTS[i] : cells[i];
+        }
+        items.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
+    }
+    if (items.empty()) {
+        throw xlsx::FormatError(NO_DATA);
+    }
+    return items;
+}
+
+}  // namespace
+
+std::vector<database::ProjectItem> read_excel(const std::optional<fs::path>& file_path) {
+    const fs::path path = file_path ? *file_path : config::paths().EXCEL_PATH;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        throw ReadError("❌ فایل اکسل در مسیر " + utf8(path) + " پیدا نشد!");
+    }
+    try {
+        const std::string bytes = read_whole_file(path);
+        return items_from_sheet(xlsx::read_active_sheet(bytes));
+    } catch (const xlsx::FormatError& e) {
+        throw ReadError(READ_FAILED + std::string(e.what()));
+    } catch (const std::bad_alloc&) {
+        throw ReadError(READ_FAILED + std::string("not enough memory to read the workbook"));
+    }
+}
+
+void create_sample_excel() {
+    static const std::array<const char*, 7> headers = {
+        "Main", "Submain1", "Submain2", "Description1", "Description2", "Unit", "Contract_No"};
+    static const std::array<std::array<const char*, 7>, 10> rows = {{
+        {"فونداسیون", "آرماتور", "میلگرد اصلی", "میلگرد φ16", "آرماتور اصلی", "کیلوگرم", "CON-001"},
+        {"فونداسیون", "آرماتور", "میلگرد اصلی", "میلگرد φ18", "آرماتور فرعی", "کیلوگرم", "CON-001"},
+        {"فونداسیون", "آرماتور", "خاموت", "میلگرد φ10", "خاموت اصلی", "کیلوگرم", "CON-002"},
+        {"فونداسیون", "بتن", "بتن مگر", "بتن C20", "بتن مگر", "متر مکعب", "CON-003"},
+        {"فونداسیون", "بتن", "بتن اصلی", "بتن C30", "بتن سازه", "متر مکعب", "CON-004"},
+        {"اسکلت", "ستون", "ستون طبقه 1", "ستون W14", "ستون فلزی", "عدد", "CON-005"},
+        {"اسکلت", "ستون", "ستون طبقه 2", "ستون W12", "ستون فلزی", "عدد", "CON-005"},
+        {"اسکلت", "تیر", "تیر اصلی", "تیر IPE18", "تیر فلزی", "متر", "CON-006"},
+        {"اسکلت", "تیر", "تیر فرعی", "تیر IPE14", "تیر فلزی", "متر", "CON-006"},
+        {"سقف", "دال", "دال بتنی", "دال به ضخامت 20 سانتی", "دال بتنی", "متر مربع", "CON-007"},
+    }};
+    try {
+        const config::Paths& paths = config::paths();
+        fs::create_directories(paths.EXCEL_DIR);
+        lxw_workbook* workbook = workbook_new(utf8(paths.EXCEL_PATH).c_str());
+        if (workbook == nullptr) {
+            throw std::runtime_error("the workbook cannot be created");
+        }
+        lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Project Items");
+        lxw_error error = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
+        for (lxw_col_t col = 0; col < headers.size() && error == LXW_NO_ERROR; ++col) {
+            error = worksheet_write_string(sheet, 0, col, headers[col], nullptr);
+        }
+        for (lxw_row_t row = 0; row < rows.size() && error == LXW_NO_ERROR; ++row) {
+            for (lxw_col_t col = 0; col < headers.size() && error == LXW_NO_ERROR; ++col) {
+                error = worksheet_write_string(sheet, row + 1, col, rows[row][col], nullptr);
+            }
+        }
+        // Closing writes the file and frees the workbook, also after a failure.
+        const lxw_error close_error = workbook_close(workbook);
+        if (error == LXW_NO_ERROR) {
+            error = close_error;
+        }
+        if (error != LXW_NO_ERROR) {
+            throw std::runtime_error(lxw_strerror(error));
+        }
+    } catch (const std::exception& e) {
+        std::cout << "❌ خطا در ایجاد فایل اکسل نمونه: " << e.what() << std::endl;
+    }
+}
+
+}  // namespace excel_importer

@@ -1,0 +1,207 @@
+#include "ui/analytical_report.hpp"
+
+#include "ui/analytical_preview.hpp"
+
+#include "calendar/date_utils.hpp"
+#include "documents/report_generator.hpp"
+#include "store/database.hpp"
+#include "ui/message_box.hpp"
+#include "ui/report_texts.hpp"
+#include "ui/style.hpp"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <iostream>
+
+namespace ui {
+
+using namespace report_texts;
+
+AnalyticalReportDialog::AnalyticalReportDialog(QWidget* owner) : QDialog(owner) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QStringLiteral("📊 گزارش ناحیه ای - جمعبندی شرح کار"));
+    resize(600, 400);
+    style::set_background(this);
+    report_generator::font_setup();
+    create_widgets();
+    load_areas();
+}
+
+void AnalyticalReportDialog::create_widgets() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 15, 0, 0);
+    root->setSpacing(0);
+
+    auto* heading = style::label(QStringLiteral("📊 گزارش تحلیلی پروژه"), style::titr(14, true),
+                                 style::HEADING, this);
+    heading->setObjectName("heading_label");
+    root->addWidget(heading, 0, Qt::AlignHCenter);
+    root->addSpacing(15);
+
+    auto* form = new QWidget(this);
+    form->setObjectName("date_form");
+    auto* grid = new QGridLayout(form);
+    grid->setContentsMargins(30, 0, 30, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    const auto add_row = [&](int row, const QString& text, QWidget* input) {
+        grid->addWidget(style::label(text, style::nazanin(11), {}, form), row, 0, Qt::AlignRight);
+        grid->addWidget(input, row, 1, Qt::AlignLeft);
+    };
+    const QString today = qs(date_utils::get_today_jalali());
+    const auto make_entry = [&](const char* name) {
+        auto* entry = new QLineEdit(today, form);
+        entry->setObjectName(name);
+        entry->setFont(style::arial(11));
+        entry->setFixedWidth(style::char_width(entry, 20));
+        return entry;
+    };
+    start_entry_ = make_entry("start_date_entry");
+    end_entry_ = make_entry("end_date_entry");
+    area_combo_ = new QComboBox(form);
+    area_combo_->setObjectName("area_combo");
+    area_combo_->setFont(style::arial(11));
+    area_combo_->setEditable(false);
+    area_combo_->setFixedWidth(style::char_width(area_combo_, 18));
+    area_combo_->addItem(ALL_AREAS);
+    add_row(0, QStringLiteral("📅 از تاریخ (شمسی):"), start_entry_);
+    add_row(1, QStringLiteral("📅 تا تاریخ (شمسی):"), end_entry_);
+    add_row(2, QStringLiteral("📍 ناحیه (اختیاری):"), area_combo_);
+    root->addWidget(form, 0, Qt::AlignHCenter);
+    root->addSpacing(10);
+
+    auto* hint = style::label(
+        QStringLiteral("💡 این گزارش، جمع مقدار هر شرح کار را بر اساس ناحیه نمایش میدهد"),
+        style::nazanin(9), style::HINT, this);
+    hint->setObjectName("hint_label");
+    root->addWidget(hint, 0, Qt::AlignHCenter);
+    root->addSpacing(20);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(10);
+    const auto add_button = [&](const QString& text, const char* color, const char* name) {
+        auto* b = style::button(text, color, style::nazanin(11, true), 20, 8, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    auto* preview = add_button(QStringLiteral("👁️ پیشنمایش"), style::CHANGE, "preview_button");
+    auto* pdf = add_button(QStringLiteral("📄 PDF"), style::DELETE, "pdf_button");
+    auto* excel = add_button(QStringLiteral("📊 Excel"), style::SAVE, "excel_button");
+    auto* close_button = add_button(QStringLiteral("✖️ بستن"), style::CLOSE, "close_button");
+    connect(preview, &QPushButton::clicked, this, &AnalyticalReportDialog::preview_report);
+    connect(pdf, &QPushButton::clicked, this, &AnalyticalReportDialog::export_pdf);
+    connect(excel, &QPushButton::clicked, this, &AnalyticalReportDialog::export_excel);
+    connect(close_button, &QPushButton::clicked, this, &AnalyticalReportDialog::close);
+    root->addLayout(buttons);
+    root->setAlignment(buttons, Qt::AlignHCenter);
+    root->addStretch(1);
+
+    status_label_ = style::label(QString(), style::nazanin(10), style::HEADING, this);
+    status_label_->setObjectName("status_label");
+    style::set_status(status_label_, QStringLiteral("✅ آماده"), style::HEADING);
+    root->addSpacing(10);
+    root->addWidget(status_label_, 0, Qt::AlignHCenter);
+    root->addSpacing(10);
+}
+
+void AnalyticalReportDialog::load_areas() {
+    for (const std::string& name : database::get_all_areas()) {
+        area_combo_->addItem(qs(name));
+    }
+    area_combo_->setCurrentIndex(0);
+}
+
+AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() const {
+    ReportData data;
+    data.start_date = trimmed(start_entry_->text());
+    data.end_date = trimmed(end_entry_->text());
+    const std::string start_g = date_utils::to_gregorian(data.start_date);
+    const std::string end_g = date_utils::to_gregorian(data.end_date);
+    const QString area_choice = area_combo_->currentText();
+    if (area_choice != ALL_AREAS) {
+        data.area = utf8(area_choice);
+    }
+    const std::string area = data.area.value_or(std::string());
+    data.rows = database::get_analytical_report(start_g, end_g, area);
+    data.summary = database::get_analytical_report_summary(start_g, end_g, area);
+    return data;
+}
+
+void AnalyticalReportDialog::preview_report() {
+    try {
+        const ReportData data = get_report_data();
+        if (data.rows.empty()) {
+            MessageBox::error(this, QStringLiteral("خطا"),
+                              QStringLiteral("❌ هیچ دادهای در این بازه زمانی یافت نشد!"));
+            return;
+        }
+        open_preview(data);
+        style::set_status(status_label_,
+                          QStringLiteral("✅ %1 آیتم در پیشنمایش نمایش داده شد")
+                              .arg(static_cast<qint64>(data.rows.size())),
+                          style::GREEN);
+    } catch (const std::exception& e) {
+        std::cerr << "AnalyticalReportDialog::preview_report: " << e.what() << std::endl;
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ خطا در نمایش پیشنمایش: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void AnalyticalReportDialog::open_preview(const ReportData& data) {
+    auto* preview = new AnalyticalPreview(this, data);
+    preview->show();
+}
+
+void AnalyticalReportDialog::export_pdf() { export_file(Format::Pdf); }
+void AnalyticalReportDialog::export_excel() { export_file(Format::Excel); }
+
+void AnalyticalReportDialog::export_file(Format format) {
+    const bool pdf = format == Format::Pdf;
+    const QString kind = pdf ? QStringLiteral("PDF") : QStringLiteral("Excel");
+    try {
+        const ReportData data = get_report_data();
+        if (data.rows.empty()) {
+            MessageBox::error(this, QStringLiteral("خطا"),
+                              QStringLiteral("❌ هیچ دادهای برای خروجی وجود ندارد!"));
+            return;
+        }
+        const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx");
+        const QString path = FileDialog::getSaveFileName(
+            this, {}, suffix,
+            pdf ? QStringLiteral("PDF files (*.pdf)") : QStringLiteral("Excel files (*.xlsx)"),
+            QStringLiteral("Analytical_Report_%1_to_%2.%3")
+                .arg(qs(data.start_date), qs(data.end_date), suffix));
+        if (path.isEmpty()) {
+            return;
+        }
+        const std::string area = data.area.value_or(std::string());
+        if (pdf) {
+            report_generator::generate_analytical_pdf(data.rows, data.summary, data.start_date,
+                                                      data.end_date, to_path(path), area);
+        } else {
+            report_generator::generate_analytical_excel(data.rows, data.summary, data.start_date,
+                                                        data.end_date, to_path(path), area);
+        }
+        MessageBox::information(this, QStringLiteral("موفقیت"),
+                                QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.").arg(kind, path));
+        style::set_status(status_label_, QStringLiteral("✅ %1 با موفقیت ذخیره شد").arg(kind),
+                          style::GREEN);
+    } catch (const std::exception& e) {
+        std::cerr << "AnalyticalReportDialog::export_" << (pdf ? "pdf" : "excel") << ": "
+                  << e.what() << std::endl;
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ خطا در تولید %1: ").arg(kind) + QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace ui

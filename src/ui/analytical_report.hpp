@@ -1,0 +1,54 @@
+#pragma once
+// The analytical report: quantities totalled per work description and area
+// over a Jalali date range, shown in preview windows and written as PDF or
+// XLSX.
+
+#include "store/records.hpp"
+
+#include <QDialog>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace ui {
+
+class AnalyticalReportDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Loads the report writers (and their font) first; a failure to read the
+    // areas throws out of the constructor.
+    explicit AnalyticalReportDialog(QWidget* owner);
+
+    struct ReportData {
+        std::vector<database::AnalyticalRow> rows;
+        std::optional<database::AnalyticalSummary> summary;
+        std::string start_date;  // as entered, trimmed
+        std::string end_date;
+        std::optional<std::string> area;  // none for "همه نواحی"
+    };
+    ReportData get_report_data() const;
+
+    void preview_report();
+    void export_pdf();
+    void export_excel();
+
+private:
+    enum class Format { Pdf, Excel };
+
+    void create_widgets();
+    void load_areas();
+    void open_preview(const ReportData& data);
+    void export_file(Format format);
+
+    QLineEdit* start_entry_ = nullptr;
+    QLineEdit* end_entry_ = nullptr;
+    QComboBox* area_combo_ = nullptr;
+    QLabel* status_label_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+#include "ui/catalogue_update.hpp"
+
+#include "documents/excel_importer.hpp"
+#include "store/database.hpp"
+#include "ui/message_box.hpp"
+#include "ui/style.hpp"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+
+#include <exception>
+
+namespace ui {
+
+void update_from_excel(QWidget* parent, QLabel* status_label,
+                       const std::function<void()>& load_main_values) {
+    try {
+        style::set_status(status_label, QStringLiteral("⏳ در حال آپدیت از اکسل..."),
+                          QString::fromUtf8(style::ORANGE));
+        // The workbook is read on this thread: show the text before it blocks.
+        status_label->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+        const std::vector<database::ProjectItem> items = excel_importer::read_excel();
+
+        const QString question =
+            QStringLiteral("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 آیتم جدید جایگزین میکند.")
+                .arg(items.size());
+        if (!MessageBox::question(parent, QStringLiteral("تأیید جایگزینی"), question)) {
+            style::set_status(status_label, QStringLiteral("❌ عملیات لغو شد"),
+                              QString::fromUtf8(style::ORANGE));
+            return;
+        }
+
+        const database::ReplaceResult result = database::add_or_update_items(items);
+        if (load_main_values) {
+            load_main_values();
+        }
+        MessageBox::information(parent, QStringLiteral("موفقیت"),
+                                QStringLiteral("✅ آپدیت با موفقیت انجام شد!\n"
+                                               "🗑️ %1 رکورد حذف شد\n"
+                                               "📌 %2 رکورد جدید اضافه شد")
+                                    .arg(result.deleted)
+                                    .arg(result.added));
+        style::set_status(status_label,
+                          QStringLiteral("✅ آپدیت کامل: %1 آیتم جدید جایگزین شد").arg(result.added),
+                          QString::fromUtf8(style::GREEN));
+    } catch (const std::exception& e) {
+        const QString error = QString::fromUtf8(e.what());
+        MessageBox::error(parent, QStringLiteral("خطا"), QStringLiteral("❌ خطا در آپدیت: ") + error);
+        style::set_status(status_label, QStringLiteral("❌ خطا: ") + error, QString::fromUtf8(style::RED));
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,18 @@
+#pragma once
+// Replacing the item catalogue with the contents of the catalogue workbook:
+// the body of the main window's base-data update command.
+
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+namespace ui {
+
+// Reads the workbook at EXCEL_PATH, asks before replacing the catalogue,
+// replaces it, refills the main-group box through `load_main_values` and
+// reports on `status_label` and in message boxes. Catches every failure.
+void update_from_excel(QWidget* parent, QLabel* status_label,
+                       const std::function<void()>& load_main_values);
+
+}  // namespace ui

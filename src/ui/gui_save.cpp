@@ -1,0 +1,217 @@
+// Saving a daily report and the running totals beside the form.
+
+#include "ui/gui.hpp"
+
+#include "calendar/date_utils.hpp"
+#include "store/database.hpp"
+#include "ui/gui_combo.hpp"
+#include "ui/message_box.hpp"
+#include "ui/quantity_parser.hpp"
+#include "ui/style.hpp"
+
+#include <QChar>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cmath>
+#include <exception>
+
+namespace ui {
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+// A part of a date read as the calendar reads it: blanks around it, an
+// optional sign, decimal digits of any script with single underscores
+// between them. Nothing for anything else or a negative number.
+std::optional<int> date_part(const QString& raw) {
+    const QList<uint> cps = raw.trimmed().toUcs4();
+    qsizetype i = 0;
+    if (!cps.isEmpty() && (cps[0] == u'+' || cps[0] == u'-')) {
+        if (cps[0] == u'-') {
+            return std::nullopt;
+        }
+        ++i;
+    }
+    int value = 0;
+    bool last_was_digit = false;
+    int digits = 0;
+    for (; i < cps.size(); ++i) {
+        const auto c = static_cast<char32_t>(cps[i]);
+        if (c == U'_' && last_was_digit && i + 1 < cps.size()) {
+            last_was_digit = false;
+            continue;
+        }
+        if (QChar::category(c) != QChar::Number_DecimalDigit || ++digits > 8) {
+            return std::nullopt;
+        }
+        value = value * 10 + QChar::digitValue(c);
+        last_was_digit = true;
+    }
+    if (!last_was_digit) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The stored form of the typed (trimmed) date, or nothing when the date is
+// not a real one. to_gregorian hands back its input unchanged both when it
+// passes a Gregorian date through and when it cannot convert; only the
+// first, a real date with a year above 1900, is accepted. Either way the
+// result is written with two-digit month and day.
+std::optional<std::string> stored_date(const QString& typed) {
+    const QString converted = QString::fromStdString(date_utils::to_gregorian(s(typed)));
+    const QStringList parts = converted.split(QLatin1Char('-'));
+    if (parts.size() != 3) {
+        return std::nullopt;
+    }
+    const auto year = date_part(parts[0]);
+    const auto month = date_part(parts[1]);
+    const auto day = date_part(parts[2]);
+    if (!year || !month || !day) {
+        return std::nullopt;
+    }
+    const bool passed_through = converted == typed;
+    if (passed_through && *year <= 1900) {
+        return std::nullopt;
+    }
+    if (!date_utils::is_valid_gregorian({*year, *month, *day})) {
+        return std::nullopt;
+    }
+    return QStringLiteral("%1-%2-%3")
+        .arg(*year, 4, 10, QLatin1Char('0'))
+        .arg(*month, 2, 10, QLatin1Char('0'))
+        .arg(*day, 2, 10, QLatin1Char('0'))
+        .toStdString();
+}
+
+}  // namespace
+
+QString format_total(double value) {
+    const QString fixed = QString::number(std::fabs(value), 'f', 2);
+    const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
+    QString whole = fixed.left(dot);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3) {
+        whole.insert(i, QLatin1Char(','));
+    }
+    return (std::signbit(value) ? QStringLiteral("-") : QString()) + whole + fixed.mid(dot);
+}
+
+void ProjectReportApp::save_report() {
+    const QString title = QStringLiteral("خطا");
+    const QString user_id_text = user_id ? QString::number(*user_id) : QString();
+
+    const QString date = date_entry->text().trimmed();
+    const QString area = combo::text(area_combo).trimmed();
+    const QString main = combo::text(main_combo).trimmed();
+    const QString submain1 = combo::text(submain1_combo).trimmed();
+    const QString submain2 = combo::text(submain2_combo).trimmed();
+    const QString description = combo::text(desc_combo).trimmed();
+    const QString quantity_text = quantity_entry->text().trimmed();
+    for (const QString* field :
+         {&date, &area, &main, &submain1, &submain2, &description, &quantity_text}) {
+        if (field->isEmpty()) {
+            MessageBox::error(this, title, QStringLiteral("❌ لطفاً تمام فیلدها را پر کنید!"));
+            return;
+        }
+    }
+
+    const auto quantity = parse_quantity(quantity_text);
+    if (!quantity) {
+        MessageBox::error(this, title, QStringLiteral("❌ مقدار باید یک عدد معتبر باشد!"));
+        return;
+    }
+    if (!(*quantity > 0.0)) {
+        MessageBox::error(this, title, QStringLiteral("❌ مقدار باید بزرگتر از صفر باشد!"));
+        return;
+    }
+
+    const auto report_date = stored_date(date);
+    if (!report_date) {
+        MessageBox::error(this, title, QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
+        return;
+    }
+
+    const auto details = database::get_item_details(s(main), s(submain1), s(submain2),
+                                                    s(description));
+    if (!details) {
+        MessageBox::error(this, title, QStringLiteral("❌ اطلاعات آیتم یافت نشد!"));
+        return;
+    }
+
+    database::ReportRecord record;
+    record.report_date = *report_date;
+    record.area = s(area);
+    record.main = s(main);
+    record.submain1 = s(submain1);
+    record.submain2 = s(submain2);
+    record.description1 = s(description);
+    record.description2 = details->description2.value_or("");
+    record.unit = details->unit;
+    record.quantity = *quantity;
+    record.contract_no = details->contract_no;
+    record.user_id = s(user_id_text);
+    record.remark = s(remark_entry->text().trimmed());
+
+    try {
+        database::save_daily_report(record);
+        MessageBox::information(this, QStringLiteral("موفقیت"),
+                                QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));
+        clear_form();
+    } catch (const std::exception& e) {
+        const QString error = QString::fromUtf8(e.what());
+        MessageBox::error(this, title, QStringLiteral("❌ خطا در ثبت گزارش: %1").arg(error));
+        style::set_status(status_label, QStringLiteral("❌ خطا: %1").arg(error), style::RED);
+    }
+}
+
+void ProjectReportApp::update_total_display(const QString& description1, const QString& submain2) {
+    try {
+        const QString area = combo::text(area_combo).trimmed();
+        const QString description =
+            !description1.isEmpty() ? description1 : combo::text(desc_combo).trimmed();
+        const QString submain2_var = combo::text(submain2_combo).trimmed();
+        if (!description.isEmpty()) {
+            const double all = database::get_total_by_description(s(description));
+            const QString in_area =
+                area.isEmpty()
+                    ? QStringLiteral("0")
+                    : format_total(database::get_total_by_description(s(description), s(area)));
+            total_all_label->setText(format_total(all));
+            total_area_label->setText(in_area);
+        } else if (!submain2.isEmpty() || !submain2_var.isEmpty()) {
+            const QString group = !submain2.isEmpty() ? submain2 : submain2_var;
+            const auto sum = [&](const std::string& in_area) {
+                double total = 0.0;
+                for (const auto& row : database::get_total_by_submain2(s(group), in_area)) {
+                    total += row.total_quantity;
+                }
+                return total;
+            };
+            const double all = sum({});
+            const QString in_area = area.isEmpty() ? QStringLiteral("0") : format_total(sum(s(area)));
+            total_all_label->setText(format_total(all));
+            total_area_label->setText(in_area);
+        } else {
+            total_all_label->setText(QStringLiteral("0"));
+            total_area_label->setText(QStringLiteral("0"));
+        }
+    } catch (...) {
+        total_all_label->setText(QStringLiteral("خطا"));
+        total_area_label->setText(QStringLiteral("خطا"));
+    }
+}
+
+void ProjectReportApp::on_area_change() {
+    const QString description = combo::text(desc_combo);
+    const QString submain2 = combo::text(submain2_combo);
+    if (!description.isEmpty()) {
+        update_total_display(description, submain2);
+    } else if (!submain2.isEmpty()) {
+        update_total_display(QString(), submain2);
+    }
+}
+
+}  // namespace ui

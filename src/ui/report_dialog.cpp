@@ -1,0 +1,160 @@
+#include "ui/report_dialog.hpp"
+
+#include "calendar/date_utils.hpp"
+#include "documents/report_generator.hpp"
+#include "store/database.hpp"
+#include "ui/message_box.hpp"
+#include "ui/report_texts.hpp"
+#include "ui/style.hpp"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace ui {
+
+using namespace report_texts;
+
+ReportDialog::ReportDialog(QWidget* owner) : QDialog(owner) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QStringLiteral("📊 گزارشگیری - بازه زمانی"));
+    resize(450, 420);
+    style::set_background(this);
+    report_generator::font_setup();
+    create_widgets();
+    load_areas();
+}
+
+void ReportDialog::create_widgets() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 15, 0, 10);
+    root->setSpacing(0);
+
+    auto* heading = style::label(QStringLiteral("📊 گزارشگیری از پروژه"), style::titr(14, true),
+                                 style::HEADING, this);
+    heading->setObjectName("heading_label");
+    root->addWidget(heading, 0, Qt::AlignHCenter);
+    root->addSpacing(15);
+
+    auto* form = new QWidget(this);
+    form->setObjectName("date_form");
+    auto* grid = new QGridLayout(form);
+    grid->setContentsMargins(30, 0, 30, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+
+    const auto add_row = [&](int row, const QString& text, QWidget* input) {
+        grid->addWidget(style::label(text, style::nazanin(11), {}, form), row, 0, Qt::AlignLeft);
+        grid->addWidget(input, row, 1, Qt::AlignLeft);
+    };
+    const QString today = qs(date_utils::get_today_jalali());
+    const auto make_entry = [&](const char* name) {
+        auto* entry = new QLineEdit(today, form);
+        entry->setObjectName(name);
+        entry->setFont(style::arial(11));
+        entry->setFixedWidth(style::char_width(entry, 20));
+        return entry;
+    };
+    start_entry_ = make_entry("start_date_entry");
+    end_entry_ = make_entry("end_date_entry");
+    area_combo_ = new QComboBox(form);
+    area_combo_->setObjectName("area_combo");
+    area_combo_->setFont(style::arial(11));
+    area_combo_->setEditable(false);
+    area_combo_->setFixedWidth(style::char_width(area_combo_, 18));
+    area_combo_->addItem(ALL_AREAS);
+
+    add_row(0, QStringLiteral("📅 از تاریخ (شمسی):"), start_entry_);
+    add_row(1, QStringLiteral("📅 تا تاریخ (شمسی):"), end_entry_);
+    add_row(2, QStringLiteral("📍 ناحیه (اختیاری):"), area_combo_);
+    root->addWidget(form, 0, Qt::AlignHCenter);
+    root->addSpacing(10);
+
+    auto* hint = style::label(QStringLiteral("💡 تاریخ را به صورت شمسی وارد کنید (مثال: 1402-05-15)"),
+                              style::nazanin(9), style::HINT, this);
+    hint->setObjectName("hint_label");
+    root->addWidget(hint, 0, Qt::AlignHCenter);
+    root->addSpacing(20);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(10);
+    auto* pdf = style::button(QStringLiteral("📄 PDF"), style::DELETE, style::nazanin(11, true), 25, 8,
+                              this);
+    pdf->setObjectName("pdf_button");
+    auto* excel = style::button(QStringLiteral("📊 Excel"), style::SAVE, style::nazanin(11, true), 25,
+                                8, this);
+    excel->setObjectName("excel_button");
+    auto* close_button = style::button(QStringLiteral("✖️ بستن"), style::CLOSE,
+                                       style::nazanin(11, true), 20, 8, this);
+    close_button->setObjectName("close_button");
+    for (QPushButton* b : {pdf, excel, close_button}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    connect(pdf, &QPushButton::clicked, this, &ReportDialog::generate_pdf);
+    connect(excel, &QPushButton::clicked, this, &ReportDialog::generate_excel);
+    connect(close_button, &QPushButton::clicked, this, &ReportDialog::close);
+    root->addLayout(buttons);
+    root->setAlignment(buttons, Qt::AlignHCenter);
+    root->addStretch(1);
+}
+
+void ReportDialog::load_areas() {
+    for (const std::string& name : database::get_all_areas()) {
+        area_combo_->addItem(qs(name));
+    }
+    area_combo_->setCurrentIndex(0);
+}
+
+void ReportDialog::generate_pdf() { generate(Format::Pdf); }
+void ReportDialog::generate_excel() { generate(Format::Excel); }
+
+void ReportDialog::generate(Format format) {
+    const bool pdf = format == Format::Pdf;
+    try {
+        const std::string start = trimmed(start_entry_->text());
+        const std::string end = trimmed(end_entry_->text());
+        const std::string start_g = date_utils::to_gregorian(start);
+        const std::string end_g = date_utils::to_gregorian(end);
+        const QString area_choice = area_combo_->currentText();
+        const std::string area = area_choice == ALL_AREAS ? std::string() : utf8(area_choice);
+
+        const std::vector<database::ReportRow> rows =
+            area.empty() ? database::get_reports_by_date_range(start_g, end_g)
+                         : database::get_reports_by_date_range_with_area(start_g, end_g, area);
+        if (rows.empty()) {
+            MessageBox::error(this, QStringLiteral("خطا"),
+                              QStringLiteral("❌ هیچ گزارشی در این بازه زمانی یافت نشد!"));
+            return;
+        }
+
+        const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx");
+        const QString path = FileDialog::getSaveFileName(
+            this, {}, suffix,
+            pdf ? QStringLiteral("PDF files (*.pdf)") : QStringLiteral("Excel files (*.xlsx)"),
+            QStringLiteral("Report_%1_to_%2.%3").arg(qs(start), qs(end), suffix));
+        if (path.isEmpty()) {
+            return;
+        }
+        if (pdf) {
+            report_generator::generate_pdf_report(rows, start, end, to_path(path), area);
+        } else {
+            report_generator::generate_excel_report(rows, start, end, to_path(path), area);
+        }
+        MessageBox::information(this, QStringLiteral("موفقیت"),
+                                QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.")
+                                    .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"), path));
+        close();
+    } catch (const std::exception& e) {
+        MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ ") + QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,418 @@
+// The catalogue workbook reader and the sample workbook. Fixtures are built
+// here: the XML parts of a workbook zipped with libzip.
+
+#include "documents/excel_importer.hpp"
+
+#include "app/core/config.hpp"
+#include "documents/xlsx_package.hpp"
+#include "support/test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using database::ProjectItem;
+using excel_importer::ReadError;
+using excel_importer::read_excel;
+
+namespace {
+
+const std::string READ_FAILED = "❌ خطا در خواندن فایل اکسل: ";
+const std::string NO_DATA = "❌ هیچ دادهای در فایل اکسل یافت نشد!";
+const std::string RELS_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+using Parts = std::map<std::string, std::string>;
+
+void write_zip(const fs::path& path, const Parts& parts) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, content] : parts) {
+        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
+        ASSERT_GE(index, 0);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+std::string worksheet(const std::string& rows) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+// The header row, A1 to G1.
+const std::string HEADER_ROW =
+    "<row r=\"1\">"
+    "<c r=\"A1\" t=\"inlineStr\"><is><t>Main</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>Submain1</t></is></c>"
+    "<c r=\"C1\" t=\"inlineStr\"><is><t>Submain2</t></is></c><c r=\"D1\" t=\"inlineStr\"><is><t>Description1</t></is></c>"
+    "<c r=\"E1\" t=\"inlineStr\"><is><t>Description2</t></is></c><c r=\"F1\" t=\"inlineStr\"><is><t>Unit</t></is></c>"
+    "<c r=\"G1\" t=\"inlineStr\"><is><t>Contract_No</t></is></c></row>";
+
+std::string text_cell(const std::string& ref, const std::string& text) {
+    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + text + "</t></is></c>";
+}
+
+// A workbook: sheets (name, rows XML) in order, the active one, shared strings.
+struct WorkbookLayout {
+    using Sheets = std::vector<std::pair<std::string, std::string>>;
+    WorkbookLayout(Sheets sheets_, std::optional<int> active = std::nullopt, std::string shared = {},
+                 std::string prefix = "r")
+        : sheets(std::move(sheets_)), active_tab(active), shared_strings(std::move(shared)),
+          rel_prefix(std::move(prefix)) {}
+    Sheets sheets;
+    std::optional<int> active_tab;
+    std::string shared_strings;  // <si> elements; no part when empty
+    std::string rel_prefix;
+};
+
+Parts workbook_parts(const WorkbookLayout& layout) {
+    Parts parts;
+    parts["[Content_Types].xml"] =
+        "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+    parts["_rels/.rels"] =
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" + RELS_NS + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+        "</Relationships>";
+    std::string sheets;
+    // Like LibreOffice: the relationship ids do not follow the sheet order.
+    std::string rels = "<Relationship Id=\"rId1\" Type=\"" + RELS_NS + "/styles\" Target=\"styles.xml\"/>";
+    const std::string& p = layout.rel_prefix;
+    for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
+        const std::string id = "rId" + std::to_string(layout.sheets.size() + 1 - i);
+        const std::string file = "worksheets/sheet" + std::to_string(i + 1) + ".xml";
+        sheets += "<sheet name=\"" + layout.sheets[i].first + "\" sheetId=\"" + std::to_string(i + 1) + "\" " + p +
+                  ":id=\"" + id + "\"/>";
+        rels += "<Relationship Id=\"" + id + "\" Type=\"" + RELS_NS + "/worksheet\" Target=\"" + file + "\"/>";
+        parts["xl/" + file] = worksheet(layout.sheets[i].second);
+    }
+    if (!layout.shared_strings.empty()) {
+        rels += "<Relationship Id=\"rId99\" Type=\"" + RELS_NS + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+        parts["xl/sharedStrings.xml"] =
+            "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+            layout.shared_strings + "</sst>";
+    }
+    const std::string view =
+        layout.active_tab ? "<bookViews><workbookView activeTab=\"" + std::to_string(*layout.active_tab) +
+                              "\"/></bookViews>"
+                        : "";
+    parts["xl/workbook.xml"] =
+        "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:" + p + "=\"" + RELS_NS + "\">" + view + "<sheets>" + sheets + "</sheets></workbook>";
+    parts["xl/_rels/workbook.xml.rels"] =
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+        rels + "</Relationships>";
+    return parts;
+}
+
+std::string read_error(const fs::path& path) {
+    try {
+        read_excel(path);
+    } catch (const ReadError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+class ExcelImporterTest : public ::testing::Test {
+protected:
+    fs::path write(const WorkbookLayout& layout, const std::string& name = "book.xlsx") {
+        const fs::path path = dir_ / name;
+        write_zip(path, workbook_parts(layout));
+        return path;
+    }
+    fs::path write_rows(const std::string& rows, const std::string& shared = {}) {
+        return write({{{"Sheet1", HEADER_ROW + rows}}, std::nullopt, shared});
+    }
+    test_support::TempDir dir_;
+};
+
+struct CellCase {
+    const char* what;
+    std::string cell;  // the XML of cell A2
+    std::string expected_main;
+};
+
+TEST_F(ExcelImporterTest, CellValuesBecomeTrimmedTextOrTheColumnDefault) {
+    const std::string shared =
+        "<si><t xml:space=\"preserve\">  shared text  </t></si>"
+        "<si><r><rPr><b/></rPr><t>rich</t></r><r><t xml:space=\"preserve\"> </t></r><r><t>runs</t></r>"
+        "<rPh><t>phonetic</t></rPh></si>"
+        "<si><t xml:space=\"preserve\"> </t></si>";
+    const std::string none = "بدون دسته";
+    const std::vector<CellCase> cases = {
+        {"inline text, inner spaces kept", text_cell("A2", "  a  b  "), "a  b"},
+        {"shared string trimmed", "<c r=\"A2\" t=\"s\"><v>0</v></c>", "shared text"},
+        {"rich text runs joined", "<c r=\"A2\" t=\"s\"><v>1</v></c>", "rich runs"},
+        {"shared white space only", "<c r=\"A2\" t=\"s\"><v>2</v></c>", none},
+        {"inline white space only", text_cell("A2", " \t "), none},
+        {"inline rich text", "<c r=\"A2\" t=\"inlineStr\"><is><r><t>x</t></r><r><t>y</t></r></is></c>", "xy"},
+        {"Unicode spaces trimmed", text_cell("A2", "\u00A0\u3000متن\u2003\u202F"), "متن"},
+        {"zero-width non-joiner kept", text_cell("A2", "\u200Cمی\u200Cخواهد\u200C"), "\u200Cمی\u200Cخواهد\u200C"},
+        {"whole number", "<c r=\"A2\"><v>5</v></c>", "5"},
+        {"whole number stored as float", "<c r=\"A2\"><v>16.0</v></c>", "16"},
+        {"exponent whole number", "<c r=\"A2\"><v>1.5E3</v></c>", "1500"},
+        {"negative number", "<c r=\"A2\" t=\"n\"><v>-3</v></c>", "-3"},
+        {"fraction", "<c r=\"A2\"><v>16.5</v></c>", "16.5"},
+        {"shortest round trip", "<c r=\"A2\"><v>0.10000000000000001</v></c>", "0.1"},
+        {"huge number", "<c r=\"A2\"><v>1E+20</v></c>", "1e+20"},
+        {"numeric zero", "<c r=\"A2\"><v>0</v></c>", none},
+        {"numeric zero as float", "<c r=\"A2\"><v>0.0</v></c>", none},
+        {"zero as text", text_cell("A2", "0"), "0"},
+        {"boolean false", "<c r=\"A2\" t=\"b\"><v>0</v></c>", none},
+        {"boolean true", "<c r=\"A2\" t=\"b\"><v>1</v></c>", "TRUE"},
+        {"formula boolean false, LibreOffice", "<c r=\"A2\" t=\"b\"><f>FALSE()</f><v>0</v></c>", none},
+        {"formula string result", "<c r=\"A2\" t=\"str\"><f>B2&amp;\" \"</f><v> joined </v></c>", "joined"},
+        {"formula number result", "<c r=\"A2\"><f>2*8</f><v>16</v></c>", "16"},
+        {"formula without cached value", "<c r=\"A2\"><f>2*8</f></c>", none},
+        {"formula shared string result", "<c r=\"A2\" t=\"s\"><f>X</f><v>0</v></c>", "shared text"},
+        {"error value", "<c r=\"A2\" t=\"e\"><v>#N/A</v></c>", "#N/A"},
+        {"styled empty cell of a merged range", "<c r=\"A2\" s=\"3\"/>", none},
+        {"no cell at all", "", none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path =
+            write_rows("<row r=\"2\">" + c.cell + text_cell("D2", "item") + "<c r=\"G2\"><v>7</v></c></row>", shared);
+        const auto items = read_excel(path);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].main, c.expected_main);
+        EXPECT_EQ(items[0].description1, "item");
+        EXPECT_EQ(items[0].contract_no, "7");
+    }
+}
+
+TEST_F(ExcelImporterTest, DescriptionOnlyRowTakesEveryDefault) {
+    const auto items = read_excel(write_rows("<row r=\"2\">" + text_cell("D2", " شرح ") + "</row>"));
+    ASSERT_EQ(items.size(), 1u);
+    const ProjectItem& item = items[0];
+    EXPECT_EQ(item.main, "بدون دسته");
+    EXPECT_EQ(item.submain1, "بدون زیردسته");
+    EXPECT_EQ(item.submain2, "بدون زیردسته 2");
+    EXPECT_EQ(item.description1, "شرح");
+    EXPECT_EQ(item.description2, "");
+    EXPECT_EQ(item.unit, "عدد");
+    EXPECT_EQ(item.contract_no, "بدون قرارداد");
+}
+
+TEST_F(ExcelImporterTest, RowsWithoutDescriptionAndRowOneAreSkippedDuplicatesKeptInOrder) {
+    auto full_row = [](int row, const std::string& d) {
+        const std::string r = std::to_string(row);
+        return "<row r=\"" + r + "\">" + text_cell("A" + r, "a" + r) + text_cell("B" + r, "b") +
+               text_cell("C" + r, "c") + (d.empty() ? "" : text_cell("D" + r, d)) + text_cell("E" + r, "e") +
+               text_cell("F" + r, "f") + text_cell("G" + r, "g") + "</row>";
+    };
+    const std::string rows =
+        "<row r=\"1\">" + text_cell("D1", "header item") + text_cell("G1", "G") + "</row>" +  //
+        full_row(2, "dup") + full_row(3, "") + full_row(4, "   ") +
+        "<row r=\"5\">" + text_cell("A5", "a5") + "<c r=\"D5\"><v>0</v></c>" + text_cell("G5", "g") + "</row>" +
+        full_row(9, "other") + full_row(12, "dup");
+    const auto items = read_excel(write({{{"S", rows}}}));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].description1, "dup");
+    EXPECT_EQ(items[0].main, "a2");
+    EXPECT_EQ(items[1].description1, "other");
+    EXPECT_EQ(items[2].description1, "dup");
+    EXPECT_EQ(items[2].main, "a12");
+}
+
+TEST_F(ExcelImporterTest, OnlyTheActiveSheetIsRead) {
+    const std::string first = HEADER_ROW + "<row r=\"2\">" + text_cell("D2", "from first") + "</row>";
+    const std::string second = HEADER_ROW + "<row r=\"2\">" + text_cell("D2", "from second") + "</row>";
+
+    WorkbookLayout layout{{{"First", first}, {"Second", second}}, 1, {}, "rel"};
+    auto items = read_excel(write(layout, "active.xlsx"));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].description1, "from second");
+
+    layout.active_tab.reset();
+    items = read_excel(write(layout, "no_view.xlsx"));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].description1, "from first");
+
+    // The active sheet has no usable row although another sheet has.
+    WorkbookLayout empty_active{{{"Data", first}, {"Empty", HEADER_ROW}}, 1};
+    EXPECT_EQ(read_error(write(empty_active, "empty_active.xlsx")), READ_FAILED + NO_DATA);
+}
+
+TEST_F(ExcelImporterTest, NarrowUsedRangeFailsAtFirstNonBlankDataRow) {
+    const std::string narrow_header = "<row r=\"1\">" + text_cell("A1", "Main") + text_cell("E1", "x") + "</row>";
+    const std::string message = read_error(write({{{"S", narrow_header + "<row r=\"2\"/>" + "<row r=\"3\">" +
+                                                             text_cell("A3", "a") + text_cell("D3", "d") +
+                                                             "</row>"}}}));
+    EXPECT_EQ(message.rfind(READ_FAILED, 0), 0u) << message;
+    EXPECT_NE(message.find("row 3"), std::string::npos) << message;
+
+    // A blank sheet below a narrow header is just a sheet without data.
+    EXPECT_EQ(read_error(write({{{"S", narrow_header}}})), READ_FAILED + NO_DATA);
+    // One styled cell in G widens the used range to seven columns.
+    const auto items = read_excel(write({{{"S", narrow_header + "<row r=\"3\">" + text_cell("D3", "d") +
+                                                       "<c r=\"G3\" s=\"1\"/></row>"}}}));
+    ASSERT_EQ(items.size(), 1u);
+}
+
+TEST_F(ExcelImporterTest, MissingFileAndNotAWorkbook) {
+    const fs::path missing = dir_ / "nowhere" / "Project_Items.xlsx";
+    EXPECT_EQ(read_error(missing), "❌ فایل اکسل در مسیر " + missing.string() + " پیدا نشد!");
+
+    const fs::path text = dir_ / "notes.xlsx";
+    std::ofstream(text) << "this is not a workbook";
+    const std::string message = read_error(text);
+    EXPECT_EQ(message.rfind(READ_FAILED, 0), 0u) << message;
+    EXPECT_GT(message.size(), READ_FAILED.size());
+
+    const fs::path folder = dir_ / "folder.xlsx";
+    fs::create_directory(folder);
+    EXPECT_EQ(read_error(folder).rfind(READ_FAILED, 0), 0u);
+}
+
+// Damaged and hostile workbooks: each gives the read failure message.
+TEST_F(ExcelImporterTest, BadWorkbooksFailWithTheReadMessage) {
+    const std::string data_row = "<row r=\"2\">" + text_cell("D2", "d") + text_cell("G2", "g") + "</row>";
+    const WorkbookLayout good{{{"S", HEADER_ROW + data_row}}};
+
+    std::vector<std::pair<std::string, Parts>> cases;
+    auto add = [&](const std::string& what, auto change) {
+        Parts parts = workbook_parts(good);
+        change(parts);
+        cases.emplace_back(what, std::move(parts));
+    };
+    add("workbook part missing", [](Parts& p) { p.erase("xl/workbook.xml"); });
+    add("sheet part missing", [](Parts& p) { p.erase("xl/worksheets/sheet1.xml"); });
+    add("malformed sheet XML", [](Parts& p) { p["xl/worksheets/sheet1.xml"] = "<worksheet><sheetData><row>"; });
+    add("shared string out of range", [&](Parts& p) {
+        p = workbook_parts({{{"S", HEADER_ROW + "<row r=\"2\"><c r=\"D2\" t=\"s\"><v>7</v></c></row>"}},
+                            std::nullopt, "<si><t>only</t></si>"});
+    });
+    add("column past XFD", [&](Parts& p) {
+        p["xl/worksheets/sheet1.xml"] = worksheet(HEADER_ROW + "<row r=\"2\">" + text_cell("D2", "d") +
+                                                  "<c r=\"XFE2\"><v>1</v></c></row>");
+    });
+    add("row past 1048576", [&](Parts& p) {
+        p["xl/worksheets/sheet1.xml"] = worksheet(HEADER_ROW + "<row r=\"1048577\">" + text_cell("D1048577", "d") +
+                                                  "</row>");
+    });
+    add("invalid number", [&](Parts& p) {
+        p["xl/worksheets/sheet1.xml"] = worksheet(HEADER_ROW + "<row r=\"2\"><c r=\"D2\"><v>abc</v></c></row>");
+    });
+    add("zip bomb", [&](Parts& p) {
+        p["xl/worksheets/sheet1.xml"] =
+            worksheet(HEADER_ROW + data_row + std::string(xlsx::MAX_UNCOMPRESSED_BYTES, ' '));
+    });
+    for (const auto& [what, parts] : cases) {
+        SCOPED_TRACE(what);
+        const fs::path path = dir_ / "bad.xlsx";
+        write_zip(path, parts);
+        const std::string message = read_error(path);
+        EXPECT_EQ(message.rfind(READ_FAILED, 0), 0u) << message;
+        if (what == "zip bomb") {
+            EXPECT_NE(message.find("16 MB"), std::string::npos) << message;
+        }
+    }
+
+    // A truncated zip.
+    const fs::path whole = write(good, "whole.xlsx");
+    const std::string bytes = test_support::read_file(whole);
+    const fs::path cut = dir_ / "cut.xlsx";
+    std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    EXPECT_EQ(read_error(cut).rfind(READ_FAILED, 0), 0u);
+}
+
+TEST_F(ExcelImporterTest, HugeReferencesAndManyEmptyStyledRowsAreCheap) {
+    std::string rows = HEADER_ROW + "<row r=\"2\">" + text_cell("D2", "d") + "</row>";
+    for (int r = 3; r < 30003; ++r) {
+        rows += "<row r=\"" + std::to_string(r) + "\" s=\"1\" customFormat=\"1\"><c r=\"A" + std::to_string(r) +
+                "\" s=\"1\"/></row>";
+    }
+    rows += "<row r=\"1048576\"><c r=\"XFD1048576\" s=\"1\"/></row>";
+    const auto items = read_excel(write({{{"S", rows}}}));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].description1, "d");
+}
+
+TEST_F(ExcelImporterTest, DtdEntitiesAreNeverExpanded) {
+    Parts parts = workbook_parts({{{"S", ""}}});
+    parts["xl/worksheets/sheet1.xml"] =
+        "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY a \"EXPANDED\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+        "<worksheet><sheetData>" + HEADER_ROW + "<row r=\"2\">" + text_cell("D2", "&b;") +
+        "<c r=\"G2\"><v>1</v></c></row></sheetData></worksheet>";
+    const fs::path path = dir_ / "dtd.xlsx";
+    write_zip(path, parts);
+    const auto items = read_excel(path);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].description1.find("EXPANDED"), std::string::npos);
+}
+
+std::size_t open_descriptors() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST_F(ExcelImporterTest, NoFileStaysOpen) {
+    const fs::path good = write_rows("<row r=\"2\">" + text_cell("D2", "d") + text_cell("G2", "g") + "</row>");
+    const fs::path bad = dir_ / "bad.xlsx";
+    std::ofstream(bad) << "PK";
+    const std::size_t before = open_descriptors();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(read_excel(good).size(), 1u);
+        EXPECT_THROW(read_excel(bad), ReadError);
+    }
+    EXPECT_EQ(open_descriptors(), before);
+}
+
+// Inputs that once made the reader fail in an unsound way.
+TEST(ExcelImporterRegressions, EveryKeptInputFailsCleanlyOrGivesItems) {
+    const fs::path folder = test_support::data_dir() / "excel_regressions";
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        try {
+            const auto items = read_excel(entry.path());
+            EXPECT_FALSE(items.empty());
+        } catch (const ReadError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(READ_FAILED, 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(SampleExcel, WrittenAndReadBack) {
+    test_support::TempProgramFolder folder(false);
+    fs::remove_all(config::paths().EXCEL_DIR);
+    excel_importer::create_sample_excel();
+    ASSERT_TRUE(fs::exists(config::paths().EXCEL_PATH));
+
+    const auto items = read_excel();
+    ASSERT_EQ(items.size(), 10u);
+    EXPECT_EQ(items[0].main, "فونداسیون");
+    EXPECT_EQ(items[0].description1, "میلگرد φ16");
+    EXPECT_EQ(items[0].contract_no, "CON-001");
+    EXPECT_EQ(items[9].description1, "دال به ضخامت 20 سانتی");
+    EXPECT_EQ(items[9].unit, "متر مربع");
+
+    // One sheet, "Project Items", rows 1 to 11.
+    const std::string bytes = test_support::read_file(config::paths().EXCEL_PATH);
+    xlsx::Package package(bytes);
+    const std::string workbook = package.read("xl/workbook.xml").value();
+    EXPECT_NE(workbook.find("name=\"Project Items\""), std::string::npos);
+    EXPECT_FALSE(package.read("xl/worksheets/sheet2.xml").has_value());
+    const std::string sheet = package.read("xl/worksheets/sheet1.xml").value();
+    EXPECT_NE(sheet.find("<dimension ref=\"A1:G11\"/>"), std::string::npos);
+}
+
+TEST(SampleExcel, FailureIsPrintedAndSwallowed) {
+    test_support::TempProgramFolder folder(false);
+    fs::remove_all(config::paths().EXCEL_DIR);
+    std::ofstream(config::paths().EXCEL_DIR) << "a file where the folder should be";
+    testing::internal::CaptureStdout();
+    excel_importer::create_sample_excel();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("❌ خطا در ایجاد فایل اکسل نمونه: ", 0), 0u) << out;
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#pragma once
+// Helpers of the report window tests: stored report rows written straight
+// into the database, and the cells of a written XLSX workbook.
+
+#include "store/database.hpp"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace report_fixture {
+
+struct Row {
+    Row(std::string date, std::optional<std::string> area_name, std::string description = "Excavation",
+        double qty = 1.0, std::string time = "2024-01-01 08:00:00", std::string note = {})
+        : report_date(std::move(date)), area(std::move(area_name)),
+          description1(std::move(description)), quantity(qty), register_time(std::move(time)),
+          remark(std::move(note)) {}
+    std::string report_date;
+    std::optional<std::string> area;  // nullopt stores NULL
+    std::string description1;
+    double quantity;
+    std::string register_time;
+    std::string remark;
+};
+
+// Inserts the rows in one transaction, in order.
+inline void insert(const std::vector<Row>& rows) {
+    SQLite::Database db = database::get_connection();
+    SQLite::Transaction tx(db);
+    SQLite::Statement st(db,
+                         "INSERT INTO daily_reports (report_date, area, main, submain1, submain2, "
+                         "description1, description2, unit, quantity, contract_no, user_id, "
+                         "register_time, remark) VALUES (?, ?, 'M', 'S1', 'S2', ?, '', 'm3', ?, "
+                         "'C-1', '1', ?, ?)");
+    for (const Row& r : rows) {
+        st.bind(1, r.report_date);
+        if (r.area) {
+            st.bind(2, *r.area);
+        } else {
+            st.bind(2);
+        }
+        st.bind(3, r.description1);
+        st.bind(4, r.quantity);
+        st.bind(5, r.register_time);
+        st.bind(6, r.remark);
+        st.exec();
+        st.reset();
+    }
+    tx.commit();
+}
+
+// Deletes every window left open by a test (their child windows with them).
+inline void delete_windows() {
+    QList<QWidget*> roots;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget()) {
+            roots << w;
+        }
+    }
+    qDeleteAll(roots);
+}
+
+inline void add_areas(const std::vector<std::string>& names) {
+    for (const std::string& n : names) {
+        database::add_area(n);
+    }
+}
+
+// The cells of the first sheet of an XLSX file: reference ("A1") to text.
+// Shared and inline strings give their text, formula cells "=" and the
+// formula, number cells their stored value. Also the sheet's name.
+struct Workbook {
+    std::string sheet_name;
+    std::map<std::string, std::string> cells;
+    std::string at(const std::string& ref) const {
+        const auto it = cells.find(ref);
+        return it == cells.end() ? std::string() : it->second;
+    }
+};
+
+inline std::string zip_entry(zip_t* archive, const char* name) {
+    zip_stat_t stat;
+    if (zip_stat(archive, name, 0, &stat) != 0) {
+        return {};
+    }
+    zip_file_t* file = zip_fopen(archive, name, 0);
+    if (!file) {
+        return {};
+    }
+    std::string data(static_cast<size_t>(stat.size), '\0');
+    zip_fread(file, data.data(), stat.size);
+    zip_fclose(file);
+    return data;
+}
+
+inline Workbook read_xlsx(const std::filesystem::path& path) {
+    int error = 0;
+    zip_t* archive = zip_open(path.string().c_str(), ZIP_RDONLY, &error);
+    if (!archive) {
+        throw std::runtime_error("not a zip file: " + path.string());
+    }
+    const std::string workbook_xml = zip_entry(archive, "xl/workbook.xml");
+    const std::string shared_xml = zip_entry(archive, "xl/sharedStrings.xml");
+    const std::string sheet_xml = zip_entry(archive, "xl/worksheets/sheet1.xml");
+    zip_close(archive);
+
+    Workbook out;
+    pugi::xml_document doc;
+    doc.load_string(workbook_xml.c_str());
+    out.sheet_name = doc.child("workbook").child("sheets").child("sheet").attribute("name").value();
+
+    std::vector<std::string> shared;
+    pugi::xml_document sst;
+    sst.load_string(shared_xml.c_str());
+    for (pugi::xml_node si : sst.child("sst").children("si")) {
+        std::string text;
+        for (const pugi::xpath_node& t : si.select_nodes(".//t")) {
+            text += t.node().text().get();
+        }
+        shared.push_back(text);
+    }
+
+    pugi::xml_document sheet;
+    sheet.load_string(sheet_xml.c_str());
+    for (pugi::xml_node row : sheet.child("worksheet").child("sheetData").children("row")) {
+        for (pugi::xml_node c : row.children("c")) {
+            const std::string ref = c.attribute("r").value();
+            const std::string type = c.attribute("t").value();
+            std::string value;
+            if (c.child("f")) {
+                value = std::string("=") + c.child("f").text().get();
+            } else if (type == "s") {
+                value = shared.at(static_cast<size_t>(c.child("v").text().as_int()));
+            } else if (type == "inlineStr") {
+                value = c.child("is").child("t").text().get();
+            } else {
+                value = c.child("v").text().get();
+            }
+            out.cells[ref] = value;
+        }
+    }
+    return out;
+}
+
+}  // namespace report_fixture
