@@ -41,6 +41,37 @@ ReportRow read_report(SQLite::Statement& st) {
     return r;
 }
 
+// A statement whose WHERE clause is built from fixed clauses, each with one
+// bound value; clauses of filters that are not given are left out.
+class FilteredQuery {
+public:
+    explicit FilteredQuery(std::string select) : sql_(std::move(select)) {}
+
+    FilteredQuery& where(const char* clause, std::string_view value) {
+        sql_ += values_.empty() ? " WHERE " : " AND ";
+        sql_ += clause;
+        values_.emplace_back(value);
+        return *this;
+    }
+    FilteredQuery& where_given(const char* clause, std::string_view value) {
+        return value.empty() ? *this : where(clause, value);
+    }
+    // Binds the filter values; returns the index of the next parameter.
+    int bind(SQLite::Statement& st) const {
+        int index = 1;
+        for (const std::string& v : values_) {
+            bind_text(st, index++, v);
+        }
+        return index;
+    }
+    // The statement text with `tail` (grouping, order, limit) appended.
+    std::string sql(std::string_view tail) const { return sql_ + std::string(tail); }
+
+private:
+    std::string sql_;
+    std::vector<std::string> values_;
+};
+
 std::vector<ReportRow> collect_reports(SQLite::Statement& st) {
     std::vector<ReportRow> rows;
     while (st.executeStep()) {
@@ -84,18 +115,12 @@ std::vector<ReportRow> get_reports_by_date_range(std::string_view start_date,
 std::vector<ReportRow> get_reports_by_date_range_with_area(std::string_view start_date,
                                                            std::string_view end_date,
                                                            std::string_view area) {
-    std::string sql = std::string(REPORT_COLUMNS) + " WHERE report_date BETWEEN ? AND ?";
-    if (!area.empty()) {
-        sql += " AND area = ?";
-    }
-    sql += OLDEST_FIRST;
+    FilteredQuery q(REPORT_COLUMNS);
+    q.where("report_date >= ?", start_date).where("report_date <= ?", end_date);
+    q.where_given("area = ?", area);
     SQLite::Database db = get_connection();
-    SQLite::Statement st(db, sql);
-    bind_text(st, 1, start_date);
-    bind_text(st, 2, end_date);
-    if (!area.empty()) {
-        bind_text(st, 3, area);
-    }
+    SQLite::Statement st(db, q.sql(OLDEST_FIRST));
+    q.bind(st);
     return collect_reports(st);
 }
 
@@ -110,29 +135,12 @@ std::vector<ReportRow> get_all_reports(std::int64_t limit, std::int64_t offset) 
 std::vector<ReportRow> get_reports_filtered(std::string_view start_date,
                                             std::string_view end_date, std::string_view area,
                                             std::string_view user_id, std::int64_t limit) {
-    std::string sql = REPORT_COLUMNS;
-    std::vector<std::string> values;
-    const auto add = [&](std::string_view value, const char* clause) {
-        if (value.empty()) {
-            return;
-        }
-        sql += values.empty() ? " WHERE " : " AND ";
-        sql += clause;
-        values.emplace_back(value);
-    };
-    add(start_date, "report_date >= ?");
-    add(end_date, "report_date <= ?");
-    add(area, "area = ?");
-    add(user_id, "user_id LIKE '%' || ? || '%'");
-    sql += NEWEST_FIRST;
-    sql += " LIMIT ?";
+    FilteredQuery q(REPORT_COLUMNS);
+    q.where_given("report_date >= ?", start_date).where_given("report_date <= ?", end_date);
+    q.where_given("area = ?", area).where_given("user_id LIKE '%' || ? || '%'", user_id);
     SQLite::Database db = get_connection();
-    SQLite::Statement st(db, sql);
-    int index = 1;
-    for (const std::string& v : values) {
-        bind_text(st, index++, v);
-    }
-    st.bind(index, static_cast<int64_t>(limit));
+    SQLite::Statement st(db, q.sql(std::string(NEWEST_FIRST) + " LIMIT ?"));
+    st.bind(q.bind(st), static_cast<int64_t>(limit));
     return collect_reports(st);
 }
 
@@ -144,35 +152,23 @@ std::int64_t get_report_count() {
 }
 
 double get_total_by_description(std::string_view description1, std::string_view area) {
-    std::string sql = "SELECT SUM(quantity) FROM daily_reports WHERE description1 = ?";
-    if (!area.empty()) {
-        sql += " AND area = ?";
-    }
+    FilteredQuery q("SELECT SUM(quantity) AS total_quantity FROM daily_reports");
+    q.where("description1 = ?", description1).where_given("area = ?", area);
     SQLite::Database db = get_connection();
-    SQLite::Statement st(db, sql);
-    bind_text(st, 1, description1);
-    if (!area.empty()) {
-        bind_text(st, 2, area);
-    }
+    SQLite::Statement st(db, q.sql(""));
+    q.bind(st);
     st.executeStep();
     return st.getColumn(0).isNull() ? 0.0 : st.getColumn(0).getDouble();
 }
 
 std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
                                                     std::string_view area) {
-    std::string sql =
-        "SELECT description1, SUM(quantity) AS total_quantity, unit FROM daily_reports "
-        "WHERE submain2 = ?";
-    if (!area.empty()) {
-        sql += " AND area = ?";
-    }
-    sql += " GROUP BY description1, unit ORDER BY description1, unit";
+    FilteredQuery q(
+        "SELECT description1, SUM(quantity) AS total_quantity, unit FROM daily_reports");
+    q.where("submain2 = ?", submain2).where_given("area = ?", area);
     SQLite::Database db = get_connection();
-    SQLite::Statement st(db, sql);
-    bind_text(st, 1, submain2);
-    if (!area.empty()) {
-        bind_text(st, 2, area);
-    }
+    SQLite::Statement st(db, q.sql(" GROUP BY description1, unit ORDER BY description1, unit"));
+    q.bind(st);
     std::vector<DescriptionTotal> rows;
     while (st.executeStep()) {
         rows.push_back({text_of(st.getColumn(0)), st.getColumn(1).getDouble(),
@@ -184,23 +180,16 @@ std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
 std::vector<AnalyticalRow> get_analytical_report(std::string_view start_date,
                                                  std::string_view end_date,
                                                  std::string_view area) {
-    std::string sql =
+    FilteredQuery q(
         "SELECT area, main, submain1, submain2, description1, unit, contract_no, "
-        "SUM(quantity) AS total_quantity, COUNT(*) AS report_count FROM daily_reports "
-        "WHERE report_date BETWEEN ? AND ?";
-    if (!area.empty()) {
-        sql += " AND area = ?";
-    }
-    sql +=
-        " GROUP BY area, main, submain1, submain2, description1, unit, contract_no"
-        " ORDER BY area, main, submain1, submain2, description1, unit, contract_no";
+        "SUM(quantity) AS total_quantity, COUNT(*) AS report_count FROM daily_reports");
+    q.where("report_date >= ?", start_date).where("report_date <= ?", end_date);
+    q.where_given("area = ?", area);
     SQLite::Database db = get_connection();
-    SQLite::Statement st(db, sql);
-    bind_text(st, 1, start_date);
-    bind_text(st, 2, end_date);
-    if (!area.empty()) {
-        bind_text(st, 3, area);
-    }
+    SQLite::Statement st(
+        db, q.sql(" GROUP BY area, main, submain1, submain2, description1, unit, contract_no"
+                  " ORDER BY area, main, submain1, submain2, description1, unit, contract_no"));
+    q.bind(st);
     std::vector<AnalyticalRow> rows;
     while (st.executeStep()) {
         AnalyticalRow r;
@@ -221,20 +210,14 @@ std::vector<AnalyticalRow> get_analytical_report(std::string_view start_date,
 AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
                                                 std::string_view end_date,
                                                 std::string_view area) {
-    std::string sql =
+    FilteredQuery q(
         "SELECT COUNT(DISTINCT description1) AS total_items, SUM(quantity) AS total_quantity, "
-        "COUNT(*) AS total_records, COUNT(DISTINCT area) AS total_areas FROM daily_reports "
-        "WHERE report_date BETWEEN ? AND ?";
-    if (!area.empty()) {
-        sql += " AND area = ?";
-    }
+        "COUNT(*) AS total_records, COUNT(DISTINCT area) AS total_areas FROM daily_reports");
+    q.where("report_date >= ?", start_date).where("report_date <= ?", end_date);
+    q.where_given("area = ?", area);
     SQLite::Database db = get_connection();
-    SQLite::Statement st(db, sql);
-    bind_text(st, 1, start_date);
-    bind_text(st, 2, end_date);
-    if (!area.empty()) {
-        bind_text(st, 3, area);
-    }
+    SQLite::Statement st(db, q.sql(""));
+    q.bind(st);
     st.executeStep();
     AnalyticalSummary s;
     s.total_items = st.getColumn(0).getInt64();

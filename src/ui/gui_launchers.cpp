@@ -1,16 +1,74 @@
-// Launchers of the other windows. Placeholder: replaced at merge by the launchers that build the real windows.
+// Launchers of the other windows: each builds its window, shows it and
+// returns at once. A window that cannot be built leaves the main window as
+// it was and shows why.
 
 #include "ui/gui.hpp"
 
-namespace ui {
+#include "ui/analytical_report.hpp"
+#include "ui/catalogue_update.hpp"
+#include "ui/change_password_dialog.hpp"
+#include "ui/meeting_report.hpp"
+#include "ui/message_box.hpp"
+#include "ui/report_dialog.hpp"
+#include "ui/report_viewer.hpp"
+#include "ui/settings_dialog.hpp"
+#include "ui/user_manager.hpp"
 
-void ProjectReportApp::open_settings() {}
-void ProjectReportApp::open_report_viewer() {}
-void ProjectReportApp::open_analytical_report() {}
-void ProjectReportApp::open_meeting_report() {}
-void ProjectReportApp::open_user_manager() {}
-void ProjectReportApp::show_report_dialog() {}
-void ProjectReportApp::change_my_password() {}
-void ProjectReportApp::update_from_excel() {}
+#include <exception>
+#include <functional>
+
+namespace ui {
+namespace {
+
+void launch(QWidget* owner, const QString& failure_prefix, const std::function<QWidget*()>& build) {
+    try {
+        build()->show();
+    } catch (const std::exception& e) {
+        MessageBox::error(owner, QStringLiteral("خطا"), failure_prefix + QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace
+
+void ProjectReportApp::open_settings() {
+    launch(root(), QStringLiteral("❌ خطا در باز کردن تنظیمات: "),
+           [this] { return new SettingsDialog(root(), [this] { load_areas(); }); });
+}
+
+void ProjectReportApp::open_report_viewer() {
+    launch(root(), QStringLiteral("❌ خطا در باز کردن گزارشات: "),
+           [this] { return new ReportViewer(root(), 1); });
+}
+
+void ProjectReportApp::open_analytical_report() {
+    launch(root(), QStringLiteral("❌ خطا در باز کردن گزارش تحلیلی: "),
+           [this] { return new AnalyticalReportDialog(root()); });
+}
+
+void ProjectReportApp::open_meeting_report() {
+    launch(root(), QStringLiteral("❌ خطا در باز کردن صورت جلسه: "),
+           [this] { return new MeetingReportDialog(root()); });
+}
+
+void ProjectReportApp::open_user_manager() {
+    launch(root(), QStringLiteral("❌ خطا در باز کردن مدیریت کاربران: "),
+           [this] { return new UserManager(root()); });
+}
+
+void ProjectReportApp::show_report_dialog() {
+    launch(root(), QStringLiteral("❌ "), [this] { return new ReportDialog(root()); });
+}
+
+void ProjectReportApp::change_my_password() {
+    UserData user;
+    if (user_data) {
+        user = *user_data;
+    }
+    (new ChangePasswordDialog(root(), user))->show();
+}
+
+void ProjectReportApp::update_from_excel() {
+    ui::update_from_excel(root(), status_label, [this] { load_main_values(); });
+}
 
 }  // namespace ui

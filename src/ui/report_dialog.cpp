@@ -3,6 +3,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
+#include "ui/date_range_form.hpp"
 #include "ui/message_box.hpp"
 #include "ui/report_texts.hpp"
 #include "ui/style.hpp"
@@ -43,38 +44,11 @@ void ReportDialog::create_widgets() {
     root->addWidget(heading, 0, Qt::AlignHCenter);
     root->addSpacing(15);
 
-    auto* form = new QWidget(this);
-    form->setObjectName("date_form");
-    auto* grid = new QGridLayout(form);
-    grid->setContentsMargins(30, 0, 30, 0);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
-
-    const auto add_row = [&](int row, const QString& text, QWidget* input) {
-        grid->addWidget(style::label(text, style::nazanin(11), {}, form), row, 0, Qt::AlignLeft);
-        grid->addWidget(input, row, 1, Qt::AlignLeft);
-    };
-    const QString today = qs(date_utils::get_today_jalali());
-    const auto make_entry = [&](const char* name) {
-        auto* entry = new QLineEdit(today, form);
-        entry->setObjectName(name);
-        entry->setFont(style::arial(11));
-        entry->setFixedWidth(style::char_width(entry, 20));
-        return entry;
-    };
-    start_entry_ = make_entry("start_date_entry");
-    end_entry_ = make_entry("end_date_entry");
-    area_combo_ = new QComboBox(form);
-    area_combo_->setObjectName("area_combo");
-    area_combo_->setFont(style::arial(11));
-    area_combo_->setEditable(false);
-    area_combo_->setFixedWidth(style::char_width(area_combo_, 18));
-    area_combo_->addItem(ALL_AREAS);
-
-    add_row(0, QStringLiteral("📅 از تاریخ (شمسی):"), start_entry_);
-    add_row(1, QStringLiteral("📅 تا تاریخ (شمسی):"), end_entry_);
-    add_row(2, QStringLiteral("📍 ناحیه (اختیاری):"), area_combo_);
-    root->addWidget(form, 0, Qt::AlignHCenter);
+    const DateRangeForm form = create_date_range_form(this, Qt::AlignLeft);
+    start_entry_ = form.start_entry;
+    end_entry_ = form.end_entry;
+    area_combo_ = form.area_combo;
+    root->addWidget(form.widget, 0, Qt::AlignHCenter);
     root->addSpacing(10);
 
     auto* hint = style::label(QStringLiteral("💡 تاریخ را به صورت شمسی وارد کنید (مثال: 1402-05-15)"),
@@ -107,10 +81,7 @@ void ReportDialog::create_widgets() {
 }
 
 void ReportDialog::load_areas() {
-    for (const std::string& name : database::get_all_areas()) {
-        area_combo_->addItem(qs(name));
-    }
-    area_combo_->setCurrentIndex(0);
+    load_area_choices(area_combo_);
 }
 
 void ReportDialog::generate_pdf() { generate(Format::Pdf); }
