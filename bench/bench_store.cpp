@@ -51,7 +51,7 @@ std::vector<Query> queries() {
              return std::size_t{1};
          },
          [&in] {
-             return "SELECT SUM(quantity) FROM daily_reports WHERE description1 = " +
+             return "SELECT SUM(quantity) AS total_quantity FROM daily_reports WHERE description1 = " +
                     literal(in.description1);
          }},
         {"get_total_by_submain2",
@@ -67,8 +67,8 @@ std::vector<Query> queries() {
          [&in] {
              return "SELECT area, main, submain1, submain2, description1, unit, contract_no, "
                     "SUM(quantity) AS total_quantity, COUNT(*) AS report_count FROM "
-                    "daily_reports WHERE report_date BETWEEN " +
-                    literal(in.first_date) + " AND " + literal(in.last_date) +
+                    "daily_reports WHERE report_date >= " +
+                    literal(in.first_date) + " AND report_date <= " + literal(in.last_date) +
                     " GROUP BY area, main, submain1, submain2, description1, unit, contract_no"
                     " ORDER BY area, main, submain1, submain2, description1, unit, contract_no";
          }},
@@ -80,8 +80,8 @@ std::vector<Query> queries() {
          [&in] {
              return "SELECT COUNT(DISTINCT description1) AS total_items, SUM(quantity) AS "
                     "total_quantity, COUNT(*) AS total_records, COUNT(DISTINCT area) AS "
-                    "total_areas FROM daily_reports WHERE report_date BETWEEN " +
-                    literal(in.first_date) + " AND " + literal(in.last_date);
+                    "total_areas FROM daily_reports WHERE report_date >= " +
+                    literal(in.first_date) + " AND report_date <= " + literal(in.last_date);
          }},
         {"get_meeting_previous_values",
          [&in] { return database::get_meeting_previous_values(in.area, in.previous_date).size(); },
