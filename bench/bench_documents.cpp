@@ -314,7 +314,6 @@ void register_document_benchmarks() {
                                          state.SetLabel(step.size);
                                      })
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
     }

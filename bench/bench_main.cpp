@@ -32,22 +32,29 @@ std::vector<std::string> peak_rss_names();
 
 namespace {
 
-// Keeps the medians (ms) of every benchmark besides printing it: wall time,
-// and CPU time (this process's, or the shell's for the shell runs).
+// Keeps the medians (ms) of every benchmark besides printing it: wall and
+// CPU time, and the sqlite3 shell's, measured beside the store's queries.
 class Collector : public benchmark::ConsoleReporter {
 public:
     using ConsoleReporter::ConsoleReporter;
-    std::map<std::string, double> median_ms;
-    std::map<std::string, double> median_cpu_ms;
+    struct Medians {
+        double wall = 0.0, cpu = 0.0, shell_wall = 0.0, shell_cpu = 0.0;
+    };
+    std::map<std::string, Medians> medians;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                const std::string& name = r.run_name.function_name;
-                median_ms[name] = r.GetAdjustedRealTime();
-                const auto shell = r.counters.find("shell_cpu_ms");
-                median_cpu_ms[name] =
-                    shell != r.counters.end() ? shell->second.value : r.GetAdjustedCPUTime();
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") {
+                continue;
+            }
+            Medians& m = medians[r.run_name.function_name];
+            m.wall = r.GetAdjustedRealTime();
+            m.cpu = r.GetAdjustedCPUTime();
+            if (const auto it = r.counters.find("shell_wall_ms"); it != r.counters.end()) {
+                m.shell_wall = it->second.value;
+            }
+            if (const auto it = r.counters.find("shell_cpu_ms"); it != r.counters.end()) {
+                m.shell_cpu = it->second.value;
             }
         }
     }
@@ -62,26 +69,22 @@ void warm_page_cache() {
     }
 }
 
-void print_ratios(const Collector& c, const char* prefix, const char* yardstick_prefix,
-                  const char* title, double target) {
-    std::printf("\n%s (target <= %.1f; judged on CPU time, which a busy machine disturbs "
-                "less than wall time)\n",
-                title, target);
-    for (const auto& [name, ms] : c.median_ms) {
-        if (name.rfind(prefix, 0) != 0) {
-            continue;
+void print_line(const std::string& name, double wall, double other_wall, double cpu,
+                double other_cpu, double target) {
+    const double cpu_ratio = cpu / other_cpu;
+    std::printf("  %-38s wall %7.1f / %7.1f ms = %5.2f   cpu %7.1f / %7.1f ms = %5.2f %s\n",
+                name.c_str(), wall, other_wall, wall / other_wall, cpu, other_cpu, cpu_ratio,
+                cpu_ratio <= target ? "ok" : "MISSED");
+}
+
+void print_store_ratios(const Collector& c) {
+    std::printf("\nStore queries against the sqlite3 shell running the same statement, run by "
+                "turns (target <= 1.2; judged on CPU time, which a busy machine disturbs less "
+                "than wall time)\n");
+    for (const auto& [name, m] : c.medians) {
+        if (name.rfind("store/", 0) == 0 && m.shell_cpu > 0.0) {
+            print_line(name.substr(6), m.wall, m.shell_wall, m.cpu, m.shell_cpu, 1.2);
         }
-        const std::string key = name.substr(std::strlen(prefix));
-        const auto it = c.median_ms.find(yardstick_prefix + key);
-        if (it == c.median_ms.end()) {
-            continue;
-        }
-        const double ratio = ms / it->second;
-        const double cpu = c.median_cpu_ms.at(name), shell_cpu = c.median_cpu_ms.at(it->first);
-        const double cpu_ratio = cpu / shell_cpu;
-        std::printf("  %-38s wall %7.1f / %7.1f ms = %5.2f   cpu %7.1f / %7.1f ms = %5.2f %s\n",
-                    key.c_str(), ms, it->second, ratio, cpu, shell_cpu, cpu_ratio,
-                    cpu_ratio <= target ? "ok" : "MISSED");
     }
 }
 
@@ -93,15 +96,10 @@ void print_xlsx_ratios(const Collector& c) {
         {"generate_analytical_excel", "bare_xlsx/analytical"},
         {"generate_meeting_excel", "bare_xlsx/minutes"}};
     for (const auto& [writer, bare] : pairs) {
-        const auto w = c.median_ms.find(writer), b = c.median_ms.find(bare);
-        if (w == c.median_ms.end() || b == c.median_ms.end()) {
-            continue;
+        const auto w = c.medians.find(writer), b = c.medians.find(bare);
+        if (w != c.medians.end() && b != c.medians.end()) {
+            print_line(writer, w->second.wall, b->second.wall, w->second.cpu, b->second.cpu, 1.3);
         }
-        const double cpu = c.median_cpu_ms.at(writer), bare_cpu = c.median_cpu_ms.at(bare);
-        const double cpu_ratio = cpu / bare_cpu;
-        std::printf("  %-38s wall %7.1f / %7.1f ms = %5.2f   cpu %7.1f / %7.1f ms = %5.2f %s\n",
-                    writer, w->second, b->second, w->second / b->second, cpu, bare_cpu, cpu_ratio,
-                    cpu_ratio <= 1.3 ? "ok" : "MISSED");
     }
 }
 
@@ -109,7 +107,7 @@ void print_peak_rss(const Collector& c, const char* self) {
     std::printf("\nPeak resident size, each step alone in a fresh process (target well under "
                 "300 MB)\n");
     for (const std::string& name : bench::peak_rss_names()) {
-        if (!c.median_ms.count(name)) {
+        if (!c.medians.count(name)) {
             continue;  // filtered out of this run
         }
         try {
@@ -148,8 +146,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
-    print_ratios(collector, "store/", "sqlite3/",
-                 "Store queries against the sqlite3 shell running the same statement", 1.2);
+    print_store_ratios(collector);
     print_xlsx_ratios(collector);
     print_peak_rss(collector, argv[0]);
     return 0;

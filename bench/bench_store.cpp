@@ -103,39 +103,32 @@ std::vector<Query> queries() {
 
 }  // namespace
 
+// Each iteration runs the store's call (timed) and then, with the timer
+// paused, the sqlite3 shell on the same statement, so that both meet the
+// same load on a shared machine. The shell's figures are counters.
 void register_store_benchmarks() {
     for (const Query& q : queries()) {
         benchmark::RegisterBenchmark(
             (std::string("store/") + q.name).c_str(),
             [q](benchmark::State& state) {
+                const std::string sql = q.sql();
                 std::size_t rows = 0;
+                double shell_wall = 0.0, shell_cpu = 0.0;
                 for (auto _ : state) {
                     rows = q.run();
+                    state.PauseTiming();
+                    const ShellTime t = shell_time(sql);
+                    shell_wall += t.wall;
+                    shell_cpu += t.cpu;
+                    state.ResumeTiming();
                 }
+                const double n = static_cast<double>(state.iterations());
                 state.counters["result_rows"] = static_cast<double>(rows);
+                state.counters["shell_wall_ms"] = 1000.0 * shell_wall / n;
+                state.counters["shell_cpu_ms"] = 1000.0 * shell_cpu / n;
                 state.SetLabel("1,000,000 reports");
             })
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(
-            (std::string("sqlite3/") + q.name).c_str(),
-            [q](benchmark::State& state) {
-                const std::string sql = q.sql();
-                double cpu = 0.0;
-                for (auto _ : state) {
-                    const ShellTime t = shell_time(sql);
-                    state.SetIterationTime(t.wall);
-                    cpu += t.cpu;
-                }
-                // The shell's own CPU time, for the ratio on a busy machine.
-                state.counters["shell_cpu_ms"] =
-                    1000.0 * cpu / static_cast<double>(state.iterations());
-                state.SetLabel("1,000,000 reports, sqlite3 shell");
-            })
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
             ->Iterations(1)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
