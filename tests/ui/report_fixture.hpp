@@ -3,6 +3,7 @@
 // into the database, and the cells of a written XLSX workbook.
 
 #include "store/database.hpp"
+#include "ui/message_box.hpp"
 
 #include <QApplication>
 #include <QWidget>
@@ -20,6 +21,14 @@
 #include <vector>
 
 namespace report_fixture {
+
+// The last message box the seam recorded.
+inline const ui::MessageBox::Shown& last_shown() {
+    if (ui::MessageBox::shown().empty()) {
+        throw std::runtime_error("no message shown");
+    }
+    return ui::MessageBox::shown().back();
+}
 
 struct Row {
     Row(std::string date, std::optional<std::string> area_name, std::string description = "Excavation",

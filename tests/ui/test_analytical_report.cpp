@@ -81,13 +81,6 @@ private:
     static QString text_of(QWidget* w, const char* name) {
         return w->findChild<QLabel*>(name)->text();
     }
-    static const MessageBox::Shown& last_shown() {
-        if (MessageBox::shown().empty()) {
-            throw std::runtime_error("no message shown");
-        }
-        return MessageBox::shown().back();
-    }
-
 private Q_SLOTS:
     void init() {
         folder_ = std::make_unique<test_support::TempProgramFolder>();
@@ -249,9 +242,9 @@ private Q_SLOTS:
         FileDialog::setNextFileName(path);
         dialog->export_excel();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
-        QCOMPARE(last_shown().kind, MessageBox::Kind::Information);
-        QCOMPARE(last_shown().title, QStringLiteral("موفقیت"));
-        QCOMPARE(last_shown().text, QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(path));
+        QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Information);
+        QCOMPARE(report_fixture::last_shown().title, QStringLiteral("موفقیت"));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(path));
         auto* status = dialog->findChild<QLabel*>("status_label");
         QCOMPARE(status->text(), QStringLiteral("✅ Excel با موفقیت ذخیره شد"));
         QCOMPARE(ui::style::status_color(status), QStringLiteral("#008000"));
@@ -277,7 +270,7 @@ private Q_SLOTS:
         const QString path = QString::fromStdString((*out_ / "analytical.pdf").string());
         FileDialog::setNextFileName(path);
         dialog->export_pdf();
-        QCOMPARE(last_shown().text, QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(path));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(path));
         QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(),
                  QStringLiteral("✅ PDF با موفقیت ذخیره شد"));
         QVERIFY(test_support::read_file(path.toStdString()).starts_with("%PDF"));
@@ -296,11 +289,11 @@ private Q_SLOTS:
         StderrCapture err;
         dialog->export_excel();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
-        QCOMPARE(last_shown().kind, MessageBox::Kind::Error);
-        QCOMPARE(last_shown().title, QStringLiteral("خطا"));
+        QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
+        QCOMPARE(report_fixture::last_shown().title, QStringLiteral("خطا"));
         const QString prefix = QStringLiteral("❌ خطا در تولید Excel: ");
-        QVERIFY(last_shown().text.startsWith(prefix));
-        const QString error = last_shown().text.mid(prefix.size());
+        QVERIFY(report_fixture::last_shown().text.startsWith(prefix));
+        const QString error = report_fixture::last_shown().text.mid(prefix.size());
         QVERIFY(!error.isEmpty());
         QVERIFY(QString::fromStdString(err.text()).contains(error));
         QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(), QStringLiteral("✅ آماده"));

@@ -45,13 +45,6 @@ private:
         return dialog;
     }
 
-    static const MessageBox::Shown& last_shown() {
-        if (MessageBox::shown().empty()) {
-            throw std::runtime_error("no message shown");
-        }
-        return MessageBox::shown().back();
-    }
-
 private Q_SLOTS:
     void init() {
         folder_ = std::make_unique<test_support::TempProgramFolder>();
@@ -156,9 +149,9 @@ private Q_SLOTS:
         FileDialog::setNextFileName(path);
         dialog->generate_excel();
 
-        QCOMPARE(last_shown().kind, MessageBox::Kind::Information);
-        QCOMPARE(last_shown().title, QStringLiteral("موفقیت"));
-        QCOMPARE(last_shown().text, QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(path));
+        QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Information);
+        QCOMPARE(report_fixture::last_shown().title, QStringLiteral("موفقیت"));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(path));
         QVERIFY(!alive || !alive->isVisible());
 
         const auto book = report_fixture::read_xlsx(path.toStdString());
@@ -182,7 +175,7 @@ private Q_SLOTS:
         const QString path = QString::fromStdString((*out_ / "month.pdf").string());
         FileDialog::setNextFileName(path);
         dialog->generate_pdf();
-        QCOMPARE(last_shown().text, QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(path));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(path));
         QVERIFY(!alive || !alive->isVisible());
         QVERIFY(test_support::read_file(path.toStdString()).starts_with("%PDF"));
         const std::string text =
@@ -202,10 +195,10 @@ private Q_SLOTS:
         FileDialog::setNextFileName(QString::fromStdString(missing.string()));
         dialog->generate_excel();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
-        QCOMPARE(last_shown().kind, MessageBox::Kind::Error);
-        QCOMPARE(last_shown().title, QStringLiteral("خطا"));
-        QVERIFY(last_shown().text.startsWith(QStringLiteral("❌ ")));
-        QVERIFY(last_shown().text.size() > 2);
+        QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
+        QCOMPARE(report_fixture::last_shown().title, QStringLiteral("خطا"));
+        QVERIFY(report_fixture::last_shown().text.startsWith(QStringLiteral("❌ ")));
+        QVERIFY(report_fixture::last_shown().text.size() > 2);
         QVERIFY(dialog->isVisible());
     }
 
@@ -215,8 +208,8 @@ private Q_SLOTS:
         database::get_connection().exec("DROP TABLE daily_reports");
         dialog->generate_pdf();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
-        QVERIFY(last_shown().text.startsWith(QStringLiteral("❌ ")));
-        QVERIFY(last_shown().text.contains(QStringLiteral("daily_reports")));
+        QVERIFY(report_fixture::last_shown().text.startsWith(QStringLiteral("❌ ")));
+        QVERIFY(report_fixture::last_shown().text.contains(QStringLiteral("daily_reports")));
         QVERIFY(dialog->isVisible());
     }
 };

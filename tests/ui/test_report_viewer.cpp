@@ -66,13 +66,6 @@ private:
     static QLabel* label(ui::ReportViewer* v, const char* name) {
         return v->findChild<QLabel*>(name);
     }
-    static const MessageBox::Shown& last_shown() {
-        if (MessageBox::shown().empty()) {
-            throw std::runtime_error("no message shown");
-        }
-        return MessageBox::shown().back();
-    }
-
 private Q_SLOTS:
     void init() {
         folder_ = std::make_unique<test_support::TempProgramFolder>();
@@ -100,8 +93,8 @@ private Q_SLOTS:
         QCOMPARE(viewer->windowModality(), Qt::ApplicationModal);
 
         viewer->export_to_excel();
-        QCOMPARE(last_shown().kind, MessageBox::Kind::Error);
-        QCOMPARE(last_shown().text, QStringLiteral("❌ هیچ گزارشی برای خروجی وجود ندارد!"));
+        QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("❌ هیچ گزارشی برای خروجی وجود ندارد!"));
         QVERIFY(FileDialog::asked().empty());
     }
 
@@ -210,9 +203,9 @@ private Q_SLOTS:
         combo(viewer, "end_date_combo")->setCurrentText("1402/05/10");
         viewer->apply_filter();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
-        QCOMPARE(last_shown().kind, MessageBox::Kind::Error);
-        QCOMPARE(last_shown().title, QStringLiteral("خطا"));
-        QCOMPARE(last_shown().text, QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگتر باشد!"));
+        QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
+        QCOMPARE(report_fixture::last_shown().title, QStringLiteral("خطا"));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگتر باشد!"));
         QCOMPARE(descriptions(viewer->shown_rows()), (QStringList{"E", "D", "C", "B", "A"}));
         QCOMPARE(label(viewer, "count_label")->text(), count);
     }
@@ -228,11 +221,11 @@ private Q_SLOTS:
         QVERIFY(viewer->shown_rows().empty());
         QCOMPARE(label(viewer, "count_label")->text(), QStringLiteral("📊 0 گزارش یافت شد"));
         QCOMPARE(label(viewer, "status_label")->text(), QStringLiteral("✅ فیلتر اعمال شد - 0 گزارش"));
-        QCOMPARE(last_shown().kind, MessageBox::Kind::Information);
-        QCOMPARE(last_shown().title, QStringLiteral("نتیجه"));
-        QCOMPARE(last_shown().text, QStringLiteral("⚠️ هیچ گزارشی با این فیلترها یافت نشد!"));
+        QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Information);
+        QCOMPARE(report_fixture::last_shown().title, QStringLiteral("نتیجه"));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("⚠️ هیچ گزارشی با این فیلترها یافت نشد!"));
         viewer->export_to_excel();
-        QCOMPARE(last_shown().text, QStringLiteral("❌ هیچ گزارشی برای خروجی وجود ندارد!"));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("❌ هیچ گزارشی برای خروجی وجود ندارد!"));
         QVERIFY(FileDialog::asked().empty());
     }
 
@@ -280,9 +273,9 @@ private Q_SLOTS:
                      .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
         QCOMPARE(asked.defaultSuffix, QStringLiteral("xlsx"));
         QCOMPARE(asked.filter, QStringLiteral("Excel files (*.xlsx)"));
-        QCOMPARE(last_shown().kind, MessageBox::Kind::Information);
-        QCOMPARE(last_shown().title, QStringLiteral("موفقیت"));
-        QCOMPARE(last_shown().text, QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(path));
+        QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Information);
+        QCOMPARE(report_fixture::last_shown().title, QStringLiteral("موفقیت"));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(path));
 
         const auto book = report_fixture::read_xlsx(path.toStdString());
         QCOMPARE(QString::fromStdString(book.sheet_name), QStringLiteral("گزارش روزانه پروژه"));
@@ -311,8 +304,8 @@ private Q_SLOTS:
         FileDialog::setNextFileName(QString::fromStdString((*out_ / "missing" / "x.xlsx").string()));
         viewer->export_to_excel();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
-        QCOMPARE(last_shown().kind, MessageBox::Kind::Error);
-        QVERIFY(last_shown().text.startsWith(QStringLiteral("❌ خطا در خروجی Excel: ")));
+        QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
+        QVERIFY(report_fixture::last_shown().text.startsWith(QStringLiteral("❌ خطا در خروجی Excel: ")));
     }
 
     // An unreadable store: the error box and a red status, and the date
@@ -322,16 +315,16 @@ private Q_SLOTS:
         auto* viewer = new ui::ReportViewer(nullptr);
         database::get_connection().exec("DROP TABLE daily_reports");
         viewer->load_reports();
-        QCOMPARE(last_shown().kind, MessageBox::Kind::Error);
-        QVERIFY(last_shown().text.startsWith(QStringLiteral("❌ خطا در بارگذاری گزارشات: ")));
-        QVERIFY(last_shown().text.contains(QStringLiteral("daily_reports")));
+        QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
+        QVERIFY(report_fixture::last_shown().text.startsWith(QStringLiteral("❌ خطا در بارگذاری گزارشات: ")));
+        QVERIFY(report_fixture::last_shown().text.contains(QStringLiteral("daily_reports")));
         QVERIFY(label(viewer, "status_label")->text().startsWith(QStringLiteral("❌ خطا: ")));
         QCOMPARE(ui::style::status_color(label(viewer, "status_label")), QStringLiteral("#ff0000"));
         viewer->load_dates();
         QCOMPARE(items(combo(viewer, "start_date_combo")), QStringList{QString()});
 
         viewer->apply_filter();
-        QVERIFY(last_shown().text.startsWith(QStringLiteral("❌ خطا در اعمال فیلتر: ")));
+        QVERIFY(report_fixture::last_shown().text.startsWith(QStringLiteral("❌ خطا در اعمال فیلتر: ")));
     }
 };
 
