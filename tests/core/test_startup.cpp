@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -53,9 +55,12 @@ TEST_F(Startup, FirstAndSecondStartWithAConfiguredPassword) {
 }
 
 TEST(StartupGuard, AnErrorWritesItsTraceThenWaitsForEnter) {
+    std::istringstream enter("\n");
+    std::streambuf* const keyboard = std::cin.rdbuf(enter.rdbuf());
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int rc = startup::run_guarded([]() -> int { throw std::runtime_error("boom"); });
+    std::cin.rdbuf(keyboard);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(rc, 1);
