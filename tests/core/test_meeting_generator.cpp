@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <cmath>
 #include <fstream>
@@ -17,29 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::TempDir;
 
-// One entry of a zip package, or throws when it is missing.
-std::string zip_entry(const fs::path& file, const std::string& name) {
-    int code = 0;
-    zip_t* archive = zip_open(file.string().c_str(), ZIP_RDONLY, &code);
-    if (archive == nullptr) throw std::runtime_error("not a zip: " + file.string());
-    zip_stat_t stat;
-    zip_file_t* entry = nullptr;
-    std::string content;
-    if (zip_stat(archive, name.c_str(), 0, &stat) == 0 &&
-        (entry = zip_fopen(archive, name.c_str(), 0)) != nullptr) {
-        content.resize(stat.size);
-        const auto read = zip_fread(entry, content.data(), stat.size);
-        zip_fclose(entry);
-        if (read != static_cast<zip_int64_t>(stat.size)) content.clear();
-    }
-    zip_close(archive);
-    if (entry == nullptr) throw std::runtime_error("no entry " + name);
-    return content;
-}
-
 pugi::xml_document parse_entry(const fs::path& file, const std::string& name) {
     pugi::xml_document document;
-    const std::string xml = zip_entry(file, name);
+    const std::string xml = test_support::zip_entry(file, name);
     const auto result =
         document.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
     if (!result) throw std::runtime_error(name + ": " + result.description());
@@ -171,7 +150,7 @@ TEST(MeetingWord, RawXmlEscapesTheDescription) {
     TempDir dir;
     const fs::path file = dir / "minutes.docx";
     meeting_generator::generate_meeting_word(sample_data(), file);
-    const std::string xml = zip_entry(file, "word/document.xml");
+    const std::string xml = test_support::zip_entry(file, "word/document.xml");
     EXPECT_NE(xml.find("&lt;&amp;&gt;"), std::string::npos);
     EXPECT_EQ(xml.find("<&>"), std::string::npos);
 }
@@ -231,7 +210,7 @@ TEST(MeetingDocuments, ReplaceAnExistingFileAndFailCleanly) {
             meeting_generator::generate_meeting_word(sample_data(), file);
         else
             meeting_generator::generate_meeting_excel(sample_data(), file);
-        EXPECT_NO_THROW(zip_entry(file, "[Content_Types].xml")) << name;
+        EXPECT_NO_THROW(test_support::zip_entry(file, "[Content_Types].xml")) << name;
     }
     for (const char* name : {"m.docx", "m.xlsx"}) {
         const fs::path missing = dir / "no-such-folder" / name;
@@ -274,7 +253,7 @@ struct Sheet {
 
     explicit Sheet(const fs::path& file) {
         const auto load = [&](pugi::xml_document& doc, const char* name) {
-            const std::string xml = zip_entry(file, name);
+            const std::string xml = test_support::zip_entry(file, name);
             if (!doc.load_buffer(xml.data(), xml.size())) throw std::runtime_error(name);
         };
         load(sheet, "xl/worksheets/sheet1.xml");

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <filesystem>
 #include <map>
@@ -31,23 +30,6 @@ void ensure_app() {
 }
 
 // ---- reading back an XLSX workbook ----
-
-std::string zip_entry(const fs::path& file, const std::string& name) {
-    int err = 0;
-    zip_t* archive = zip_open(file.string().c_str(), ZIP_RDONLY, &err);
-    if (!archive) throw std::runtime_error("cannot open " + file.string());
-    zip_stat_t st;
-    zip_file_t* entry = zip_stat(archive, name.c_str(), 0, &st) == 0 ? zip_fopen(archive, name.c_str(), 0) : nullptr;
-    if (!entry) {
-        zip_close(archive);
-        throw std::runtime_error("no entry " + name);
-    }
-    std::string data(st.size, '\0');
-    zip_fread(entry, data.data(), st.size);
-    zip_fclose(entry);
-    zip_close(archive);
-    return data;
-}
 
 struct Style {
     std::string font_name;
@@ -88,14 +70,14 @@ pugi::xml_document parse(const std::string& text) {
 
 Workbook read_xlsx(const fs::path& file) {
     Workbook book;
-    const auto workbook = parse(zip_entry(file, "xl/workbook.xml"));
+    const auto workbook = parse(test_support::zip_entry(file, "xl/workbook.xml"));
     book.sheet_name = workbook.select_node("//sheet").node().attribute("name").value();
 
     std::vector<std::string> strings;
-    for (const auto& si : parse(zip_entry(file, "xl/sharedStrings.xml")).select_nodes("//si"))
+    for (const auto& si : parse(test_support::zip_entry(file, "xl/sharedStrings.xml")).select_nodes("//si"))
         strings.push_back(si.node().child("t").text().get());
 
-    const auto styles = parse(zip_entry(file, "xl/styles.xml"));
+    const auto styles = parse(test_support::zip_entry(file, "xl/styles.xml"));
     std::vector<pugi::xml_node> fonts, fills, xfs;
     for (auto n : styles.child("styleSheet").child("fonts").children("font")) fonts.push_back(n);
     for (auto n : styles.child("styleSheet").child("fills").children("fill")) fills.push_back(n);
@@ -117,7 +99,7 @@ Workbook read_xlsx(const fs::path& file) {
         return s;
     };
 
-    const auto sheet = parse(zip_entry(file, "xl/worksheets/sheet1.xml"));
+    const auto sheet = parse(test_support::zip_entry(file, "xl/worksheets/sheet1.xml"));
     for (const auto& c : sheet.select_nodes("//sheetData/row/c")) {
         const auto node = c.node();
         Cell cell;

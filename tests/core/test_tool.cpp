@@ -73,10 +73,6 @@ std::string query_text(const fs::path& db_file, const std::string& sql) {
     return text;
 }
 
-std::string zip_listing(const fs::path& file) {
-    return test_support::run_command("unzip -l " + quoted(file.string()));
-}
-
 // The PDF's text with its shaped letters (presentation forms) mapped back
 // to the plain letters.
 std::string pdf_text(const fs::path& file) {
@@ -230,9 +226,12 @@ TEST_F(ToolOnSeededFolder, EachDocumentCommandWritesAReadableFile) {
         const ToolRun run = tool(args);
         ASSERT_EQ(run.status, 0) << c.file << "\n" << run.err;
         EXPECT_NE(run.out.find(file.string()), std::string::npos) << run.out;
-        const std::string content =
-            c.file.ends_with(".pdf") ? pdf_text(file) : zip_listing(file);
-        EXPECT_NE(content.find(c.expected), std::string::npos) << c.file << "\n" << content;
+        if (c.file.ends_with(".pdf")) {
+            const std::string content = pdf_text(file);
+            EXPECT_NE(content.find(c.expected), std::string::npos) << c.file << "\n" << content;
+        } else {
+            EXPECT_TRUE(test_support::find_zip_entry(file, c.expected)) << c.file;
+        }
     }
 }
 

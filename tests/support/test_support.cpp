@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <zip.h>
+
 namespace test_support {
 namespace fs = std::filesystem;
 
@@ -56,6 +58,35 @@ std::string read_file(const fs::path& file) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+std::optional<std::string> find_zip_entry(const fs::path& package, const std::string& name) {
+    int error = 0;
+    zip_t* archive = zip_open(package.string().c_str(), ZIP_RDONLY, &error);
+    if (!archive) {
+        return std::nullopt;
+    }
+    std::optional<std::string> content;
+    zip_stat_t stat;
+    if (zip_stat(archive, name.c_str(), 0, &stat) == 0) {
+        if (zip_file_t* entry = zip_fopen(archive, name.c_str(), 0)) {
+            std::string buffer(static_cast<size_t>(stat.size), '\0');
+            if (zip_fread(entry, buffer.data(), stat.size) == static_cast<zip_int64_t>(stat.size)) {
+                content = std::move(buffer);
+            }
+            zip_fclose(entry);
+        }
+    }
+    zip_discard(archive);
+    return content;
+}
+
+std::string zip_entry(const fs::path& package, const std::string& name) {
+    std::optional<std::string> content = find_zip_entry(package, name);
+    if (!content) {
+        throw std::runtime_error("no entry " + name + " in " + package.string());
+    }
+    return *content;
 }
 
 std::string run_command(const std::string& command) {

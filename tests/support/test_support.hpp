@@ -3,6 +3,7 @@
 // capturing of the console.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace test_support {
@@ -44,6 +45,12 @@ std::filesystem::path data_dir();
 
 // Reads a whole file as bytes.
 std::string read_file(const std::filesystem::path& file);
+
+// One entry of a zip package (XLSX, DOCX): nothing when the package or the
+// entry cannot be read; zip_entry throws instead, naming what is missing.
+std::optional<std::string> find_zip_entry(const std::filesystem::path& package,
+                                          const std::string& name);
+std::string zip_entry(const std::filesystem::path& package, const std::string& name);
 
 // Runs a shell command and returns its standard output (throws on failure).
 std::string run_command(const std::string& command);

@@ -3,6 +3,7 @@
 // into the database, and the cells of a written XLSX workbook.
 
 #include "store/database.hpp"
+#include "support/test_support.hpp"
 #include "ui/message_box.hpp"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <filesystem>
 #include <map>
@@ -99,31 +99,10 @@ struct Workbook {
     }
 };
 
-inline std::string zip_entry(zip_t* archive, const char* name) {
-    zip_stat_t stat;
-    if (zip_stat(archive, name, 0, &stat) != 0) {
-        return {};
-    }
-    zip_file_t* file = zip_fopen(archive, name, 0);
-    if (!file) {
-        return {};
-    }
-    std::string data(static_cast<size_t>(stat.size), '\0');
-    zip_fread(file, data.data(), stat.size);
-    zip_fclose(file);
-    return data;
-}
-
 inline Workbook read_xlsx(const std::filesystem::path& path) {
-    int error = 0;
-    zip_t* archive = zip_open(path.string().c_str(), ZIP_RDONLY, &error);
-    if (!archive) {
-        throw std::runtime_error("not a zip file: " + path.string());
-    }
-    const std::string workbook_xml = zip_entry(archive, "xl/workbook.xml");
-    const std::string shared_xml = zip_entry(archive, "xl/sharedStrings.xml");
-    const std::string sheet_xml = zip_entry(archive, "xl/worksheets/sheet1.xml");
-    zip_close(archive);
+    const std::string workbook_xml = test_support::zip_entry(path, "xl/workbook.xml");
+    const std::string shared_xml = test_support::zip_entry(path, "xl/sharedStrings.xml");
+    const std::string sheet_xml = test_support::zip_entry(path, "xl/worksheets/sheet1.xml");
 
     Workbook out;
     pugi::xml_document doc;

@@ -16,7 +16,6 @@
 #include <QtTest>
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <optional>
@@ -110,28 +109,6 @@ std::vector<Header> recorded_headers() {
                        q.getColumn(4).getString(), q.getColumn(5).getString()});
     }
     return out;
-}
-
-// The text of an entry of a zip archive; nothing when the archive or the entry is missing.
-std::optional<std::string> zip_entry(const fs::path& file, const char* entry) {
-    int err = 0;
-    zip_t* archive = zip_open(file.string().c_str(), ZIP_RDONLY, &err);
-    if (!archive) {
-        return std::nullopt;
-    }
-    std::optional<std::string> text;
-    zip_stat_t st;
-    if (zip_stat(archive, entry, 0, &st) == 0) {
-        if (zip_file_t* f = zip_fopen(archive, entry, 0)) {
-            std::string buffer(static_cast<size_t>(st.size), '\0');
-            if (zip_fread(f, buffer.data(), st.size) == static_cast<zip_int64_t>(st.size)) {
-                text = std::move(buffer);
-            }
-            zip_fclose(f);
-        }
-    }
-    zip_discard(archive);
-    return text;
 }
 
 QStringList shown_texts() {
@@ -360,10 +337,10 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown()[1].text,
                  QStringLiteral("✅ صورت جلسه Excel در %1 ذخیره شد.").arg(q(xlsx)));
 
-        const auto document = zip_entry(docx, "word/document.xml");
+        const auto document = test_support::find_zip_entry(docx, "word/document.xml");
         QVERIFY(document.has_value());
         QVERIFY(document->find("شماره: 001") != std::string::npos);
-        QVERIFY(zip_entry(xlsx, "xl/worksheets/sheet1.xml").has_value());
+        QVERIFY(test_support::find_zip_entry(xlsx, "xl/worksheets/sheet1.xml").has_value());
 
         const auto headers = recorded_headers();
         QCOMPARE(headers.size(), size_t(1));
