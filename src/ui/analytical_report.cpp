@@ -11,7 +11,6 @@
 #include "ui/style.hpp"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,25 +40,12 @@ void AnalyticalReportDialog::create_widgets() {
     root->setContentsMargins(0, 15, 0, 0);
     root->setSpacing(0);
 
-    auto* heading = style::label(QStringLiteral("📊 گزارش تحلیلی پروژه"), style::titr(14, true),
-                                 style::HEADING, this);
-    heading->setObjectName("heading_label");
-    root->addWidget(heading, 0, Qt::AlignHCenter);
-    root->addSpacing(15);
-
-    const DateRangeForm form = create_date_range_form(this, Qt::AlignRight);
+    const DateRangeForm form = add_date_range_section(
+        root, this, QStringLiteral("📊 گزارش تحلیلی پروژه"),
+        QStringLiteral("💡 این گزارش، جمع مقدار هر شرح کار را بر اساس ناحیه نمایش میدهد"), Qt::AlignRight);
     start_entry_ = form.start_entry;
     end_entry_ = form.end_entry;
     area_combo_ = form.area_combo;
-    root->addWidget(form.widget, 0, Qt::AlignHCenter);
-    root->addSpacing(10);
-
-    auto* hint = style::label(
-        QStringLiteral("💡 این گزارش، جمع مقدار هر شرح کار را بر اساس ناحیه نمایش میدهد"),
-        style::nazanin(9), style::HINT, this);
-    hint->setObjectName("hint_label");
-    root->addWidget(hint, 0, Qt::AlignHCenter);
-    root->addSpacing(20);
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(10);

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -49,6 +50,25 @@ DateRangeForm create_date_range_form(QWidget* parent, Qt::Alignment label_alignm
     add_row(1, QStringLiteral("📅 تا تاریخ (شمسی):"), f.end_entry);
     add_row(2, QStringLiteral("📍 ناحیه (اختیاری):"), f.area_combo);
     return f;
+}
+
+DateRangeForm add_date_range_section(QVBoxLayout* root, QWidget* dialog, const QString& heading,
+                                     const QString& hint, Qt::Alignment label_alignment) {
+    auto* heading_label =
+        style::label(heading, style::titr(14, true), style::HEADING, dialog);
+    heading_label->setObjectName("heading_label");
+    root->addWidget(heading_label, 0, Qt::AlignHCenter);
+    root->addSpacing(15);
+
+    const DateRangeForm form = create_date_range_form(dialog, label_alignment);
+    root->addWidget(form.widget, 0, Qt::AlignHCenter);
+    root->addSpacing(10);
+
+    auto* hint_label = style::label(hint, style::nazanin(9), style::HINT, dialog);
+    hint_label->setObjectName("hint_label");
+    root->addWidget(hint_label, 0, Qt::AlignHCenter);
+    root->addSpacing(20);
+    return form;
 }
 
 void load_area_choices(QComboBox* area_combo) {

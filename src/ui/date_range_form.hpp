@@ -6,6 +6,8 @@
 #include <Qt>
 
 class QComboBox;
+class QString;
+class QVBoxLayout;
 class QLineEdit;
 class QWidget;
 
@@ -20,6 +22,11 @@ struct DateRangeForm {
 
 // Builds the grid; labels sit in their cells with `label_alignment`.
 DateRangeForm create_date_range_form(QWidget* parent, Qt::Alignment label_alignment);
+
+// Adds the dialogs' common top to `root`: the heading, the grid and the
+// hint below it, with their spacing.
+DateRangeForm add_date_range_section(QVBoxLayout* root, QWidget* dialog, const QString& heading,
+                                     const QString& hint, Qt::Alignment label_alignment);
 
 // Appends every stored area name after "همه نواحی" and selects the first
 // choice. Store errors pass to the caller.

@@ -9,7 +9,6 @@
 #include "ui/style.hpp"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,24 +37,12 @@ void ReportDialog::create_widgets() {
     root->setContentsMargins(0, 15, 0, 10);
     root->setSpacing(0);
 
-    auto* heading = style::label(QStringLiteral("📊 گزارشگیری از پروژه"), style::titr(14, true),
-                                 style::HEADING, this);
-    heading->setObjectName("heading_label");
-    root->addWidget(heading, 0, Qt::AlignHCenter);
-    root->addSpacing(15);
-
-    const DateRangeForm form = create_date_range_form(this, Qt::AlignLeft);
+    const DateRangeForm form = add_date_range_section(
+        root, this, QStringLiteral("📊 گزارشگیری از پروژه"),
+        QStringLiteral("💡 تاریخ را به صورت شمسی وارد کنید (مثال: 1402-05-15)"), Qt::AlignLeft);
     start_entry_ = form.start_entry;
     end_entry_ = form.end_entry;
     area_combo_ = form.area_combo;
-    root->addWidget(form.widget, 0, Qt::AlignHCenter);
-    root->addSpacing(10);
-
-    auto* hint = style::label(QStringLiteral("💡 تاریخ را به صورت شمسی وارد کنید (مثال: 1402-05-15)"),
-                              style::nazanin(9), style::HINT, this);
-    hint->setObjectName("hint_label");
-    root->addWidget(hint, 0, Qt::AlignHCenter);
-    root->addSpacing(20);
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(10);
