@@ -1,7 +1,7 @@
 #include "calendar/date_utils.hpp"
 
-#include <QChar>
-#include <QList>
+#include "app/core/whole_number.hpp"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,45 +14,13 @@
 namespace date_utils {
 namespace {
 
-// Reads a whole number the way a typed number is read: blanks around it,
-// an optional sign, decimal digits of any script, single underscores
-// between digits. Throws std::invalid_argument with a description.
+// Reads one part of a date; throws std::invalid_argument with a description.
 long long read_whole_number(const QString& raw) {
-    const QString text = raw.trimmed();
-    const QList<uint> cps = text.toUcs4();
-    size_t i = 0;
-    bool negative = false;
-    if (i < static_cast<size_t>(cps.size()) && (cps[0] == '+' || cps[0] == '-')) {
-        negative = cps[0] == '-';
-        ++i;
-    }
-    long long value = 0;
-    bool any_digit = false;
-    bool last_was_digit = false;
-    for (; i < static_cast<size_t>(cps.size()); ++i) {
-        const char32_t cp = cps[static_cast<qsizetype>(i)];
-        if (cp == '_' && last_was_digit && i + 1 < static_cast<size_t>(cps.size())) {
-            last_was_digit = false;
-            continue;
-        }
-        const int digit = QChar::digitValue(cp);
-        if (digit < 0 || QChar::category(cp) != QChar::Number_DecimalDigit) {
-            any_digit = false;
-            break;
-        }
-        any_digit = true;
-        last_was_digit = true;
-        // Saturate: such a number is far outside every calendar anyway.
-        if (value > (std::numeric_limits<long long>::max() - 9) / 10) {
-            value = std::numeric_limits<long long>::max() / 2;
-        } else {
-            value = value * 10 + digit;
-        }
-    }
-    if (!any_digit || !last_was_digit) {
+    const std::optional<long long> value = whole_number::read(raw);
+    if (!value) {
         throw std::invalid_argument("عدد نامعتبر: '" + raw.toStdString() + "'");
     }
-    return negative ? -value : value;
+    return *value;
 }
 
 int clamp_int(long long v) {

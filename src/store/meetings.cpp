@@ -4,11 +4,11 @@
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
+#include "app/core/whole_number.hpp"
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
-#include <QList>
 #include <QString>
 
 #include <cstdio>
@@ -20,32 +20,13 @@ using internal::text_of;
 
 namespace {
 
-// Reads a stored minutes number as a whole number (blanks and a sign
-// allowed, digits of any script); anything else is an error.
+// A stored minutes number read as a whole number; anything else is an error.
 std::int64_t read_meeting_number(const std::string& text) {
-    const QString t = QString::fromStdString(text).trimmed();
-    const QList<uint> cps = t.toUcs4();
-    qsizetype i = 0;
-    bool negative = false;
-    if (!cps.isEmpty() && (cps[0] == '+' || cps[0] == '-')) {
-        negative = cps[0] == '-';
-        i = 1;
-    }
-    std::int64_t value = 0;
-    bool digits = false;
-    for (; i < cps.size(); ++i) {
-        const char32_t cp = cps[i];
-        if (QChar::category(cp) != QChar::Number_DecimalDigit || value > 100'000'000'000'000LL) {
-            digits = false;
-            break;
-        }
-        value = value * 10 + QChar::digitValue(cp);
-        digits = true;
-    }
-    if (!digits) {
+    const std::optional<long long> value = whole_number::read(QString::fromStdString(text));
+    if (!value) {
         throw std::invalid_argument("شماره صورت جلسه نامعتبر: '" + text + "'");
     }
-    return negative ? -value : value;
+    return *value;
 }
 
 std::vector<QuantityRow> collect_quantities(SQLite::Statement& st) {
