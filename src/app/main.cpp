@@ -9,11 +9,6 @@
 #include "ui/login.hpp"
 #include "ui/style.hpp"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QString>
-
-#include <cmath>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -21,17 +16,6 @@
 namespace {
 
 constexpr const char* LOGIN_FAILED = "❌ ورود ناموفق - برنامه بسته شد";
-
-// Centred horizontally, touching the top of the screen, WINDOW_SIZE large.
-void place_main_window(QWidget* window) {
-    const QStringList size = QString::fromUtf8(config::WINDOW_SIZE).split(QLatin1Char('x'));
-    const int width = size.value(0).toInt();
-    const int height = size.value(1).toInt();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int screen_width = screen ? screen->geometry().width() : width;
-    window->resize(width, height);
-    window->move(static_cast<int>(std::floor((screen_width - width) / 2.0)), 0);
-}
 
 }  // namespace
 
@@ -64,8 +48,8 @@ int main(int argc, char** argv) {
             return 0;
         }
 
+        // The window places itself: WINDOW_SIZE, centred horizontally, top 0.
         ui::ProjectReportApp window(*user);
-        place_main_window(&window);
         window.show();
         return app.exec();
     });
