@@ -2,19 +2,20 @@
 
 #include "ui/gui.hpp"
 
+#include "app/core/whole_number.hpp"
 #include "calendar/date_utils.hpp"
+#include "documents/number_text.hpp"
 #include "store/database.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/message_box.hpp"
 #include "ui/quantity_parser.hpp"
 #include "ui/style.hpp"
 
-#include <QChar>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
-#include <cmath>
+#include <limits>
 #include <exception>
 
 namespace ui {
@@ -23,37 +24,14 @@ namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
 
-// A part of a date read as the calendar reads it: blanks around it, an
-// optional sign, decimal digits of any script with single underscores
-// between them. Nothing for anything else or a negative number.
+// A part of a date read as the calendar reads it; nothing for anything else
+// or a negative number.
 std::optional<int> date_part(const QString& raw) {
-    const QList<uint> cps = raw.trimmed().toUcs4();
-    qsizetype i = 0;
-    if (!cps.isEmpty() && (cps[0] == u'+' || cps[0] == u'-')) {
-        if (cps[0] == u'-') {
-            return std::nullopt;
-        }
-        ++i;
-    }
-    int value = 0;
-    bool last_was_digit = false;
-    int digits = 0;
-    for (; i < cps.size(); ++i) {
-        const auto c = static_cast<char32_t>(cps[i]);
-        if (c == U'_' && last_was_digit && i + 1 < cps.size()) {
-            last_was_digit = false;
-            continue;
-        }
-        if (QChar::category(c) != QChar::Number_DecimalDigit || ++digits > 8) {
-            return std::nullopt;
-        }
-        value = value * 10 + QChar::digitValue(c);
-        last_was_digit = true;
-    }
-    if (!last_was_digit) {
+    const std::optional<long long> value = whole_number::read(raw);
+    if (!value || *value < 0 || *value > std::numeric_limits<int>::max()) {
         return std::nullopt;
     }
-    return value;
+    return static_cast<int>(*value);
 }
 
 // The stored form of the typed (trimmed) date, or nothing when the date is
@@ -90,13 +68,7 @@ std::optional<std::string> stored_date(const QString& typed) {
 }  // namespace
 
 QString format_total(double value) {
-    const QString fixed = QString::number(std::fabs(value), 'f', 2);
-    const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
-    QString whole = fixed.left(dot);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3) {
-        whole.insert(i, QLatin1Char(','));
-    }
-    return (std::signbit(value) ? QStringLiteral("-") : QString()) + whole + fixed.mid(dot);
+    return QString::fromStdString(number_text::thousands(value));
 }
 
 void ProjectReportApp::save_report() {
