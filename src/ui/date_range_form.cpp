@@ -2,6 +2,7 @@
 
 #include "calendar/date_utils.hpp"
 #include "store/database.hpp"
+#include "ui/date_picker.hpp"
 #include "ui/report_texts.hpp"
 #include "ui/style.hpp"
 
@@ -48,6 +49,8 @@ DateRangeForm create_date_range_form(QWidget* parent, Qt::Alignment label_alignm
     };
     add_row(0, QStringLiteral("📅 از تاریخ (شمسی):"), f.start_entry);
     add_row(1, QStringLiteral("📅 تا تاریخ (شمسی):"), f.end_entry);
+    attach_date_picker(f.start_entry);
+    attach_date_picker(f.end_entry);
     add_row(2, QStringLiteral("📍 ناحیه (اختیاری):"), f.area_combo);
     return f;
 }

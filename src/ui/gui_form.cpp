@@ -4,6 +4,7 @@
 #include "ui/gui.hpp"
 
 #include "calendar/date_utils.hpp"
+#include "ui/date_picker.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/style.hpp"
 
@@ -96,6 +97,7 @@ void ProjectReportApp::create_form(QWidget* parent) {
     date_entry = entry(QStringLiteral("date_entry"), 20, style::arial(11), parent);
     date_entry->setText(q(date_utils::get_today_jalali()));
     grid->addWidget(date_entry, 0, 1, cell);
+    attach_date_picker(date_entry);
 
     add_label(1, QStringLiteral("👤 کاربر:"));
     auto* user_frame = new QWidget(parent);

@@ -3,6 +3,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/meeting_generator.hpp"
 #include "store/database.hpp"
+#include "ui/date_picker.hpp"
 #include "ui/message_box.hpp"
 #include "ui/meeting_preview.hpp"
 #include "ui/style.hpp"
@@ -103,6 +104,11 @@ void MeetingReportDialog::create_widgets() {
     user_id_entry_ = entry("user_id_entry");
     add_row(QStringLiteral("🆔 شناسه کاربر:"), user_id_entry_);
     layout->addLayout(form);
+    // The calendar buttons join the fields once the grid is in the window.
+    for (QLineEdit* date :
+         {report_date_entry_, previous_date_entry_, start_date_entry_, end_date_entry_}) {
+        attach_date_picker(date);
+    }
 
     auto* hint = style::label(QStringLiteral("💡 تاریخها را به صورت شمسی وارد کنید (مثال: 1402-05-15)"),
                               style::nazanin(9), style::HINT, this);

@@ -3,6 +3,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
+#include "ui/date_picker.hpp"
 #include "ui/message_box.hpp"
 #include "ui/report_rows_model.hpp"
 #include "ui/report_texts.hpp"
@@ -77,8 +78,10 @@ void ReportViewer::create_widgets() {
     area_combo_ = make_combo("area_combo", 15);
     bar_row->addWidget(style::label(QStringLiteral("از تاریخ:"), style::nazanin(10), {}, bar));
     bar_row->addWidget(start_combo_);
+    attach_date_picker(start_combo_);
     bar_row->addWidget(style::label(QStringLiteral("تا تاریخ:"), style::nazanin(10), {}, bar));
     bar_row->addWidget(end_combo_);
+    attach_date_picker(end_combo_);
     bar_row->addWidget(style::label(QStringLiteral("ناحیه:"), style::nazanin(10), {}, bar));
     bar_row->addWidget(area_combo_);
     auto* apply = style::button(QStringLiteral("🔍 اعمال فیلتر"), style::CHANGE,
