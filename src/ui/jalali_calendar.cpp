@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <optional>
@@ -92,6 +93,8 @@ JalaliCalendarPopup::JalaliCalendarPopup(Date selected, QWidget* parent)
     }
     setObjectName(QStringLiteral("jalali_calendar_popup"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A click on the field's button closes the calendar rather than reopening it.
+    setAttribute(Qt::WA_NoMouseReplay);
     setLayoutDirection(Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
     setStyleSheet(QString::fromUtf8(STYLE));
@@ -271,6 +274,14 @@ void JalaliCalendarPopup::popup_under(const QWidget* anchor) {
     show();
     activateWindow();
     setFocus(Qt::PopupFocusReason);
+}
+
+void JalaliCalendarPopup::wheelEvent(QWheelEvent* event) {
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0) {
+        move_months(-steps);  // rolling away from the reader turns back
+    }
+    event->accept();
 }
 
 void JalaliCalendarPopup::keyPressEvent(QKeyEvent* event) {

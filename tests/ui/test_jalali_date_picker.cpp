@@ -263,7 +263,8 @@ private Q_SLOTS:
         QCOMPARE(marked, 1);
     }
 
-    // The heading's buttons turn months and years; a click on a day writes it.
+    // The heading's buttons and the wheel turn months and years; a click on
+    // a day writes it.
     void mouse_turns_pages_and_picks() {
         field_->setText(QStringLiteral("1402/06/31"));
         JalaliCalendarPopup* popup = open();
@@ -282,6 +283,16 @@ private Q_SLOTS:
         click("next_year_button");
         click("next_year_button");
         click("previous_month_button");
+        QCOMPARE(popup->selected(), (Date{1403, 6, 30}));
+        QWheelEvent roll_back(QPointF(5, 5), popup->mapToGlobal(QPointF(5, 5)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+        QCoreApplication::sendEvent(popup, &roll_back);
+        QCOMPARE(popup->selected(), (Date{1403, 5, 30}));
+        QWheelEvent roll_on(QPointF(5, 5), popup->mapToGlobal(QPointF(5, 5)), QPoint(),
+                            QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                            false);
+        QCoreApplication::sendEvent(popup, &roll_on);
         QCOMPARE(popup->selected(), (Date{1403, 6, 30}));
         // The previous-month button lies right of the title, as pages turn in Persian.
         QVERIFY(popup->findChild<QToolButton*>("previous_month_button")->x() > title->x());
