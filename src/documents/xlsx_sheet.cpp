@@ -1,16 +1,13 @@
 #include "documents/xlsx_sheet.hpp"
 
 #include "documents/xlsx_package.hpp"
+#include "documents/xlsx_stream.hpp"
 
-#include <expat.h>
 #include <pugixml.hpp>
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <memory>
-#include <type_traits>
 #include <vector>
 
 namespace xlsx {
@@ -234,109 +231,8 @@ std::string_view trim_ascii(std::string_view text) {
 }
 
 // --- streamed parts ---------------------------------------------------------
-// The shared strings and the sheet go through expat piece by piece: memory
+// The shared strings and the sheet go through the streaming parser: memory
 // grows with the texts kept, not with the size of the XML.
-
-// Receives the events of one streamed part. `depth` is that of the element
-// being started or ended, 1 for the root.
-class XmlHandler {
-public:
-    virtual ~XmlHandler() = default;
-    virtual void start(std::string_view name, const XML_Char** attributes) = 0;
-    virtual void end(std::string_view name) = 0;
-    virtual void text(std::string_view text) = 0;
-    int depth = 0;
-};
-
-struct ParserState {
-    XML_Parser parser;
-    XmlHandler* handler;
-    std::exception_ptr failure;  // exceptions never cross expat's C frames
-};
-
-std::string_view local_name(const XML_Char* name) {
-    std::string_view text = name;
-    const auto colon = text.find(':');
-    return colon == std::string_view::npos ? text : text.substr(colon + 1);
-}
-
-template <typename Fn>
-void guarded(void* data, Fn&& fn) {
-    auto* state = static_cast<ParserState*>(data);
-    try {
-        fn(*state->handler);
-    } catch (...) {
-        state->failure = std::current_exception();
-        XML_StopParser(state->parser, XML_FALSE);
-    }
-}
-
-void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
-    guarded(data, [&](XmlHandler& h) {
-        ++h.depth;
-        h.start(local_name(name), attributes);
-    });
-}
-
-void XMLCALL on_end(void* data, const XML_Char* name) {
-    guarded(data, [&](XmlHandler& h) {
-        h.end(local_name(name));
-        --h.depth;
-    });
-}
-
-void XMLCALL on_text(void* data, const XML_Char* text, int length) {
-    guarded(data, [&](XmlHandler& h) { h.text(std::string_view(text, static_cast<std::size_t>(length))); });
-}
-
-// With a default handler set, expat passes a reference to an entity declared
-// in a DTD here instead of expanding it: it is kept as written.
-void XMLCALL on_default(void* data, const XML_Char* text, int length) {
-    if (length > 0 && text[0] == '&') {
-        on_text(data, text, length);
-    }
-}
-
-void XMLCALL ignore_comment(void*, const XML_Char*) {}
-void XMLCALL ignore_instruction(void*, const XML_Char*, const XML_Char*) {}
-void XMLCALL ignore_cdata_mark(void*) {}
-
-const XML_Char* attribute(const XML_Char** attributes, std::string_view name) {
-    for (; attributes[0] != nullptr; attributes += 2) {
-        if (name == attributes[0]) return attributes[1];
-    }
-    return nullptr;
-}
-
-// Streams part `name` through `handler`; false when the package has no such
-// part.
-bool parse_streamed(Package& package, const std::string& name, const Limits& limits,
-                    XmlHandler& handler) {
-    std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
-        XML_ParserCreate(nullptr), XML_ParserFree);
-    if (!parser) throw std::bad_alloc();
-    ParserState state{parser.get(), &handler, nullptr};
-    XML_SetUserData(parser.get(), &state);
-    XML_SetElementHandler(parser.get(), on_start, on_end);
-    XML_SetCharacterDataHandler(parser.get(), on_text);
-    XML_SetDefaultHandler(parser.get(), on_default);
-    XML_SetCommentHandler(parser.get(), ignore_comment);
-    XML_SetProcessingInstructionHandler(parser.get(), ignore_instruction);
-    XML_SetCdataSectionHandler(parser.get(), ignore_cdata_mark, ignore_cdata_mark);
-    const auto feed = [&](std::string_view piece, bool last) {
-        if (XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()), last ? XML_TRUE : XML_FALSE) ==
-            XML_STATUS_ERROR) {
-            if (state.failure) std::rethrow_exception(state.failure);
-            throw FormatError("malformed XML in " + name + ": " + XML_ErrorString(XML_GetErrorCode(parser.get())) +
-                              " at line " + std::to_string(XML_GetCurrentLineNumber(parser.get())));
-        }
-    };
-    if (!package.stream(name, limits.streamed_part_bytes, [&](std::string_view piece) { feed(piece, false); })) {
-        return false;
-    }
-    feed({}, true);
-    return true;
-}
 
 void count_kept(std::size_t& kept_bytes, std::size_t more, const Limits& limits) {
     kept_bytes += more;
@@ -395,7 +291,7 @@ public:
         return std::string_view(pool_).substr(begin, ends_[index] - begin);
     }
 
-    void start(std::string_view name, const XML_Char**) override {
+    void start(std::string_view name, const char**) override {
         if (depth == 2 && name == "si") {
             in_item_ = true;
             item_.begin(depth);
@@ -435,7 +331,7 @@ public:
 
     SheetTexts out;
 
-    void start(std::string_view name, const XML_Char** attributes) override {
+    void start(std::string_view name, const char** attributes) override {
         if (depth == 2) {
             in_data_ = name == "sheetData" && !data_seen_;
             data_seen_ = data_seen_ || in_data_;
@@ -492,7 +388,7 @@ public:
     }
 
 private:
-    void start_row(const XML_Char* r) {
+    void start_row(const char* r) {
         row_number_ = r ? parse_unsigned(r, 0) : row_number_ + 1;
         if (row_number_ == 0 || row_number_ > MAX_ROWS) {
             throw FormatError("invalid row number \"" + std::string(std::string_view(r ? r : "").substr(0, 20)) +
@@ -503,7 +399,7 @@ private:
         column_ = 0;
     }
 
-    void start_cell(const XML_Char* reference, const XML_Char* type) {
+    void start_cell(const char* reference, const char* type) {
         const std::uint32_t from_ref = reference ? reference_column(reference, row_number_) : 0;
         column_ = from_ref != 0 ? from_ref : column_ + 1;
         if (column_ > MAX_COLUMNS) {
@@ -654,10 +550,10 @@ SheetTexts read_active_sheet(const std::filesystem::path& file, const Limits& li
     const Relationship* strings_rel = find_by_type(workbook_rels, "/sharedStrings");
     parse_streamed(package,
                    strings_rel ? strings_rel->target : directory_of(workbook_name) + "sharedStrings.xml",
-                   limits, shared);
+                   limits.streamed_part_bytes, shared);
 
     SheetReader sheet(shared, limits, kept_bytes);
-    if (!parse_streamed(package, sheet_name, limits, sheet)) {
+    if (!parse_streamed(package, sheet_name, limits.streamed_part_bytes, sheet)) {
         throw FormatError("the workbook has no part " + sheet_name);
     }
     return std::move(sheet.out);
