@@ -7,6 +7,7 @@
 #include "ui/application.hpp"
 #include "ui/gui.hpp"
 #include "ui/login.hpp"
+#include "ui/startup_error.hpp"
 #include "ui/style.hpp"
 
 #include <exception>
@@ -52,5 +53,5 @@ int main(int argc, char** argv) {
         ui::ProjectReportApp window(*user);
         window.show();
         return app.exec();
-    });
+    }, [&](const std::string& error) { ui::show_startup_error(argc, argv, error); });
 }

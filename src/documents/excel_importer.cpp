@@ -7,9 +7,8 @@
 #include <xlsxwriter.h>
 
 #include <array>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <utility>
 
 namespace excel_importer {
 
@@ -30,31 +29,10 @@ std::string utf8(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// Whole file into memory, so that no file stays open while it is parsed.
-std::string read_whole_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        throw xlsx::FormatError("the file cannot be opened");
-    }
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        throw xlsx::FormatError("the file cannot be read");
-    }
-    if (static_cast<std::uintmax_t>(size) > xlsx::MAX_UNCOMPRESSED_BYTES) {
-        throw xlsx::FormatError("the file is larger than " +
-                                std::to_string(xlsx::MAX_UNCOMPRESSED_BYTES / (1024 * 1024)) + " MB");
-    }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size)) {
-        throw xlsx::FormatError("the file cannot be read");
-    }
-    return bytes;
-}
-
-std::vector<database::ProjectItem> items_from_sheet(const xlsx::SheetTexts& sheet) {
+std::vector<database::ProjectItem> items_from_sheet(xlsx::SheetTexts&& sheet) {
     std::vector<database::ProjectItem> items;
-    for (const auto& [row, cells] : sheet.rows) {
+    items.reserve(sheet.rows.size());
+    for (auto& [row, cells] : sheet.rows) {
         if (sheet.width < xlsx::KEPT_COLUMNS) {
             throw xlsx::FormatError("row " + std::to_string(row) + " has " + std::to_string(sheet.width) +
                                     " columns; seven columns (A to G) are needed");
@@ -64,9 +42,10 @@ std::vector<database::ProjectItem> items_from_sheet(const xlsx::SheetTexts& shee
         }
         std::array<std::string, 7> f;
         for (std::size_t i = 0; i < f.size(); ++i) {
-            f[i] = cells[i].empty() ? COLUMN_DEFAULTS[i] : cells[i];
+            f[i] = cells[i].empty() ? std::string(COLUMN_DEFAULTS[i]) : std::move(cells[i]);
         }
-        items.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
+        items.push_back({std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3]),
+                         std::move(f[4]), std::move(f[5]), std::move(f[6])});
     }
     if (items.empty()) {
         throw xlsx::FormatError(NO_DATA);
@@ -82,9 +61,11 @@ std::vector<database::ProjectItem> read_excel(const std::optional<fs::path>& fil
     if (!fs::exists(path, ec)) {
         throw ReadError("❌ فایل اکسل در مسیر " + utf8(path) + " پیدا نشد!");
     }
+    if (fs::is_directory(path, ec)) {
+        throw ReadError(READ_FAILED + utf8(path) + " is a folder, not a workbook file");
+    }
     try {
-        const std::string bytes = read_whole_file(path);
-        return items_from_sheet(xlsx::read_active_sheet(bytes));
+        return items_from_sheet(xlsx::read_active_sheet(path));
     } catch (const xlsx::FormatError& e) {
         throw ReadError(READ_FAILED + std::string(e.what()));
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,7 @@
 #include "documents/xlsx_package.hpp"
 
+#include "documents/replace_file.hpp"
+
 #include <zip.h>
 
 #include <memory>
@@ -8,59 +10,53 @@ namespace xlsx {
 
 namespace {
 
-std::string zip_message(zip_error_t* error) {
-    std::string text = zip_error_strerror(error);
-    zip_error_fini(error);
-    return text;
-}
-
 struct FileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
-std::string too_large_message() {
-    return "the workbook is larger than " + std::to_string(MAX_UNCOMPRESSED_BYTES / (1024 * 1024)) +
-           " MB when uncompressed";
+std::string megabytes(std::size_t bytes) {
+    return bytes % MEGABYTE == 0 ? std::to_string(bytes / MEGABYTE) + " MB"
+                                 : std::to_string(bytes) + " bytes";
 }
 
 }  // namespace
 
-Package::Package(std::string_view bytes) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (source == nullptr) {
-        throw FormatError(zip_message(&error));
-    }
-    archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+std::string size_text(std::size_t bytes) { return megabytes(bytes); }
+
+std::string too_large_message(const std::string& part, std::size_t limit) {
+    return "the part " + part + " is larger than " + megabytes(limit) +
+           " when uncompressed (the bound that guards against zip bombs)";
+}
+
+Package::Package(const std::filesystem::path& file) {
+    int code = 0;
+    archive_ = zip_open(documents_io::utf8(file).c_str(), ZIP_RDONLY, &code);
     if (archive_ == nullptr) {
-        zip_source_free(source);
-        throw FormatError(zip_message(&error));
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw FormatError(text);
     }
-    zip_error_fini(&error);
 }
 
 Package::~Package() {
-    // Frees the archive and its source; nothing was written.
+    // Closes the file; nothing was written.
     zip_discard(archive_);
 }
 
-std::optional<std::string> Package::read(const std::string& name) {
+bool Package::stream(const std::string& name, std::size_t limit,
+                     const std::function<void(std::string_view piece)>& sink) {
     const zip_int64_t index = zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0) {
-        return std::nullopt;
+        return false;
     }
     std::unique_ptr<zip_file_t, FileCloser> file(
         zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0));
     if (!file) {
         throw FormatError(name + ": " + zip_strerror(archive_));
     }
-    std::string content;
-    zip_stat_t stat;
-    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
-        (stat.valid & ZIP_STAT_SIZE) != 0 && stat.size <= budget_) {
-        content.reserve(static_cast<std::size_t>(stat.size));  // the stated size is only a hint
-    }
+    std::size_t total = 0;
     char buffer[64 * 1024];
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
@@ -68,14 +64,21 @@ std::optional<std::string> Package::read(const std::string& name) {
             throw FormatError(name + ": " + zip_file_strerror(file.get()));
         }
         if (got == 0) {
-            break;
+            return true;
         }
         const auto count = static_cast<std::size_t>(got);
-        if (count > budget_) {
-            throw FormatError(too_large_message());
+        total += count;
+        if (total > limit) {
+            throw FormatError(too_large_message(name, limit));
         }
-        budget_ -= count;
-        content.append(buffer, count);
+        sink(std::string_view(buffer, count));
+    }
+}
+
+std::optional<std::string> Package::read(const std::string& name, std::size_t limit) {
+    std::string content;
+    if (!stream(name, limit, [&](std::string_view piece) { content.append(piece); })) {
+        return std::nullopt;
     }
     return content;
 }

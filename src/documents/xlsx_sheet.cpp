@@ -1,6 +1,7 @@
 #include "documents/xlsx_sheet.hpp"
 
 #include "documents/xlsx_package.hpp"
+#include "documents/xlsx_stream.hpp"
 
 #include <pugixml.hpp>
 
@@ -47,9 +48,10 @@ struct Part {
     pugi::xml_document doc;
 };
 
-void parse_part(Package& package, const std::string& name, Part& part, bool required) {
+void parse_part(Package& package, const std::string& name, Part& part, bool required,
+                const Limits& limits) {
     part.name = name;
-    std::optional<std::string> text = package.read(name);
+    std::optional<std::string> text = package.read(name, limits.whole_part_bytes);
     if (!text) {
         if (required) {
             throw FormatError("the workbook has no part " + name);
@@ -108,9 +110,10 @@ struct Relationship {
     std::string target;  // resolved part name
 };
 
-std::vector<Relationship> read_relationships(Package& package, const std::string& source_part) {
+std::vector<Relationship> read_relationships(Package& package, const std::string& source_part,
+                                            const Limits& limits) {
     Part part;
-    parse_part(package, rels_name_of(source_part), part, false);
+    parse_part(package, rels_name_of(source_part), part, false, limits);
     std::vector<Relationship> list;
     const std::string dir = directory_of(source_part);
     for_each_child(part.doc.document_element(), "Relationship", [&](const pugi::xml_node& rel) {
@@ -161,14 +164,14 @@ std::uint32_t parse_unsigned(std::string_view text, std::uint32_t fallback) {
 
 // The part name of the active sheet and the workbook's relationships.
 std::string active_sheet_part(Package& package, std::vector<Relationship>& workbook_rels,
-                              std::string& workbook_name) {
+                              std::string& workbook_name, const Limits& limits) {
     workbook_name = "xl/workbook.xml";
-    const std::vector<Relationship> package_rels = read_relationships(package, "");
+    const std::vector<Relationship> package_rels = read_relationships(package, "", limits);
     if (const Relationship* office = find_by_type(package_rels, "/officeDocument")) {
         workbook_name = office->target;
     }
     Part workbook;
-    parse_part(package, workbook_name, workbook, true);
+    parse_part(package, workbook_name, workbook, true, limits);
     const pugi::xml_node root = workbook.doc.document_element();
 
     std::vector<pugi::xml_node> sheets;
@@ -183,38 +186,12 @@ std::string active_sheet_part(Package& package, std::vector<Relationship>& workb
     const pugi::xml_node sheet = sheets[active < sheets.size() ? active : 0];
     const std::string id = sheet_relationship_id(sheet);
 
-    workbook_rels = read_relationships(package, workbook_name);
+    workbook_rels = read_relationships(package, workbook_name, limits);
     for (const auto& rel : workbook_rels) {
         if (rel.id == id) return rel.target;
     }
     throw FormatError("the workbook has no relationship " + id + " for sheet \"" +
                       sheet.attribute("name").value() + "\"");
-}
-
-// Text of an <si> or <is>: a plain <t>, or the <t> of each rich-text run.
-std::string string_item_text(const pugi::xml_node& item) {
-    std::string text;
-    for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        const std::string_view name = local_name(c);
-        if (name == "t") {
-            text += c.text().get();
-        } else if (name == "r") {
-            text += child(c, "t").text().get();
-        }
-    }
-    return text;
-}
-
-std::vector<std::string> read_shared_strings(Package& package, const std::vector<Relationship>& rels,
-                                             const std::string& workbook_name) {
-    const Relationship* rel = find_by_type(rels, "/sharedStrings");
-    Part part;
-    parse_part(package, rel ? rel->target : directory_of(workbook_name) + "sharedStrings.xml", part, false);
-    std::vector<std::string> strings;
-    for_each_child(part.doc.document_element(), "si",
-                   [&](const pugi::xml_node& si) { strings.push_back(string_item_text(si)); });
-    return strings;
 }
 
 std::string column_letters(std::uint32_t column) {
@@ -253,82 +230,255 @@ std::string_view trim_ascii(std::string_view text) {
     return text;
 }
 
-std::string cell_text(const pugi::xml_node& cell, const std::vector<std::string>& shared,
-                      std::uint32_t column, std::uint32_t row) {
-    const std::string_view type = cell.attribute("t").value();
-    const pugi::xml_node value_node = child(cell, "v");
-    const std::string_view value = value_node.text().get();
-    if (type == "inlineStr") {
-        const pugi::xml_node is = child(cell, "is");
-        return trim_white_space(is ? string_item_text(is) : std::string(value));
+// --- streamed parts ---------------------------------------------------------
+// The shared strings and the sheet go through the streaming parser: memory
+// grows with the texts kept, not with the size of the XML.
+
+void count_kept(std::size_t& kept_bytes, std::size_t more, const Limits& limits) {
+    kept_bytes += more;
+    if (kept_bytes > limits.kept_text_bytes) {
+        throw FormatError("the workbook's texts are larger than " + size_text(limits.kept_text_bytes) +
+                          " (the bound that guards against zip bombs)");
     }
-    if (type == "str" || type == "e" || type == "d") {
-        return trim_white_space(value);
-    }
-    const std::string_view number = trim_ascii(value);
-    if (number.empty()) {
-        return {};
-    }
-    if (type == "s") {
-        std::size_t index = 0;
-        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
-        if (ec != std::errc() || end != number.data() + number.size() || index >= shared.size()) {
-            throw FormatError("cell " + cell_name(column, row) + " refers to shared string " +
-                              std::string(number.substr(0, 20)) + ", which does not exist");
-        }
-        return trim_white_space(shared[index]);
-    }
-    if (type == "b") {
-        return (number == "1" || number == "true") ? "TRUE" : "";
-    }
-    double parsed = 0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), parsed);
-    if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(parsed)) {
-        throw FormatError("cell " + cell_name(column, row) + " holds an invalid number \"" +
-                          std::string(number.substr(0, 40)) + "\"");
-    }
-    return number_text(parsed);
 }
 
-void read_sheet_data(const pugi::xml_node& sheet_data, const std::vector<std::string>& shared,
-                     SheetTexts& out) {
-    std::uint32_t row_number = 0;
-    for_each_child(sheet_data, "row", [&](const pugi::xml_node& row) {
-        const pugi::xml_attribute r = row.attribute("r");
-        row_number = r ? parse_unsigned(r.value(), 0) : row_number + 1;
-        if (row_number == 0 || row_number > MAX_ROWS) {
-            throw FormatError("invalid row number \"" + std::string(std::string_view(r.value()).substr(0, 20)) +
+// The text of an <si> or <is> element at depth `base`: its plain <t>
+// children, and the first <t> of each rich-text run <r>.
+class StringItem {
+public:
+    void begin(int base) {
+        base_ = base;
+        text_.clear();
+        in_run_ = false;
+        run_taken_ = false;
+        collecting_ = false;
+    }
+    void start(std::string_view name, int depth) {
+        if (depth == base_ + 1) {
+            in_run_ = name == "r";
+            run_taken_ = false;
+            collecting_ = name == "t";
+        } else if (depth == base_ + 2 && in_run_ && !run_taken_ && name == "t") {
+            run_taken_ = true;
+            collecting_ = true;
+        }
+    }
+    void end(int depth) {
+        if (depth == base_ + 1 || depth == base_ + 2) collecting_ = false;
+    }
+    void text(std::string_view piece) {
+        if (collecting_) text_.append(piece);
+    }
+    std::string& value() { return text_; }
+
+private:
+    int base_ = 0;
+    std::string text_;
+    bool in_run_ = false;
+    bool run_taken_ = false;
+    bool collecting_ = false;
+};
+
+// The shared strings, all in one buffer: a string costs its bytes and one
+// offset, however short it is.
+class SharedStrings : public XmlHandler {
+public:
+    SharedStrings(const Limits& limits, std::size_t& kept_bytes) : limits_(limits), kept_bytes_(kept_bytes) {}
+
+    std::size_t size() const { return ends_.size(); }
+    std::string_view at(std::size_t index) const {
+        const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+        return std::string_view(pool_).substr(begin, ends_[index] - begin);
+    }
+
+    void start(std::string_view name, const char**) override {
+        if (depth == 2 && name == "si") {
+            in_item_ = true;
+            item_.begin(depth);
+        } else if (in_item_) {
+            item_.start(name, depth);
+        }
+    }
+    void end(std::string_view) override {
+        if (!in_item_) return;
+        if (depth == 2) {
+            in_item_ = false;
+            count_kept(kept_bytes_, item_.value().size() + sizeof(std::size_t), limits_);
+            pool_ += item_.value();
+            ends_.push_back(pool_.size());
+        } else {
+            item_.end(depth);
+        }
+    }
+    void text(std::string_view piece) override {
+        if (in_item_) item_.text(piece);
+    }
+
+private:
+    const Limits& limits_;
+    std::size_t& kept_bytes_;
+    std::string pool_;
+    std::vector<std::size_t> ends_;
+    StringItem item_;
+    bool in_item_ = false;
+};
+
+// The rows of the first <sheetData> of the sheet, cell by cell.
+class SheetReader : public XmlHandler {
+public:
+    SheetReader(const SharedStrings& shared, const Limits& limits, std::size_t& kept_bytes)
+        : shared_(shared), limits_(limits), kept_bytes_(kept_bytes) {}
+
+    SheetTexts out;
+
+    void start(std::string_view name, const char** attributes) override {
+        if (depth == 2) {
+            in_data_ = name == "sheetData" && !data_seen_;
+            data_seen_ = data_seen_ || in_data_;
+        } else if (!in_data_) {
+            return;
+        } else if (depth == 3) {
+            in_row_ = name == "row";
+            if (in_row_) start_row(attribute(attributes, "r"));
+        } else if (!in_row_) {
+            return;
+        } else if (depth == 4) {
+            in_cell_ = name == "c";
+            if (in_cell_) start_cell(attribute(attributes, "r"), attribute(attributes, "t"));
+        } else if (!in_cell_ || !kept_cell_) {
+            return;
+        } else if (depth == 5) {
+            in_value_ = name == "v" && !has_value_;
+            has_value_ = has_value_ || in_value_;
+            in_inline_ = name == "is" && !has_inline_;
+            if (in_inline_) {
+                has_inline_ = true;
+                inline_.begin(depth);
+            }
+        } else if (in_inline_) {
+            inline_.start(name, depth);
+        }
+    }
+
+    void end(std::string_view) override {
+        if (depth == 2) {
+            in_data_ = false;
+        } else if (!in_data_ || !in_row_) {
+            return;
+        } else if (depth == 3) {
+            end_row();
+        } else if (!in_cell_) {
+            return;
+        } else if (depth == 4) {
+            end_cell();
+        } else if (depth == 5) {
+            in_value_ = false;
+            in_inline_ = false;
+        } else if (in_inline_) {
+            inline_.end(depth);
+        }
+    }
+
+    void text(std::string_view piece) override {
+        if (in_value_) {
+            value_.append(piece);
+        } else if (in_inline_) {
+            inline_.text(piece);
+        }
+    }
+
+private:
+    void start_row(const char* r) {
+        row_number_ = r ? parse_unsigned(r, 0) : row_number_ + 1;
+        if (row_number_ == 0 || row_number_ > MAX_ROWS) {
+            throw FormatError("invalid row number \"" + std::string(std::string_view(r ? r : "").substr(0, 20)) +
                               "\"");
         }
-        RowTexts texts;
-        bool blank = true;
-        std::uint32_t column = 0;
-        for_each_child(row, "c", [&](const pugi::xml_node& cell) {
-            const pugi::xml_attribute ref = cell.attribute("r");
-            const std::uint32_t from_ref = ref ? reference_column(ref.value(), row_number) : 0;
-            column = from_ref != 0 ? from_ref : column + 1;
-            if (column > MAX_COLUMNS) {
-                throw FormatError("row " + std::to_string(row_number) + " has more than " +
-                                  std::to_string(MAX_COLUMNS) + " columns");
-            }
-            out.width = std::max(out.width, column);
-            if (row_number < 2 || column > KEPT_COLUMNS) return;
-            std::string text = cell_text(cell, shared, column, row_number);
-            if (!text.empty()) {
-                texts[column - 1] = std::move(text);
-                blank = false;
-            }
-        });
-        if (blank) return;
-        auto [it, inserted] = out.rows.try_emplace(row_number, std::move(texts));
+        texts_ = RowTexts();
+        blank_ = true;
+        column_ = 0;
+    }
+
+    void start_cell(const char* reference, const char* type) {
+        const std::uint32_t from_ref = reference ? reference_column(reference, row_number_) : 0;
+        column_ = from_ref != 0 ? from_ref : column_ + 1;
+        if (column_ > MAX_COLUMNS) {
+            throw FormatError("row " + std::to_string(row_number_) + " has more than " +
+                              std::to_string(MAX_COLUMNS) + " columns");
+        }
+        out.width = std::max(out.width, column_);
+        kept_cell_ = row_number_ >= 2 && column_ <= KEPT_COLUMNS;
+        type_ = type ? type : "";
+        value_.clear();
+        has_value_ = has_inline_ = in_value_ = in_inline_ = false;
+    }
+
+    void end_cell() {
+        in_cell_ = false;
+        if (!kept_cell_) return;
+        std::string text = cell_text();
+        if (!text.empty()) {
+            count_kept(kept_bytes_, text.size(), limits_);
+            texts_[column_ - 1] = std::move(text);
+            blank_ = false;
+        }
+    }
+
+    void end_row() {
+        in_row_ = false;
+        if (blank_) return;
+        auto [it, inserted] = out.rows.try_emplace(row_number_, std::move(texts_));
         if (!inserted) {
             // A row number given twice: the later non-empty cells win.
             for (std::size_t i = 0; i < KEPT_COLUMNS; ++i) {
-                if (!texts[i].empty()) it->second[i] = std::move(texts[i]);
+                if (!texts_[i].empty()) it->second[i] = std::move(texts_[i]);
             }
         }
-    });
-}
+    }
+
+    std::string cell_text() {
+        if (type_ == "inlineStr") {
+            return trim_white_space(has_inline_ ? std::string_view(inline_.value()) : std::string_view(value_));
+        }
+        if (type_ == "str" || type_ == "e" || type_ == "d") {
+            return trim_white_space(value_);
+        }
+        const std::string_view number = trim_ascii(value_);
+        if (number.empty()) {
+            return {};
+        }
+        if (type_ == "s") {
+            std::size_t index = 0;
+            const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
+            if (ec != std::errc() || end != number.data() + number.size() || index >= shared_.size()) {
+                throw FormatError("cell " + cell_name(column_, row_number_) + " refers to shared string " +
+                                  std::string(number.substr(0, 20)) + ", which does not exist");
+            }
+            return trim_white_space(shared_.at(index));
+        }
+        if (type_ == "b") {
+            return (number == "1" || number == "true") ? "TRUE" : "";
+        }
+        double parsed = 0;
+        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+        if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(parsed)) {
+            throw FormatError("cell " + cell_name(column_, row_number_) + " holds an invalid number \"" +
+                              std::string(number.substr(0, 40)) + "\"");
+        }
+        return number_text(parsed);
+    }
+
+    const SharedStrings& shared_;
+    const Limits& limits_;
+    std::size_t& kept_bytes_;
+    bool data_seen_ = false, in_data_ = false, in_row_ = false, in_cell_ = false, kept_cell_ = false;
+    bool in_value_ = false, has_value_ = false, in_inline_ = false, has_inline_ = false;
+    std::uint32_t row_number_ = 0, column_ = 0;
+    RowTexts texts_;
+    bool blank_ = true;
+    std::string type_, value_;
+    StringItem inline_;
+};
 
 // Decodes the UTF-8 sequence at text[i]; returns its length or 0 if invalid.
 std::size_t decode(std::string_view text, std::size_t i, char32_t& cp) {
@@ -389,18 +539,24 @@ std::string number_text(double value) {
     return std::string(buffer, result.ptr);
 }
 
-SheetTexts read_active_sheet(std::string_view bytes) {
-    Package package(bytes);
+SheetTexts read_active_sheet(const std::filesystem::path& file, const Limits& limits) {
+    Package package(file);
     std::vector<Relationship> workbook_rels;
     std::string workbook_name;
-    const std::string sheet_name = active_sheet_part(package, workbook_rels, workbook_name);
-    const std::vector<std::string> shared = read_shared_strings(package, workbook_rels, workbook_name);
+    const std::string sheet_name = active_sheet_part(package, workbook_rels, workbook_name, limits);
+    std::size_t kept_bytes = 0;
 
-    Part sheet;
-    parse_part(package, sheet_name, sheet, true);
-    SheetTexts out;
-    read_sheet_data(child(sheet.doc.document_element(), "sheetData"), shared, out);
-    return out;
+    SharedStrings shared(limits, kept_bytes);
+    const Relationship* strings_rel = find_by_type(workbook_rels, "/sharedStrings");
+    parse_streamed(package,
+                   strings_rel ? strings_rel->target : directory_of(workbook_name) + "sharedStrings.xml",
+                   limits.streamed_part_bytes, shared);
+
+    SheetReader sheet(shared, limits, kept_bytes);
+    if (!parse_streamed(package, sheet_name, limits.streamed_part_bytes, sheet)) {
+        throw FormatError("the workbook has no part " + sheet_name);
+    }
+    return std::move(sheet.out);
 }
 
 }  // namespace xlsx

@@ -1,8 +1,11 @@
 #pragma once
 // The stored values of the active sheet of an XLSX workbook, as cell texts.
 
+#include "documents/xlsx_package.hpp"
+
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,9 +27,9 @@ struct SheetTexts {
     std::uint32_t width = 0;
 };
 
-// Reads the active sheet of the workbook whose zip bytes are `bytes`.
-// Throws FormatError with the reason when the workbook cannot be read.
-SheetTexts read_active_sheet(std::string_view bytes);
+// Reads the active sheet of the workbook at `file`, within `limits`. Throws
+// FormatError with the reason when the workbook cannot be read.
+SheetTexts read_active_sheet(const std::filesystem::path& file, const Limits& limits = {});
 
 // A cell value as text: trimmed of Unicode white space at both ends; empty for
 // "no value". Exposed for tests.

@@ -15,6 +15,7 @@
 namespace database {
 using internal::bind_text;
 using internal::is_constraint_error;
+using internal::is_unique_violation;
 using internal::optional_text_of;
 using internal::text_of;
 
@@ -94,6 +95,12 @@ std::optional<ItemDetails> get_item_details(std::string_view main, std::string_v
 ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items) {
     SQLite::Database db = get_connection();
     SQLite::Transaction tx(db);
+    const ReplaceResult result = replace_catalogue(db, items);
+    tx.commit();
+    return result;
+}
+
+ReplaceResult replace_catalogue(SQLite::Database& db, const std::vector<ProjectItem>& items) {
     ReplaceResult result;
     result.deleted = db.exec("DELETE FROM project_items");
 
@@ -122,18 +129,21 @@ ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items) {
             insert.exec();
             ++result.added;
         } catch (const SQLite::Exception& e) {
+            if (!is_unique_violation(e)) {
+                // Anything but a repeated description ends the whole
+                // replacement: the transaction is rolled back and the old
+                // catalogue stays complete.
+                std::cout << "⚠️ خطا در سطر " << i << ": " << e.what() << std::endl;
+                throw std::runtime_error("خطا در سطر " + std::to_string(i) + ": " + e.what() +
+                                         " - فهرست قبلی اقلام بدون تغییر ماند");
+            }
             ++errors;
             if (errors <= 10) {
-                if (is_constraint_error(e)) {
-                    std::cout << "⚠️ خطا در سطر " << i << ": description1 تکراری - "
-                              << item.description1 << "\n";
-                } else {
-                    std::cout << "⚠️ خطا در سطر " << i << ": " << e.what() << "\n";
-                }
+                std::cout << "⚠️ خطا در سطر " << i << ": description1 تکراری - "
+                          << item.description1 << "\n";
             }
         }
     }
-    tx.commit();
 
     const std::string rule(60, '=');
     std::cout << rule << "\n📊 گزارش جایگزینی:\n  ✅ رکوردهای اضافه شده: " << result.added << "\n";

@@ -71,8 +71,13 @@ struct ReplaceResult {
     std::int64_t deleted = 0;
 };
 // Replaces the whole catalogue in one transaction; writes its progress,
-// warning and summary lines on standard output.
+// warning and summary lines on standard output. An item whose description1
+// is already stored is skipped; any other database error rolls everything
+// back (the old catalogue stays complete) and is thrown.
 ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items);
+// The same on the caller's connection, inside the caller's transaction, which
+// commits (or rolls back) the replacement together with its own changes.
+ReplaceResult replace_catalogue(SQLite::Database& db, const std::vector<ProjectItem>& items);
 
 // --- areas -----------------------------------------------------------------
 

@@ -8,11 +8,16 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace database::internal {
+
+// How many password verifications this process has run (for tests of the
+// login's constant work).
+std::uint64_t password_verifications();
 
 // Binds a text parameter.
 inline void bind_text(SQLite::Statement& st, int index, std::string_view text) {
@@ -22,6 +27,11 @@ inline void bind_text(SQLite::Statement& st, int index, std::string_view text) {
 // True for a NOT NULL or UNIQUE violation (any constraint error).
 inline bool is_constraint_error(const SQLite::Exception& e) {
     return (e.getErrorCode() & 0xff) == SQLITE_CONSTRAINT;
+}
+
+// True only for a UNIQUE violation: a value that exists already.
+inline bool is_unique_violation(const SQLite::Exception& e) {
+    return e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE;
 }
 
 // Removes white space (any Unicode blank) at both ends.

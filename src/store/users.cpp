@@ -9,6 +9,7 @@
 #include <SQLiteCpp/Transaction.h>
 #include <sodium.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace database {
@@ -48,6 +49,21 @@ DefaultAdmin insert_default_admin(const std::optional<std::string>& password) {
     return DefaultAdmin::created;
 }
 
+std::atomic<std::uint64_t> verification_count{0};
+
+// The stored form of a random password nobody knows, made on first use: an
+// unknown user name is checked against it, so that the answer takes as long
+// as for a known name and does not tell which names exist.
+const std::string& dummy_hash() {
+    static const std::string hash = [] {
+        ensure_sodium();
+        unsigned char secret[32];
+        randombytes_buf(secret, sizeof secret);
+        return hash_password(std::string_view(reinterpret_cast<const char*>(secret), sizeof secret));
+    }();
+    return hash;
+}
+
 UserRow read_user(SQLite::Statement& st, bool with_password) {
     UserRow u;
     u.id = st.getColumn("id").getInt64();
@@ -77,6 +93,7 @@ std::string hash_password(std::string_view password) {
 
 bool verify_password(std::string_view stored, std::string_view password) {
     ensure_sodium();
+    ++verification_count;
     const std::string hash(stored);
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
@@ -120,6 +137,7 @@ std::optional<UserRow> get_user(std::string_view username, std::string_view pass
     SQLite::Statement st(db, "SELECT * FROM users WHERE username = ? AND is_active = 1");
     bind_text(st, 1, username);
     if (!st.executeStep()) {
+        verify_password(dummy_hash(), password);
         return std::nullopt;
     }
     UserRow user = read_user(st, true);
@@ -128,6 +146,8 @@ std::optional<UserRow> get_user(std::string_view username, std::string_view pass
     }
     return user;
 }
+
+std::uint64_t internal::password_verifications() { return verification_count; }
 
 std::vector<UserRow> get_all_users() {
     SQLite::Database db = get_connection();

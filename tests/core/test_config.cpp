@@ -1,7 +1,12 @@
 #include "app/core/config.hpp"
+#include "app/core/settings_file.hpp"
 #include "support/test_support.hpp"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -33,4 +38,63 @@ TEST(Config, SettingsComeFromSettingsIni) {
     EXPECT_EQ(config::settings().INITIAL_ADMIN_PASSWORD.value_or(""), "s3cret");
     EXPECT_EQ(config::settings().WEBSITE_TEXT, "سایت پروژه");
     EXPECT_EQ(config::settings().WEBSITE_URL, "https://example.org");
+}
+
+// Every value is taken literally up to the line's end: none of these
+// characters is syntax.
+TEST(Config, SettingsValuesAreKeptLiterally) {
+    const std::vector<std::string> values = {
+        "Str0ng;Secret-Tail",
+        "a,b",
+        "\"quoted\"",
+        "back\\slash\\n",
+        "https://example.com/a?x=1;y=2&z=%20",
+        "#not-a-comment",
+        "x@y.z 100% done",
+        "  inner  blanks and trailing  ",
+        "key=value=more",
+        "'single'",
+    };
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value);
+        const config::KeyValues parsed = config::parse_key_values("INITIAL_ADMIN_PASSWORD=" + value + "\n");
+        ASSERT_EQ(parsed.count("INITIAL_ADMIN_PASSWORD"), 1u);
+        EXPECT_EQ(parsed.at("INITIAL_ADMIN_PASSWORD"), value);
+    }
+
+    // Through the settings file, with a byte order mark, CRLF line endings,
+    // comments, blank lines and a line without '='.
+    test_support::TempProgramFolder folder(false);
+    folder.write_settings(
+        "\xEF\xBB\xBFINITIAL_ADMIN_PASSWORD=Str0ng;Secret-Tail\r\n"
+        "# WEBSITE_TEXT=commented out\r\n"
+        "\r\n"
+        "just words\r\n"
+        "WEBSITE_TEXT=a,b \"c\" \\d\r\n"
+        "WEBSITE_URL=https://example.com/a?x=1;y=2#top");
+    EXPECT_EQ(config::settings().INITIAL_ADMIN_PASSWORD.value_or(""), "Str0ng;Secret-Tail");
+    EXPECT_EQ(config::settings().WEBSITE_TEXT, "a,b \"c\" \\d");
+    EXPECT_EQ(config::settings().WEBSITE_URL, "https://example.com/a?x=1;y=2#top");
+}
+
+TEST(Config, SettingsParserSkipsWhatIsNotAKeyValueLine) {
+    const config::KeyValues parsed = config::parse_key_values(
+        "\n#A=1\n  \nnothing here\n=no key\n B = spaced \nC=\nD=first\nD=last\nE=unterminated");
+    const config::KeyValues expected = {{"B", " spaced "}, {"C", ""}, {"D", "last"}, {"E", "unterminated"}};
+    EXPECT_EQ(parsed, expected);
+}
+
+// Without an answer from the system and without an application object there
+// is no program folder; the working directory is never taken instead.
+TEST(Config, ProgramFolderNeverFallsBackToTheWorkingDirectory) {
+    const fs::path here = config::get_base_path();
+    EXPECT_EQ(config::program_folder_from(here / "test_config"), here);
+    EXPECT_THROW(config::program_folder_from(std::nullopt), std::runtime_error);
+    EXPECT_THROW(config::program_folder_from(fs::path("relative/exe")), std::runtime_error);
+
+    int argc = 1;
+    std::string name = (here / "test_config").string();
+    char* argv[] = {name.data(), nullptr};
+    QCoreApplication app(argc, argv);
+    EXPECT_EQ(config::program_folder_from(std::nullopt), here);
 }

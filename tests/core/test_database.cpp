@@ -1,5 +1,6 @@
 #include "app/core/config.hpp"
 #include "store/database.hpp"
+#include "store/store_internal.hpp"
 #include "support/test_support.hpp"
 
 #include <SQLiteCpp/Database.h>
@@ -153,6 +154,29 @@ TEST_F(Store, AccountsAreCheckedExactlyAndStoredHashed) {
     EXPECT_EQ(get_all_users().size(), 2u);
 }
 
+// Every answer of get_user costs one password verification, so the time it
+// takes does not tell whether the user name exists.
+TEST_F(Store, EveryLoginAttemptVerifiesOnePassword) {
+    ASSERT_TRUE(add_user("ali", "secret", "علی", 1).success);
+    ASSERT_TRUE(add_user("off", "secret", "غیرفعال", 1).success);
+    {
+        SQLite::Database db = get_connection();
+        db.exec("UPDATE users SET is_active = 0 WHERE username = 'off'");
+    }
+    const struct {
+        const char* username;
+        const char* password;
+        bool admitted;
+    } cases[] = {{"ali", "secret", true}, {"ali", "wrong", false}, {"nobody", "secret", false},
+                 {"nobody", "", false},   {"off", "secret", false}, {"ali ", "secret", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.username) + " / " + c.password);
+        const std::uint64_t before = internal::password_verifications();
+        EXPECT_EQ(get_user(c.username, c.password).has_value(), c.admitted);
+        EXPECT_EQ(internal::password_verifications() - before, 1u);
+    }
+}
+
 TEST_F(Store, IdsKeepGrowingAfterADeleteAndTextOrderIsByCodePoint) {
     add_area("B");
     add_area("C");
@@ -243,6 +267,47 @@ TEST_F(Store, AFailedCommitLeavesTheOldCatalogueComplete) {
     }
     set_busy_timeout(std::chrono::milliseconds(5000));
     EXPECT_EQ(get_distinct_values("description1"), (std::vector<std::string>{"old1", "old2"}));
+}
+
+// Only a repeated description skips an item. Any other failure of an insert
+// (here a trigger raising on one description, as a full disk would fail it)
+// rolls the whole replacement back, whatever the failure did to the
+// transaction, and reaches the caller.
+TEST_F(Store, AFailedInsertAbortsTheReplacementAndKeepsTheOldCatalogue) {
+    std::vector<ProjectItem> old_items;
+    for (int i = 1; i <= 30; ++i) {
+        old_items.push_back(item("old" + std::to_string(i)));
+    }
+    testing::internal::CaptureStdout();
+    add_or_update_items(old_items);
+    testing::internal::GetCapturedStdout();
+    const std::vector<std::string> old_descriptions = get_distinct_values("description1");
+
+    for (const char* raise : {"ABORT", "ROLLBACK", "FAIL"}) {
+        SCOPED_TRACE(raise);
+        {
+            SQLite::Database db = get_connection();
+            db.exec("DROP TRIGGER IF EXISTS refuse_bad");
+            db.exec(std::string("CREATE TRIGGER refuse_bad BEFORE INSERT ON project_items "
+                                "WHEN NEW.description1 = 'bad' BEGIN SELECT RAISE(") +
+                    raise + ", 'injected failure'); END");
+        }
+        std::vector<ProjectItem> new_items = {item("new1"), item("new1"), item("new2"), item("bad")};
+        for (int i = 3; i <= 60; ++i) {
+            new_items.push_back(item("new" + std::to_string(i)));
+        }
+        testing::internal::CaptureStdout();
+        try {
+            add_or_update_items(new_items);
+            ADD_FAILURE() << "the replacement did not fail";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("injected failure"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("سطر 4"), std::string::npos) << e.what();
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("📊 گزارش جایگزینی"), std::string::npos) << out;
+        EXPECT_EQ(get_distinct_values("description1"), old_descriptions);
+    }
 }
 
 TEST_F(Store, CatalogueLevelsFilterByParentAndRejectOtherColumns) {

@@ -5,13 +5,23 @@
 
 #include "app/core/config.hpp"
 #include "documents/xlsx_package.hpp"
+#include "documents/xlsx_sheet.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 #include <zip.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -270,7 +280,7 @@ TEST_F(ExcelImporterTest, MissingFileAndNotAWorkbook) {
 
     const fs::path folder = dir_ / "folder.xlsx";
     fs::create_directory(folder);
-    EXPECT_EQ(read_error(folder).rfind(READ_FAILED, 0), 0u);
+    EXPECT_EQ(read_error(folder), READ_FAILED + folder.string() + " is a folder, not a workbook file");
 }
 
 // Damaged and hostile workbooks: each gives the read failure message.
@@ -302,19 +312,12 @@ TEST_F(ExcelImporterTest, BadWorkbooksFailWithTheReadMessage) {
     add("invalid number", [&](Parts& p) {
         p["xl/worksheets/sheet1.xml"] = worksheet(HEADER_ROW + "<row r=\"2\"><c r=\"D2\"><v>abc</v></c></row>");
     });
-    add("zip bomb", [&](Parts& p) {
-        p["xl/worksheets/sheet1.xml"] =
-            worksheet(HEADER_ROW + data_row + std::string(xlsx::MAX_UNCOMPRESSED_BYTES, ' '));
-    });
     for (const auto& [what, parts] : cases) {
         SCOPED_TRACE(what);
         const fs::path path = dir_ / "bad.xlsx";
         write_zip(path, parts);
         const std::string message = read_error(path);
         EXPECT_EQ(message.rfind(READ_FAILED, 0), 0u) << message;
-        if (what == "zip bomb") {
-            EXPECT_NE(message.find("16 MB"), std::string::npos) << message;
-        }
     }
 
     // A truncated zip.
@@ -348,6 +351,118 @@ TEST_F(ExcelImporterTest, DtdEntitiesAreNeverExpanded) {
     const auto items = read_excel(path);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].description1.find("EXPANDED"), std::string::npos);
+}
+
+// Each bound of the reader stops a workbook that passes it, with a message
+// that names the bound: a part read whole, a streamed part, and the texts kept
+// (one long shared string used by many cells).
+TEST_F(ExcelImporterTest, EachBoundStopsAndNamesItself) {
+    const std::string long_text(600, 'x');
+    const fs::path path =
+        write_rows("<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c><c r=\"B2\" t=\"s\"><v>0</v></c>"
+                   "<c r=\"C2\" t=\"s\"><v>0</v></c>" + text_cell("D2", "d") + text_cell("G2", "g") + "</row>" +
+                       std::string(5000, ' '),
+                   "<si><t>" + long_text + "</t></si>");
+    ASSERT_EQ(xlsx::read_active_sheet(path).rows.size(), 1u);
+    const struct {
+        const char* what;
+        xlsx::Limits limits;
+        std::string message;
+    } cases[] = {
+        {"whole part", {200, xlsx::MEGABYTE, xlsx::MEGABYTE},
+         "the part _rels/.rels is larger than 200 bytes when uncompressed (the bound that guards against zip bombs)"},
+        {"streamed part", {xlsx::MEGABYTE, 4000, xlsx::MEGABYTE},
+         "the part xl/worksheets/sheet1.xml is larger than 4000 bytes when uncompressed (the bound that guards "
+         "against zip bombs)"},
+        {"kept texts", {xlsx::MEGABYTE, xlsx::MEGABYTE, 1500},
+         "the workbook's texts are larger than 1500 bytes (the bound that guards against zip bombs)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            xlsx::read_active_sheet(path, c.limits);
+            ADD_FAILURE() << "not stopped";
+        } catch (const xlsx::FormatError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+// A big part the reader does not need (a picture) is never read.
+TEST_F(ExcelImporterTest, ABigUnrelatedPartDoesNotCount) {
+    Parts parts = workbook_parts({{{"S", HEADER_ROW + "<row r=\"2\">" + text_cell("D2", "d") +
+                                             text_cell("G2", "g") + "</row>"}}});
+    std::string picture(18 * 1024 * 1024, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : picture) {
+        state = state * 1664525u + 1013904223u;  // incompressible bytes
+        c = static_cast<char>(state >> 24);
+    }
+    parts["xl/media/image1.png"] = std::move(picture);
+    const fs::path path = dir_ / "picture.xlsx";
+    write_zip(path, parts);
+    const auto items = read_excel(path);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].description1, "d");
+}
+
+// Runs `work` in a child process; its exit status, and its peak resident
+// memory in KB. A child starts from this process's memory, so the test keeps
+// its own small by doing the big work in children.
+std::pair<int, long> in_child(const std::function<int()>& work) {
+    const pid_t child = fork();
+    if (child == 0) {
+        int code = 99;
+        try {
+            code = work();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) {
+        return {-1, 0};
+    }
+    return {WEXITSTATUS(status), usage.ru_maxrss};
+}
+
+// A catalogue of 100,000 rows, written as spreadsheet programs write it
+// (shared strings), loads, and the reading process stays under 300 MB.
+TEST_F(ExcelImporterTest, AHundredThousandRowCatalogueLoadsInBoundedMemory) {
+    constexpr int ROWS = 100000;
+    const fs::path path = dir_ / "large.xlsx";
+    const auto written = in_child([&] {
+        lxw_workbook* workbook = workbook_new(path.c_str());
+        lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+        const char* headers[] = {"Main", "Submain1", "Submain2", "Description1", "Description2", "Unit", "Contract_No"};
+        for (lxw_col_t c = 0; c < 7; ++c) worksheet_write_string(sheet, 0, c, headers[c], nullptr);
+        for (int r = 1; r <= ROWS; ++r) {
+            const std::string n = std::to_string(r);
+            const std::string row_texts[] = {
+                "گروه اصلی " + std::to_string(r / 5000), "زیرگروه " + std::to_string(r / 500),
+                "زیرگروه دوم " + std::to_string(r / 50),
+                "اجرای میلگرد آجدار φ16 طبق نقشه‌های اجرایی - ردیف " + n,
+                "آرماتوربندی فونداسیون و ستون‌ها مطابق مشخصات فنی پیمان " + n, "کیلوگرم",
+                "CON-" + std::to_string(r % 97)};
+            for (lxw_col_t c = 0; c < 7; ++c) {
+                worksheet_write_string(sheet, static_cast<lxw_row_t>(r), c, row_texts[c].c_str(), nullptr);
+            }
+        }
+        return workbook_close(workbook) == LXW_NO_ERROR ? 0 : 1;
+    });
+    ASSERT_EQ(written.first, 0);
+    const std::uint64_t sheet_bytes = test_support::zip_entry(path, "xl/worksheets/sheet1.xml").size();
+    EXPECT_GT(sheet_bytes, 16u * 1024u * 1024u);
+
+    const auto [status, peak_kb] = in_child([&] {
+        const auto items = read_excel(path);
+        return items.size() == ROWS && items.back().description1.ends_with(std::to_string(ROWS)) ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_LT(peak_kb, 300 * 1024) << "peak resident memory in KB";
+    std::cout << "[          ] peak memory " << peak_kb / 1024 << " MB reading " << ROWS << " rows, sheet XML "
+              << sheet_bytes / (1024 * 1024) << " MB\n";
 }
 
 std::size_t open_descriptors() {
@@ -396,12 +511,11 @@ TEST(SampleExcel, WrittenAndReadBack) {
     EXPECT_EQ(items[9].unit, "متر مربع");
 
     // One sheet, "Project Items", rows 1 to 11.
-    const std::string bytes = test_support::read_file(config::paths().EXCEL_PATH);
-    xlsx::Package package(bytes);
-    const std::string workbook = package.read("xl/workbook.xml").value();
+    xlsx::Package package(config::paths().EXCEL_PATH);
+    const std::string workbook = package.read("xl/workbook.xml", xlsx::MEGABYTE).value();
     EXPECT_NE(workbook.find("name=\"Project Items\""), std::string::npos);
-    EXPECT_FALSE(package.read("xl/worksheets/sheet2.xml").has_value());
-    const std::string sheet = package.read("xl/worksheets/sheet1.xml").value();
+    EXPECT_FALSE(package.read("xl/worksheets/sheet2.xml", xlsx::MEGABYTE).has_value());
+    const std::string sheet = package.read("xl/worksheets/sheet1.xml", xlsx::MEGABYTE).value();
     EXPECT_NE(sheet.find("<dimension ref=\"A1:G11\"/>"), std::string::npos);
 }
 

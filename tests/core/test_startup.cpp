@@ -4,12 +4,15 @@
 #include "store/database.hpp"
 #include "support/test_support.hpp"
 
+#include <SQLiteCpp/Exception.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -64,8 +67,34 @@ TEST(StartupGuard, AnErrorWritesItsTraceThenWaitsForEnter) {
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(rc, 1);
-    EXPECT_NE(err.find("boom"), std::string::npos);
+    EXPECT_EQ(err, "std::runtime_error: boom\n");
     EXPECT_EQ(out, "برای خروج Enter را بزنید...");
+}
+
+// The error's type is written readably, never mangled, and the display seam
+// receives the same text.
+TEST(StartupGuard, ErrorTypesAreReadableAndGoToTheDisplay) {
+    const std::vector<std::pair<std::function<int()>, std::string>> cases = {
+        {[]() -> int { throw SQLite::Exception("unable to open database file"); },
+         "SQLite::Exception: unable to open database file"},
+        {[]() -> int { throw std::out_of_range("no such row"); }, "std::out_of_range: no such row"},
+        {[]() -> int { throw 42; }, "unknown error"},
+    };
+    for (const auto& [body, expected] : cases) {
+        SCOPED_TRACE(expected);
+        std::istringstream enter("\n");
+        std::streambuf* const keyboard = std::cin.rdbuf(enter.rdbuf());
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        std::vector<std::string> shown;
+        startup::run_guarded(body, [&](const std::string& error) { shown.push_back(error); });
+        std::cin.rdbuf(keyboard);
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, expected + "\n");
+        EXPECT_EQ(err.find("Traceback"), std::string::npos);
+        EXPECT_EQ(shown, std::vector<std::string>{expected});
+    }
 }
 
 // The program, started from another working directory with a folder where

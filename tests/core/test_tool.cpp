@@ -38,15 +38,20 @@ std::string quoted(const std::string& arg) {
 }
 
 // Runs the tool (it lies beside the test executable) and collects its exit
-// status and both streams.
-ToolRun run_tool(const std::vector<std::string>& args) {
+// status and both streams. `shell_setup` runs first in the same shell
+// (limits, traps).
+ToolRun run_tool(const std::vector<std::string>& args, const std::string& shell_setup = {}) {
     static TempDir streams;
-    std::string command = quoted((config::get_base_path() / "daily-report-tool").string());
+    std::string command = (shell_setup.empty() ? "" : "(" + shell_setup + "; exec ") +
+                          quoted((config::get_base_path() / "daily-report-tool").string());
     for (const std::string& a : args) {
         command += " " + quoted(a);
     }
     const fs::path out = streams / "out.txt", err = streams / "err.txt";
     command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
+    if (!shell_setup.empty()) {
+        command += ")";
+    }
     const int raw = std::system(command.c_str());
     ToolRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -172,6 +177,31 @@ TEST(ToolSeed, FillsEveryTableDeterministically) {
         "SELECT report_date, area, description1, quantity, user_id, register_time, remark FROM "
         "daily_reports ORDER BY id";
     EXPECT_EQ(query_text(db, rows), query_text(b / "data/project.db", rows));
+}
+
+// A seed that fails part way (here a trigger refuses the 50th report) changes
+// nothing: the catalogue, areas and reports are those of before.
+TEST(ToolSeed, AFailedSeedLeavesTheDatabaseAsItWas) {
+    TempDir folder;
+    const std::string f = folder.path().string();
+    ASSERT_EQ(run_tool({"--folder", f, "seed", "--reports", "20", "--items", "30", "--areas", "2"}).status, 0);
+    const fs::path db = folder / "data/project.db";
+    {
+        SQLite::Database write(db.string(), SQLite::OPEN_READWRITE);
+        write.exec("CREATE TRIGGER refuse_reports BEFORE INSERT ON daily_reports "
+                   "WHEN (SELECT COUNT(*) FROM daily_reports) >= 70 "
+                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
+    }
+    const std::string everything =
+        "SELECT (SELECT group_concat(description1, ',') FROM project_items), "
+        "(SELECT group_concat(area_name, ',') FROM areas), (SELECT COUNT(*) FROM daily_reports)";
+    const std::string before = query_text(db, everything);
+
+    const ToolRun run = run_tool({"--folder", f, "seed", "--reports", "100", "--items", "80",
+                                  "--areas", "5", "--seed", "7"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("injected failure"), std::string::npos) << run.err;
+    EXPECT_EQ(query_text(db, everything), before);
 }
 
 class ToolOnSeededFolder : public ::testing::Test {
@@ -311,6 +341,36 @@ TEST_F(ToolOnSeededFolder, BackupIsACheckedCopyWithTheSameRows) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(copy.string()), std::string::npos);
     EXPECT_EQ(read_file(copy), before);
+}
+
+// A backup that cannot be finished leaves no file under the target's name:
+// killed part way (the file size limit's signal) or failing (the same limit
+// with its signal ignored, as on a full disk). A later run still succeeds.
+TEST_F(ToolOnSeededFolder, AnUnfinishedBackupLeavesNoFile) {
+    ASSERT_GT(fs::file_size(db()), 64u * 1024u);
+    const struct {
+        const char* what;
+        const char* setup;
+        int status;
+    } cases[] = {{"killed", "ulimit -f 16", -1}, {"failing", "trap '' XFSZ; ulimit -f 16", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path copy = out_ / (std::string(c.what) + ".db");
+        ToolRun run = run_tool({"--folder", folder_->path().string(), "backup", copy.string()}, c.setup);
+        if (c.status == -1) {
+            EXPECT_NE(run.status, 0) << run.err;
+        } else {
+            EXPECT_EQ(run.status, c.status) << run.err;
+            EXPECT_FALSE(fs::exists(copy.string() + ".part"));
+        }
+        EXPECT_FALSE(fs::exists(copy));
+
+        run = tool({"backup", copy.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(query_text(copy, "PRAGMA integrity_check"), "ok|\n");
+        EXPECT_FALSE(fs::exists(copy.string() + ".part"));
+        EXPECT_FALSE(fs::exists(copy.string() + ".part-journal"));
+    }
 }
 
 TEST(ToolImport, ReplacesTheCatalogueFromAWorkbook) {

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <SQLiteCpp/Database.h>
+
 #include <xlsxwriter.h>
 
 #include <memory>
@@ -152,6 +154,28 @@ private Q_SLOTS:
         run();
         expect_failure("❌ خطا در خواندن فایل اکسل: ❌ هیچ دادهای در فایل اکسل یافت نشد!");
         QCOMPARE(main_groups(), std::vector<std::string>{"سقف"});
+    }
+
+    // A store failure inside the replacement (a trigger refusing one item)
+    // is shown with its reason and leaves the old catalogue whole.
+    void failed_replacement_is_reported_and_keeps_the_catalogue() {
+        write_workbook({"الف", "ب"});
+        run();
+        {
+            SQLite::Database db = database::get_connection();
+            db.exec("CREATE TRIGGER refuse BEFORE INSERT ON project_items WHEN NEW.description1 = 'د' "
+                    "BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
+        }
+        write_workbook({"ج", "د", "ه"});
+        run();
+        QCOMPARE(MessageBox::shown().size(), size_t(2));
+        const QString error = MessageBox::shown()[1].text;
+        QVERIFY2(error.startsWith("❌ خطا در آپدیت: ") && error.contains("injected failure"),
+                 qPrintable(error));
+        QCOMPARE(status_->text(), "❌ خطا: " + error.mid(QString("❌ خطا در آپدیت: ").size()));
+        QCOMPARE(refreshes_, 0);
+        QCOMPARE(database::get_descriptions("سقف", "دال", "دال بتنی"),
+                 (std::vector<std::string>{"الف", "ب"}));
     }
 };
 

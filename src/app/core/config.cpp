@@ -1,23 +1,74 @@
 #include "app/core/config.hpp"
 
-#include <QSettings>
+#include "app/core/settings_file.hpp"
+
+#include <QCoreApplication>
 #include <QString>
 
+#include <cstdint>
 #include <ctime>
+#include <stdexcept>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__APPLE__)
+#include <mach-o/dyld.h>
+#endif
 
 namespace config {
 namespace fs = std::filesystem;
 
+std::optional<fs::path> executable_path() {
+#if defined(_WIN32)
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            return std::nullopt;
+        }
+        if (length < buffer.size()) {
+            return fs::path(std::wstring(buffer.data(), length));
+        }
+        buffer.resize(buffer.size() * 2);  // the path was cut short
+    }
+#elif defined(__APPLE__)
+    std::uint32_t size = 0;
+    _NSGetExecutablePath(nullptr, &size);
+    std::vector<char> buffer(size + 1, '\0');
+    if (_NSGetExecutablePath(buffer.data(), &size) != 0) {
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(fs::path(buffer.data()), ec);
+    return ec ? fs::path(buffer.data()) : resolved;
+#else
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) {
+        return std::nullopt;
+    }
+    return exe;
+#endif
+}
+
+fs::path program_folder_from(const std::optional<fs::path>& executable) {
+    if (executable && executable->is_absolute()) {
+        return executable->parent_path();
+    }
+    if (QCoreApplication::instance() != nullptr) {
+        const QString folder = QCoreApplication::applicationDirPath();
+        if (!folder.isEmpty()) {
+            return fs::path(folder.toStdU16String());
+        }
+    }
+    throw std::runtime_error(
+        "❌ پوشه برنامه پیدا نشد: سیستم‌عامل مسیر فایل اجرایی برنامه را نداد");
+}
+
 namespace {
 
-fs::path executable_dir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) {
-        return fs::absolute(fs::current_path());
-    }
-    return exe.parent_path();
-}
+fs::path executable_dir() { return program_folder_from(executable_path()); }
 
 Paths make_paths(const fs::path& base) {
     Paths p;
@@ -72,21 +123,15 @@ Settings read_settings(const fs::path& base_dir) {
     Settings s;
     s.WEBSITE_TEXT = "www.example.com";
     s.WEBSITE_URL = "https://www.example.com";
-    const fs::path file = base_dir / "settings.ini";
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        return s;
+    const KeyValues values = read_key_values(base_dir / "settings.ini");
+    if (const auto it = values.find("INITIAL_ADMIN_PASSWORD"); it != values.end() && !it->second.empty()) {
+        s.INITIAL_ADMIN_PASSWORD = it->second;
     }
-    QSettings ini(QString::fromStdString(file.string()), QSettings::IniFormat);
-    const QString password = ini.value("INITIAL_ADMIN_PASSWORD").toString();
-    if (!password.isEmpty()) {
-        s.INITIAL_ADMIN_PASSWORD = password.toStdString();
+    if (const auto it = values.find("WEBSITE_TEXT"); it != values.end()) {
+        s.WEBSITE_TEXT = it->second;
     }
-    if (ini.contains("WEBSITE_TEXT")) {
-        s.WEBSITE_TEXT = ini.value("WEBSITE_TEXT").toString().toStdString();
-    }
-    if (ini.contains("WEBSITE_URL")) {
-        s.WEBSITE_URL = ini.value("WEBSITE_URL").toString().toStdString();
+    if (const auto it = values.find("WEBSITE_URL"); it != values.end()) {
+        s.WEBSITE_URL = it->second;
     }
     return s;
 }

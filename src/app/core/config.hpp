@@ -36,8 +36,16 @@ struct Settings {
 };
 
 // The folder holding the running executable, as an absolute path; never the
-// working directory.
+// working directory. Throws std::runtime_error when the system does not tell.
 std::filesystem::path get_base_path();
+
+// The running executable's path as the operating system reports it
+// (/proc/self/exe, GetModuleFileNameW, _NSGetExecutablePath); nothing when it
+// does not answer.
+std::optional<std::filesystem::path> executable_path();
+// The folder of `executable`; without an absolute path, the folder of the
+// Qt application object when there is one; otherwise throws.
+std::filesystem::path program_folder_from(const std::optional<std::filesystem::path>& executable);
 
 // The configuration in force. Computed from get_base_path() on first use.
 const Paths& paths();
@@ -51,7 +59,7 @@ void use_base_dir(const std::filesystem::path& base_dir);
 // missing parents. Throws std::filesystem::filesystem_error on failure.
 void create_folders();
 
-// Reads settings.ini (keys without a section) from a program folder.
+// Reads settings.ini (plain KEY=value lines) from a program folder.
 Settings read_settings(const std::filesystem::path& base_dir);
 
 // Current local time in DATETIME_FORMAT and today's local date in DATE_FORMAT.

@@ -4,7 +4,9 @@
 
 #include "store/database.hpp"
 
+#include <exception>
 #include <functional>
+#include <string>
 
 namespace startup {
 
@@ -12,9 +14,18 @@ namespace startup {
 // users table is empty, write the sample workbook when there is none.
 database::DefaultAdmin prepare_data();
 
-// Runs `body` inside the guard: an escaping error writes its trace on standard
-// error, then the prompt "برای خروج Enter را بزنید...", waits for Enter and
-// returns 1. Otherwise returns what `body` returned.
-int run_guarded(const std::function<int()>& body);
+// The readable name of an exception's type ("SQLite::Exception"), or an empty
+// text when the compiler gives no readable form.
+std::string exception_type_name(const std::exception& e);
+
+// Shows the start-up error to a user without a console (a message box); does
+// nothing when there is no display.
+using ErrorDisplay = std::function<void(const std::string& error)>;
+
+// Runs `body` inside the guard: an escaping error is written on standard error
+// as "type: message", handed to `show_error` when one is given, then the
+// prompt "برای خروج Enter را بزنید..." is written and the guard waits for
+// Enter and returns 1. Otherwise returns what `body` returned.
+int run_guarded(const std::function<int()>& body, const ErrorDisplay& show_error = {});
 
 }  // namespace startup

@@ -3,6 +3,7 @@
 
 #include "app/tool/tool_commands.hpp"
 
+#include "documents/replace_file.hpp"
 #include "store/database.hpp"
 
 #include <SQLiteCpp/Database.h>
@@ -44,16 +45,31 @@ int run_backup(const Args& args) {
     }
     open_program_folder(args);
 
-    {
-        SQLite::Database db = database::get_connection();
-        SQLite::Statement vacuum(db, "VACUUM INTO ?");
-        vacuum.bind(1, target.string());
-        vacuum.exec();
-    }
-    const std::string integrity = check_integrity(target);
-    if (integrity != "ok") {
-        fs::remove(target, ec);
-        throw Failure("❌ the backup failed its integrity check:\n" + integrity);
+    // The copy is written beside the target and renamed onto it only when it
+    // is complete and sound, so a failed or killed run never leaves a broken
+    // or empty file under the target's name.
+    try {
+        documents_io::write_replacing(target, [&](const fs::path& temporary) {
+            // Left by a killed run: VACUUM INTO needs a new file, and a stale
+            // journal beside it must not be taken for the new file's.
+            fs::remove(temporary);
+            fs::remove(fs::path(temporary) += "-journal");
+            {
+                SQLite::Database db = database::get_connection();
+                SQLite::Statement vacuum(db, "VACUUM INTO ?");
+                vacuum.bind(1, documents_io::utf8(temporary));
+                vacuum.exec();
+            }
+            const std::string integrity = check_integrity(temporary);
+            if (integrity != "ok") {
+                throw std::runtime_error("the backup failed its integrity check:\n" + integrity);
+            }
+            if (fs::exists(target)) {
+                throw std::runtime_error("the file was created meanwhile by another program");
+            }
+        });
+    } catch (const std::exception& e) {
+        throw Failure(std::string("❌ ") + e.what());
     }
     std::cout << "✅ backup written to " << target.string() << " (" << fs::file_size(target)
               << " bytes), integrity ok" << std::endl;

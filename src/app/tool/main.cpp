@@ -21,7 +21,8 @@ Commands:
       Fill the database with synthetic data: a four-level catalogue of M items
       (default 500; replaces the catalogue), K areas (default 20) and N daily
       reports (appended) spread over the Jalali years 1399 to 1403. The same
-      S (default 1) gives the same data.
+      S (default 1) gives the same data. One transaction: a failed seed
+      changes nothing.
   import-catalogue [FILE]
       Replace the catalogue with the items of a workbook (default: the
       program's data/Project_Item/Project_Items.xlsx).
@@ -37,7 +38,8 @@ Commands:
       header is recorded once per number.
   backup FILE
       Write a consistent copy of the database to FILE (which must not exist),
-      also while the program runs, and check the copy's integrity.
+      also while the program runs, and check the copy's integrity. The copy
+      is written as FILE.part and renamed to FILE only when it is sound.
 
 Options:
   --folder DIR   the program folder

@@ -240,23 +240,25 @@ int run_seed(const Args& args) {
     const auto started = std::chrono::steady_clock::now();
     Random random(static_cast<std::uint64_t>(seed));
     const std::vector<database::ProjectItem> items = make_catalogue(item_count);
+    const std::vector<Area> areas = make_areas(area_count, items.size(), random);
+
+    // One transaction for the whole seed: a failed or killed seed leaves the
+    // database as it was.
+    SQLite::Database db = database::get_connection();
+    SQLite::Transaction tx(db);
     {
         // The replacement reports every 50th row on standard output; at this
         // size that is noise, so its output goes nowhere for the call.
         NullBuffer sink;
         std::streambuf* const saved = std::cout.rdbuf(&sink);
         try {
-            database::add_or_update_items(items);
+            database::replace_catalogue(db, items);
         } catch (...) {
             std::cout.rdbuf(saved);
             throw;
         }
         std::cout.rdbuf(saved);
     }
-    const std::vector<Area> areas = make_areas(area_count, items.size(), random);
-
-    SQLite::Database db = database::get_connection();
-    SQLite::Transaction tx(db);
     insert_areas(db, areas);
     insert_reports(db, reports, items, areas, random);
     tx.commit();
