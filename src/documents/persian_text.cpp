@@ -17,12 +17,15 @@ namespace {
 struct FontState {
     FontSetup setup;
     QString family;
+    QString symbol_family;
 };
 
 const FontState& font_state() {
     static const FontState state = [] {
         FontState s;
-        s.setup = detail::setup_fonts(config::paths().RESOURCE_DIR / "fonts", &s.family);
+        const std::filesystem::path fonts_dir = config::paths().RESOURCE_DIR / "fonts";
+        s.setup = detail::setup_fonts(fonts_dir, &s.family);
+        s.symbol_family = detail::setup_symbol_font(fonts_dir);
         return s;
     }();
     return state;
@@ -31,6 +34,16 @@ const FontState& font_state() {
 }  // namespace
 
 const FontSetup& font_setup() { return font_state().setup; }
+
+std::string ltr_isolate(std::string_view text) {
+    if (text.empty()) return {};
+    return "\u2066" + std::string(text) + "\u2069";
+}
+
+QString ltr_isolate(const QString& text) {
+    if (text.isEmpty()) return text;
+    return QChar(0x2066) + text + QChar(0x2069);
+}
 
 std::string reshape_persian_text(std::string_view text) {
     if (text.empty()) return {};
@@ -62,6 +75,16 @@ FontSetup setup_fonts(const std::filesystem::path& fonts_dir, QString* family) {
         }
     }
     return setup;
+}
+
+QString setup_symbol_font(const std::filesystem::path& fonts_dir) {
+    const QString family = QStringLiteral("Symbola");
+    std::error_code ec;
+    if (std::filesystem::exists(fonts_dir / "Symbola.ttf", ec))
+        QFontDatabase::addApplicationFont(QString::fromStdString((fonts_dir / "Symbola.ttf").string()));
+    // Asked by name, the font database answers with a substitute when it
+    // has no Symbola at all; only the font itself will do.
+    return QRawFont::fromFont(QFont(family)).familyName() == family ? family : QString();
 }
 
 QFont pdf_font(double point_size) {
@@ -98,10 +121,11 @@ QString shape_line(const QString& logical, bool rtl) {
 namespace {
 
 // Characters that take no place on the page: the bidi controls, the joiners
-// (shaping has already applied them) and the filler that the shaper leaves
+// (shaping has already applied them), the variation selectors (the page has
+// one glyph per symbol, whichever presentation is asked for) and the filler that the shaper leaves
 // where an alef went into a lam-alef ligature.
 bool is_invisible_control(char32_t c) {
-    return c == 0xFEFF || c == 0x200C || c == 0x200D || (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+    return (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0x200C || c == 0x200D || (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
            (c >= 0x2066 && c <= 0x2069);
 }
 
@@ -111,16 +135,29 @@ LineFont::LineFont(double point_size, QPaintDevice* device, double unit)
     : font_(pdf_font(point_size)), metrics_(font_, device) {
     raw_ = QRawFont::fromFont(font_);
     raw_.setPixelSize(point_size * unit);
+    const QString symbols = font_state().symbol_family;
+    if (!symbols.isEmpty()) {
+        QFont font(symbols);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        symbols_ = QRawFont::fromFont(font);
+        symbols_.setPixelSize(point_size * unit);
+    }
 }
 
-LineFont::Glyph LineFont::glyph(char32_t c) const {
+LineFont::Source LineFont::source(char32_t c) const {
+    if (raw_.isValid() && raw_.supportsCharacter(c)) return Source::main;
+    if (symbols_.isValid() && symbols_.supportsCharacter(c)) return Source::symbols;
+    return Source::painter;
+}
+
+LineFont::Glyph LineFont::glyph(char32_t c, const QRawFont& raw) const {
     const auto it = glyphs_.constFind(c);
     if (it != glyphs_.constEnd()) return *it;
     Glyph g;
-    const QList<quint32> glyphs = raw_.glyphIndexesForString(QString::fromUcs4(&c, 1));
+    const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
     if (!glyphs.isEmpty()) {
         g.index = glyphs.front();
-        const QList<QPointF> adv = raw_.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+        const QList<QPointF> adv = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
         if (!adv.isEmpty()) g.advance = adv.front().x();
     }
     glyphs_.insert(c, g);
@@ -131,20 +168,20 @@ std::vector<LineFont::Piece> LineFont::pieces(const QString& visual) const {
     std::vector<Piece> out;
     for (char32_t c : visual.toStdU32String()) {
         if (is_invisible_control(c)) continue;
-        const bool in_font = raw_.isValid() && raw_.supportsCharacter(c);
-        if (out.empty() || out.back().raw != in_font) out.push_back({in_font, {}, {}, {}, 0});
+        const Source from = source(c);
+        if (out.empty() || out.back().source != from) out.push_back({from, {}, {}, {}, 0});
         Piece& piece = out.back();
-        if (in_font) {
-            const Glyph g = glyph(c);
+        if (from == Source::painter) {
+            piece.text += QString::fromUcs4(&c, 1);
+        } else {
+            const Glyph g = glyph(c, from == Source::main ? raw_ : symbols_);
             piece.glyphs.append(g.index);
             piece.positions.append(QPointF(piece.width, 0));
             piece.width += g.advance;
-        } else {
-            piece.text += QString::fromUcs4(&c, 1);
         }
     }
     for (Piece& piece : out)
-        if (!piece.raw)
+        if (piece.source == Source::painter)
             piece.width = metrics_.horizontalAdvance(QChar(0x202D) + piece.text + QChar(0x202C));
     return out;
 }
@@ -166,24 +203,29 @@ void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment, c
     const double descent = raw_.isValid() ? raw_.descent() : metrics_.descent();
     const double baseline = box.top() + (box.height() - (ascent + descent)) / 2 + ascent;
     for (const Piece& piece : parts) {
-        if (piece.raw) {
-            batch.glyphs.append(piece.glyphs);
-            for (const QPointF& p : piece.positions) batch.positions.append(QPointF(x + p.x(), baseline));
-        } else {
+        if (piece.source == Source::painter) {
             batch.fallback.emplace_back(QPointF(x, baseline), piece.text);
+        } else {
+            const bool main = piece.source == Source::main;
+            (main ? batch.glyphs : batch.symbol_glyphs).append(piece.glyphs);
+            auto& positions = main ? batch.positions : batch.symbol_positions;
+            for (const QPointF& p : piece.positions) positions.append(QPointF(x + p.x(), baseline));
         }
         x += piece.width;
     }
 }
 
 void LineFont::flush(QPainter& painter, Batch& batch) const {
-    if (!batch.glyphs.isEmpty()) {
+    const auto draw = [&painter](const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions) {
+        if (glyphs.isEmpty()) return;
         QGlyphRun run;
-        run.setRawFont(raw_);
-        run.setGlyphIndexes(batch.glyphs);
-        run.setPositions(batch.positions);
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
         painter.drawGlyphRun(QPointF(0, 0), run);
-    }
+    };
+    draw(raw_, batch.glyphs, batch.positions);
+    draw(symbols_, batch.symbol_glyphs, batch.symbol_positions);
     if (!batch.fallback.empty()) {
         painter.setFont(font_);
         for (const auto& [point, text] : batch.fallback)
