@@ -100,7 +100,20 @@ bool starts_right_to_left(const QString& text) {
     const auto len = static_cast<FriBidiStrIndex>(ucs.size());
     std::vector<FriBidiCharType> types(ucs.size());
     fribidi_get_bidi_types(reinterpret_cast<const FriBidiChar*>(ucs.data()), len, types.data());
-    return fribidi_get_par_direction(types.data(), len) == FRIBIDI_PAR_RTL;
+    // The first strong letter outside isolates decides (UAX #9, rule P2).
+    // Written out because fribidi_get_par_direction of fribidi 1.0 does not
+    // skip isolates, so a line opening with an isolated path went left to
+    // right.
+    int isolates = 0;
+    for (const FriBidiCharType type : types) {
+        if (type == FRIBIDI_TYPE_LRI || type == FRIBIDI_TYPE_RLI || type == FRIBIDI_TYPE_FSI)
+            ++isolates;
+        else if (type == FRIBIDI_TYPE_PDI && isolates > 0)
+            --isolates;
+        else if (isolates == 0 && FRIBIDI_IS_LETTER(type))
+            return FRIBIDI_IS_RTL(type) != 0;
+    }
+    return false;
 }
 
 QString shape_line(const QString& logical, bool rtl) {
