@@ -5,9 +5,11 @@
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QStringList>
+#include <QtMath>
 
 #include <fribidi.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace report_generator {
@@ -145,15 +147,15 @@ bool is_invisible_control(char32_t c) {
 }  // namespace
 
 LineFont::LineFont(double point_size, QPaintDevice* device, double unit)
-    : font_(pdf_font(point_size)), metrics_(font_, device) {
+    : font_(pdf_font(point_size)), metrics_(font_, device), pixel_size_(point_size * unit) {
     raw_ = QRawFont::fromFont(font_);
-    raw_.setPixelSize(point_size * unit);
+    raw_.setPixelSize(pixel_size_);
     const QString symbols = font_state().symbol_family;
     if (!symbols.isEmpty()) {
         QFont font(symbols);
         font.setHintingPreference(QFont::PreferNoHinting);
         symbols_ = QRawFont::fromFont(font);
-        symbols_.setPixelSize(point_size * unit);
+        symbols_.setPixelSize(pixel_size_);
     }
 }
 
@@ -239,12 +241,33 @@ void LineFont::flush(QPainter& painter, Batch& batch) const {
     };
     draw(raw_, batch.glyphs, batch.positions);
     draw(symbols_, batch.symbol_glyphs, batch.symbol_positions);
-    if (!batch.fallback.empty()) {
-        painter.setFont(font_);
-        for (const auto& [point, text] : batch.fallback)
-            painter.drawText(point, QChar(0x202D) + text + QChar(0x202C));
+    for (const auto& [point, text] : batch.fallback) {
+        const QImage& image = picture(text, painter.pen().color());
+        const double scale = metrics_.height() / image.height();
+        painter.drawImage(QRectF(point.x(), point.y() - metrics_.ascent(), image.width() * scale, metrics_.height()),
+                          image);
     }
     batch = Batch{};
+}
+
+const QImage& LineFont::picture(const QString& text, const QColor& colour) const {
+    const QString key = colour.name() + text;
+    const auto it = pictures_.constFind(key);
+    if (it != pictures_.constEnd()) return *it;
+    // Drawn on an image at the device's resolution, where the painter's font
+    // fallback reaches the colour emoji font too.
+    const QString run = QChar(0x202D) + text + QChar(0x202C);
+    QImage image(std::max(1, qCeil(metrics_.horizontalAdvance(run))), std::max(1, qCeil(metrics_.height())),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QFont font = font_;
+    font.setPixelSize(std::max(1, qRound(pixel_size_)));
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(QPointF(0, metrics_.ascent()), run);
+    painter.end();
+    return *pictures_.insert(key, image);
 }
 
 namespace {

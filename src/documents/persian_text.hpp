@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QRawFont>
 #include <QString>
@@ -56,9 +57,9 @@ bool starts_right_to_left(const QString& text);
 // the font's own contextual substitutions do not apply: every glyph on the
 // page then maps back to the presentation-form character it was drawn for,
 // and text copied from the PDF holds every letter. Characters the font
-// lacks (symbols, emoji) come from the outline symbol font in the same way;
-// the PDF cannot hold the colour emoji font, so only what neither font has
-// is left to the painter and its font fallback.
+// lacks (symbols, emoji) come from the outline symbol font in the same way.
+// What neither font has is drawn as a picture through the painter's font
+// fallback: its emoji font is a colour font that a PDF cannot embed.
 class LineFont {
 public:
     // `unit` is the number of device units per point of `device`.
@@ -96,12 +97,17 @@ private:
     std::vector<Piece> pieces(const QString& visual) const;
     Source source(char32_t c) const;
     Glyph glyph(char32_t c, const QRawFont& raw) const;
+    // `text` drawn in `colour` on a transparent image of the device's
+    // resolution, kept for reuse.
+    const QImage& picture(const QString& text, const QColor& colour) const;
 
     QFont font_;
     QRawFont raw_;
     QRawFont symbols_;
     QFontMetricsF metrics_;
+    double pixel_size_;
     mutable QHash<char32_t, Glyph> glyphs_;
+    mutable QHash<QString, QImage> pictures_;
 };
 
 // Breaks a logical text into lines no wider than `max_width` (device units),

@@ -521,8 +521,12 @@ TEST_F(ReportDocuments, PdfsDrawTheChartSymbolAndKeepDatesInOrder) {
     const std::string fonts = run_command("pdffonts '" + file.string() + "'");
     EXPECT_TRUE(std::regex_search(fonts, std::regex("Symbola\\S*\\s+CID TrueType\\s+\\S+\\s+yes"))) << fonts;
 
+    // An emoji newer than the symbol font is placed as a picture of the
+    // colour emoji font's glyph.
     const fs::path range_report = dir_ / "r.pdf";
-    report_generator::generate_pdf_report({report_row(1)}, "1402-05-01", "1402-05-31", range_report);
+    report_generator::generate_pdf_report({report_row(1, "بتن 🥰")}, "1402-05-01", "1402-05-31", range_report);
+    const std::string images = run_command("pdfimages -list '" + range_report.string() + "'");
+    EXPECT_NE(images.find(" image "), std::string::npos) << images;
     for (const fs::path& pdf : {file, range_report}) {
         SCOPED_TRACE(pdf.filename().string());
         const auto words = pdf_words(pdf);
