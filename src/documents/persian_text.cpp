@@ -137,11 +137,11 @@ namespace {
 
 // Characters that take no place on the page: the bidi controls, the joiners
 // (shaping has already applied them), the variation selectors (the page has
-// one glyph per symbol, whichever presentation is asked for) and the filler that the shaper leaves
-// where an alef went into a lam-alef ligature.
+// one glyph per symbol, whichever presentation is asked for) and the filler
+// that the shaper leaves where an alef went into a lam-alef ligature.
 bool is_invisible_control(char32_t c) {
-    return (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0x200C || c == 0x200D || (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
+    return c == 0xFEFF || c == 0x200C || c == 0x200D || (c >= 0x200E && c <= 0x200F) ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || (c >= 0xFE00 && c <= 0xFE0F);
 }
 
 }  // namespace
