@@ -9,7 +9,7 @@ PACKAGES=(
   libsqlitecpp-dev libsqlite3-dev sqlite3 libsodium-dev
   libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool libpugixml-dev libexpat1-dev libfribidi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth poppler-utils fonts-noto-color-emoji xdg-utils
+  xvfb xauth poppler-utils fonts-noto-color-emoji fonts-symbola xdg-utils
 )
 
 missing=()

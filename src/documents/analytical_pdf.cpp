@@ -4,6 +4,7 @@
 #include "app/core/config.hpp"
 #include "documents/number_text.hpp"
 #include "documents/pdf_document.hpp"
+#include "documents/persian_text.hpp"
 
 namespace report_generator {
 
@@ -39,17 +40,17 @@ void generate_analytical_pdf(const std::vector<database::AnalyticalRow>& reports
 
     PdfDocument doc(file_path, QPageLayout::Landscape);
     doc.paragraph(title, custom_title());
-    doc.paragraph("بازه زمانی: " + std::string(start_date) + " تا " + std::string(end_date), custom_normal());
+    doc.paragraph("بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date), custom_normal());
     if (summary) {
-        doc.paragraph("📊 تعداد آیتمها: " + std::to_string(summary->total_items) +
-                          " | جمع کل مقدار: " + number_text::thousands(summary->total_quantity.value_or(0)) +
-                          " | تعداد نواحی: " + std::to_string(summary->total_areas),
+        doc.paragraph("📊 تعداد آیتمها: " + ltr_isolate(std::to_string(summary->total_items)) +
+                          " | جمع کل مقدار: " + ltr_isolate(number_text::thousands(summary->total_quantity.value_or(0))) +
+                          " | تعداد نواحی: " + ltr_isolate(std::to_string(summary->total_areas)),
                       custom_normal());
     }
     doc.space(14.4);
     doc.table(layout, rows);
     doc.space(36);
-    doc.paragraph("تولید شده در: " + config::now_timestamp(), custom_normal());
+    doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
     doc.finish();
 }
 

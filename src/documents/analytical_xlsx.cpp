@@ -2,6 +2,7 @@
 #include "documents/report_generator.hpp"
 
 #include "documents/number_text.hpp"
+#include "documents/persian_text.hpp"
 #include "documents/xlsx_book.hpp"
 
 namespace report_generator {
@@ -16,14 +17,14 @@ void generate_analytical_excel(const std::vector<database::AnalyticalRow>& repor
     std::string title = "گزارش تحلیلی پروژه - جمعبندی شرح کار";
     if (!area.empty()) title += " (ناحیه: " + std::string(area) + ")";
     book.merged(0, 0, 5, title, book.title);
-    book.merged(1, 0, 5, "بازه زمانی: " + std::string(start_date) + " تا " + std::string(end_date),
+    book.merged(1, 0, 5, "بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date),
                 book.range);
     int row = 2;
     if (summary) {
         book.merged(row, 0, 5,
-                    "تعداد آیتمها: " + std::to_string(summary->total_items) + " | جمع کل مقدار: " +
-                        number_text::thousands(summary->total_quantity.value_or(0)) +
-                        " | تعداد نواحی: " + std::to_string(summary->total_areas),
+                    "تعداد آیتمها: " + ltr_isolate(std::to_string(summary->total_items)) + " | جمع کل مقدار: " +
+                        ltr_isolate(number_text::thousands(summary->total_quantity.value_or(0))) +
+                        " | تعداد نواحی: " + ltr_isolate(std::to_string(summary->total_areas)),
                     book.format(10));
         ++row;
     }

@@ -10,6 +10,10 @@
 
 namespace docx_package {
 
+// Width of the blank document's text (A4 less two margins of one inch), in
+// twentieths of a point.
+inline constexpr int TEXT_WIDTH_TWIPS = 11906 - 2 * 1440;
+
 // word/styles.xml of a blank document: its document defaults and the styles
 // "Normal", "Default Paragraph Font", "Normal Table", "Table Grid" and "Title".
 std::string_view blank_styles_xml();

@@ -2,6 +2,7 @@
 #include "documents/meeting_generator.hpp"
 #include "documents/meeting_layout.hpp"
 #include "documents/replace_file.hpp"
+#include "documents/xml_text.hpp"
 
 #include <xlsxwriter.h>
 
@@ -44,7 +45,7 @@ void check(lxw_error error) {
 
 void write_text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text,
                 lxw_format* format) {
-    check(worksheet_write_string(sheet, row, col, text.c_str(), format));
+    check(worksheet_write_string(sheet, row, col, documents_io::xlsx_text(text).c_str(), format));
 }
 
 void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
@@ -65,13 +66,13 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
         check(worksheet_set_column(sheet, col, col, COLUMN_WIDTHS[col], nullptr));
     }
 
-    check(worksheet_merge_range(sheet, 0, 0, 0, 7, std::string(layout::TITLE).c_str(), title));
+    check(worksheet_merge_range(sheet, 0, 0, 0, 7, documents_io::xlsx_text(layout::TITLE).c_str(), title));
     std::string pieces_line;
     for (const auto& piece : layout::header_pieces(data)) {
         if (!pieces_line.empty()) pieces_line += layout::PIECE_GAP;
         pieces_line += piece;
     }
-    check(worksheet_merge_range(sheet, 1, 0, 1, 7, pieces_line.c_str(), header_line));
+    check(worksheet_merge_range(sheet, 1, 0, 1, 7, documents_io::xlsx_text(pieces_line).c_str(), header_line));
 
     for (lxw_col_t col = 0; col < layout::COLUMN_HEADERS.size(); ++col) {
         write_text(sheet, 2, col, std::string(layout::COLUMN_HEADERS[col]), header);

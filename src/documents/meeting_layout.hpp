@@ -4,6 +4,7 @@
 
 #include "documents/minutes.hpp"
 #include "documents/number_text.hpp"
+#include "documents/persian_text.hpp"
 
 #include <array>
 #include <string>
@@ -21,10 +22,12 @@ inline constexpr std::string_view PIECE_GAP = "    ";
 inline constexpr std::array<std::string_view, 8> COLUMN_HEADERS = {
     "ردیف", "شرح کار", "مقدار قبلی", "مقدار دوره", "جمع کل", "واحد", "شماره قرارداد", "ملاحظات"};
 
-// The four pieces of the header line: area, number, date, edit number.
+// The four pieces of the header line: area, number, date, edit number. The
+// number, date and edit number read left to right inside the Persian line.
 inline std::array<std::string, 4> header_pieces(const minutes::MeetingReportData& data) {
-    return {"ناحیه: " + data.area, "شماره: " + data.meeting_number,
-            "تاریخ: " + data.report_date, "ویرایش: " + data.edit_number};
+    using report_generator::ltr_isolate;
+    return {"ناحیه: " + data.area, "شماره: " + ltr_isolate(data.meeting_number),
+            "تاریخ: " + ltr_isolate(data.report_date), "ویرایش: " + ltr_isolate(data.edit_number)};
 }
 
 // A total always in ",.2f" form; a zero total reads "0.00".

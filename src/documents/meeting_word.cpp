@@ -1,15 +1,18 @@
 // The minutes as a DOCX document, built on our own blank template.
 #include "documents/docx_package.hpp"
+#include "documents/docx_table.hpp"
 #include "documents/meeting_generator.hpp"
 #include "documents/meeting_layout.hpp"
+#include "documents/xml_text.hpp"
 
 #include <pugixml.hpp>
 
 #include <array>
-#include <cmath>
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace meeting_generator {
 
@@ -17,10 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Column widths of the table, in centimetres.
-constexpr std::array<double, 8> COLUMN_WIDTHS_CM = {0.5, 3.0, 1.2, 1.2, 1.2, 0.8, 1.2, 1.5};
+// Column widths of the table, in centimetres: taken as proportions of the
+// text width, which the table spans.
+const std::vector<double> COLUMN_WIDTHS_CM = {0.5, 3.0, 1.2, 1.2, 1.2, 0.8, 1.2, 1.5};
 
-std::string twips_from_cm(double cm) { return std::to_string(std::lround(cm * 1440.0 / 2.54)); }
+// The texts of one table row and their format.
+struct RowTexts {
+    std::array<std::string, 8> texts;
+    int size_pt = 10;
+    bool bold = false;          // every cell
+    bool bold_label = false;    // only the second cell
+};
 
 std::string half_points(int size_pt) { return std::to_string(size_pt * 2); }
 
@@ -31,7 +41,7 @@ void set_attribute(pugi::xml_node node, const char* name, std::string_view value
 void add_text(pugi::xml_node run, std::string_view text) {
     pugi::xml_node t = run.append_child("w:t");
     t.append_attribute("xml:space").set_value("preserve");
-    t.text().set(std::string(text).c_str());
+    t.text().set(documents_io::xml_text(text).c_str());
 }
 
 // Sets one font in every font slot, a size and a bold flag on a run's
@@ -80,64 +90,83 @@ void shade(pugi::xml_node cell, std::string_view fill) {
 }
 
 // A row of eight cells, each with its width and an empty paragraph.
-std::array<pugi::xml_node, 8> add_row(pugi::xml_node table) {
+std::array<pugi::xml_node, 8> add_row(pugi::xml_node table, const std::vector<int>& widths) {
     pugi::xml_node row = table.append_child("w:tr");
     std::array<pugi::xml_node, 8> cells;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         cells[i] = row.append_child("w:tc");
         pugi::xml_node width = cells[i].append_child("w:tcPr").append_child("w:tcW");
-        set_attribute(width, "w:w", twips_from_cm(COLUMN_WIDTHS_CM[i]));
+        set_attribute(width, "w:w", std::to_string(widths[i]));
         set_attribute(width, "w:type", "dxa");
         cells[i].append_child("w:p");
     }
     return cells;
 }
 
+// The columns share the text width in the proportions above, widened where
+// a header word or a number would otherwise break: a word processor that
+// keeps the grid as given (LibreOffice) then fits the texts as well as one
+// that lays the table out by its contents (Word).
+std::vector<int> column_widths(const std::vector<RowTexts>& rows) {
+    std::vector<int> minimums(COLUMN_WIDTHS_CM.size(), 2 * docx_package::CELL_MARGIN_TWIPS);
+    for (const RowTexts& row : rows) {
+        for (std::size_t i = 0; i < row.texts.size(); ++i) {
+            const bool bold = row.bold || (row.bold_label && i == 1);
+            minimums[i] = std::max(minimums[i], docx_package::word_width_twips(row.texts[i], row.size_pt, bold));
+        }
+    }
+    return docx_package::fit_columns(COLUMN_WIDTHS_CM, minimums, docx_package::TEXT_WIDTH_TWIPS);
+}
+
 pugi::xml_node add_table(pugi::xml_node body, pugi::xml_node before) {
     pugi::xml_node table = body.insert_child_before("w:tbl", before);
     pugi::xml_node properties = table.append_child("w:tblPr");
     set_attribute(properties.append_child("w:tblStyle"), "w:val", "TableGrid");
+    // The whole text width (5000 fiftieths of a percent), laid out
+    // automatically by the word processor from the grid and the contents.
     pugi::xml_node width = properties.append_child("w:tblW");
-    set_attribute(width, "w:w", "0");
-    set_attribute(width, "w:type", "auto");
+    set_attribute(width, "w:w", "5000");
+    set_attribute(width, "w:type", "pct");
     set_attribute(properties.append_child("w:jc"), "w:val", "center");
-    pugi::xml_node grid = table.append_child("w:tblGrid");
-    for (double cm : COLUMN_WIDTHS_CM) {
-        set_attribute(grid.append_child("w:gridCol"), "w:w", twips_from_cm(cm));
+    set_attribute(properties.append_child("w:tblLayout"), "w:type", "autofit");
+    pugi::xml_node margins = properties.append_child("w:tblCellMar");
+    for (const char* side : {"w:left", "w:right"}) {
+        pugi::xml_node margin = margins.append_child(side);
+        set_attribute(margin, "w:w", std::to_string(docx_package::CELL_MARGIN_TWIPS));
+        set_attribute(margin, "w:type", "dxa");
     }
+    table.append_child("w:tblGrid");
     return table;
 }
 
 void fill_table(pugi::xml_node table, const minutes::MergedMinutes& merged) {
-    auto header = add_row(table);
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        set_cell_font(header[i], layout::COLUMN_HEADERS[i], layout::FONT, 11, true);
-        shade(header[i], layout::HEADER_FILL);
-    }
+    std::vector<RowTexts> rows;
+    RowTexts header{{}, 11, true, false};
+    for (std::size_t i = 0; i < header.texts.size(); ++i) header.texts[i] = layout::COLUMN_HEADERS[i];
+    rows.push_back(header);
     for (const auto& line : merged.lines) {
-        const std::array<std::string, 8> texts = {std::to_string(line.number),
-                                                  line.description,
-                                                  minutes::quantity_text(line.previous_quantity),
-                                                  minutes::quantity_text(line.period_quantity),
-                                                  minutes::quantity_text(line.total_quantity),
-                                                  line.unit,
-                                                  line.contract_no,
-                                                  ""};
-        auto cells = add_row(table);
-        for (std::size_t i = 0; i < cells.size(); ++i) set_cell_font(cells[i], texts[i]);
+        rows.push_back({{std::to_string(line.number), line.description,
+                         minutes::quantity_text(line.previous_quantity),
+                         minutes::quantity_text(line.period_quantity),
+                         minutes::quantity_text(line.total_quantity), line.unit, line.contract_no, ""},
+                        10, false, false});
     }
-    const std::array<std::string, 8> totals = {"",
-                                               std::string(layout::TOTAL_LABEL),
-                                               layout::total_text(merged.previous_total),
-                                               layout::total_text(merged.period_total),
-                                               layout::total_text(merged.grand_total),
-                                               "",
-                                               "",
-                                               ""};
-    auto cells = add_row(table);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        set_cell_font(cells[i], totals[i], layout::FONT, 10, i == 1);
-        shade(cells[i], layout::TOTALS_FILL);
+    rows.push_back({{"", std::string(layout::TOTAL_LABEL), layout::total_text(merged.previous_total),
+                     layout::total_text(merged.period_total), layout::total_text(merged.grand_total), "", "", ""},
+                    10, false, true});
+
+    const std::vector<int> widths = column_widths(rows);
+    pugi::xml_node grid = table.child("w:tblGrid");
+    for (int width : widths) set_attribute(grid.append_child("w:gridCol"), "w:w", std::to_string(width));
+
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const RowTexts& row = rows[r];
+        auto cells = add_row(table, widths);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            set_cell_font(cells[i], row.texts[i], layout::FONT, row.size_pt, row.bold || (row.bold_label && i == 1));
+            if (r == 0) shade(cells[i], layout::HEADER_FILL);
+            else if (r + 1 == rows.size()) shade(cells[i], layout::TOTALS_FILL);
+        }
     }
 }
 

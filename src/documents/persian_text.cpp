@@ -5,9 +5,11 @@
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QStringList>
+#include <QtMath>
 
 #include <fribidi.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace report_generator {
@@ -17,12 +19,15 @@ namespace {
 struct FontState {
     FontSetup setup;
     QString family;
+    QString symbol_family;
 };
 
 const FontState& font_state() {
     static const FontState state = [] {
         FontState s;
-        s.setup = detail::setup_fonts(config::paths().RESOURCE_DIR / "fonts", &s.family);
+        const std::filesystem::path fonts_dir = config::paths().RESOURCE_DIR / "fonts";
+        s.setup = detail::setup_fonts(fonts_dir, &s.family);
+        s.symbol_family = detail::setup_symbol_font(fonts_dir);
         return s;
     }();
     return state;
@@ -31,6 +36,16 @@ const FontState& font_state() {
 }  // namespace
 
 const FontSetup& font_setup() { return font_state().setup; }
+
+std::string ltr_isolate(std::string_view text) {
+    if (text.empty()) return {};
+    return "\u2066" + std::string(text) + "\u2069";
+}
+
+QString ltr_isolate(const QString& text) {
+    if (text.isEmpty()) return text;
+    return QChar(0x2066) + text + QChar(0x2069);
+}
 
 std::string reshape_persian_text(std::string_view text) {
     if (text.empty()) return {};
@@ -64,6 +79,16 @@ FontSetup setup_fonts(const std::filesystem::path& fonts_dir, QString* family) {
     return setup;
 }
 
+QString setup_symbol_font(const std::filesystem::path& fonts_dir) {
+    const QString family = QStringLiteral("Symbola");
+    std::error_code ec;
+    if (std::filesystem::exists(fonts_dir / "Symbola.ttf", ec))
+        QFontDatabase::addApplicationFont(QString::fromStdString((fonts_dir / "Symbola.ttf").string()));
+    // Asked by name, the font database answers with a substitute when it
+    // has no Symbola at all; only the font itself will do.
+    return QRawFont::fromFont(QFont(family)).familyName() == family ? family : QString();
+}
+
 QFont pdf_font(double point_size) {
     QFont font(font_state().family);
     font.setPointSizeF(point_size);
@@ -77,7 +102,20 @@ bool starts_right_to_left(const QString& text) {
     const auto len = static_cast<FriBidiStrIndex>(ucs.size());
     std::vector<FriBidiCharType> types(ucs.size());
     fribidi_get_bidi_types(reinterpret_cast<const FriBidiChar*>(ucs.data()), len, types.data());
-    return fribidi_get_par_direction(types.data(), len) == FRIBIDI_PAR_RTL;
+    // The first strong letter outside isolates decides (UAX #9, rule P2).
+    // Written out because fribidi_get_par_direction of fribidi 1.0 does not
+    // skip isolates, so a line opening with an isolated path went left to
+    // right.
+    int isolates = 0;
+    for (const FriBidiCharType type : types) {
+        if (type == FRIBIDI_TYPE_LRI || type == FRIBIDI_TYPE_RLI || type == FRIBIDI_TYPE_FSI)
+            ++isolates;
+        else if (type == FRIBIDI_TYPE_PDI && isolates > 0)
+            --isolates;
+        else if (isolates == 0 && FRIBIDI_IS_LETTER(type))
+            return FRIBIDI_IS_RTL(type) != 0;
+    }
+    return false;
 }
 
 QString shape_line(const QString& logical, bool rtl) {
@@ -98,29 +136,43 @@ QString shape_line(const QString& logical, bool rtl) {
 namespace {
 
 // Characters that take no place on the page: the bidi controls, the joiners
-// (shaping has already applied them) and the filler that the shaper leaves
-// where an alef went into a lam-alef ligature.
+// (shaping has already applied them), the variation selectors (the page has
+// one glyph per symbol, whichever presentation is asked for) and the filler
+// that the shaper leaves where an alef went into a lam-alef ligature.
 bool is_invisible_control(char32_t c) {
-    return c == 0xFEFF || c == 0x200C || c == 0x200D || (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
+    return c == 0xFEFF || c == 0x200C || c == 0x200D || (c >= 0x200E && c <= 0x200F) ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || (c >= 0xFE00 && c <= 0xFE0F);
 }
 
 }  // namespace
 
 LineFont::LineFont(double point_size, QPaintDevice* device, double unit)
-    : font_(pdf_font(point_size)), metrics_(font_, device) {
+    : font_(pdf_font(point_size)), metrics_(font_, device), pixel_size_(point_size * unit) {
     raw_ = QRawFont::fromFont(font_);
-    raw_.setPixelSize(point_size * unit);
+    raw_.setPixelSize(pixel_size_);
+    const QString symbols = font_state().symbol_family;
+    if (!symbols.isEmpty()) {
+        QFont font(symbols);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        symbols_ = QRawFont::fromFont(font);
+        symbols_.setPixelSize(pixel_size_);
+    }
 }
 
-LineFont::Glyph LineFont::glyph(char32_t c) const {
+LineFont::Source LineFont::source(char32_t c) const {
+    if (raw_.isValid() && raw_.supportsCharacter(c)) return Source::main;
+    if (symbols_.isValid() && symbols_.supportsCharacter(c)) return Source::symbols;
+    return Source::painter;
+}
+
+LineFont::Glyph LineFont::glyph(char32_t c, const QRawFont& raw) const {
     const auto it = glyphs_.constFind(c);
     if (it != glyphs_.constEnd()) return *it;
     Glyph g;
-    const QList<quint32> glyphs = raw_.glyphIndexesForString(QString::fromUcs4(&c, 1));
+    const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
     if (!glyphs.isEmpty()) {
         g.index = glyphs.front();
-        const QList<QPointF> adv = raw_.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+        const QList<QPointF> adv = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
         if (!adv.isEmpty()) g.advance = adv.front().x();
     }
     glyphs_.insert(c, g);
@@ -131,20 +183,20 @@ std::vector<LineFont::Piece> LineFont::pieces(const QString& visual) const {
     std::vector<Piece> out;
     for (char32_t c : visual.toStdU32String()) {
         if (is_invisible_control(c)) continue;
-        const bool in_font = raw_.isValid() && raw_.supportsCharacter(c);
-        if (out.empty() || out.back().raw != in_font) out.push_back({in_font, {}, {}, {}, 0});
+        const Source from = source(c);
+        if (out.empty() || out.back().source != from) out.push_back({from, {}, {}, {}, 0});
         Piece& piece = out.back();
-        if (in_font) {
-            const Glyph g = glyph(c);
+        if (from == Source::painter) {
+            piece.text += QString::fromUcs4(&c, 1);
+        } else {
+            const Glyph g = glyph(c, from == Source::main ? raw_ : symbols_);
             piece.glyphs.append(g.index);
             piece.positions.append(QPointF(piece.width, 0));
             piece.width += g.advance;
-        } else {
-            piece.text += QString::fromUcs4(&c, 1);
         }
     }
     for (Piece& piece : out)
-        if (!piece.raw)
+        if (piece.source == Source::painter)
             piece.width = metrics_.horizontalAdvance(QChar(0x202D) + piece.text + QChar(0x202C));
     return out;
 }
@@ -166,30 +218,56 @@ void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment, c
     const double descent = raw_.isValid() ? raw_.descent() : metrics_.descent();
     const double baseline = box.top() + (box.height() - (ascent + descent)) / 2 + ascent;
     for (const Piece& piece : parts) {
-        if (piece.raw) {
-            batch.glyphs.append(piece.glyphs);
-            for (const QPointF& p : piece.positions) batch.positions.append(QPointF(x + p.x(), baseline));
-        } else {
+        if (piece.source == Source::painter) {
             batch.fallback.emplace_back(QPointF(x, baseline), piece.text);
+        } else {
+            const bool main = piece.source == Source::main;
+            (main ? batch.glyphs : batch.symbol_glyphs).append(piece.glyphs);
+            auto& positions = main ? batch.positions : batch.symbol_positions;
+            for (const QPointF& p : piece.positions) positions.append(QPointF(x + p.x(), baseline));
         }
         x += piece.width;
     }
 }
 
 void LineFont::flush(QPainter& painter, Batch& batch) const {
-    if (!batch.glyphs.isEmpty()) {
+    const auto draw = [&painter](const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions) {
+        if (glyphs.isEmpty()) return;
         QGlyphRun run;
-        run.setRawFont(raw_);
-        run.setGlyphIndexes(batch.glyphs);
-        run.setPositions(batch.positions);
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
         painter.drawGlyphRun(QPointF(0, 0), run);
-    }
-    if (!batch.fallback.empty()) {
-        painter.setFont(font_);
-        for (const auto& [point, text] : batch.fallback)
-            painter.drawText(point, QChar(0x202D) + text + QChar(0x202C));
+    };
+    draw(raw_, batch.glyphs, batch.positions);
+    draw(symbols_, batch.symbol_glyphs, batch.symbol_positions);
+    for (const auto& [point, text] : batch.fallback) {
+        const QImage& image = picture(text, painter.pen().color());
+        const double scale = metrics_.height() / image.height();
+        painter.drawImage(QRectF(point.x(), point.y() - metrics_.ascent(), image.width() * scale, metrics_.height()),
+                          image);
     }
     batch = Batch{};
+}
+
+const QImage& LineFont::picture(const QString& text, const QColor& colour) const {
+    const QString key = colour.name() + text;
+    const auto it = pictures_.constFind(key);
+    if (it != pictures_.constEnd()) return *it;
+    // Drawn on an image at the device's resolution, where the painter's font
+    // fallback reaches the colour emoji font too.
+    const QString run = QChar(0x202D) + text + QChar(0x202C);
+    QImage image(std::max(1, qCeil(metrics_.horizontalAdvance(run))), std::max(1, qCeil(metrics_.height())),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QFont font = font_;
+    font.setPixelSize(std::max(1, qRound(pixel_size_)));
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(QPointF(0, metrics_.ascent()), run);
+    painter.end();
+    return *pictures_.insert(key, image);
 }
 
 namespace {

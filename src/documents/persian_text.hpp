@@ -7,12 +7,28 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QRawFont>
 #include <QString>
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
+
+namespace report_generator {
+
+// A path, file name, date or number set into a Persian sentence, between a
+// LEFT-TO-RIGHT ISOLATE (U+2066) and a POP DIRECTIONAL ISOLATE (U+2069): it
+// then reads left to right as one piece and does not reorder the sentence
+// around it ("1402-05-01 تا 1402-05-31" keeps both dates whole and in place).
+// An empty text stays empty.
+std::string ltr_isolate(std::string_view text);
+QString ltr_isolate(const QString& text);
+inline std::string ltr_isolate(const char* text) { return ltr_isolate(std::string_view(text)); }
+
+}  // namespace report_generator
 
 namespace report_generator::detail {
 
@@ -20,6 +36,11 @@ namespace report_generator::detail {
 // found with the font database. `family` receives the font family to draw
 // with ("Helvetica" when no file could be registered).
 FontSetup setup_fonts(const std::filesystem::path& fonts_dir, QString* family);
+
+// Registers the carried outline symbol font "Symbola.ttf" of `fonts_dir` and
+// returns the family to draw symbols and emoji with: the carried copy, else
+// the system's Symbola; empty when neither is there.
+QString setup_symbol_font(const std::filesystem::path& fonts_dir);
 
 // The font of every PDF text, at `point_size`.
 QFont pdf_font(double point_size);
@@ -36,7 +57,9 @@ bool starts_right_to_left(const QString& text);
 // the font's own contextual substitutions do not apply: every glyph on the
 // page then maps back to the presentation-form character it was drawn for,
 // and text copied from the PDF holds every letter. Characters the font
-// lacks (an emoji) are drawn by the painter with its font fallback.
+// lacks (symbols, emoji) come from the outline symbol font in the same way.
+// What neither font has is drawn as a picture through the painter's font
+// fallback: its emoji font is a colour font that a PDF cannot embed.
 class LineFont {
 public:
     // `unit` is the number of device units per point of `device`.
@@ -48,6 +71,8 @@ public:
     struct Batch {
         QList<quint32> glyphs;
         QList<QPointF> positions;
+        QList<quint32> symbol_glyphs;
+        QList<QPointF> symbol_positions;
         std::vector<std::pair<QPointF, QString>> fallback;
     };
     // Places a visual line inside `box` (device units), aligned horizontally
@@ -57,8 +82,9 @@ public:
     void flush(QPainter& painter, Batch& batch) const;
 
 private:
+    enum class Source { main, symbols, painter };
     struct Piece {
-        bool raw = true;
+        Source source = Source::main;
         QString text;
         QList<quint32> glyphs;
         QList<QPointF> positions;
@@ -69,12 +95,19 @@ private:
         double advance = 0;
     };
     std::vector<Piece> pieces(const QString& visual) const;
-    Glyph glyph(char32_t c) const;
+    Source source(char32_t c) const;
+    Glyph glyph(char32_t c, const QRawFont& raw) const;
+    // `text` drawn in `colour` on a transparent image of the device's
+    // resolution, kept for reuse.
+    const QImage& picture(const QString& text, const QColor& colour) const;
 
     QFont font_;
     QRawFont raw_;
+    QRawFont symbols_;
     QFontMetricsF metrics_;
+    double pixel_size_;
     mutable QHash<char32_t, Glyph> glyphs_;
+    mutable QHash<QString, QImage> pictures_;
 };
 
 // Breaks a logical text into lines no wider than `max_width` (device units),

@@ -5,6 +5,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/number_text.hpp"
 #include "documents/pdf_document.hpp"
+#include "documents/persian_text.hpp"
 
 namespace report_generator {
 
@@ -44,16 +45,16 @@ void generate_pdf_report(const std::vector<database::ReportRow>& reports, std::s
 
     PdfDocument doc(file_path, QPageLayout::Portrait);
     doc.paragraph(title, custom_title());
-    doc.paragraph("بازه زمانی: " + std::string(start_date) + " تا " + std::string(end_date), custom_normal());
+    doc.paragraph("بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date), custom_normal());
     doc.space(14.4);
     doc.table(layout, rows);
     doc.space(21.6);
     // A sum of no quantities shows as 0, not 0.0.
-    doc.paragraph("جمع کل مقدار: " + (any_quantity ? number_text::plain(total) : std::string("0")),
+    doc.paragraph("جمع کل مقدار: " + ltr_isolate(any_quantity ? number_text::plain(total) : std::string("0")),
                   custom_normal());
-    doc.paragraph("تعداد کل گزارشها: " + std::to_string(reports.size()), custom_normal());
+    doc.paragraph("تعداد کل گزارشها: " + ltr_isolate(std::to_string(reports.size())), custom_normal());
     doc.space(36);
-    doc.paragraph("تولید شده در: " + config::now_timestamp(), custom_normal());
+    doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
     doc.finish();
 }
 

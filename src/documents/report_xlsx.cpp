@@ -2,6 +2,7 @@
 #include "documents/report_generator.hpp"
 
 #include "calendar/date_utils.hpp"
+#include "documents/persian_text.hpp"
 #include "documents/xlsx_book.hpp"
 
 namespace report_generator {
@@ -15,7 +16,7 @@ void generate_excel_report(const std::vector<database::ReportRow>& reports, std:
     std::string title = "گزارش روزانه  پروژه";
     if (!area.empty()) title += " - ناحیه: " + std::string(area);
     book.merged(0, 0, 11, title, book.title);
-    book.merged(1, 0, 11, "بازه زمانی: " + std::string(start_date) + " تا " + std::string(end_date),
+    book.merged(1, 0, 11, "بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date),
                 book.range);
 
     const char* headers[] = {"ردیف", "تاریخ", "ناحیه", "Main", "Submain1", "Submain2",

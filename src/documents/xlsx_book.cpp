@@ -1,5 +1,7 @@
 #include "documents/xlsx_book.hpp"
 
+#include "documents/xml_text.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -55,7 +57,7 @@ void XlsxBook::text(int row, int col, std::string_view value, lxw_format* fmt) {
     if (value.empty())
         check(worksheet_write_blank(sheet_, r, c, fmt), "cannot write a cell");
     else
-        check(worksheet_write_string(sheet_, r, c, std::string(value).c_str(), fmt), "cannot write a cell");
+        check(worksheet_write_string(sheet_, r, c, documents_io::xlsx_text(value).c_str(), fmt), "cannot write a cell");
 }
 
 void XlsxBook::number(int row, int col, double value, lxw_format* fmt) {
@@ -66,7 +68,7 @@ void XlsxBook::number(int row, int col, double value, lxw_format* fmt) {
 void XlsxBook::merged(int row, int first_col, int last_col, const std::string& value, lxw_format* fmt) {
     const auto r = static_cast<lxw_row_t>(row);
     check(worksheet_merge_range(sheet_, r, static_cast<lxw_col_t>(first_col), r,
-                                static_cast<lxw_col_t>(last_col), value.c_str(), fmt),
+                                static_cast<lxw_col_t>(last_col), documents_io::xlsx_text(value).c_str(), fmt),
           "cannot merge cells");
 }
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,8 +72,10 @@ TEST(MeetingWord, DocumentBodyAndTable) {
 
     std::vector<std::string> runs;
     for (pugi::xml_node run : blocks[1].children("w:r")) runs.push_back(run.child("w:t").text().get());
-    EXPECT_EQ(runs, (std::vector<std::string>{"ناحیه: ناحیه ۱", "    ", "شماره: 004", "    ",
-                                              "تاریخ: 1403-05-20", "    ", "ویرایش: 2"}));
+    // Number, date and edit number read left to right inside the Persian line.
+    EXPECT_EQ(runs, (std::vector<std::string>{"ناحیه: ناحیه ۱", "    ", "شماره: \u2066004\u2069", "    ",
+                                              "تاریخ: \u20661403-05-20\u2069", "    ",
+                                              "ویرایش: \u20662\u2069"}));
     EXPECT_TRUE(blocks[1].child("w:r").child("w:rPr").child("w:b"));
     EXPECT_FALSE(blocks[1].child("w:r").next_sibling("w:r").child("w:rPr").child("w:b"));
     EXPECT_FALSE(blocks[2].first_child());  // empty paragraph
@@ -80,13 +85,21 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     EXPECT_STREQ(table.child("w:tblPr").child("w:tblStyle").attribute("w:val").value(), "TableGrid");
     EXPECT_STREQ(table.child("w:tblPr").child("w:jc").attribute("w:val").value(), "center");
     EXPECT_FALSE(table.child("w:tblPr").child("w:bidiVisual"));  // columns run as listed
-    std::vector<long> grid;
+    // The table spans the text width (A4 less two inches) and is laid out
+    // automatically; every cell's width is its grid column's.
+    EXPECT_STREQ(table.child("w:tblPr").child("w:tblW").attribute("w:type").value(), "pct");
+    EXPECT_EQ(table.child("w:tblPr").child("w:tblW").attribute("w:w").as_int(), 5000);
+    EXPECT_STREQ(table.child("w:tblPr").child("w:tblLayout").attribute("w:type").value(), "autofit");
+    std::vector<int> grid;
     for (pugi::xml_node col : table.child("w:tblGrid").children("w:gridCol"))
         grid.push_back(col.attribute("w:w").as_int());
-    std::vector<long> expected_grid;
-    for (double cm : {0.5, 3.0, 1.2, 1.2, 1.2, 0.8, 1.2, 1.5})
-        expected_grid.push_back(std::lround(cm * 1440 / 2.54));
-    EXPECT_EQ(grid, expected_grid);
+    ASSERT_EQ(grid.size(), 8u);
+    EXPECT_NEAR(std::accumulate(grid.begin(), grid.end(), 0), 11906 - 2 * 1440, 8);
+    for (pugi::xml_node row : table.children("w:tr")) {
+        std::size_t c = 0;
+        for (pugi::xml_node cell : row.children("w:tc"))
+            EXPECT_EQ(cell.child("w:tcPr").child("w:tcW").attribute("w:w").as_int(), grid.at(c++));
+    }
 
     std::vector<pugi::xml_node> rows;
     for (pugi::xml_node row : table.children("w:tr")) rows.push_back(row);
@@ -230,17 +243,14 @@ TEST(MeetingDocuments, ReplaceAnExistingFileAndFailCleanly) {
 
 TEST(MeetingDocuments, AFailedWriteKeepsTheOldFile) {
     TempDir dir;
-    const fs::path file = dir / "m.xlsx";
-    std::ofstream(file) << "old";
-    auto data = sample_data();
-    data.previous_values[0].description1 = std::string(40000, 'x');  // over a cell's limit
-    EXPECT_THROW(meeting_generator::generate_meeting_excel(data, file), std::runtime_error);
-    EXPECT_EQ(test_support::read_file(file), "old");
-
-    // A target that cannot be replaced: a folder of that name.
+    // Targets that cannot be replaced: folders of that name, with content.
+    fs::create_directories(dir / "m.xlsx" / "inside");
+    EXPECT_THROW(meeting_generator::generate_meeting_excel(sample_data(), dir / "m.xlsx"), std::runtime_error);
     fs::create_directories(dir / "m.docx" / "inside");
     EXPECT_THROW(meeting_generator::generate_meeting_word(sample_data(), dir / "m.docx"),
                  std::runtime_error);
+    EXPECT_TRUE(fs::exists(dir / "m.xlsx" / "inside"));
+    EXPECT_TRUE(fs::exists(dir / "m.docx" / "inside"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
@@ -337,7 +347,8 @@ TEST(MeetingExcel, SheetLayout) {
     EXPECT_EQ(i, widths.size());
 
     EXPECT_EQ(s.value("A1"), "صورت جلسه اجرای احجام");
-    EXPECT_EQ(s.value("A2"), "ناحیه: ناحیه ۱    شماره: 004    تاریخ: 1403-05-20    ویرایش: 2");
+    EXPECT_EQ(s.value("A2"),
+              "ناحیه: ناحیه ۱    شماره: \u2066004\u2069    تاریخ: \u20661403-05-20\u2069    ویرایش: \u20662\u2069");
     EXPECT_STREQ(s.font("A1").child("name").attribute("val").value(), "B Nazanin");
     EXPECT_STREQ(s.font("A1").child("sz").attribute("val").value(), "16");
     EXPECT_TRUE(s.font("A1").child("b"));
@@ -390,12 +401,66 @@ TEST(MeetingExcel, OnlyPeriodDataAndAnEmptyEditNumber) {
     data.edit_number.clear();
     meeting_generator::generate_meeting_excel(data, file);
     const Sheet s(file);
-    EXPECT_EQ(s.value("A2"), "ناحیه: ناحیه ۱    شماره: 004    تاریخ: 1403-05-20    ویرایش: ");
+    EXPECT_EQ(s.value("A2"), "ناحیه: ناحیه ۱    شماره: \u2066004\u2069    تاریخ: \u20661403-05-20\u2069    ویرایش: ");
     EXPECT_EQ(s.value("C4"), "0");
     EXPECT_EQ(s.value("C5"), "0");
     EXPECT_EQ(s.value("B6"), "جمع کل");
     EXPECT_EQ(s.value("C6"), "0.00");
     EXPECT_EQ(s.value("E6"), "5.25");
+}
+
+// A control character pasted into an area or a description (U+000B is the
+// manual line break of a word processor) and a description beyond the
+// spreadsheet's cell limit: both documents are still written and read back.
+TEST(MeetingDocuments, ControlCharactersAndOverlongTextsStayReadable) {
+    TempDir dir;
+    auto data = sample_data();
+    data.area = "ناحیه\v۱";
+    std::string huge;
+    for (int i = 0; i < 40000; ++i) huge += "ب";
+    data.period_values.push_back({"پی\x0C کنی", "m3", "C-4", 1});
+    data.period_values.push_back({huge, "m3", "C-5", 1});
+
+    const fs::path docx = dir / "minutes.docx";
+    meeting_generator::generate_meeting_word(data, docx);
+    const std::string xml = test_support::zip_entry(docx, "word/document.xml");
+    EXPECT_EQ(xml.find("&#11;"), std::string::npos);
+    EXPECT_EQ(xml.find("&#12;"), std::string::npos);
+    EXPECT_NE(xml.find("ناحیه ۱"), std::string::npos);
+    EXPECT_NE(xml.find("پی  کنی"), std::string::npos);
+
+    const fs::path xlsx = dir / "minutes.xlsx";
+    meeting_generator::generate_meeting_excel(data, xlsx);
+    const Sheet s(xlsx);
+    EXPECT_EQ(s.value("A2").rfind("ناحیه: ناحیه ۱    ", 0), 0u) << s.value("A2");
+    std::vector<std::string> descriptions;
+    for (int row = 4; row <= 8; ++row) descriptions.push_back(s.value("B" + std::to_string(row)));
+    EXPECT_NE(std::find(descriptions.begin(), descriptions.end(), "پی  کنی"), descriptions.end());
+    const auto cut = std::find_if(descriptions.begin(), descriptions.end(),
+                                  [](const std::string& d) { return d.size() > 1000; });
+    ASSERT_NE(cut, descriptions.end());
+    EXPECT_EQ(cut->size(), 32766 * 2 + 3);  // 32,766 letters of two bytes and "…"
+    EXPECT_EQ(cut->substr(cut->size() - 3), "…");
+}
+
+// The DOCX as LibreOffice reads it: it opens, and no header or number is
+// broken inside the table (the spreadsheet-style grid of a narrow "ردیف"
+// column broke it letter by letter).
+TEST(MeetingDocuments, LibreOfficeOpensTheDocxAndFitsTheTable) {
+    if (std::system("command -v libreoffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    TempDir dir;
+    auto data = sample_data();
+    data.area = "ناحیه\v۱";
+    data.previous_values.push_back({"خاکریزی و کوبیدن لایه به لایه با غلتک", "m3", "C-6", 98765.25});
+    const fs::path docx = dir / "minutes.docx";
+    meeting_generator::generate_meeting_word(data, docx);
+    test_support::run_command("cd '" + dir.path().string() + "' && HOME='" + dir.path().string() +
+                              "' libreoffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                              " --headless --convert-to pdf minutes.docx >/dev/null 2>&1");
+    ASSERT_TRUE(fs::exists(dir / "minutes.pdf"));
+    const std::string text = test_support::run_command("pdftotext -layout '" + (dir / "minutes.pdf").string() + "' -");
+    for (const char* whole : {"ردیف", "قرارداد", "1,234.50", "98,765.25", "100,009.75", "100,015.00"})
+        EXPECT_NE(text.find(whole), std::string::npos) << whole << "\n" << text;
 }
 
 }  // namespace

@@ -67,6 +67,39 @@ TEST(ReshapePersianText, NonJoinerBreaksTheJoining) {
     EXPECT_EQ(without.find(U'\uFEB5'), std::u32string::npos);
 }
 
+TEST(LtrIsolate, WrapsInIsolatesAndLeavesEmptyTextsEmpty) {
+    EXPECT_EQ(report_generator::ltr_isolate(""), "");
+    EXPECT_EQ(report_generator::ltr_isolate(std::string("1402-05-01")), "\u20661402-05-01\u2069");
+    EXPECT_EQ(report_generator::ltr_isolate(QStringLiteral("/srv/r1.pdf")),
+              QString::fromUtf8("\u2066/srv/r1.pdf\u2069"));
+    EXPECT_TRUE(report_generator::ltr_isolate(QString()).isEmpty());
+}
+
+TEST(LtrIsolate, IsolatedRunsKeepTheirOrderInsideAPersianLine) {
+    using report_generator::ltr_isolate;
+    // Without the isolate the digits after the Persian label count as
+    // Arabic numbers and the date reads backwards ("15-12-2026"); with it the
+    // date and the time read as written.
+    const std::string time = "2026-12-15 09:47:38";
+    EXPECT_EQ(codepoints(reshape_persian_text("تولید شده در: " + time)).find(U"2026-12-15"), std::u32string::npos);
+    const std::u32string isolated = codepoints(reshape_persian_text("تولید شده در: " + ltr_isolate(time)));
+    EXPECT_NE(isolated.find(U"2026-12-15 09:47:38"), std::u32string::npos);
+
+    // The range line: the end date lies left of the start date, each whole.
+    const std::u32string range =
+        codepoints(reshape_persian_text("بازه زمانی: " + ltr_isolate("1402-05-01") + " تا " + ltr_isolate("1402-05-31")));
+    const auto start = range.find(U"1402-05-01");
+    const auto end = range.find(U"1402-05-31");
+    ASSERT_NE(start, std::u32string::npos);
+    ASSERT_NE(end, std::u32string::npos);
+    EXPECT_LT(end, start);
+
+    // A line that begins with an isolated path still takes its direction
+    // from the Persian words after it.
+    EXPECT_TRUE(report_generator::detail::starts_right_to_left(ltr_isolate(QStringLiteral("/srv/r1.pdf")) +
+                                                               QString::fromUtf8(" ذخیره شد")));
+}
+
 class FontSetup : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensure_app(); }
@@ -124,6 +157,21 @@ QString logical_of_rtl_line(const QString& visual) {
     std::u32string ucs = visual.toStdU32String();
     std::reverse(ucs.begin(), ucs.end());
     return QString::fromStdU32String(ucs).normalized(QString::NormalizationForm_KC);
+}
+
+TEST_F(LineLayout, SymbolsComeFromTheOutlineFontAndIsolatesTakeNoPlace) {
+    EXPECT_EQ(report_generator::detail::setup_symbol_font(report_generator::font_setup().FONTS_DIR), "Symbola");
+    const report_generator::detail::LineFont font(10, &device_, 1.0);
+    // Glyphs drawn from a font the PDF embeds, never left to the painter
+    // (whose colour emoji font the PDF cannot hold).
+    for (const char* symbol : {"📊", "✅", "❌", "⚠️", "📝"}) {
+        report_generator::detail::LineFont::Batch batch;
+        font.place(batch, QRectF(0, 0, 200, 20), Qt::AlignRight, QString::fromUtf8(symbol));
+        EXPECT_TRUE(batch.fallback.empty()) << symbol;
+        EXPECT_EQ(batch.glyphs.size() + batch.symbol_glyphs.size(), 1) << symbol;
+        EXPECT_GT(font.width(QString::fromUtf8(symbol)), 5) << symbol;
+    }
+    EXPECT_EQ(font.width(report_generator::ltr_isolate(QStringLiteral("12"))), font.width(QStringLiteral("12")));
 }
 
 TEST_F(LineLayout, WrappedLinesReadTopToBottomInLogicalOrder) {

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -74,7 +75,10 @@ Workbook read_xlsx(const fs::path& file) {
     book.sheet_name = workbook.select_node("//sheet").node().attribute("name").value();
 
     std::vector<std::string> strings;
-    for (const auto& si : parse(test_support::zip_entry(file, "xl/sharedStrings.xml")).select_nodes("//si"))
+    // The document must outlive the loop: a temporary one would be freed
+    // before the first string is read.
+    const auto shared = parse(test_support::zip_entry(file, "xl/sharedStrings.xml"));
+    for (const auto& si : shared.select_nodes("//si"))
         strings.push_back(si.node().child("t").text().get());
 
     const auto styles = parse(test_support::zip_entry(file, "xl/styles.xml"));
@@ -178,6 +182,31 @@ QString line_with(const QString& layer, const char* phrase) {
     return {};
 }
 
+// Words of the first page with their boxes (points from the top left).
+struct Word {
+    std::string text;
+    double x_min, y_min, x_max, y_max;
+};
+std::vector<Word> pdf_words(const fs::path& file) {
+    const std::string html = run_command("pdftotext -f 1 -l 1 -bbox '" + file.string() + "' -");
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::vector<Word> words;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    return words;
+}
+
+// The topmost (or the lowest) word matching `pattern`.
+Word word_matching(const std::vector<Word>& words, const std::string& pattern, bool lowest = false) {
+    const Word* found = nullptr;
+    for (const Word& w : words)
+        if (std::regex_match(w.text, std::regex(pattern)) &&
+            (!found || (lowest ? w.y_min > found->y_min : w.y_min < found->y_min)))
+            found = &w;
+    if (!found) throw std::runtime_error("no word " + pattern);
+    return *found;
+}
+
 // ---- rows ----
 
 database::ReportRow report_row(double quantity, std::string description = "بتن ریزی") {
@@ -230,7 +259,8 @@ TEST_F(ReportDocuments, ExcelReportLayoutTotalsAndStyles) {
     EXPECT_EQ(book.at("A1").style.size, 14);
     EXPECT_TRUE(book.at("A1").style.bold);
     EXPECT_EQ(book.at("A1").style.horizontal, "center");
-    EXPECT_EQ(book.at("A2").text, "بازه زمانی: 1402-05-01 تا 1402-05-31");
+    // The dates read left to right inside the Persian line.
+    EXPECT_EQ(book.at("A2").text, "بازه زمانی: \u20661402-05-01\u2069 تا \u20661402-05-31\u2069");
     EXPECT_EQ(book.at("A2").style.size, 11);
 
     const char* headers[] = {"ردیف", "تاریخ", "ناحیه", "Main", "Submain1", "Submain2",
@@ -303,7 +333,8 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
     expect_widths(book, {6, 18, 35, 14, 12, 16});
     EXPECT_EQ(book.merges, (std::set<std::string>{"A1:F1", "A2:F2", "A3:F3"}));
     EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمعبندی شرح کار (ناحیه: الف)");
-    EXPECT_EQ(book.at("A3").text, "تعداد آیتمها: 3 | جمع کل مقدار: 1,244.75 | تعداد نواحی: 2");
+    EXPECT_EQ(book.at("A3").text,
+              "تعداد آیتمها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | تعداد نواحی: \u20662\u2069");
     EXPECT_EQ(book.at("A3").style.size, 10);
     EXPECT_FALSE(book.at("A3").style.bold);
     EXPECT_EQ(book.at("A4").text, "ردیف");
@@ -338,6 +369,38 @@ TEST_F(ReportDocuments, AnalyticalExcelWithoutSummaryStartsHeaderOnRowThree) {
     EXPECT_EQ(book.at("A3").text, "ردیف");
     EXPECT_EQ(book.at("A4").text, "1");
     EXPECT_EQ(book.at("F6").text, "1244.5");
+}
+
+TEST_F(ReportDocuments, ExcelWritersCutOverlongTextsAndKeepOutControlCharacters) {
+    std::string huge;
+    for (int i = 0; i < 40000; ++i) huge += "ب";
+    auto row = report_row(1, huge);
+    row.area = "ناحیه\v۱";
+    auto arow = analytical_row("ناحیه\v۱", 1, 1);
+    arow.description1 = huge;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> write;
+        const char* area_cell;
+        const char* description_cell;
+    };
+    const Case cases[] = {
+        {"date-range", [&](const fs::path& f) { report_generator::generate_excel_report({row}, "a", "b", f); }, "C4",
+         "G4"},
+        {"analytical",
+         [&](const fs::path& f) { report_generator::generate_analytical_excel({arow}, std::nullopt, "a", "b", f); },
+         "B4", "C4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / (std::string(c.name) + ".xlsx");
+        ASSERT_NO_THROW(c.write(file));
+        const Workbook book = read_xlsx(file);
+        EXPECT_EQ(book.at(c.area_cell).text, "ناحیه ۱");
+        const QString description = QString::fromStdString(book.at(c.description_cell).text);
+        EXPECT_EQ(description.size(), 32767);
+        EXPECT_TRUE(description.endsWith(QChar(0x2026)));
+    }
 }
 
 // ---- PDFs ----
@@ -449,6 +512,44 @@ TEST_F(ReportDocuments, AnalyticalPdfIsLandscapeWithTotalsRow) {
     EXPECT_FALSE(bare_text.contains(QString::fromUtf8("تعداد آیتمها")));
     EXPECT_FALSE(bare_text.contains(QString::fromUtf8("(ناحیه")));
     EXPECT_EQ(bare_text.count(QString::fromUtf8("1,244.50")), 1);
+}
+
+TEST_F(ReportDocuments, PdfsDrawTheChartSymbolAndKeepDatesInOrder) {
+    const fs::path file = dir_ / "s.pdf";
+    report_generator::generate_analytical_pdf({analytical_row("x", 1234.5, 3)}, database::AnalyticalSummary{1, 1234.5, 3, 1},
+                                              "1402-05-01", "1402-05-31", file);
+    const std::string fonts = run_command("pdffonts '" + file.string() + "'");
+    EXPECT_TRUE(std::regex_search(fonts, std::regex("Symbola\\S*\\s+CID TrueType\\s+\\S+\\s+yes"))) << fonts;
+
+    // An emoji newer than the symbol font is placed as a picture of the
+    // colour emoji font's glyph.
+    const fs::path range_report = dir_ / "r.pdf";
+    report_generator::generate_pdf_report({report_row(1, "بتن 🥰")}, "1402-05-01", "1402-05-31", range_report);
+    const std::string images = run_command("pdfimages -list '" + range_report.string() + "'");
+    EXPECT_NE(images.find(" image "), std::string::npos) << images;
+    for (const fs::path& pdf : {file, range_report}) {
+        SCOPED_TRACE(pdf.filename().string());
+        const auto words = pdf_words(pdf);
+        // The range line reads right to left: the start date right of the
+        // end date, each whole; the time line's date stands left of its time.
+        EXPECT_LT(word_matching(words, "1402-05-31").x_max, word_matching(words, "1402-05-01").x_min);
+        const Word date = word_matching(words, R"(\d{4}-\d{2}-\d{2})", true);
+        const Word time = word_matching(words, R"(\d{2}:\d{2}:\d{2})", true);
+        EXPECT_NEAR(date.y_min, time.y_min, 1);
+        EXPECT_LT(date.x_max, time.x_min);
+    }
+    const auto words = pdf_words(file);
+
+    // The summary line begins with the chart symbol, at the right margin
+    // (842 - 40 pt): ink must lie there on the line of the summary's total.
+    const Word total = word_matching(words, "1,234.50");
+    run_command("pdftoppm -png -r 72 -f 1 -l 1 -singlefile '" + file.string() + "' '" + (dir_ / "s").string() + "'");
+    const QImage page(QString::fromStdString((dir_ / "s.png").string()));
+    int ink = 0;
+    for (int x = 794; x <= 801; ++x)
+        for (int y = static_cast<int>(total.y_min); y <= static_cast<int>(total.y_max); ++y)
+            if (qGray(page.pixel(x, y)) < 128) ++ink;
+    EXPECT_GT(ink, 5);
 }
 
 TEST_F(ReportDocuments, AnalyticalPdfTotalsRowIsLightGrey) {

@@ -157,7 +157,7 @@ private Q_SLOTS:
         const auto book = report_fixture::read_xlsx(path.toStdString());
         QCOMPARE(QString::fromStdString(book.at("A1")), title);
         QCOMPARE(QString::fromStdString(book.at("A2")),
-                 QStringLiteral("بازه زمانی: 1402-05-01 تا 1402-05-31"));
+                 QStringLiteral("بازه زمانی: \u20661402-05-01\u2069 تا \u20661402-05-31\u2069"));
         QStringList written;
         for (int row = 4; row < 4 + descriptions.size(); ++row) {
             written << QString::fromStdString(book.at("G" + std::to_string(row)));

@@ -281,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(book.sheet_name), QStringLiteral("گزارش روزانه پروژه"));
         QCOMPARE(QString::fromStdString(book.at("A1")),
                  QStringLiteral("گزارش روزانه  پروژه - ناحیه: همه"));
-        QCOMPARE(QString::fromStdString(book.at("A2")), QStringLiteral("بازه زمانی: همه تا همه"));
+        QCOMPARE(QString::fromStdString(book.at("A2")), QStringLiteral("بازه زمانی: \u2066همه\u2069 تا \u2066همه\u2069"));
         QCOMPARE(book.at("G4"), std::string("E"));
         QCOMPARE(book.at("G5"), std::string("B"));
         QCOMPARE(QString::fromStdString(book.at("B4")), QStringLiteral("1402/05/31"));
