@@ -40,56 +40,93 @@ std::string format_date(Date d, char sep) {
     return buf;
 }
 
-std::string jalali_text_to_stored(const QStringList& parts) {
-    const Date j = read_three(parts);
-    const std::optional<Date> g = jalali_to_gregorian(j);
-    if (!g) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "تاریخ شمسی نامعتبر: %d/%d/%d", j.year, j.month, j.day);
-        throw std::invalid_argument(buf);
+// What an entry date was read as: a Gregorian date passed through, or the
+// parts of a Jalali date (not yet checked against the calendar).
+struct Reading {
+    bool gregorian = false;
+    Date date;
+};
+
+// The forms of to_gregorian in their order; throws std::invalid_argument
+// with the failure's description.
+Reading read_entry(const QString& t) {
+    // A dash text with a four-character year above 1900 is Gregorian already.
+    if (t.contains(u'-') && t.left(t.indexOf(u'-')).toUcs4().size() == 4) {
+        const QStringList parts = t.split(u'-');
+        if (parts.size() == 3) {
+            try {
+                const Date d = read_three(parts);
+                if (d.year > 1900) {
+                    return {true, d};
+                }
+            } catch (const std::invalid_argument&) {
+                // not three numbers: read it as Jalali below
+            }
+        }
     }
-    return format_date(*g, '-');
+    for (const char16_t separator : {u'/', u'-'}) {
+        if (t.contains(separator)) {
+            const QStringList parts = t.split(separator);
+            if (parts.size() == 3) {
+                return {false, read_three(parts)};
+            }
+        }
+    }
+    throw std::invalid_argument("فرمت تاریخ نامعتبر: " + t.toStdString());
+}
+
+QString trimmed_text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
 }
 
 }  // namespace
 
 std::string to_gregorian(std::string_view jalali_str) {
-    const QString t = QString::fromUtf8(jalali_str.data(), static_cast<qsizetype>(jalali_str.size()))
-                          .trimmed();
+    const QString t = trimmed_text(jalali_str);
     try {
-        // A dash text with a four-character year above 1900 is Gregorian already.
-        if (t.contains(u'-') && t.indexOf(u'-') >= 0 &&
-            t.left(t.indexOf(u'-')).toUcs4().size() == 4) {
-            const QStringList parts = t.split(u'-');
-            if (parts.size() == 3) {
-                try {
-                    const Date d = read_three(parts);
-                    if (d.year > 1900) {
-                        return t.toStdString();
-                    }
-                } catch (const std::invalid_argument&) {
-                    // not three numbers: read it as Jalali below
-                }
-            }
+        const Reading r = read_entry(t);
+        if (r.gregorian) {
+            return t.toStdString();  // unchanged, neither validated nor reformatted
         }
-        if (t.contains(u'/')) {
-            const QStringList parts = t.split(u'/');
-            if (parts.size() == 3) {
-                return jalali_text_to_stored(parts);
-            }
+        const std::optional<Date> g = jalali_to_gregorian(r.date);
+        if (!g) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "تاریخ شمسی نامعتبر: %d/%d/%d", r.date.year,
+                          r.date.month, r.date.day);
+            throw std::invalid_argument(buf);
         }
-        if (t.contains(u'-')) {
-            const QStringList parts = t.split(u'-');
-            if (parts.size() == 3) {
-                return jalali_text_to_stored(parts);
-            }
-        }
-        throw std::invalid_argument("فرمت تاریخ نامعتبر: " + t.toStdString());
+        return format_date(*g, '-');
     } catch (const std::exception& e) {
         std::cout << "⚠️ خطا در تبدیل تاریخ به میلادی: " << t.toStdString() << " - " << e.what()
                   << std::endl;
         return t.toStdString();
     }
+}
+
+std::optional<std::string> checked_gregorian(std::string_view entry, Years years) {
+    Reading r;
+    try {
+        r = read_entry(trimmed_text(entry));
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+    const bool plausible = years == Years::any ||
+                           (r.gregorian ? r.date.year >= 1921 && r.date.year <= 2120
+                                        : r.date.year >= 1300 && r.date.year <= 1499);
+    if (!plausible) {
+        return std::nullopt;
+    }
+    const std::optional<Date> g =
+        r.gregorian ? (is_valid_gregorian(r.date) ? std::optional<Date>(r.date) : std::nullopt)
+                    : jalali_to_gregorian(r.date);
+    if (!g) {
+        return std::nullopt;
+    }
+    return format_date(*g, '-');
+}
+
+std::string invalid_date_message(std::string_view field) {
+    return "❌ " + std::string(field) + " معتبر نیست!";
 }
 
 std::string to_jalali_display(std::string_view date_str) {

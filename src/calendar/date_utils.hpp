@@ -25,6 +25,22 @@ std::string to_gregorian(std::string_view jalali_str);
 // is not a valid Gregorian "Y-M-D" text.
 std::string to_jalali_display(std::string_view date_str);
 
+// Which years a strictly read entry date may carry.
+enum class Years {
+    any,        // every year the calendar can convert
+    plausible,  // Jalali 1300-1499, or a passed-through Gregorian 1921-2120
+};
+
+// An entry date read as to_gregorian reads it, but strictly: the stored form
+// "YYYY-MM-DD" (ASCII digits, two-digit month and day) when the text is a
+// Jalali date that exists, or a Gregorian date that to_gregorian passes
+// through and that exists; nothing otherwise. Writes nothing.
+std::optional<std::string> checked_gregorian(std::string_view entry, Years years = Years::any);
+
+// The refusal of a date field whose text is not a real date, naming the
+// field: "❌ {field} معتبر نیست!".
+std::string invalid_date_message(std::string_view field);
+
 // Today's local date in the Jalali calendar as "YYYY-MM-DD".
 std::string get_today_jalali();
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,8 +115,9 @@ AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
 // --- meeting minutes -------------------------------------------------------
 
 // The number after the most recently recorded header of any area ("001" when
-// none); minutes numbers are unique over the whole table. The area is kept in
-// the signature for the callers.
+// none), passing over stored texts that are no minutes number and numbers
+// recorded already; minutes numbers are unique over the whole table. The
+// area is kept in the signature for the callers.
 std::string get_next_meeting_number(std::string_view area);
 void save_meeting_report(const MeetingHeader& data);
 std::vector<QuantityRow> get_meeting_previous_values(std::string_view area,
@@ -126,5 +128,12 @@ std::vector<QuantityRow> get_meeting_period_values(std::string_view area,
 
 // Formats a minutes number: at least three digits with leading zeros.
 std::string format_meeting_number(std::int64_t number);
+// The largest minutes number the program gives or takes.
+constexpr std::int64_t MAX_MEETING_NUMBER = 999999;
+// A minutes number text read as a whole number from 1 to MAX_MEETING_NUMBER
+// (blanks, leading zeros and any script's digits allowed); nothing otherwise.
+std::optional<std::int64_t> read_meeting_number(std::string_view text);
+// Whether a minutes header with exactly this number text is recorded.
+bool is_meeting_number_recorded(std::string_view meeting_number);
 
 }  // namespace database

@@ -12,7 +12,7 @@
 #include <QString>
 
 #include <cstdio>
-#include <stdexcept>
+#include <optional>
 
 namespace database {
 using internal::bind_text;
@@ -20,13 +20,10 @@ using internal::text_of;
 
 namespace {
 
-// A stored minutes number read as a whole number; anything else is an error.
-std::int64_t read_meeting_number(const std::string& text) {
-    const std::optional<long long> value = whole_number::read(QString::fromStdString(text));
-    if (!value) {
-        throw std::invalid_argument("شماره صورت جلسه نامعتبر: '" + text + "'");
-    }
-    return *value;
+bool is_recorded(SQLite::Database& db, const std::string& meeting_number) {
+    SQLite::Statement st(db, "SELECT 1 FROM meeting_reports WHERE meeting_number = ?");
+    bind_text(st, 1, meeting_number);
+    return st.executeStep();
 }
 
 std::vector<QuantityRow> collect_quantities(SQLite::Statement& st) {
@@ -52,13 +49,37 @@ std::string format_meeting_number(std::int64_t number) {
     return buf;
 }
 
+std::optional<std::int64_t> read_meeting_number(std::string_view text) {
+    const std::optional<long long> value =
+        whole_number::read(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (!value || *value < 1 || *value > MAX_MEETING_NUMBER) {
+        return std::nullopt;
+    }
+    return *value;
+}
+
 std::string get_next_meeting_number(std::string_view /*area*/) {
     SQLite::Database db = get_connection();
-    SQLite::Statement st(db, "SELECT meeting_number FROM meeting_reports ORDER BY id DESC LIMIT 1");
-    if (!st.executeStep()) {
-        return format_meeting_number(1);
+    // The last recorded header that carries a number counts; a stored text
+    // that is none (written by hand, or by an older tool) is passed over.
+    SQLite::Statement st(db, "SELECT meeting_number FROM meeting_reports ORDER BY id DESC");
+    std::int64_t next = 1;
+    while (st.executeStep()) {
+        if (const auto last = read_meeting_number(text_of(st.getColumn(0)))) {
+            next = *last + 1;
+            break;
+        }
     }
-    return format_meeting_number(read_meeting_number(text_of(st.getColumn(0))) + 1);
+    // A number taken out of turn (by the tool) is never proposed again.
+    while (is_recorded(db, format_meeting_number(next))) {
+        ++next;
+    }
+    return format_meeting_number(next);
+}
+
+bool is_meeting_number_recorded(std::string_view meeting_number) {
+    SQLite::Database db = get_connection();
+    return is_recorded(db, std::string(meeting_number));
 }
 
 void save_meeting_report(const MeetingHeader& data) {

@@ -84,8 +84,8 @@ AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() con
     ReportData data;
     data.start_date = trimmed(start_entry_->text());
     data.end_date = trimmed(end_entry_->text());
-    const std::string start_g = date_utils::to_gregorian(data.start_date);
-    const std::string end_g = date_utils::to_gregorian(data.end_date);
+    const std::string start_g = stored_date(data.start_date, START_FIELD);
+    const std::string end_g = stored_date(data.end_date, END_FIELD);
     const QString area_choice = area_combo_->currentText();
     if (area_choice != ALL_AREAS) {
         data.area = utf8(area_choice);
@@ -109,6 +109,8 @@ void AnalyticalReportDialog::preview_report() {
                           QStringLiteral("✅ %1 آیتم در پیشنمایش نمایش داده شد")
                               .arg(static_cast<qint64>(data.rows.size())),
                           style::GREEN);
+    } catch (const InputRefused& e) {
+        MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         std::cerr << "AnalyticalReportDialog::preview_report: " << e.what() << std::endl;
         MessageBox::error(this, QStringLiteral("خطا"),
@@ -138,8 +140,8 @@ void AnalyticalReportDialog::export_file(Format format) {
         const QString path = FileDialog::getSaveFileName(
             this, {}, suffix,
             pdf ? QStringLiteral("PDF files (*.pdf)") : QStringLiteral("Excel files (*.xlsx)"),
-            QStringLiteral("Analytical_Report_%1_to_%2.%3")
-                .arg(qs(data.start_date), qs(data.end_date), suffix));
+            safe_file_name(QStringLiteral("Analytical_Report_%1_to_%2.%3")
+                               .arg(qs(data.start_date), qs(data.end_date), suffix)));
         if (path.isEmpty()) {
             return;
         }
@@ -155,6 +157,8 @@ void AnalyticalReportDialog::export_file(Format format) {
                                 QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.").arg(kind, path));
         style::set_status(status_label_, QStringLiteral("✅ %1 با موفقیت ذخیره شد").arg(kind),
                           style::GREEN);
+    } catch (const InputRefused& e) {
+        MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         std::cerr << "AnalyticalReportDialog::export_" << (pdf ? "pdf" : "excel") << ": "
                   << e.what() << std::endl;

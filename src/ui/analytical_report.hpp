@@ -31,6 +31,7 @@ public:
         std::string end_date;
         std::optional<std::string> area;  // none for "همه نواحی"
     };
+    // Throws report_texts::InputRefused for a date that is not a real one.
     ReportData get_report_data() const;
 
     void preview_report();

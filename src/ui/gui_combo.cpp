@@ -2,7 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace ui::combo {
 
@@ -68,5 +71,53 @@ void set_text(QComboBox* combo, const QString& value) {
 }
 
 QString text(const QComboBox* combo) { return combo->currentText(); }
+
+ChoiceSignal::ChoiceSignal(QComboBox* combo) : QObject(combo), combo_(combo) {
+    setObjectName(QStringLiteral("choice_signal"));
+    combo->installEventFilter(this);
+    watch_line_edit();
+    connect(combo, &QComboBox::activated, this, &ChoiceSignal::on_activated);
+}
+
+bool ChoiceSignal::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == combo_) {
+        watch_line_edit();
+    }
+    if (typing_ || !combo_->isEditable()) {
+        return false;
+    }
+    const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+    const bool ends_typing = event->type() == QEvent::FocusOut ||
+                             (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter));
+    if (!ends_typing) {
+        return false;
+    }
+    // Handled here, with the flag up, so that an activation it causes is
+    // known as typing. An ignored key still goes on to the parent widgets.
+    const QScopedValueRollback<bool> during(typing_, true);
+    watched->event(event);
+    return true;
+}
+
+void ChoiceSignal::watch_line_edit() {
+    // An editable list gets a new line edit each time it becomes editable.
+    if (combo_->lineEdit() && combo_->lineEdit() != line_edit_) {
+        line_edit_ = combo_->lineEdit();
+        line_edit_->installEventFilter(this);
+    }
+}
+
+void ChoiceSignal::on_activated() {
+    if (!typing_) {
+        Q_EMIT chosen();
+    }
+}
+
+ChoiceSignal* choice_signal(QComboBox* combo) {
+    if (auto* existing = combo->findChild<ChoiceSignal*>(QString(), Qt::FindDirectChildrenOnly)) {
+        return existing;
+    }
+    return new ChoiceSignal(combo);
+}
 
 }  // namespace ui::combo

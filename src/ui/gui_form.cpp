@@ -26,6 +26,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 QLabel* sunken_label(const QFont& font, const QString& background, const QString& color,
                      int width_chars, Qt::Alignment align, QWidget* parent) {
     auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     QString css = QStringLiteral("QLabel { background-color: %1; border: 2px inset #c8c8c8;")
                       .arg(background);
@@ -133,24 +134,24 @@ void ProjectReportApp::create_form(QWidget* parent) {
     add_label(2, QStringLiteral("📍 ناحیه:"));
     area_combo = choice_list(QStringLiteral("area_combo"), 25, parent);
     grid->addWidget(area_combo, 2, 1, cell);
-    connect(area_combo, &QComboBox::activated, this, &ProjectReportApp::on_area_change);
+    connect(combo::choice_signal(area_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_area_change);
 
     add_label(3, QStringLiteral("Main:"));
     main_combo = choice_list(QStringLiteral("main_combo"), 25, parent);
     grid->addWidget(main_combo, 3, 1, cell);
-    connect(main_combo, &QComboBox::activated, this, &ProjectReportApp::on_main_select);
+    connect(combo::choice_signal(main_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_main_select);
 
     add_label(4, QStringLiteral("Submain 1:"));
     submain1_combo = choice_list(QStringLiteral("submain1_combo"), 25, parent);
     combo::set_state(submain1_combo, combo::State::disabled);
     grid->addWidget(submain1_combo, 4, 1, cell);
-    connect(submain1_combo, &QComboBox::activated, this, &ProjectReportApp::on_submain1_select);
+    connect(combo::choice_signal(submain1_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_submain1_select);
 
     add_label(5, QStringLiteral("Submain 2:"));
     submain2_combo = choice_list(QStringLiteral("submain2_combo"), 25, parent);
     combo::set_state(submain2_combo, combo::State::disabled);
     grid->addWidget(submain2_combo, 5, 1, cell);
-    connect(submain2_combo, &QComboBox::activated, this, &ProjectReportApp::on_submain2_select);
+    connect(combo::choice_signal(submain2_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_submain2_select);
 
     add_label(6, QStringLiteral("شرح کار:"));
     desc_text = description_box(QStringLiteral("desc_text"), style::arial(11),
@@ -170,7 +171,7 @@ void ProjectReportApp::create_form(QWidget* parent) {
     desc_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     grid->addWidget(desc_combo, 6, 3, cell);
     desc_combo->hide();
-    connect(desc_combo, &QComboBox::activated, this, &ProjectReportApp::on_description1_select);
+    connect(combo::choice_signal(desc_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_description1_select);
 
     add_label(7, QStringLiteral("شرح دوم:"));
     desc2_text = description_box(QStringLiteral("desc2_text"), style::arial(10),

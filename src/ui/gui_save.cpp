@@ -2,7 +2,6 @@
 
 #include "ui/gui.hpp"
 
-#include "app/core/whole_number.hpp"
 #include "calendar/date_utils.hpp"
 #include "documents/number_text.hpp"
 #include "store/database.hpp"
@@ -15,7 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <limits>
+#include <algorithm>
 #include <exception>
 
 namespace ui {
@@ -24,45 +23,9 @@ namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
 
-// A part of a date read as the calendar reads it; nothing for anything else
-// or a negative number.
-std::optional<int> date_part(const QString& raw) {
-    const std::optional<long long> value = whole_number::read(raw);
-    if (!value || *value < 0 || *value > std::numeric_limits<int>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int>(*value);
-}
-
-// The stored form of the typed (trimmed) date, or nothing when the date is
-// not a real one. to_gregorian hands back its input unchanged both when it
-// passes a Gregorian date through and when it cannot convert; only the
-// first, a real date with a year above 1900, is accepted. Either way the
-// result is written with two-digit month and day.
-std::optional<std::string> stored_date(const QString& typed) {
-    const QString converted = QString::fromStdString(date_utils::to_gregorian(s(typed)));
-    const QStringList parts = converted.split(QLatin1Char('-'));
-    if (parts.size() != 3) {
-        return std::nullopt;
-    }
-    const auto year = date_part(parts[0]);
-    const auto month = date_part(parts[1]);
-    const auto day = date_part(parts[2]);
-    if (!year || !month || !day) {
-        return std::nullopt;
-    }
-    const bool passed_through = converted == typed;
-    if (passed_through && *year <= 1900) {
-        return std::nullopt;
-    }
-    if (!date_utils::is_valid_gregorian({*year, *month, *day})) {
-        return std::nullopt;
-    }
-    return QStringLiteral("%1-%2-%3")
-        .arg(*year, 4, 10, QLatin1Char('0'))
-        .arg(*month, 2, 10, QLatin1Char('0'))
-        .arg(*day, 2, 10, QLatin1Char('0'))
-        .toStdString();
+bool is_known_area(const QString& area) {
+    const std::vector<std::string> areas = database::get_all_areas();
+    return std::find(areas.begin(), areas.end(), s(area)) != areas.end();
 }
 
 }  // namespace
@@ -100,7 +63,7 @@ void ProjectReportApp::save_report() {
         return;
     }
 
-    const auto report_date = stored_date(date);
+    const auto report_date = date_utils::checked_gregorian(s(date), date_utils::Years::plausible);
     if (!report_date) {
         MessageBox::error(this, title, QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
         return;
@@ -110,6 +73,14 @@ void ProjectReportApp::save_report() {
                                                     s(description));
     if (!details) {
         MessageBox::error(this, title, QStringLiteral("❌ اطلاعات آیتم یافت نشد!"));
+        return;
+    }
+
+    // A typed area outside the areas table would start totals of its own.
+    if (!is_known_area(area) &&
+        !MessageBox::question(
+            this, QStringLiteral("تأیید"),
+            QStringLiteral("⚠️ ناحیه '%1' در فهرست نواحی نیست. با این حال ثبت شود؟").arg(area))) {
         return;
     }
 

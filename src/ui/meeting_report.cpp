@@ -6,6 +6,7 @@
 #include "ui/date_picker.hpp"
 #include "ui/message_box.hpp"
 #include "ui/meeting_preview.hpp"
+#include "ui/report_texts.hpp"
 #include "ui/style.hpp"
 
 #include <QComboBox>
@@ -191,9 +192,11 @@ minutes::MeetingReportData MeetingReportDialog::get_report_data() {
         }
     }
 
-    const std::string previous = date_utils::to_gregorian(data.previous_date);
-    const std::string start = date_utils::to_gregorian(data.start_date);
-    const std::string end = date_utils::to_gregorian(data.end_date);
+    using report_texts::stored_date;
+    stored_date(data.report_date, "تاریخ گزارش");
+    const std::string previous = stored_date(data.previous_date, "تاریخ مقادیر قبلی");
+    const std::string start = stored_date(data.start_date, "تاریخ شروع دوره");
+    const std::string end = stored_date(data.end_date, "تاریخ پایان دوره");
     data.previous_values = database::get_meeting_previous_values(data.area, previous);
     data.period_values = database::get_meeting_period_values(data.area, start, end);
     return data;
@@ -215,6 +218,8 @@ void MeetingReportDialog::preview_report() {
                           QStringLiteral("✅ %1 آیتم در پیشنمایش نمایش داده شد")
                               .arg(merged.lines.size()),
                           style::GREEN);
+    } catch (const report_texts::InputRefused& error) {
+        MessageBox::error(this, ERROR_TITLE, QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
         print_trace("preview_report", error);
         MessageBox::error(this, ERROR_TITLE,
@@ -259,13 +264,20 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
                               QStringLiteral("❌ هیچ دادهای برای خروجی وجود ندارد!"));
             return;
         }
-        const QString proposed = QStringLiteral("صورت_جلسه_%1_%2.%3")
-                                     .arg(qs(data.area), qs(data.meeting_number), kind.suffix);
+        const QString proposed = report_texts::safe_file_name(
+            QStringLiteral("صورت_جلسه_%1_%2.%3")
+                .arg(qs(data.area), qs(data.meeting_number), kind.suffix));
         file_path = FileDialog::getSaveFileName(this, {}, kind.suffix, kind.filter, proposed);
         if (file_path.isEmpty()) {
             return;
         }
+        if (!number_still_free(data)) {
+            return;
+        }
         kind.writer(data, std::filesystem::path(file_path.toStdU16String()));
+    } catch (const report_texts::InputRefused& error) {
+        MessageBox::error(this, ERROR_TITLE, QString::fromUtf8(error.what()));
+        return;
     } catch (const std::exception& error) {
         print_trace(kind.handler, error);
         MessageBox::error(this, ERROR_TITLE, kind.failure_message + QString::fromUtf8(error.what()));
@@ -287,14 +299,32 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
     style::set_status(status_label_, kind.status_text, style::GREEN);
 }
 
+bool MeetingReportDialog::recorded_here(const minutes::MeetingReportData& data) const {
+    return recorded_ && recorded_->meeting_number == data.meeting_number &&
+           recorded_->area == data.area && recorded_->previous_date == data.previous_date &&
+           recorded_->start_date == data.start_date && recorded_->end_date == data.end_date;
+}
+
+bool MeetingReportDialog::number_still_free(const minutes::MeetingReportData& data) {
+    if (recorded_here(data) || !database::is_meeting_number_recorded(data.meeting_number)) {
+        return true;
+    }
+    // Recorded meanwhile by another user or by the tool: the minutes take the
+    // next free number, and the user saves again.
+    update_meeting_number();
+    MessageBox::error(this, ERROR_TITLE,
+                      QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. شماره به %2 "
+                                     "تغییر کرد؛ دوباره ذخیره کنید.")
+                          .arg(qs(data.meeting_number), meeting_number_entry_->text()));
+    return false;
+}
+
 void MeetingReportDialog::record_header(const minutes::MeetingReportData& data) {
-    const RecordedMinutes these{data.meeting_number, data.area, data.previous_date,
-                                data.start_date, data.end_date};
-    if (recorded_ && recorded_->meeting_number == these.meeting_number &&
-        recorded_->area == these.area && recorded_->previous_date == these.previous_date &&
-        recorded_->start_date == these.start_date && recorded_->end_date == these.end_date) {
+    if (recorded_here(data)) {
         return;  // the other document, or another copy, of minutes already recorded
     }
+    const RecordedMinutes these{data.meeting_number, data.area, data.previous_date,
+                                data.start_date, data.end_date};
     // A blank number would end the numbering: the next number is read from it.
     if (QString::fromStdString(data.meeting_number).trimmed().isEmpty()) {
         throw std::runtime_error("شماره صورت جلسه خالی است");

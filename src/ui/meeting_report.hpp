@@ -26,8 +26,9 @@ public:
     void load_areas();
     void on_area_select();
     void update_meeting_number();
-    // Throws std::runtime_error("❌ تمام فیلدها را پر کنید!") on missing inputs;
-    // store failures pass through.
+    // Throws std::runtime_error("❌ تمام فیلدها را پر کنید!") on missing inputs,
+    // report_texts::InputRefused for a date that is not a real one; store
+    // failures pass through.
     minutes::MeetingReportData get_report_data();
 
     void preview_report();
@@ -44,6 +45,11 @@ private:
     // Records the header of the minutes just saved, unless this dialog has
     // already recorded these minutes (same number, area and dates).
     void record_header(const minutes::MeetingReportData& data);
+    // Whether this dialog recorded these minutes (same number, area and dates).
+    bool recorded_here(const minutes::MeetingReportData& data) const;
+    // Whether the minutes may still take their number. When another header
+    // has taken it meanwhile: shows the next number, says so, and answers no.
+    bool number_still_free(const minutes::MeetingReportData& data);
     // After a recorded minutes, a change of what the minutes covers starts
     // the next minutes: the field then shows the next proposed number.
     void on_coverage_changed();

@@ -19,6 +19,15 @@ SeamState& seam() {
     return s;
 }
 
+// A modal box whose text is shown as typed: names and error texts may hold
+// characters that a rich-text box would take for markup.
+QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                     const QString& text, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 }  // namespace
 
 void MessageBox::record(Kind kind, const QString& title, const QString& text) {
@@ -30,7 +39,7 @@ void MessageBox::error(QWidget* parent, const QString& title, const QString& tex
         record(Kind::Error, title, text);
         return;
     }
-    QMessageBox::critical(parent, title, text);
+    show_box(parent, QMessageBox::Critical, title, text, QMessageBox::Ok);
 }
 
 void MessageBox::information(QWidget* parent, const QString& title, const QString& text) {
@@ -38,7 +47,7 @@ void MessageBox::information(QWidget* parent, const QString& title, const QStrin
         record(Kind::Information, title, text);
         return;
     }
-    QMessageBox::information(parent, title, text);
+    show_box(parent, QMessageBox::Information, title, text, QMessageBox::Ok);
 }
 
 bool MessageBox::question(QWidget* parent, const QString& title, const QString& text) {
@@ -51,8 +60,8 @@ bool MessageBox::question(QWidget* parent, const QString& title, const QString& 
         seam().answers.pop_front();
         return yes;
     }
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return show_box(parent, QMessageBox::Question, title, text,
+                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void MessageBox::setTestMode(bool on) { seam().test_mode = on; }

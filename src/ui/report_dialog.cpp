@@ -79,8 +79,8 @@ void ReportDialog::generate(Format format) {
     try {
         const std::string start = trimmed(start_entry_->text());
         const std::string end = trimmed(end_entry_->text());
-        const std::string start_g = date_utils::to_gregorian(start);
-        const std::string end_g = date_utils::to_gregorian(end);
+        const std::string start_g = stored_date(start, START_FIELD);
+        const std::string end_g = stored_date(end, END_FIELD);
         const QString area_choice = area_combo_->currentText();
         const std::string area = area_choice == ALL_AREAS ? std::string() : utf8(area_choice);
 
@@ -97,7 +97,7 @@ void ReportDialog::generate(Format format) {
         const QString path = FileDialog::getSaveFileName(
             this, {}, suffix,
             pdf ? QStringLiteral("PDF files (*.pdf)") : QStringLiteral("Excel files (*.xlsx)"),
-            QStringLiteral("Report_%1_to_%2.%3").arg(qs(start), qs(end), suffix));
+            safe_file_name(QStringLiteral("Report_%1_to_%2.%3").arg(qs(start), qs(end), suffix)));
         if (path.isEmpty()) {
             return;
         }
@@ -110,6 +110,8 @@ void ReportDialog::generate(Format format) {
                                 QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.")
                                     .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"), path));
         close();
+    } catch (const InputRefused& e) {
+        MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ ") + QString::fromUtf8(e.what()));
     }

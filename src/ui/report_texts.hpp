@@ -7,12 +7,17 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace ui::report_texts {
 
 // The area choice that stands for no area filter in the two report dialogs.
 inline const QString ALL_AREAS = QStringLiteral("همه نواحی");
+// The names of the two date fields of the report dialogs, in refusals.
+constexpr std::string_view START_FIELD = "تاریخ شروع";
+constexpr std::string_view END_FIELD = "تاریخ پایان";
 // The cell text of a grouped row that has no area.
 inline const QString NO_AREA = QStringLiteral("بدون ناحیه");
 
@@ -24,6 +29,22 @@ inline std::string trimmed(const QString& text) { return text.trimmed().toStdStr
 // A path chosen in the file-save dialog as a filesystem path, without a
 // detour through the local 8-bit encoding.
 std::filesystem::path to_path(const QString& chosen);
+
+// A refusal of the user's input; its message is complete as it stands.
+class InputRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The stored form of a typed (trimmed) date for the queries. An empty text
+// keeps its meaning: it goes through to_gregorian as before. Any other text
+// must be a real date; otherwise throws InputRefused with
+// "❌ {field} معتبر نیست!".
+std::string stored_date(const std::string& typed, std::string_view field);
+
+// A proposed file name that every file system takes: each of / \\ : * ? " < > |
+// and each control character becomes "-".
+QString safe_file_name(const QString& proposed);
 
 // The area of a grouped row as shown: "بدون ناحیه" when missing or empty.
 QString area_or_none(const std::optional<std::string>& area);

@@ -49,6 +49,7 @@ void install_fonts() {
 
 QLabel* label(const QString& text, const QFont& font, const QString& color, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);  // names and typed texts are shown, never interpreted
     l->setFont(font);
     QString css = QStringLiteral("background-color: %1;").arg(BACKGROUND);
     if (!color.isEmpty()) {

@@ -79,6 +79,7 @@ void ToolTip::showtip() {
         QStringLiteral("QFrame#tipwindow { background-color: #ffffe0; border: 1px solid #000000; }"));
 
     auto* label = new QLabel(text, tip);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("tiplabel"));
     label->setFont(style::nazanin(10));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace database;
@@ -448,8 +451,37 @@ TEST_F(Store, MinutesNumbersRunOverAllAreasFromTheLastRecordedHeader) {
     EXPECT_EQ(get_next_meeting_number("A"), "100");
     save_meeting_report(header("999", "A"));
     EXPECT_EQ(get_next_meeting_number("A"), "1000");
-    save_meeting_report(header("x12", "A"));
-    EXPECT_THROW(get_next_meeting_number("A"), std::invalid_argument);
+    // Stored texts that are no minutes number are passed over.
+    for (const char* bad : {"x12", "abc", "12a", "1e3", "-5", "0", "99999999999999999999", ""}) {
+        save_meeting_report(header(bad, "A"));
+        EXPECT_EQ(get_next_meeting_number("A"), "1000") << bad;
+    }
+    EXPECT_TRUE(is_meeting_number_recorded("999"));
+    EXPECT_FALSE(is_meeting_number_recorded("1000"));
+}
+
+TEST_F(Store, NextMinutesNumberPassesOverNumbersTakenOutOfTurn) {
+    const auto header = [](const std::string& number) {
+        return MeetingHeader{number, "A", "1403-01-01", "1402-12-01", "0", "7"};
+    };
+    save_meeting_report(header("006"));
+    save_meeting_report(header("007"));
+    save_meeting_report(header("009"));
+    save_meeting_report(header("005"));
+    EXPECT_EQ(get_next_meeting_number("A"), "008");
+}
+
+TEST(MeetingNumberText, ReadsWholeNumbersFromOneToTheLimit) {
+    const std::vector<std::pair<const char*, std::optional<std::int64_t>>> cases = {
+        {"7", 7},          {"007", 7},     {" 12 ", 12},      {"۱۲", 12},
+        {"999999", 999999}, {"1000000", {}}, {"0", {}},      {"-5", {}},
+        {"abc", {}},       {"12a", {}},    {"1e3", {}},       {"1.5", {}},
+        {"", {}},          {"99999999999999999999", {}},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(read_meeting_number(text), expected) << text;
+    }
+    EXPECT_EQ(format_meeting_number(7), "007");
 }
 
 TEST_F(Store, MinutesQuantitiesIncludeTheirBoundDays) {

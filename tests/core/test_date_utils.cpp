@@ -4,6 +4,10 @@
 
 #include <QDate>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 using date_utils::Date;
 
 namespace {
@@ -125,3 +129,47 @@ TEST(Calendar, TodayRoundTrips) {
 }
 
 }  // namespace
+
+TEST(CheckedGregorian, GivesTheStoredFormOfRealDatesOnly) {
+    using date_utils::Years;
+    struct Case {
+        const char* entry;
+        std::optional<std::string> any;        // with Years::any
+        std::optional<std::string> plausible;  // with Years::plausible
+    };
+    const std::optional<std::string> none;
+    const std::vector<Case> cases = {
+        {"1403/01/01", "2024-03-20", "2024-03-20"},
+        {" 1403-1-1 ", "2024-03-20", "2024-03-20"},
+        {"۱۴۰۳/۰۱/۰۱", "2024-03-20", "2024-03-20"},
+        {"1403/12/30", "2025-03-20", "2025-03-20"},
+        {"2024-3-5", "2024-03-05", "2024-03-05"},      // Gregorian, rewritten in full
+        {"۲۰۲۴-۰۳-۲۰", "2024-03-20", "2024-03-20"},
+        {"1300/01/01", "1921-03-21", "1921-03-21"},
+        {"1499/12/29", "2121-03-20", "2121-03-20"},
+        {"2120-12-31", "2120-12-31", "2120-12-31"},
+        {"1402-07-31", none, none},                     // month 7 has 30 days
+        {"1402-13-40", none, none},
+        {"1402/12/30", none, none},                     // 1402 is no leap year
+        {"2024-13-45", none, none},
+        {"2023-02-29", none, none},
+        {"abc", none, none},
+        {"", none, none},
+        {"1403.01.01", none, none},
+        {"1403/01/01/02", none, none},
+        {"99999999999/1/1", none, none},
+        {"2024/03/20", "2645-06-10", none},             // Jalali year 2024
+        {"99/1/1", "0720-03-21", none},
+        {"1299/12/29", "1921-03-20", none},
+        {"1500/01/01", "2121-03-21", none},
+        {"1920-12-31", "1920-12-31", none},
+        {"2121-01-01", "2121-01-01", none},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(date_utils::checked_gregorian(c.entry), c.any) << c.entry;
+        EXPECT_EQ(date_utils::checked_gregorian(c.entry, Years::plausible), c.plausible) << c.entry;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.entry;
+    }
+    EXPECT_EQ(date_utils::invalid_date_message("تاریخ شروع"), "❌ تاریخ شروع معتبر نیست!");
+}

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,57 @@ TEST(ToolUsage, WrongUsageExitsWithTwoAndTouchesNothing) {
         EXPECT_EQ(run.status, 2) << shown << "\n" << run.err;
         EXPECT_NE(run.err.find("--help"), std::string::npos) << shown;
         EXPECT_FALSE(fs::exists(folder / "data")) << shown;
+    }
+}
+
+TEST(ToolUsage, DatesThatAreNoRealDatesAndBadMinutesNumbersAreWrongUsage) {
+    TempDir folder;
+    const std::string f = folder.path().string();
+    const auto report = [&](const char* from, const char* to) {
+        return std::vector<std::string>{"--folder", f,    "report", "pdf",  "--from",
+                                        from,       "--to", to,       "--out", "x.pdf"};
+    };
+    const auto minutes = [&](std::vector<std::string> changed) {
+        std::vector<std::string> args = {"--folder", f, "minutes", "docx", "--area", "A",
+                                         "--user", "u", "--out", "x.docx"};
+        std::map<std::string, std::string> dates = {
+            {"--previous", "1402-01-01"}, {"--start", "1402-01-02"}, {"--end", "1402-02-01"}};
+        for (std::size_t i = 0; i + 1 < changed.size(); i += 2) {
+            dates[changed[i]] = changed[i + 1];
+        }
+        for (const auto& [option, value] : dates) {
+            args.insert(args.end(), {option, value});
+        }
+        return args;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string number_message = "--number needs a whole number from 1 to 999999";
+    const std::vector<Case> cases = {
+        {report("1402-07-31", "1402-08-05"), "❌ تاریخ شروع معتبر نیست!"},
+        {report("1402-01-01", "1402-13-40"), "❌ تاریخ پایان معتبر نیست!"},
+        {report("1402/12/30", "1403-01-01"), "❌ تاریخ شروع معتبر نیست!"},
+        {report("1402-01-01", "2024-02-30"), "❌ تاریخ پایان معتبر نیست!"},
+        {minutes({"--previous", "abc"}), "❌ تاریخ مقادیر قبلی معتبر نیست!"},
+        {minutes({"--start", "1402-07-31"}), "❌ تاریخ شروع دوره معتبر نیست!"},
+        {minutes({"--end", "1402/02"}), "❌ تاریخ پایان دوره معتبر نیست!"},
+        {minutes({"--date", "1402-13-01"}), "❌ تاریخ گزارش معتبر نیست!"},
+        {minutes({"--number", "abc"}), number_message},
+        {minutes({"--number", "12a"}), number_message},
+        {minutes({"--number", "1e3"}), number_message},
+        {minutes({"--number", "-5"}), number_message},
+        {minutes({"--number", "0"}), number_message},
+        {minutes({"--number", "1000000"}), number_message},
+        {minutes({"--number", "99999999999999999999"}), number_message},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        const ToolRun run = run_tool(args);
+        EXPECT_EQ(run.status, 2) << c.message << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(folder / "data")) << c.message;
     }
 }
 
@@ -298,6 +350,34 @@ TEST_F(ToolOnSeededFolder, MinutesRecordTheirHeaderOncePerNumber) {
     EXPECT_EQ(query_text(db(), "SELECT CAST(meeting_number AS INTEGER) FROM meeting_reports "
                                "ORDER BY id DESC LIMIT 1"),
               std::to_string(std::stoll(same) + 1) + "|\n");
+}
+
+TEST_F(ToolOnSeededFolder, AGivenMinutesNumberIsStoredFormattedAndNeverTakenTwice) {
+    const auto minutes = [&](const char* number, const char* previous, const fs::path& out) {
+        return tool({"minutes", "xlsx", "--area", AREA, "--previous", previous, "--start",
+                     "1401-01-02", "--end", "1402-12-29", "--user", "u7", "--number", number,
+                     "--out", out.string()});
+    };
+    const std::int64_t before = count_rows(db(), "meeting_reports");
+    ToolRun run = minutes("42", "1401-01-01", out_ / "42.xlsx");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(query_text(db(), "SELECT meeting_number FROM meeting_reports ORDER BY id DESC "
+                               "LIMIT 1"),
+              "042|\n");
+
+    // Other minutes under a recorded number: refused, nothing written.
+    for (const char* taken : {"42", "042", "۴۲"}) {
+        const fs::path out = out_ / "other.xlsx";
+        run = minutes(taken, "1401-06-01", out);
+        EXPECT_EQ(run.status, 1) << taken;
+        EXPECT_NE(run.err.find("❌ شماره صورت‌جلسه 042 قبلاً ثبت شده است!"), std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(out)) << taken;
+    }
+    // The same minutes again (their other format) are written, not recorded again.
+    run = minutes("042", "1401-01-01", out_ / "42-again.xlsx");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(count_rows(db(), "meeting_reports"), before + 1);
 }
 
 TEST_F(ToolOnSeededFolder, NothingToWriteOrAnUnwritableFileFails) {

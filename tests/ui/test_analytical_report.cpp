@@ -216,6 +216,41 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(), QStringLiteral("✅ آماده"));
     }
 
+    // A date that is not a real one is refused by the preview and both
+    // exports, naming its field; nothing is shown, asked or written.
+    void dates_that_are_no_dates_are_refused_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message");
+        const QString bad_start = QStringLiteral("❌ تاریخ شروع معتبر نیست!");
+        const QString bad_end = QStringLiteral("❌ تاریخ پایان معتبر نیست!");
+        QTest::newRow("day 31 of month 7") << "1402-07-31" << "1402-08-05" << bad_start;
+        QTest::newRow("month 13") << "1402-05-01" << "1402-13-40" << bad_end;
+        QTest::newRow("words") << QStringLiteral("دیروز") << "1402-05-31" << bad_start;
+        QTest::newRow("gregorian that does not exist") << "1402-05-01" << "2023-13-01" << bad_end;
+    }
+    void dates_that_are_no_dates_are_refused() {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        store_month();
+        auto* dialog = open_dialog(QStringLiteral("همه نواحی"), start, end);
+        FileDialog::setNextFileName(QString::fromStdString((*out_ / "a.pdf").string()));
+        dialog->preview_report();
+        dialog->export_pdf();
+        dialog->export_excel();
+        QCOMPARE(MessageBox::shown().size(), size_t(3));
+        for (const auto& shown : MessageBox::shown()) {
+            QCOMPARE(shown.kind, MessageBox::Kind::Error);
+            QCOMPARE(shown.title, QStringLiteral("خطا"));
+            QCOMPARE(shown.text, message);
+        }
+        QVERIFY(previews(dialog).isEmpty());
+        QVERIFY(FileDialog::asked().empty());
+        QVERIFY(std::filesystem::is_empty(out_->path()));
+        QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(), QStringLiteral("✅ آماده"));
+    }
+
     void cancelled_export_writes_nothing() {
         store_month();
         auto* dialog = open_dialog();

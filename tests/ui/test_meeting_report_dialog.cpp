@@ -395,14 +395,47 @@ private Q_SLOTS:
         QVERIFY(recorded_headers().empty());
     }
 
+    void a_number_taken_meanwhile_is_refreshed_and_nothing_written() {
+        test_support::TempProgramFolder folder;
+        test_support::TempDir out;
+        add_sample_data();
+        DialogHolder d;
+        fill_form(d);
+        QCOMPARE(d.number(), QStringLiteral("001"));
+        // Another user, or the tool, records 001 after the dialog proposed it.
+        database::save_meeting_report({"001", "ب", "1403-01-01", "1402-12-01", "0", "u"});
+        const fs::path docx = out / "m.docx";
+        FileDialog::setNextFileName(q(docx));
+        d->export_word();
+        QVERIFY(!fs::exists(docx));
+        QCOMPARE(d.number(), QStringLiteral("002"));
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
+        QCOMPARE(MessageBox::shown()[0].text,
+                 QStringLiteral("❌ شماره صورت‌جلسه 001 در این فاصله ثبت شده است. شماره به 002 "
+                                "تغییر کرد؛ دوباره ذخیره کنید."));
+        QCOMPARE(d.status()->text(), QStringLiteral("✅ آماده"));
+        QCOMPARE(recorded_headers().size(), size_t(1));
+
+        // Saved again, the minutes take the new number.
+        MessageBox::clearShown();
+        FileDialog::setNextFileName(q(docx));
+        d->export_word();
+        QVERIFY(fs::exists(docx));
+        QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Information);
+        QCOMPARE(recorded_headers().size(), size_t(2));
+        QCOMPARE(recorded_headers()[1].meeting_number, std::string("002"));
+    }
+
     void a_failure_to_record_is_never_shown_as_success() {
         test_support::TempProgramFolder folder;
         test_support::TempDir out;
         add_sample_data();
         DialogHolder d;
         fill_form(d);
-        // Another program records 001 after the dialog proposed it.
-        database::save_meeting_report({"001", "ب", "1403-01-01", "1402-12-01", "0", "u"});
+        database::get_connection().exec(
+            "CREATE TRIGGER refuse BEFORE INSERT ON meeting_reports "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         const fs::path docx = out / "m.docx";
         FileDialog::setNextFileName(q(docx));
         d->export_word();
@@ -413,24 +446,87 @@ private Q_SLOTS:
         QVERIFY(MessageBox::shown()[0].text.startsWith(
             QStringLiteral("❌ فایل در %1 ذخیره شد ولی صورت جلسه ثبت نشد: ").arg(q(docx))));
         QCOMPARE(d.status()->text(), QStringLiteral("✅ آماده"));
-        QCOMPARE(recorded_headers().size(), size_t(1));
+        QVERIFY(recorded_headers().empty());
+    }
+
+    void a_stored_header_without_a_number_is_passed_over() {
+        test_support::TempProgramFolder folder;
+        test_support::TempDir out;
+        add_sample_data();
+        database::save_meeting_report({"004", "ب", "1403-01-01", "1402-12-01", "0", "u"});
+        for (const char* bad : {"x", "12a", "99999999999999999999"}) {
+            database::save_meeting_report({bad, "ب", "1403-01-01", "1402-12-01", "0", "u"});
+        }
+        DialogHolder d;
+        QCOMPARE(d.number(), QStringLiteral("005"));
+        fill_form(d);
+        FileDialog::setNextFileName(q(out / "m.docx"));
+        d->export_word();
+        QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Information);
+        QCOMPARE(recorded_headers().back().meeting_number, std::string("005"));
     }
 
     void a_blank_number_is_never_recorded() {
         test_support::TempProgramFolder folder;
         test_support::TempDir out;
         add_sample_data();
-        // A header whose number is no whole number: the store cannot propose one.
-        database::save_meeting_report({"x", "ب", "1403-01-01", "1402-12-01", "0", "u"});
         DialogHolder d;
         QCOMPARE(d.areas()->currentText(), QStringLiteral("الف"));
-        QCOMPARE(d.number(), QString());
+        d.entry("meeting_number_entry")->clear();  // as after a failed proposal
         fill_form(d);
         FileDialog::setNextFileName(q(out / "m.docx"));
         d->export_word();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
-        QCOMPARE(recorded_headers().size(), size_t(1));
+        QVERIFY(recorded_headers().empty());
+    }
+
+    // A date that is not a real one is refused, naming its field, by the
+    // preview and both exports; nothing is asked, written or recorded.
+    void dates_that_are_no_dates_are_refused_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("previous: words") << QByteArray("previous_date_entry") << "abc"
+                                         << QStringLiteral("❌ تاریخ مقادیر قبلی معتبر نیست!");
+        QTest::newRow("start: month 13") << QByteArray("start_date_entry") << "1403-13-01"
+                                         << QStringLiteral("❌ تاریخ شروع دوره معتبر نیست!");
+        QTest::newRow("end: day 31 of month 7") << QByteArray("end_date_entry") << "1402-07-31"
+                                                << QStringLiteral("❌ تاریخ پایان دوره معتبر نیست!");
+        QTest::newRow("report date: no leap day") << QByteArray("report_date_entry") << "1402/12/30"
+                                                  << QStringLiteral("❌ تاریخ گزارش معتبر نیست!");
+    }
+    void dates_that_are_no_dates_are_refused() {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        test_support::TempProgramFolder folder;
+        test_support::TempDir out;
+        add_sample_data();
+        DialogHolder d;
+        fill_form(d);
+        d.entry(field.constData())->setText(typed);
+        FileDialog::setNextFileName(q(out / "m.docx"));
+        for (const char* button : {"preview_button", "word_button", "excel_button"}) {
+            QTest::mouseClick(d.child<QPushButton>(button), Qt::LeftButton);
+        }
+        QCOMPARE(shown_texts(), (QStringList{message, message, message}));
+        QVERIFY(FileDialog::asked().empty());
+        QVERIFY(fs::is_empty(out.path()));
+        QVERIFY(d.previews().isEmpty());
+        QVERIFY(recorded_headers().empty());
+        QCOMPARE(d.entry(field.constData())->text(), typed);
+    }
+
+    void an_area_name_makes_a_safe_file_name() {
+        test_support::TempProgramFolder folder;
+        database::add_area("بلوک A/B");
+        add_report("2024-03-10", "بلوک A/B", "بتن", "m3", "C-1", 5);
+        DialogHolder d;
+        fill_form(d);
+        d->export_excel();  // cancelled
+        QCOMPARE(FileDialog::asked().size(), size_t(1));
+        QCOMPARE(FileDialog::asked()[0].initialName, QStringLiteral("صورت_جلسه_بلوک A-B_001.xlsx"));
     }
 };
 

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void cascade_walk();
     void description_keeps_quantity_upper_levels_erase_it();
     void clear_form_keeps_date_area_and_totals();
+    void typing_into_a_list_runs_no_handler();
 
     void quantity_texts_data();
     void quantity_texts();
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void dates();
     void saved_record_takes_item_from_catalogue();
     void item_not_found_is_refused();
+    void unknown_area_asks_first();
     void store_failure_keeps_form();
 
     void format_total_data();
@@ -446,6 +448,61 @@ void TestProjectReportApp::description_keeps_quantity_upper_levels_erase_it() {
     }
 }
 
+void TestProjectReportApp::typing_into_a_list_runs_no_handler() {
+    enum class End { return_on_list, enter_on_list, return_on_line_edit, leave_field };
+    struct Case {
+        QComboBox* ui::ProjectReportApp::*list;
+        QString typed;  // an existing choice other than the current one
+        End end;
+    };
+    const std::vector<Case> cases = {
+        {&ui::ProjectReportApp::main_combo, QStringLiteral("M2"), End::return_on_list},
+        {&ui::ProjectReportApp::main_combo, QStringLiteral("M2"), End::enter_on_list},
+        {&ui::ProjectReportApp::main_combo, QStringLiteral("M2"), End::return_on_line_edit},
+        {&ui::ProjectReportApp::main_combo, QStringLiteral("M2"), End::leave_field},
+        {&ui::ProjectReportApp::submain1_combo, QStringLiteral("S2"), End::return_on_list},
+        {&ui::ProjectReportApp::submain1_combo, QStringLiteral("S2"), End::leave_field},
+        {&ui::ProjectReportApp::submain2_combo, QStringLiteral("T2"), End::return_on_list},
+        {&ui::ProjectReportApp::submain2_combo, QStringLiteral("T2"), End::leave_field},
+    };
+    for (const Case& c : cases) {
+        auto app = make();
+        walk_to_d1(*app);
+        QComboBox* list = (*app).*(c.list);
+        ui::combo::set_state(list, State::normal);  // as an administrator may type
+        app->quantity_entry->setText(QStringLiteral("5"));
+        const QStringList submain2_choices = ui::combo::choices(app->submain2_combo);
+
+        list->lineEdit()->clear();
+        QTest::keyClicks(list, c.typed);
+        QCOMPARE(list->currentText(), c.typed);
+        switch (c.end) {
+        case End::return_on_list: QTest::keyClick(list, Qt::Key_Return); break;
+        case End::enter_on_list: QTest::keyClick(list, Qt::Key_Enter); break;
+        case End::return_on_line_edit: QTest::keyClick(list->lineEdit(), Qt::Key_Return); break;
+        case End::leave_field: {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(list, &out);
+            break;
+        }
+        }
+        QCOMPARE(app->quantity_entry->text(), QStringLiteral("5"));
+        QCOMPARE(ui::combo::choices(app->submain2_combo), submain2_choices);
+        QCOMPARE(text_of(app->desc_combo), QStringLiteral("D1"));
+        QCOMPARE(app->unit_label->text(), QStringLiteral("متر"));
+    }
+
+    // A step through the choices with the arrow keys is a choice.
+    auto app = make();
+    walk_to_d1(*app);
+    app->quantity_entry->setText(QStringLiteral("5"));
+    ui::combo::set_state(app->main_combo, State::readonly);
+    QTest::keyClick(app->main_combo, Qt::Key_Down);
+    QCOMPARE(text_of(app->main_combo), QStringLiteral("M2"));
+    QCOMPARE(app->quantity_entry->text(), QString());
+    QCOMPARE(ui::combo::choices(app->submain1_combo), QStringList{QStringLiteral("S1")});
+}
+
 void TestProjectReportApp::clear_form_keeps_date_area_and_totals() {
     add_report("D1", "T1", "متر", 2.5, AREA_A);
     auto app = make();
@@ -566,6 +623,16 @@ void TestProjectReportApp::dates_data() {
     QTest::newRow("no date at all") << QStringLiteral("دیروز") << "";
     QTest::newRow("jalali month 13") << "1403/13/01" << "";
     QTest::newRow("two parts") << "1403/01" << "";
+    QTest::newRow("gregorian with slashes is jalali year 2024") << "2024/03/20" << "";
+    QTest::newRow("two-digit year") << "99/1/1" << "";
+    QTest::newRow("jalali 1299") << "1299/12/29" << "";
+    QTest::newRow("jalali 1300") << "1300/01/01" << "1921-03-21";
+    QTest::newRow("jalali 1499") << "1499/12/29" << "2121-03-20";
+    QTest::newRow("jalali 1500") << "1500/01/01" << "";
+    QTest::newRow("gregorian 1920") << "1920-12-31" << "";
+    QTest::newRow("gregorian 1921") << "1921-01-01" << "1921-01-01";
+    QTest::newRow("gregorian 2120") << "2120-12-31" << "2120-12-31";
+    QTest::newRow("gregorian 2121") << "2121-01-01" << "";
 }
 
 void TestProjectReportApp::dates() {
@@ -630,6 +697,46 @@ void TestProjectReportApp::saved_record_takes_item_from_catalogue() {
     MessageBox::clearShown();
     app->save_report();
     QCOMPARE(MessageBox::shown().front().text, FILL_ALL);
+}
+
+void TestProjectReportApp::unknown_area_asks_first() {
+    const QString typo = QStringLiteral("ناحیه  الف");
+    const QString question =
+        QStringLiteral("⚠️ ناحیه '%1' در فهرست نواحی نیست. با این حال ثبت شود؟").arg(typo);
+    struct Case {
+        QString area;
+        std::optional<bool> answer;  // nothing: no question expected
+        std::int64_t saved;
+    };
+    for (const Case& c : {Case{typo, false, 0}, Case{typo, true, 1}, Case{AREA_A, {}, 1}}) {
+        folder = std::make_unique<test_support::TempProgramFolder>();
+        database::add_or_update_items({{"M1", "S1", "T1", "D1", "", "متر", "C-1"}});
+        QVERIFY(database::add_area(AREA_A.toStdString()).success);
+        MessageBox::clearShown();
+        auto app = make();
+        ui::combo::set_text(app->area_combo, c.area);
+        walk_to_d1(*app);
+        app->quantity_entry->setText(QStringLiteral("2"));
+        if (c.answer) {
+            MessageBox::setNextAnswer(*c.answer);
+        }
+        app->save_report();
+        QCOMPARE(database::get_report_count(), c.saved);
+        QVERIFY(!MessageBox::shown().empty());
+        const auto& first = MessageBox::shown().front();
+        if (c.answer) {
+            QCOMPARE(first.kind, MessageBox::Kind::Question);
+            QCOMPARE(first.text, question);
+        } else {
+            QCOMPARE(first.kind, MessageBox::Kind::Information);
+        }
+        if (c.saved == 0) {
+            QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+            QCOMPARE(app->quantity_entry->text(), QStringLiteral("2"));
+            QCOMPARE(text_of(app->area_combo), typo);
+            QCOMPARE(text_of(app->desc_combo), QStringLiteral("D1"));
+        }
+    }
 }
 
 void TestProjectReportApp::item_not_found_is_refused() {

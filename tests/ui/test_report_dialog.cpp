@@ -6,13 +6,17 @@
 #include "report_fixture.hpp"
 #include "support/test_support.hpp"
 #include "ui/message_box.hpp"
+#include "ui/report_texts.hpp"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QtTest>
 
+#include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using ui::FileDialog;
 using ui::MessageBox;
@@ -103,8 +107,64 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QLineEdit*>("start_date_entry")->text(), start);
     }
 
+    // A date that is not a real one is refused, naming its field, before
+    // anything is asked or written; the dialog stays as it was.
+    void dates_that_are_no_dates_are_refused_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message");  // empty: the range is used
+        const QString bad_start = QStringLiteral("❌ تاریخ شروع معتبر نیست!");
+        const QString bad_end = QStringLiteral("❌ تاریخ پایان معتبر نیست!");
+        QTest::newRow("month 13") << "1402-13-40" << "1402-05-31" << bad_start;
+        QTest::newRow("day 31 of month 7") << "1402-05-01" << "1402-07-31" << bad_end;
+        QTest::newRow("no leap day") << "1402/12/30" << "1402-05-31" << bad_start;
+        QTest::newRow("words") << "1402-05-01" << "abc" << bad_end;
+        QTest::newRow("gregorian that does not exist") << "2023-02-30" << "1402-05-31" << bad_start;
+        QTest::newRow("two parts") << "1402/05" << "1402-05-31" << bad_start;
+        QTest::newRow("empty start keeps its meaning") << "" << "1402-05-31" << "";
+        QTest::newRow("gregorian bound") << "2023-08-01" << "1402-05-31" << "";
+    }
+    void dates_that_are_no_dates_are_refused() {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        store_month();
+        ui::ReportDialog* dialog = open_dialog(start, end);
+        dialog->generate_pdf();
+        dialog->generate_excel();
+        if (message.isEmpty()) {
+            QVERIFY(MessageBox::shown().empty());
+            QCOMPARE(FileDialog::asked().size(), size_t(2));
+            return;
+        }
+        QCOMPARE(MessageBox::shown().size(), size_t(2));
+        for (const auto& shown : MessageBox::shown()) {
+            QCOMPARE(shown.kind, MessageBox::Kind::Error);
+            QCOMPARE(shown.title, QStringLiteral("خطا"));
+            QCOMPARE(shown.text, message);
+        }
+        QVERIFY(FileDialog::asked().empty());
+        QVERIFY(std::filesystem::is_empty(out_->path()));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLineEdit*>("start_date_entry")->text(), start);
+    }
+
+    void safe_file_names() {
+        const std::vector<std::pair<QString, QString>> cases = {
+            {"Report_1402/05/01_to_1402-05-31.pdf", "Report_1402-05-01_to_1402-05-31.pdf"},
+            {QStringLiteral("صورت_جلسه_بلوک A/B_001.docx"), QStringLiteral("صورت_جلسه_بلوک A-B_001.docx")},
+            {"a\\b:c*d?e\"f<g>h|i.xlsx", "a-b-c-d-e-f-g-h-i.xlsx"},
+            {QStringLiteral("tab\there\nline\u000b\u007f\u0085.pdf"), "tab-here-line---.pdf"},
+            {QStringLiteral("ناحیه ۱ - بلوک الف.pdf"), QStringLiteral("ناحیه ۱ - بلوک الف.pdf")},
+        };
+        for (const auto& [proposed, safe] : cases) {
+            QCOMPARE(ui::report_texts::safe_file_name(proposed), safe);
+        }
+    }
+
     // Cancelling either save dialog writes nothing and shows nothing; the
-    // proposed names are built from the texts as typed, slashes included.
+    // proposed names are built from the texts as typed, with every character
+    // a file name cannot hold replaced.
     void cancelled_save_writes_nothing() {
         store_month();
         ui::ReportDialog* dialog = open_dialog(" 1402/05/01 ", "1402-05-31");
@@ -115,11 +175,11 @@ private Q_SLOTS:
         const auto& pdf = FileDialog::asked()[0];
         QCOMPARE(pdf.defaultSuffix, QStringLiteral("pdf"));
         QCOMPARE(pdf.filter, QStringLiteral("PDF files (*.pdf)"));
-        QCOMPARE(pdf.initialName, QStringLiteral("Report_1402/05/01_to_1402-05-31.pdf"));
+        QCOMPARE(pdf.initialName, QStringLiteral("Report_1402-05-01_to_1402-05-31.pdf"));
         const auto& xlsx = FileDialog::asked()[1];
         QCOMPARE(xlsx.defaultSuffix, QStringLiteral("xlsx"));
         QCOMPARE(xlsx.filter, QStringLiteral("Excel files (*.xlsx)"));
-        QCOMPARE(xlsx.initialName, QStringLiteral("Report_1402/05/01_to_1402-05-31.xlsx"));
+        QCOMPARE(xlsx.initialName, QStringLiteral("Report_1402-05-01_to_1402-05-31.xlsx"));
         QVERIFY(std::filesystem::is_empty(out_->path()));
         QVERIFY(dialog->isVisible());
     }

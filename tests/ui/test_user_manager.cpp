@@ -14,6 +14,8 @@
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -195,6 +197,29 @@ private Q_SLOTS:
         QCOMPARE(rows().size(), size_t(4));
         QCOMPARE(status()->text(), QString("✅ کاربر reza با موفقیت اضافه شد"));
         QCOMPARE(ui::style::status_color(status()), QString("#008000"));
+    }
+
+    void names_are_shown_as_plain_text() {
+        const QString html = QStringLiteral("<h1 style=\"color:red\">BIG</h1>");
+        fill(html, html, "abcd");
+        window_->add_user();
+        QCOMPARE(status()->text(), QStringLiteral("✅ کاربر %1 با موفقیت اضافه شد").arg(html));
+        for (const QLabel* label : window_->findChildren<QLabel*>()) {
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+
+        // The real message boxes show their text as plain text too.
+        MessageBox::setTestMode(false);
+        Qt::TextFormat shown_format = Qt::AutoText;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown_format = box->textFormat();
+                box->accept();
+            }
+        });
+        MessageBox::information(window_.get(), QStringLiteral("موفقیت"), html);
+        MessageBox::setTestMode(true);
+        QCOMPARE(shown_format, Qt::PlainText);
     }
 
     void add_of_taken_name_keeps_fields() {

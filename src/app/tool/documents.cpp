@@ -49,8 +49,8 @@ RangeRequest range_request(const Args& args, const char* pdf_or_docx, const char
     r.format = format_of(args, pdf_or_docx, xlsx);
     r.from_text = args.require("from");
     r.to_text = args.require("to");
-    r.from = args.stored_date("from");
-    r.to = args.stored_date("to");
+    r.from = args.stored_date("from", "تاریخ شروع");
+    r.to = args.stored_date("to", "تاریخ پایان");
     r.area = args.get("area").value_or("");
     r.out = std::filesystem::absolute(args.require("out"));
     return r;
@@ -62,11 +62,27 @@ void report_written(const std::string& what, const std::filesystem::path& out,
               << ")" << std::endl;
 }
 
-// Whether a minutes header with this number is recorded already.
-bool meeting_recorded(const std::string& number) {
+// --number as the minutes number text ("7" gives "007").
+std::string meeting_number_option(const Args& args) {
+    const std::string typed = args.require("number");
+    const std::optional<std::int64_t> number = database::read_meeting_number(typed);
+    if (!number) {
+        throw UsageError("--number needs a whole number from 1 to " +
+                         std::to_string(database::MAX_MEETING_NUMBER) + ", not '" + typed + "'");
+    }
+    return database::format_meeting_number(*number);
+}
+
+// Whether the header recorded under the minutes' number is of these same
+// minutes, written before in their other format: the header keeps of what
+// the minutes cover the area and the cut-off date, and both agree.
+bool recorded_as_these(const minutes::MeetingReportData& data) {
     SQLite::Database db = database::get_connection();
-    SQLite::Statement st(db, "SELECT 1 FROM meeting_reports WHERE meeting_number = ?");
-    st.bind(1, number);
+    SQLite::Statement st(db, "SELECT 1 FROM meeting_reports WHERE meeting_number = ? AND "
+                             "area = ? AND previous_date = ?");
+    st.bind(1, data.meeting_number);
+    st.bind(2, data.area);
+    st.bind(3, data.previous_date);
     return st.executeStep();
 }
 
@@ -140,19 +156,30 @@ int run_minutes(const Args& args) {
     data.previous_date = args.require("previous");
     data.start_date = args.require("start");
     data.end_date = args.require("end");
-    const std::string previous = args.stored_date("previous");
-    const std::string start = args.stored_date("start");
-    const std::string end = args.stored_date("end");
-    data.report_date = args.get("date") ? args.require("date") : date_utils::get_today_jalali();
+    const std::string previous = args.stored_date("previous", "تاریخ مقادیر قبلی");
+    const std::string start = args.stored_date("start", "تاریخ شروع دوره");
+    const std::string end = args.stored_date("end", "تاریخ پایان دوره");
+    if (args.get("date")) {
+        args.stored_date("date", "تاریخ گزارش");
+        data.report_date = args.require("date");
+    } else {
+        data.report_date = date_utils::get_today_jalali();
+    }
     data.edit_number = args.get("edit").value_or("0");
     data.user_id = args.require("user");
     const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
-    const std::optional<std::string> number = args.get("number");
-    if (number) {
-        data.meeting_number = args.require("number");
+    const bool numbered = args.get("number").has_value();
+    if (numbered) {
+        data.meeting_number = meeting_number_option(args);
     }
     open_program_folder(args);
-    if (!number) {
+    // A number recorded already belongs to other minutes, unless it is the
+    // header of these same minutes, written before in their other format.
+    const bool recorded = numbered && database::is_meeting_number_recorded(data.meeting_number);
+    if (recorded && !recorded_as_these(data)) {
+        throw Failure("❌ شماره صورت‌جلسه " + data.meeting_number + " قبلاً ثبت شده است!");
+    }
+    if (!numbered) {
         data.meeting_number = database::get_next_meeting_number(data.area);
     }
 
@@ -168,7 +195,7 @@ int run_minutes(const Args& args) {
     }
     // The header is recorded once per number, so the proposed number advances
     // after the first document of a minutes and not again for its other format.
-    if (!meeting_recorded(data.meeting_number)) {
+    if (!recorded) {
         database::save_meeting_report({data.meeting_number, data.area, data.report_date,
                                        data.previous_date, data.edit_number, data.user_id});
     }

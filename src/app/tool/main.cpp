@@ -34,8 +34,10 @@ Commands:
           [--date J] [--edit E] --user U --out FILE
       The minutes of executed quantities of an area: quantities up to
       --previous and from --start to --end. The number defaults to the
-      proposed one, the date to today, the edit number to 0. The minutes
-      header is recorded once per number.
+      proposed one, the date to today, the edit number to 0. A given number
+      is a whole number from 1 to 999999, stored with at least three digits
+      (7 as 007); one recorded for other minutes (another area or cut-off
+      date) is refused. The minutes header is recorded once per number.
   backup FILE
       Write a consistent copy of the database to FILE (which must not exist),
       also while the program runs, and check the copy's integrity. The copy
@@ -45,7 +47,8 @@ Options:
   --folder DIR   the program folder
   --help         show this text
 
-Dates are Jalali, as YYYY-MM-DD or YYYY/MM/DD.
+Dates are Jalali, as YYYY-MM-DD or YYYY/MM/DD (a Gregorian YYYY-MM-DD with a
+year above 1900 is taken as it is); a date that does not exist is wrong usage.
 Exit status: 0 success, 1 failure, 2 wrong usage.
 )";
 

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <charconv>
-#include <cstdio>
 
 namespace tool {
 
@@ -102,18 +101,12 @@ std::int64_t Args::number(const std::string& name, std::int64_t fallback,
     return value;
 }
 
-std::string Args::stored_date(const std::string& name) const {
-    const std::string typed = require(name);
-    const std::string stored = date_utils::to_gregorian(typed);
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    const bool parsed = stored.size() == 10 &&
-                        std::sscanf(stored.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) == 3;
-    if (!parsed || !date_utils::is_valid_gregorian({y, m, d})) {
-        throw UsageError("--" + name + " is not a Jalali date (YYYY-MM-DD or YYYY/MM/DD): '" +
-                         typed + "'");
+std::string Args::stored_date(const std::string& name, std::string_view field) const {
+    const std::optional<std::string> stored = date_utils::checked_gregorian(require(name));
+    if (!stored) {
+        throw UsageError(date_utils::invalid_date_message(field));
     }
-    return stored;
+    return *stored;
 }
 
 }  // namespace tool

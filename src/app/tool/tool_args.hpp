@@ -33,9 +33,10 @@ struct Args {
     // A whole number of at least `minimum`; `fallback` when the option is absent.
     std::int64_t number(const std::string& name, std::int64_t fallback,
                         std::int64_t minimum) const;
-    // The stored (Gregorian) form of a Jalali date option, by the calendar's
-    // own conversion; a text that does not convert to a real date is wrong usage.
-    std::string stored_date(const std::string& name) const;
+    // The stored (Gregorian) form of a date option, read as the program's
+    // windows read it; a text that is not a real date is wrong usage, told
+    // as the windows tell it, naming `field`.
+    std::string stored_date(const std::string& name, std::string_view field) const;
 };
 
 Args parse_args(int argc, char** argv);
