@@ -36,7 +36,7 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDial
     setObjectName("analytical_preview");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::NonModal);
-    setWindowTitle(QStringLiteral("👁️ پیشنمایش گزارش تحلیلی"));
+    setWindowTitle(QStringLiteral("👁️ پیش‌نمایش گزارش تحلیلی"));
     resize(900, 500);
     style::set_background(this);
 
@@ -44,7 +44,7 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDial
     root->setContentsMargins(10, 10, 10, 10);
     root->setSpacing(4);
 
-    QString title = QStringLiteral("گزارش تحلیلی - جمعبندی شرح کار");
+    QString title = QStringLiteral("گزارش تحلیلی - جمع‌بندی شرح کار");
     if (data.area) {
         title += QStringLiteral(" (ناحیه: %1)").arg(qs(*data.area));
     }
@@ -62,7 +62,7 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDial
     if (data.summary) {
         const database::AnalyticalSummary& s = *data.summary;
         auto* summary = style::label(
-            QStringLiteral("📊 تعداد آیتمها: %1 | جمع کل: %2 | تعداد نواحی: %3")
+            QStringLiteral("📊 تعداد آیتم‌ها: %1 | جمع کل: %2 | تعداد نواحی: %3")
                 .arg(QString::number(s.total_items),
                      qs(number_text::plain(s.total_quantity.value_or(0.0))),
                      QString::number(s.total_areas)),

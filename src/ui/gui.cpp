@@ -191,7 +191,7 @@ void ProjectReportApp::create_buttons(QWidget* parent) {
     btn_save = make("btn_save", QStringLiteral("💾 ثبت گزارش"), style::SAVE,
                     QStringLiteral("پس از پر کردن تمام فیلدها، برای ثبت گزارش در دیتابیس کلیک کنید"));
     btn_clear = make("btn_clear", QStringLiteral("🔄 پاک کردن"), style::CLEAR,
-                     QStringLiteral("پاک کردن تمام فیلدهای فرم (ناحیه حفظ میشود)"));
+                     QStringLiteral("پاک کردن تمام فیلدهای فرم (ناحیه حفظ می‌شود)"));
     btn_exit = make("btn_exit", QStringLiteral("🚪 خروج"), style::DELETE,
                     QStringLiteral("خروج از برنامه"));
     connect(btn_save, &QPushButton::clicked, this, &ProjectReportApp::save_report);

@@ -50,7 +50,7 @@ void ProjectReportApp::create_menu() {
     report_menu->addSeparator();
     add_item(report_menu, QStringLiteral("📋 مشاهده گزارشات"), &ProjectReportApp::open_report_viewer);
     report_menu->addSeparator();
-    add_item(report_menu, QStringLiteral("📊 گزارش ناحیهای"),
+    add_item(report_menu, QStringLiteral("📊 گزارش ناحیه‌ای"),
              &ProjectReportApp::open_analytical_report);
     report_menu->addSeparator();
     add_item(report_menu, QStringLiteral("📋 صورت جلسه"), &ProjectReportApp::open_meeting_report);
@@ -74,7 +74,7 @@ void ProjectReportApp::setup_permissions() {
         }
         disable_all_inputs();
         style::set_status(status_label,
-                          QStringLiteral("🔍 حالت مشاهده - شما فقط میتوانید گزارشات را ببینید"),
+                          QStringLiteral("🔍 حالت مشاهده - شما فقط می‌توانید گزارشات را ببینید"),
                           style::BLUE);
     } else if (user_level == 1) {
         enable_all_inputs();

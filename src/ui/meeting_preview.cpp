@@ -40,7 +40,7 @@ MeetingPreview::MeetingPreview(QWidget* dialog, const minutes::MeetingReportData
     : QWidget(dialog, Qt::Window) {
     setObjectName(QStringLiteral("meeting_preview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("👁️ پیشنمایش صورت جلسه"));
+    setWindowTitle(QStringLiteral("👁️ پیش‌نمایش صورت جلسه"));
     resize(1000, 500);
     style::set_background(this);
 

@@ -104,7 +104,7 @@ void MeetingReportDialog::create_widgets() {
     add_row(QStringLiteral("🆔 شناسه کاربر:"), user_id_entry_);
     layout->addLayout(form);
 
-    auto* hint = style::label(QStringLiteral("💡 تاریخها را به صورت شمسی وارد کنید (مثال: 1402-05-15)"),
+    auto* hint = style::label(QStringLiteral("💡 تاریخ‌ها را به صورت شمسی وارد کنید (مثال: 1402-05-15)"),
                               style::nazanin(9), style::HINT, this);
     hint->setAlignment(Qt::AlignCenter);
     layout->addWidget(hint);
@@ -118,7 +118,7 @@ void MeetingReportDialog::create_widgets() {
         buttons->addWidget(b);
         return b;
     };
-    auto* preview = add_button("preview_button", QStringLiteral("👁️ پیشنمایش"), style::CHANGE);
+    auto* preview = add_button("preview_button", QStringLiteral("👁️ پیش‌نمایش"), style::CHANGE);
     auto* word = add_button("word_button", QStringLiteral("📝 Word"), style::WORD);
     auto* excel = add_button("excel_button", QStringLiteral("📊 Excel"), style::SAVE);
     auto* close_button = add_button("close_button", QStringLiteral("✖️ بستن"), style::CLOSE);
@@ -198,7 +198,7 @@ void MeetingReportDialog::preview_report() {
         const minutes::MeetingReportData data = get_report_data();
         if (data.previous_values.empty() && data.period_values.empty()) {
             MessageBox::error(this, ERROR_TITLE,
-                              QStringLiteral("❌ هیچ دادهای برای این ناحیه و بازه زمانی یافت نشد!"));
+                              QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی یافت نشد!"));
             return;
         }
         const minutes::MergedMinutes merged =
@@ -206,13 +206,13 @@ void MeetingReportDialog::preview_report() {
         auto* preview = new MeetingPreview(this, data, merged.lines);
         preview->show();
         style::set_status(status_label_,
-                          QStringLiteral("✅ %1 آیتم در پیشنمایش نمایش داده شد")
+                          QStringLiteral("✅ %1 آیتم در پیش‌نمایش نمایش داده شد")
                               .arg(merged.lines.size()),
                           style::GREEN);
     } catch (const std::exception& error) {
         print_trace("preview_report", error);
         MessageBox::error(this, ERROR_TITLE,
-                          QStringLiteral("❌ خطا در نمایش پیشنمایش: ") +
+                          QStringLiteral("❌ خطا در نمایش پیش‌نمایش: ") +
                               QString::fromUtf8(error.what()));
     }
 }
@@ -250,7 +250,7 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
         data = get_report_data();
         if (data.previous_values.empty() && data.period_values.empty()) {
             MessageBox::error(this, ERROR_TITLE,
-                              QStringLiteral("❌ هیچ دادهای برای خروجی وجود ندارد!"));
+                              QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
             return;
         }
         const QString proposed = QStringLiteral("صورت_جلسه_%1_%2.%3")

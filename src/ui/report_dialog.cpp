@@ -24,7 +24,7 @@ using namespace report_texts;
 ReportDialog::ReportDialog(QWidget* owner) : QDialog(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QStringLiteral("📊 گزارشگیری - بازه زمانی"));
+    setWindowTitle(QStringLiteral("📊 گزارش‌گیری - بازه زمانی"));
     resize(450, 420);
     style::set_background(this);
     report_generator::font_setup();
@@ -38,7 +38,7 @@ void ReportDialog::create_widgets() {
     root->setSpacing(0);
 
     const DateRangeForm form = add_date_range_section(
-        root, this, QStringLiteral("📊 گزارشگیری از پروژه"),
+        root, this, QStringLiteral("📊 گزارش‌گیری از پروژه"),
         QStringLiteral("💡 تاریخ را به صورت شمسی وارد کنید (مثال: 1402-05-15)"), Qt::AlignLeft);
     start_entry_ = form.start_entry;
     end_entry_ = form.end_entry;

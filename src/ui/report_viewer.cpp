@@ -226,7 +226,7 @@ void ReportViewer::apply_filter() {
         }
         if (!start_g.empty() && !end_g.empty() && start_g > end_g) {
             MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگتر باشد!"));
+                              QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر باشد!"));
             return;
         }
         std::vector<database::ReportRow> rows =

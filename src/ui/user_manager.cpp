@@ -253,7 +253,7 @@ void UserManager::delete_user() {
         return;
     }
     if (user.username == kAdmin) {
-        MessageBox::error(this, kTitleError, QStringLiteral("❌ نمیتوان کاربر مدیر اصلی (admin) را حذف کرد!"));
+        MessageBox::error(this, kTitleError, QStringLiteral("❌ نمی‌توان کاربر مدیر اصلی (admin) را حذف کرد!"));
         return;
     }
     const QString question = QStringLiteral("آیا از حذف کاربر زیر مطمئن هستید؟\n\n👤 نام کاربری: ") +
@@ -280,7 +280,7 @@ void UserManager::change_user_level() {
     }
     if (user.username == kAdmin) {
         MessageBox::error(this, kTitleError,
-                          QStringLiteral("❌ نمیتوان سطح دسترسی کاربر admin را تغییر داد!"));
+                          QStringLiteral("❌ نمی‌توان سطح دسترسی کاربر admin را تغییر داد!"));
         return;
     }
     open_level_dialog(user);

@@ -266,7 +266,7 @@ TEST_F(ReportDocuments, ExcelReportLayoutTotalsAndStyles) {
     EXPECT_EQ(book.at("H7").text, "SUM(I4:I6)");
     EXPECT_EQ(book.at("H7").cached, "13");
     EXPECT_TRUE(book.at("H7").style.bold);
-    EXPECT_EQ(book.at("G8").text, "تعداد کل گزارشها:");
+    EXPECT_EQ(book.at("G8").text, "تعداد کل گزارش‌ها:");
     EXPECT_EQ(book.at("H8").text, "3");
     EXPECT_EQ(book.at("H8").type, "n");
     EXPECT_FALSE(book.has("A9"));
@@ -302,8 +302,8 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
     EXPECT_EQ(book.sheet_name, "گزارش تحلیلی");
     expect_widths(book, {6, 18, 35, 14, 12, 16});
     EXPECT_EQ(book.merges, (std::set<std::string>{"A1:F1", "A2:F2", "A3:F3"}));
-    EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمعبندی شرح کار (ناحیه: الف)");
-    EXPECT_EQ(book.at("A3").text, "تعداد آیتمها: 3 | جمع کل مقدار: 1,244.75 | تعداد نواحی: 2");
+    EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمع‌بندی شرح کار (ناحیه: الف)");
+    EXPECT_EQ(book.at("A3").text, "تعداد آیتم‌ها: 3 | جمع کل مقدار: 1,244.75 | تعداد نواحی: 2");
     EXPECT_EQ(book.at("A3").style.size, 10);
     EXPECT_FALSE(book.at("A3").style.bold);
     EXPECT_EQ(book.at("A4").text, "ردیف");
@@ -333,7 +333,7 @@ TEST_F(ReportDocuments, AnalyticalExcelWithoutSummaryStartsHeaderOnRowThree) {
     report_generator::generate_analytical_excel({analytical_row("ب", 1234.5, 1), analytical_row("ب", 10, 1)},
                                                 std::nullopt, "a", "b", file);
     const Workbook book = read_xlsx(file);
-    EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمعبندی شرح کار");
+    EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمع‌بندی شرح کار");
     EXPECT_EQ(book.merges, (std::set<std::string>{"A1:F1", "A2:F2"}));
     EXPECT_EQ(book.at("A3").text, "ردیف");
     EXPECT_EQ(book.at("A4").text, "1");
@@ -352,7 +352,7 @@ TEST_F(ReportDocuments, PdfReportTotalsTitleAndEmbeddedFont) {
     const QString text = pdf_text(file);
     expect_words(text, "گزارش پروژه - ناحیه: ناحیه شمالی");
     EXPECT_TRUE(line_with(text, "جمع کل مقدار").contains("13.0")) << text.toStdString();
-    EXPECT_TRUE(line_with(text, "تعداد کل گزارشها").contains("3")) << text.toStdString();
+    EXPECT_TRUE(line_with(text, "تعداد کل گزارش‌ها").contains("3")) << text.toStdString();
     EXPECT_TRUE(text.contains("1402/05/15"));
     EXPECT_TRUE(text.contains(QString::fromUtf8("تولید شده در")));
     EXPECT_EQ(pdf_pages(file), 1);
@@ -402,7 +402,7 @@ TEST_F(ReportDocuments, LongPdfReportRepeatsHeaderAndKeepsEveryLetter) {
     const auto last = all.indexOf(QString::fromUtf8("نقشه"), middle);
     EXPECT_LT(first, middle);
     EXPECT_LT(middle, last);
-    EXPECT_TRUE(line_with(all, "تعداد کل گزارشها").contains("120"));
+    EXPECT_TRUE(line_with(all, "تعداد کل گزارش‌ها").contains("120"));
 }
 
 // Fills met walking down one column of the rendered first page.
@@ -436,8 +436,8 @@ TEST_F(ReportDocuments, AnalyticalPdfIsLandscapeWithTotalsRow) {
                                               "1402-05-31", file, "ناحیه پ");
     EXPECT_EQ(pdf_page_kind(file), "landscape A4");
     const QString text = pdf_text(file);
-    expect_words(text, "گزارش تحلیلی پروژه - جمعبندی شرح کار ناحیه پ");
-    expect_words(text, "تعداد آیتمها: | جمع کل مقدار: 1,244.50 | تعداد نواحی:");
+    expect_words(text, "گزارش تحلیلی پروژه - جمع‌بندی شرح کار ناحیه پ");
+    expect_words(text, "تعداد آیتم‌ها: | جمع کل مقدار: 1,244.50 | تعداد نواحی:");
     expect_words(text, "ردیف ناحیه شرح کار واحد تعداد ثبت مقدار کل بدون ناحیه جمع کل:");
     EXPECT_EQ(text.count(QString::fromUtf8("1,244.50")), 2) << text.toStdString();
     EXPECT_TRUE(text.contains("1,234.50"));
@@ -446,7 +446,7 @@ TEST_F(ReportDocuments, AnalyticalPdfIsLandscapeWithTotalsRow) {
     const fs::path bare = dir_ / "b.pdf";
     report_generator::generate_analytical_pdf(rows, std::nullopt, "a", "b", bare);
     const QString bare_text = pdf_text(bare);
-    EXPECT_FALSE(bare_text.contains(QString::fromUtf8("تعداد آیتمها")));
+    EXPECT_FALSE(bare_text.contains(QString::fromUtf8("تعداد آیتم‌ها")));
     EXPECT_FALSE(bare_text.contains(QString::fromUtf8("(ناحیه")));
     EXPECT_EQ(bare_text.count(QString::fromUtf8("1,244.50")), 1);
 }

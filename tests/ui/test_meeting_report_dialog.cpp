@@ -146,7 +146,7 @@ private Q_SLOTS:
             QTest::mouseClick(d.child<QPushButton>(button), Qt::LeftButton);
         }
         const QStringList expected{
-            QStringLiteral("❌ خطا در نمایش پیشنمایش: ") + MISSING,
+            QStringLiteral("❌ خطا در نمایش پیش‌نمایش: ") + MISSING,
             QStringLiteral("❌ خطا در تولید Word: ") + MISSING,
             QStringLiteral("❌ خطا در تولید Excel: ") + MISSING,
         };
@@ -250,9 +250,9 @@ private Q_SLOTS:
         d->export_word();
         d->export_excel();
         const QStringList expected{
-            QStringLiteral("❌ هیچ دادهای برای این ناحیه و بازه زمانی یافت نشد!"),
-            QStringLiteral("❌ هیچ دادهای برای خروجی وجود ندارد!"),
-            QStringLiteral("❌ هیچ دادهای برای خروجی وجود ندارد!"),
+            QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی یافت نشد!"),
+            QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
+            QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
         };
         QCOMPARE(shown_texts(), expected);
         QVERIFY(FileDialog::asked().empty());
@@ -272,7 +272,7 @@ private Q_SLOTS:
         ui::MeetingPreview* preview = d.previews().front();
         QVERIFY(preview->isWindow());
         QCOMPARE(preview->windowModality(), Qt::NonModal);
-        QCOMPARE(preview->windowTitle(), QStringLiteral("👁️ پیشنمایش صورت جلسه"));
+        QCOMPARE(preview->windowTitle(), QStringLiteral("👁️ پیش‌نمایش صورت جلسه"));
         QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("preview_heading"))->text(),
                  QStringLiteral("صورت جلسه اجرای احجام - ناحیه: الف"));
         QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("preview_info"))->text(),
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(table->horizontalHeader()->sectionSize(1), 250);
         QCOMPARE(table->horizontalHeader()->minimumSectionSize(), 50);
 
-        QCOMPARE(d.status()->text(), QStringLiteral("✅ 3 آیتم در پیشنمایش نمایش داده شد"));
+        QCOMPARE(d.status()->text(), QStringLiteral("✅ 3 آیتم در پیش‌نمایش نمایش داده شد"));
         QCOMPARE(ui::style::status_color(d.status()), QStringLiteral("#008000"));
 
         // Several previews may be open; they close with the dialog. Nothing is recorded.

@@ -37,7 +37,7 @@ const ui::UserData USER{7, QStringLiteral("ali"), QStringLiteral("علی رضا�
                         QStringLiteral("کاربر")};
 const QString FILL_ALL = QStringLiteral("❌ لطفاً تمام فیلدها را پر کنید!");
 const QString NOT_NUMBER = QStringLiteral("❌ مقدار باید یک عدد معتبر باشد!");
-const QString NOT_POSITIVE = QStringLiteral("❌ مقدار باید بزرگتر از صفر باشد!");
+const QString NOT_POSITIVE = QStringLiteral("❌ مقدار باید بزرگ‌تر از صفر باشد!");
 const QString BAD_DATE = QStringLiteral("❌ تاریخ وارد شده معتبر نیست!");
 const QString AREA_A = QStringLiteral("ناحیه الف");
 const QString AREA_B = QStringLiteral("ناحیه ب");
@@ -279,7 +279,7 @@ void TestProjectReportApp::levels_data() {
     const QStringList two{QStringLiteral("👤 کاربر"), QStringLiteral("📊 گزارش")};
     const QStringList three = two + QStringList{QStringLiteral("⚙️ مدیریت")};
     QTest::newRow("viewer") << 0 << false
-                            << "🔍 حالت مشاهده - شما فقط میتوانید گزارشات را ببینید"
+                            << "🔍 حالت مشاهده - شما فقط می‌توانید گزارشات را ببینید"
                             << "#0000ff" << two;
     QTest::newRow("user") << 1 << true << "✅ کاربر عادی - ثبت گزارش و مشاهده" << "#008000"
                           << two;
@@ -329,7 +329,7 @@ void TestProjectReportApp::levels() {
                           QStringLiteral("ℹ️ درباره برنامه"), sep, QStringLiteral("🚪 خروج")}));
     QCOMPARE(item_texts(app->report_menu),
              (QStringList{QStringLiteral("📊 گزارش روزانه"), sep, QStringLiteral("📋 مشاهده گزارشات"),
-                          sep, QStringLiteral("📊 گزارش ناحیهای"), sep,
+                          sep, QStringLiteral("📊 گزارش ناحیه‌ای"), sep,
                           QStringLiteral("📋 صورت جلسه")}));
     QVERIFY(!app->user_menu->isTearOffEnabled());
     QCOMPARE(app->user_menu->font().family(), QStringLiteral("B Nazanin"));

@@ -71,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(areas->currentText(), QStringLiteral("همه نواحی"));
         QCOMPARE(areas->itemText(1), QStringLiteral("الف-جنوب"));
         QCOMPARE(areas->itemText(2), QStringLiteral("ب-شمال"));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("📊 گزارشگیری - بازه زمانی"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("📊 گزارش‌گیری - بازه زمانی"));
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
     }

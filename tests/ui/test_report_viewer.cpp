@@ -205,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
         QCOMPARE(report_fixture::last_shown().title, QStringLiteral("خطا"));
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگتر باشد!"));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر باشد!"));
         QCOMPARE(descriptions(viewer->shown_rows()), (QStringList{"E", "D", "C", "B", "A"}));
         QCOMPARE(label(viewer, "count_label")->text(), count);
     }
@@ -262,7 +262,7 @@ private Q_SLOTS:
         auto* viewer = new ui::ReportViewer(nullptr);
         combo(viewer, "area_combo")->setCurrentText("الف-جنوب");
         viewer->apply_filter();
-        const QString path = QString::fromStdString((*out_ / "همه گزارشها.xlsx").string());
+        const QString path = QString::fromStdString((*out_ / "همه گزارش‌ها.xlsx").string());
         FileDialog::setNextFileName(path);
         viewer->export_to_excel();
 

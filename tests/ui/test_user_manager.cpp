@@ -227,10 +227,10 @@ private Q_SLOTS:
         select({row_of("ali"), row_of("admin")});
 
         window_->delete_user();
-        expect_only(MessageBox::Kind::Error, "خطا", "❌ نمیتوان کاربر مدیر اصلی (admin) را حذف کرد!");
+        expect_only(MessageBox::Kind::Error, "خطا", "❌ نمی‌توان کاربر مدیر اصلی (admin) را حذف کرد!");
         MessageBox::clearShown();
         window_->change_user_level();
-        expect_only(MessageBox::Kind::Error, "خطا", "❌ نمیتوان سطح دسترسی کاربر admin را تغییر داد!");
+        expect_only(MessageBox::Kind::Error, "خطا", "❌ نمی‌توان سطح دسترسی کاربر admin را تغییر داد!");
         QVERIFY(!window_->level_dialog());
         QCOMPARE(rows().size(), size_t(3));
     }
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QLabel*>("level_dialog_label")->text(), QString("سطح جدید برای ali:"));
         auto* combo = dialog->findChild<QComboBox*>("level_dialog_combo");
         QCOMPARE(combo->count(), 3);
-        QCOMPARE(combo->currentText(), QString("مشاهدهکننده"));
+        QCOMPARE(combo->currentText(), QString("مشاهده‌کننده"));
 
         combo->setCurrentText("مدیر");
         window_->confirm_change();
