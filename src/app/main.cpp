@@ -7,6 +7,7 @@
 #include "ui/application.hpp"
 #include "ui/gui.hpp"
 #include "ui/login.hpp"
+#include "ui/qt_translation.hpp"
 #include "ui/style.hpp"
 
 #include <exception>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
 
         ui::Application app(argc, argv);
         ui::style::install_fonts();
+        ui::install_qt_translation(app);
 
         if (admin == database::DefaultAdmin::no_password_configured &&
             !ui::AdminPasswordDialog::ask()) {

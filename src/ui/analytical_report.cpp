@@ -5,6 +5,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/date_range_form.hpp"
 #include "ui/message_box.hpp"
 #include "ui/report_texts.hpp"
@@ -152,7 +153,7 @@ void AnalyticalReportDialog::export_file(Format format) {
                                                         data.end_date, to_path(path), area);
         }
         MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.").arg(kind, path));
+                                QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.").arg(kind, ltr_isolate(path)));
         style::set_status(status_label_, QStringLiteral("✅ %1 با موفقیت ذخیره شد").arg(kind),
                           style::GREEN);
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 
 #include "app/core/config.hpp"
 #include "store/database.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/style.hpp"
 #include "ui/tooltip.hpp"
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -240,6 +243,14 @@ bool ProjectReportApp::eventFilter(QObject* watched, QEvent* event) {
 
 void ProjectReportApp::show_in_box(QPlainTextEdit* box, const QString& text) {
     box->setPlainText(text);
+    // The widget's own direction is left to right: each text sets its own, so
+    // wrapped Persian lines sit at the right.
+    const Qt::LayoutDirection direction = text_direction(text);
+    QTextOption option = box->document()->defaultTextOption();
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignAbsolute |
+                        (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    box->document()->setDefaultTextOption(option);
 }
 
 }  // namespace ui

@@ -4,17 +4,21 @@
 #include "ui/gui.hpp"
 
 #include "calendar/date_utils.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/style.hpp"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPalette>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -38,12 +42,34 @@ QLabel* sunken_label(const QFont& font, const QString& background, const QString
     return l;
 }
 
+// Shows and hides `follower` whenever `leader` is shown or hidden.
+class ShownWith : public QObject {
+public:
+    ShownWith(QWidget* follower, QWidget* leader) : QObject(leader), follower_(follower) {
+        leader->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShowToParent) {
+            follower_->show();
+        } else if (event->type() == QEvent::HideToParent) {
+            follower_->hide();
+        }
+        return false;
+    }
+
+private:
+    QWidget* follower_;
+};
+
 QComboBox* choice_list(const QString& name, int width_chars, QWidget* parent) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setFont(style::arial(11));
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(15);
+    show_choice_in_text_direction(c);
     if (width_chars > 0) {
         c->setFixedWidth(style::char_width(c, width_chars) + 20);
     }
@@ -124,6 +150,10 @@ void ProjectReportApp::create_form(QWidget* parent) {
                                      user_frame));
     user_id_entry = entry(QStringLiteral("user_id_entry"), 10, style::arial(10), user_frame);
     user_id_entry->setReadOnly(true);
+    // The read-only look: the window colour behind the text, not an entry's white.
+    QPalette read_only = user_id_entry->palette();
+    read_only.setColor(QPalette::Base, read_only.color(QPalette::Window));
+    user_id_entry->setPalette(read_only);
     user_id_entry->setText(user_id ? QString::number(*user_id) : QString());
     user_row->addWidget(user_id_entry);
     grid->addWidget(user_frame, 1, 1, cell);
@@ -164,10 +194,23 @@ void ProjectReportApp::create_form(QWidget* parent) {
     grid->addWidget(totals_holder, 6, 2, cell);
 
     // Offered only while the chosen sub-group 2 has several descriptions.
-    desc_combo = choice_list(QStringLiteral("desc_combo"), 20, parent);
+    // Its label above it shows and hides with it.
+    auto* desc_choice = new QWidget(parent);
+    style::set_background(desc_choice);
+    auto* desc_column = new QVBoxLayout(desc_choice);
+    desc_column->setContentsMargins(0, 0, 0, 0);
+    desc_column->setSpacing(2);
+    auto* desc_choice_label = style::label(QStringLiteral("📋 شرح‌های این گروه:"), style::nazanin(10),
+                                           QString(), desc_choice);
+    desc_choice_label->setObjectName(QStringLiteral("desc_combo_label"));
+    desc_combo = choice_list(QStringLiteral("desc_combo"), 24, desc_choice);
     desc_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    grid->addWidget(desc_combo, 6, 3, cell);
+    desc_column->addWidget(desc_choice_label, 0, Qt::AlignRight);
+    desc_column->addWidget(desc_combo);
+    new ShownWith(desc_choice_label, desc_combo);
+    grid->addWidget(desc_choice, 6, 3, cell);
     desc_combo->hide();
+    desc_choice_label->hide();
     connect(desc_combo, &QComboBox::activated, this, &ProjectReportApp::on_description1_select);
 
     add_label(7, QStringLiteral("شرح دوم:"));

@@ -2,6 +2,7 @@
 
 #include "ui/gui.hpp"
 
+#include "ui/bidi_text.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/message_box.hpp"
 #include "ui/style.hpp"
@@ -120,13 +121,13 @@ void ProjectReportApp::show_about() {
         MessageBox::error(this, QStringLiteral("خطا"),
                           QStringLiteral("❌ فایل about.pdf در پوشه برنامه یافت نشد!\n\n"
                                          "مسیر مورد انتظار: %1")
-                              .arg(path));
+                              .arg(ltr_isolate(path)));
         return;
     }
 #ifdef Q_OS_WIN
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در باز کردن PDF: %1").arg(path));
+                          QStringLiteral("❌ خطا در باز کردن PDF: %1").arg(ltr_isolate(path)));
     }
 #else
     QProcess opener;

@@ -3,6 +3,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/meeting_generator.hpp"
 #include "store/database.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/message_box.hpp"
 #include "ui/meeting_preview.hpp"
 #include "ui/style.hpp"
@@ -57,6 +58,8 @@ MeetingReportDialog::MeetingReportDialog(QWidget* owner) : QDialog(owner) {
     load_areas();
 }
 
+void MeetingReportDialog::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
+
 void MeetingReportDialog::create_widgets() {
     auto* layout = new QVBoxLayout(this);
 
@@ -83,6 +86,7 @@ void MeetingReportDialog::create_widgets() {
 
     area_combo_ = new QComboBox(this);
     area_combo_->setObjectName(QStringLiteral("area_combo"));
+    show_choice_in_text_direction(area_combo_);
     add_row(QStringLiteral("📍 ناحیه:"), area_combo_);
 
     meeting_number_entry_ = entry("meeting_number_entry");
@@ -104,8 +108,9 @@ void MeetingReportDialog::create_widgets() {
     add_row(QStringLiteral("🆔 شناسه کاربر:"), user_id_entry_);
     layout->addLayout(form);
 
-    auto* hint = style::label(QStringLiteral("💡 تاریخ‌ها را به صورت شمسی وارد کنید (مثال: 1402-05-15)"),
-                              style::nazanin(9), style::HINT, this);
+    auto* hint = style::label(
+        QStringLiteral("💡 تاریخ‌ها را به صورت شمسی وارد کنید (مثال: %1)").arg(ltr_isolate("1402-05-15")),
+        style::nazanin(9), style::HINT, this);
     hint->setAlignment(Qt::AlignCenter);
     layout->addWidget(hint);
 
@@ -274,10 +279,10 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
         print_trace(kind.handler, error);
         MessageBox::error(this, ERROR_TITLE,
                           QStringLiteral("❌ فایل در %1 ذخیره شد ولی صورت جلسه ثبت نشد: %2")
-                              .arg(file_path, QString::fromUtf8(error.what())));
+                              .arg(ltr_isolate(file_path), QString::fromUtf8(error.what())));
         return;
     }
-    MessageBox::information(this, QStringLiteral("موفقیت"), kind.saved_message.arg(file_path));
+    MessageBox::information(this, QStringLiteral("موفقیت"), kind.saved_message.arg(ltr_isolate(file_path)));
     style::set_status(status_label_, kind.status_text, style::GREEN);
 }
 

@@ -3,6 +3,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/date_range_form.hpp"
 #include "ui/message_box.hpp"
 #include "ui/report_texts.hpp"
@@ -39,7 +40,8 @@ void ReportDialog::create_widgets() {
 
     const DateRangeForm form = add_date_range_section(
         root, this, QStringLiteral("📊 گزارش‌گیری از پروژه"),
-        QStringLiteral("💡 تاریخ را به صورت شمسی وارد کنید (مثال: 1402-05-15)"), Qt::AlignLeft);
+        QStringLiteral("💡 تاریخ را به صورت شمسی وارد کنید (مثال: %1)").arg(ltr_isolate("1402-05-15")),
+        Qt::AlignLeft);
     start_entry_ = form.start_entry;
     end_entry_ = form.end_entry;
     area_combo_ = form.area_combo;
@@ -108,7 +110,7 @@ void ReportDialog::generate(Format format) {
         }
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.")
-                                    .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"), path));
+                                    .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"), ltr_isolate(path)));
         close();
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ ") + QString::fromUtf8(e.what()));

@@ -8,6 +8,7 @@
 #include "report_fixture.hpp"
 #include "support/test_support.hpp"
 #include "ui/analytical_preview.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/message_box.hpp"
 #include "ui/style.hpp"
 #include "ui/text_table_model.hpp"
@@ -138,9 +139,10 @@ private Q_SLOTS:
         QCOMPARE(text_of(preview, "preview_title_label"),
                  QStringLiteral("گزارش تحلیلی - جمع‌بندی شرح کار"));
         QCOMPARE(text_of(preview, "preview_range_label"),
-                 QStringLiteral("بازه زمانی: 1402-05-01 تا 1402-05-31"));
+                 QStringLiteral("بازه زمانی: %1 تا %2")
+                     .arg(ui::ltr_isolate("1402-05-01"), ui::ltr_isolate("1402-05-31")));
         QCOMPARE(text_of(preview, "preview_summary_label"),
-                 QStringLiteral("📊 تعداد آیتم‌ها: 3 | جمع کل: 1247.0 | تعداد نواحی: 3"));
+                 QStringLiteral("📊 تعداد آیتم‌ها: 3 | جمع کل: 1,247.00 | تعداد نواحی: 3"));
 
         const auto& rows = preview->model()->rows();
         QCOMPARE(rows.size(), size_t(4));
@@ -172,7 +174,7 @@ private Q_SLOTS:
             QCOMPARE(text_of(p, "preview_title_label"),
                      QStringLiteral("گزارش تحلیلی - جمع‌بندی شرح کار (ناحیه: الف-جنوب)"));
             QCOMPARE(text_of(p, "preview_summary_label"),
-                     QStringLiteral("📊 تعداد آیتم‌ها: 1 | جمع کل: 1234.5 | تعداد نواحی: 1"));
+                     QStringLiteral("📊 تعداد آیتم‌ها: 1 | جمع کل: 1,234.50 | تعداد نواحی: 1"));
             QCOMPARE(p->model()->rows().size(), size_t(1));
         }
         QPointer<ui::AnalyticalPreview> first(open[0]);
@@ -244,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Information);
         QCOMPARE(report_fixture::last_shown().title, QStringLiteral("موفقیت"));
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(path));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
         auto* status = dialog->findChild<QLabel*>("status_label");
         QCOMPARE(status->text(), QStringLiteral("✅ Excel با موفقیت ذخیره شد"));
         QCOMPARE(ui::style::status_color(status), QStringLiteral("#008000"));
@@ -270,7 +272,7 @@ private Q_SLOTS:
         const QString path = QString::fromStdString((*out_ / "analytical.pdf").string());
         FileDialog::setNextFileName(path);
         dialog->export_pdf();
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(path));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
         QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(),
                  QStringLiteral("✅ PDF با موفقیت ذخیره شد"));
         QVERIFY(test_support::read_file(path.toStdString()).starts_with("%PDF"));

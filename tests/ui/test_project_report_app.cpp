@@ -6,6 +6,7 @@
 #include "calendar/date_utils.hpp"
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/message_box.hpp"
 #include "ui/style.hpp"
@@ -761,7 +762,7 @@ void TestProjectReportApp::show_about_messages() {
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QCOMPARE(MessageBox::shown().front().title, QStringLiteral("خطا"));
     QCOMPARE(MessageBox::shown().front().text,
-             QStringLiteral("❌ فایل about.pdf در پوشه برنامه یافت نشد!\n\nمسیر مورد انتظار: ") + path);
+             QStringLiteral("❌ فایل about.pdf در پوشه برنامه یافت نشد!\n\nمسیر مورد انتظار: ") + ui::ltr_isolate(path));
 
     std::ofstream(dir / "about.pdf") << "%PDF-1.4\n";
     app->about_opener = QStringLiteral("/nonexistent/opener");

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,11 +148,25 @@ private Q_SLOTS:
         const int widths[] = {40, 120, 160, 90, 70, 130};
         for (int c = 0; c < 6; ++c) {
             QCOMPARE(table()->model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
-            QCOMPARE(table()->columnWidth(c), widths[c]);
+            // The listed width, or wider where a cell or heading needs it.
+            QVERIFY(table()->columnWidth(c) >= widths[c]);
+            QVERIFY(table()->columnWidth(c) >=
+                    static_cast<const QAbstractItemView*>(table())->sizeHintForColumn(c));
         }
+        QVERIFY(table()->columnWidth(5) > 130);  // a whole timestamp on one line
+        QVERIFY(!table()->wordWrap());
         QCOMPARE(window_->windowTitle(), QString("👥 مدیریت کاربران"));
         QCOMPARE(window_->size(), QSize(750, 650));
         QCOMPARE(child<QComboBox>("level_combo")->currentText(), QString("کاربر"));
+
+        // Shown, the window keeps 750 x 650, the columns fit across the
+        // table and the level box holds its longest name.
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QCOMPARE(window_->size(), QSize(750, 650));
+        QVERIFY(table()->horizontalHeader()->length() <= table()->viewport()->width());
+        auto* level = child<QComboBox>("level_combo");
+        QVERIFY(level->width() >= level->sizeHint().width());
     }
 
     void add_refuses_bad_input_data() {
