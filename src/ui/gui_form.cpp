@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPalette>
 #include <QStyle>
-#include <QVBoxLayout>
 
 namespace ui {
 
@@ -194,23 +193,19 @@ void ProjectReportApp::create_form(QWidget* parent) {
     grid->addWidget(totals_holder, 6, 2, cell);
 
     // Offered only while the chosen sub-group 2 has several descriptions.
-    // Its label above it shows and hides with it.
-    auto* desc_choice = new QWidget(parent);
-    style::set_background(desc_choice);
-    auto* desc_column = new QVBoxLayout(desc_choice);
-    desc_column->setContentsMargins(0, 0, 0, 0);
-    desc_column->setSpacing(2);
-    auto* desc_choice_label = style::label(QStringLiteral("📋 شرح‌های این گروه:"), style::nazanin(10),
-                                           QString(), desc_choice);
-    desc_choice_label->setObjectName(QStringLiteral("desc_combo_label"));
-    desc_combo = choice_list(QStringLiteral("desc_combo"), 24, desc_choice);
+    desc_combo = choice_list(QStringLiteral("desc_combo"), 20, parent);
     desc_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    desc_column->addWidget(desc_choice_label, 0, Qt::AlignRight);
-    desc_column->addWidget(desc_combo);
-    new ShownWith(desc_choice_label, desc_combo);
-    grid->addWidget(desc_choice, 6, 3, cell);
+    // At the top of its row, right under its label.
+    grid->addWidget(desc_combo, 6, 3, Qt::AlignLeft | Qt::AlignTop);
     desc_combo->hide();
+    // Its label sits above it, in the free cell of the row before, so the
+    // form grows no taller; it shows and hides with the list.
+    auto* desc_choice_label = style::label(QStringLiteral("📋 شرح‌های این گروه:"), style::nazanin(10),
+                                           QString(), parent);
+    desc_choice_label->setObjectName(QStringLiteral("desc_combo_label"));
+    grid->addWidget(desc_choice_label, 5, 3, Qt::AlignRight | Qt::AlignBottom);
     desc_choice_label->hide();
+    new ShownWith(desc_choice_label, desc_combo);
     connect(desc_combo, &QComboBox::activated, this, &ProjectReportApp::on_description1_select);
 
     add_label(7, QStringLiteral("شرح دوم:"));

@@ -161,11 +161,15 @@ std::string pdf_page_kind(const fs::path& file) {
     return std::string(std::stod(m[1]) < std::stod(m[2]) ? "portrait" : "landscape") + " A4";
 }
 
+// The extractor keeps no zero-width non-joiner (the shaped glyphs already
+// show its effect), so a searched text is compared without it.
+QString without_non_joiner(QString text) { return text.remove(QChar(0x200C)); }
+
 // Every word of `text` is found, with all its letters, in the text layer.
 // Punctuation is left out: where the extractor puts a neutral mark next to
 // right-to-left words is its own guess.
 void expect_words(const QString& layer, const std::string& text) {
-    QString words = QString::fromStdString(text);
+    QString words = without_non_joiner(QString::fromStdString(text));
     words.replace(QRegularExpression(QStringLiteral("[:|()\\-]")), QStringLiteral(" "));
     for (const QString& word : words.split(' ', Qt::SkipEmptyParts))
         EXPECT_TRUE(layer.contains(word.normalized(QString::NormalizationForm_KC))) << word.toStdString();
@@ -174,7 +178,7 @@ void expect_words(const QString& layer, const std::string& text) {
 // The extracted line holding `phrase`.
 QString line_with(const QString& layer, const char* phrase) {
     for (const QString& line : layer.split('\n'))
-        if (line.contains(QString::fromUtf8(phrase))) return line;
+        if (line.contains(without_non_joiner(QString::fromUtf8(phrase)))) return line;
     return {};
 }
 
@@ -446,7 +450,7 @@ TEST_F(ReportDocuments, AnalyticalPdfIsLandscapeWithTotalsRow) {
     const fs::path bare = dir_ / "b.pdf";
     report_generator::generate_analytical_pdf(rows, std::nullopt, "a", "b", bare);
     const QString bare_text = pdf_text(bare);
-    EXPECT_FALSE(bare_text.contains(QString::fromUtf8("تعداد آیتم‌ها")));
+    EXPECT_FALSE(bare_text.contains(without_non_joiner(QString::fromUtf8("تعداد آیتم‌ها"))));
     EXPECT_FALSE(bare_text.contains(QString::fromUtf8("(ناحیه")));
     EXPECT_EQ(bare_text.count(QString::fromUtf8("1,244.50")), 1);
 }

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QtTest>
 
 #include <SQLiteCpp/Database.h>
@@ -102,6 +104,7 @@ private Q_SLOTS:
     void levels();
 
     void cascade_walk();
+    void boxes_follow_their_text_and_look_as_they_work();
     void description_keeps_quantity_upper_levels_erase_it();
     void clear_form_keeps_date_area_and_totals();
 
@@ -426,6 +429,36 @@ void TestProjectReportApp::cascade_walk() {
     QCOMPARE(ui::combo::state(app->submain2_combo), State::disabled);
     app->on_main_select();
     QCOMPARE(ui::combo::state(app->submain1_combo), State::readonly);
+}
+
+// Each description box takes the direction of its text, so wrapped Persian
+// lines sit at the right; the read-only ID box has the window's colour; the
+// description list is labelled while it is offered.
+void TestProjectReportApp::boxes_follow_their_text_and_look_as_they_work() {
+    auto app = make();
+    app->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+    auto* list_label = app->findChild<QLabel*>(QStringLiteral("desc_combo_label"));
+    QVERIFY(list_label);
+    QVERIFY(list_label->isHidden());
+    walk_to_d1(*app);
+
+    const QTextOption latin = app->desc_text->document()->defaultTextOption();
+    QCOMPARE(latin.textDirection(), Qt::LeftToRight);
+    QVERIFY(latin.alignment() & Qt::AlignLeft);
+    const QTextOption persian = app->desc2_text->document()->defaultTextOption();
+    QCOMPARE(persian.textDirection(), Qt::RightToLeft);
+    QCOMPARE(persian.alignment(), Qt::AlignRight | Qt::AlignAbsolute);
+
+    const QPalette id = app->user_id_entry->palette();
+    QCOMPARE(id.color(QPalette::Base), id.color(QPalette::Window));
+    QVERIFY(app->quantity_entry->palette().color(QPalette::Base) != id.color(QPalette::Base));
+
+    choose(app->submain2_combo, QStringLiteral("T2"));
+    QVERIFY(!app->desc_combo->isHidden());
+    QVERIFY(list_label->isVisible());
+    choose(app->submain2_combo, QStringLiteral("T1"));
+    QVERIFY(list_label->isHidden());
 }
 
 void TestProjectReportApp::description_keeps_quantity_upper_levels_erase_it() {
