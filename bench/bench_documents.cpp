@@ -181,7 +181,7 @@ const Sheet& report_sheet() {
         s.totals = {{txt(""), txt(""), txt(""), txt(""), txt(""), txt(""), txt("جمع کل:"),
                      num(0)},
                     {txt(""), txt(""), txt(""), txt(""), txt(""), txt(""),
-                     txt("تعداد کل گزارشها:"), num(n)}};
+                     txt("تعداد کل گزارش‌ها:"), num(n)}};
         return s;
     }();
     return s;
@@ -190,7 +190,7 @@ const Sheet& report_sheet() {
 const Sheet& analytical_sheet() {
     static const Sheet s = [] {
         Sheet s{"گزارش تحلیلی", {6, 18, 35, 14, 12, 16},
-                "گزارش تحلیلی پروژه - جمعبندی شرح کار", "بازه زمانی: 1399-01-01 تا 1403-12-29",
+                "گزارش تحلیلی پروژه - جمع‌بندی شرح کار", "بازه زمانی: 1399-01-01 تا 1403-12-29",
                 {"ردیف", "ناحیه", "شرح کار", "واحد", "تعداد ثبت", "مقدار کل"}, {}, {}};
         double n = 0, sum = 0;
         for (const auto& r : analytical().rows) {

@@ -10,6 +10,7 @@ PACKAGES=(
   libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool libpugixml-dev libexpat1-dev libfribidi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils fonts-noto-color-emoji fonts-symbola xdg-utils
+  qt6-translations-l10n
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "ui/gui.hpp"
 #include "ui/login.hpp"
 #include "ui/startup_error.hpp"
+#include "ui/qt_translation.hpp"
 #include "ui/style.hpp"
 
 #include <exception>
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
 
         ui::Application app(argc, argv);
         ui::style::install_fonts();
+        ui::install_qt_translation(app);
 
         if (admin == database::DefaultAdmin::no_password_configured &&
             !ui::AdminPasswordDialog::ask()) {

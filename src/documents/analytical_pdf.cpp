@@ -35,14 +35,14 @@ void generate_analytical_pdf(const std::vector<database::AnalyticalRow>& reports
     }
     rows.push_back({{"", "", "", "جمع کل:", "", number_text::thousands(total)}, light});
 
-    std::string title = "گزارش تحلیلی پروژه - جمعبندی شرح کار";
+    std::string title = "گزارش تحلیلی پروژه - جمع‌بندی شرح کار";
     if (!area.empty()) title += " (ناحیه: " + std::string(area) + ")";
 
     PdfDocument doc(file_path, QPageLayout::Landscape);
     doc.paragraph(title, custom_title());
     doc.paragraph("بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date), custom_normal());
     if (summary) {
-        doc.paragraph("📊 تعداد آیتمها: " + ltr_isolate(std::to_string(summary->total_items)) +
+        doc.paragraph("📊 تعداد آیتم‌ها: " + ltr_isolate(std::to_string(summary->total_items)) +
                           " | جمع کل مقدار: " + ltr_isolate(number_text::thousands(summary->total_quantity.value_or(0))) +
                           " | تعداد نواحی: " + ltr_isolate(std::to_string(summary->total_areas)),
                       custom_normal());

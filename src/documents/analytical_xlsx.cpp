@@ -14,7 +14,7 @@ void generate_analytical_excel(const std::vector<database::AnalyticalRow>& repor
     detail::XlsxBook book(file_path, "گزارش تحلیلی");
     book.widths({6, 18, 35, 14, 12, 16});
 
-    std::string title = "گزارش تحلیلی پروژه - جمعبندی شرح کار";
+    std::string title = "گزارش تحلیلی پروژه - جمع‌بندی شرح کار";
     if (!area.empty()) title += " (ناحیه: " + std::string(area) + ")";
     book.merged(0, 0, 5, title, book.title);
     book.merged(1, 0, 5, "بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date),
@@ -22,7 +22,7 @@ void generate_analytical_excel(const std::vector<database::AnalyticalRow>& repor
     int row = 2;
     if (summary) {
         book.merged(row, 0, 5,
-                    "تعداد آیتمها: " + ltr_isolate(std::to_string(summary->total_items)) + " | جمع کل مقدار: " +
+                    "تعداد آیتم‌ها: " + ltr_isolate(std::to_string(summary->total_items)) + " | جمع کل مقدار: " +
                         ltr_isolate(number_text::thousands(summary->total_quantity.value_or(0))) +
                         " | تعداد نواحی: " + ltr_isolate(std::to_string(summary->total_areas)),
                     book.format(10));

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const READ_FAILED = "❌ خطا در خواندن فایل اکسل: ";
-const char* const NO_DATA = "❌ هیچ دادهای در فایل اکسل یافت نشد!";
+const char* const NO_DATA = "❌ هیچ داده‌ای در فایل اکسل یافت نشد!";
 
 // What an empty cell of columns A to G becomes; D empty skips the row.
 const std::array<const char*, 7> COLUMN_DEFAULTS = {

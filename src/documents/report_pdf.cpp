@@ -52,7 +52,7 @@ void generate_pdf_report(const std::vector<database::ReportRow>& reports, std::s
     // A sum of no quantities shows as 0, not 0.0.
     doc.paragraph("جمع کل مقدار: " + ltr_isolate(any_quantity ? number_text::plain(total) : std::string("0")),
                   custom_normal());
-    doc.paragraph("تعداد کل گزارشها: " + ltr_isolate(std::to_string(reports.size())), custom_normal());
+    doc.paragraph("تعداد کل گزارش‌ها: " + ltr_isolate(std::to_string(reports.size())), custom_normal());
     doc.space(36);
     doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
     doc.finish();

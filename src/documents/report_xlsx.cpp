@@ -49,7 +49,7 @@ void generate_excel_report(const std::vector<database::ReportRow>& reports, std:
     worksheet_write_formula_num(book.sheet(), static_cast<lxw_row_t>(row), 7, formula.c_str(), book.total,
                                 total);
     ++row;
-    book.text(row, 6, "تعداد کل گزارشها:", book.total);
+    book.text(row, 6, "تعداد کل گزارش‌ها:", book.total);
     book.number(row, 7, static_cast<double>(reports.size()), book.total);
     book.save();
 }

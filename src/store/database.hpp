@@ -102,6 +102,10 @@ std::vector<ReportRow> get_reports_filtered(std::string_view start_date = {},
                                             std::string_view user_id = {},
                                             std::int64_t limit = 5000);
 std::int64_t get_report_count();
+// How many reports get_reports_filtered would return without its limit.
+std::int64_t get_report_count_filtered(std::string_view start_date = {},
+                                       std::string_view end_date = {},
+                                       std::string_view area = {});
 double get_total_by_description(std::string_view description1, std::string_view area = {});
 std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
                                                     std::string_view area = {});

@@ -151,6 +151,18 @@ std::int64_t get_report_count() {
     return st.getColumn(0).getInt64();
 }
 
+std::int64_t get_report_count_filtered(std::string_view start_date, std::string_view end_date,
+                                       std::string_view area) {
+    FilteredQuery q("SELECT COUNT(*) FROM daily_reports");
+    q.where_given("report_date >= ?", start_date).where_given("report_date <= ?", end_date);
+    q.where_given("area = ?", area);
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, q.sql(""));
+    q.bind(st);
+    st.executeStep();
+    return st.getColumn(0).getInt64();
+}
+
 double get_total_by_description(std::string_view description1, std::string_view area) {
     FilteredQuery q("SELECT SUM(quantity) AS total_quantity FROM daily_reports");
     q.where("description1 = ?", description1).where_given("area = ?", area);

@@ -1,6 +1,7 @@
 #include "ui/analytical_preview.hpp"
 
 #include "documents/number_text.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/report_texts.hpp"
 #include "ui/style.hpp"
 #include "ui/text_table_model.hpp"
@@ -36,7 +37,7 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDial
     setObjectName("analytical_preview");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::NonModal);
-    setWindowTitle(QStringLiteral("👁️ پیشنمایش گزارش تحلیلی"));
+    setWindowTitle(QStringLiteral("👁️ پیش‌نمایش گزارش تحلیلی"));
     resize(900, 500);
     style::set_background(this);
 
@@ -44,7 +45,7 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDial
     root->setContentsMargins(10, 10, 10, 10);
     root->setSpacing(4);
 
-    QString title = QStringLiteral("گزارش تحلیلی - جمعبندی شرح کار");
+    QString title = QStringLiteral("گزارش تحلیلی - جمع‌بندی شرح کار");
     if (data.area) {
         title += QStringLiteral(" (ناحیه: %1)").arg(qs(*data.area));
     }
@@ -54,7 +55,8 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDial
     root->addSpacing(6);
 
     auto* range = style::label(
-        QStringLiteral("بازه زمانی: %1 تا %2").arg(qs(data.start_date), qs(data.end_date)),
+        QStringLiteral("بازه زمانی: %1 تا %2")
+            .arg(ltr_isolate(qs(data.start_date)), ltr_isolate(qs(data.end_date))),
         style::nazanin(11), {}, this);
     range->setObjectName("preview_range_label");
     root->addWidget(range, 0, Qt::AlignHCenter);
@@ -62,9 +64,9 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDial
     if (data.summary) {
         const database::AnalyticalSummary& s = *data.summary;
         auto* summary = style::label(
-            QStringLiteral("📊 تعداد آیتمها: %1 | جمع کل: %2 | تعداد نواحی: %3")
+            QStringLiteral("📊 تعداد آیتم‌ها: %1 | جمع کل: %2 | تعداد نواحی: %3")
                 .arg(QString::number(s.total_items),
-                     qs(number_text::plain(s.total_quantity.value_or(0.0))),
+                     qs(number_text::thousands(s.total_quantity.value_or(0.0))),
                      QString::number(s.total_areas)),
             style::nazanin(10), style::HEADING, this);
         summary->setObjectName("preview_summary_label");
@@ -79,6 +81,7 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDial
     auto* table = new QTableView(this);
     table->setObjectName("preview_table");
     table->setModel(model_);
+    use_cell_directions(table);
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);

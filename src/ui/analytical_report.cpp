@@ -5,6 +5,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/date_range_form.hpp"
 #include "ui/message_box.hpp"
 #include "ui/report_texts.hpp"
@@ -27,7 +28,7 @@ using namespace report_texts;
 AnalyticalReportDialog::AnalyticalReportDialog(QWidget* owner) : QDialog(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QStringLiteral("📊 گزارش ناحیه ای - جمعبندی شرح کار"));
+    setWindowTitle(QStringLiteral("📊 گزارش ناحیه ای - جمع‌بندی شرح کار"));
     resize(600, 400);
     style::set_background(this);
     report_generator::font_setup();
@@ -42,7 +43,7 @@ void AnalyticalReportDialog::create_widgets() {
 
     const DateRangeForm form = add_date_range_section(
         root, this, QStringLiteral("📊 گزارش تحلیلی پروژه"),
-        QStringLiteral("💡 این گزارش، جمع مقدار هر شرح کار را بر اساس ناحیه نمایش میدهد"), Qt::AlignRight);
+        QStringLiteral("💡 این گزارش، جمع مقدار هر شرح کار را بر اساس ناحیه نمایش می‌دهد"), Qt::AlignRight);
     start_entry_ = form.start_entry;
     end_entry_ = form.end_entry;
     area_combo_ = form.area_combo;
@@ -56,7 +57,7 @@ void AnalyticalReportDialog::create_widgets() {
         buttons->addWidget(b);
         return b;
     };
-    auto* preview = add_button(QStringLiteral("👁️ پیشنمایش"), style::CHANGE, "preview_button");
+    auto* preview = add_button(QStringLiteral("👁️ پیش‌نمایش"), style::CHANGE, "preview_button");
     auto* pdf = add_button(QStringLiteral("📄 PDF"), style::DELETE, "pdf_button");
     auto* excel = add_button(QStringLiteral("📊 Excel"), style::SAVE, "excel_button");
     auto* close_button = add_button(QStringLiteral("✖️ بستن"), style::CLOSE, "close_button");
@@ -101,12 +102,12 @@ void AnalyticalReportDialog::preview_report() {
         const ReportData data = get_report_data();
         if (data.rows.empty()) {
             MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ هیچ دادهای در این بازه زمانی یافت نشد!"));
+                              QStringLiteral("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"));
             return;
         }
         open_preview(data);
         style::set_status(status_label_,
-                          QStringLiteral("✅ %1 آیتم در پیشنمایش نمایش داده شد")
+                          QStringLiteral("✅ %1 آیتم در پیش‌نمایش نمایش داده شد")
                               .arg(static_cast<qint64>(data.rows.size())),
                           style::GREEN);
     } catch (const InputRefused& e) {
@@ -114,7 +115,7 @@ void AnalyticalReportDialog::preview_report() {
     } catch (const std::exception& e) {
         std::cerr << "AnalyticalReportDialog::preview_report: " << e.what() << std::endl;
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در نمایش پیشنمایش: ") + QString::fromUtf8(e.what()));
+                          QStringLiteral("❌ خطا در نمایش پیش‌نمایش: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -133,7 +134,7 @@ void AnalyticalReportDialog::export_file(Format format) {
         const ReportData data = get_report_data();
         if (data.rows.empty()) {
             MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ هیچ دادهای برای خروجی وجود ندارد!"));
+                              QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
             return;
         }
         const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx");
@@ -154,7 +155,7 @@ void AnalyticalReportDialog::export_file(Format format) {
                                                         data.end_date, to_path(path), area);
         }
         MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.").arg(kind, path));
+                                QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.").arg(kind, ltr_isolate(path)));
         style::set_status(status_label_, QStringLiteral("✅ %1 با موفقیت ذخیره شد").arg(kind),
                           style::GREEN);
     } catch (const InputRefused& e) {

@@ -25,7 +25,7 @@ void update_from_excel(QWidget* parent, QLabel* status_label,
         const std::vector<database::ProjectItem> items = excel_importer::read_excel();
 
         const QString question =
-            QStringLiteral("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 آیتم جدید جایگزین میکند.")
+            QStringLiteral("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 آیتم جدید جایگزین می‌کند.")
                 .arg(items.size());
         if (!MessageBox::question(parent, QStringLiteral("تأیید جایگزینی"), question)) {
             style::set_status(status_label, QStringLiteral("❌ عملیات لغو شد"),

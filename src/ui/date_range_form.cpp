@@ -3,6 +3,7 @@
 #include "calendar/date_utils.hpp"
 #include "store/database.hpp"
 #include "ui/date_picker.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/report_texts.hpp"
 #include "ui/style.hpp"
 
@@ -40,6 +41,7 @@ DateRangeForm create_date_range_form(QWidget* parent, Qt::Alignment label_alignm
     f.area_combo->setFont(style::arial(11));
     f.area_combo->setEditable(false);
     f.area_combo->setFixedWidth(style::char_width(f.area_combo, 18));
+    show_choice_in_text_direction(f.area_combo);
     f.area_combo->addItem(ALL_AREAS);
 
     const auto add_row = [&](int row, const QString& text, QWidget* input) {

@@ -5,6 +5,7 @@
 
 #include "app/core/config.hpp"
 #include "store/database.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/style.hpp"
 #include "ui/tooltip.hpp"
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -191,7 +194,7 @@ void ProjectReportApp::create_buttons(QWidget* parent) {
     btn_save = make("btn_save", QStringLiteral("💾 ثبت گزارش"), style::SAVE,
                     QStringLiteral("پس از پر کردن تمام فیلدها، برای ثبت گزارش در دیتابیس کلیک کنید"));
     btn_clear = make("btn_clear", QStringLiteral("🔄 پاک کردن"), style::CLEAR,
-                     QStringLiteral("پاک کردن تمام فیلدهای فرم (ناحیه حفظ میشود)"));
+                     QStringLiteral("پاک کردن تمام فیلدهای فرم (ناحیه حفظ می‌شود)"));
     btn_exit = make("btn_exit", QStringLiteral("🚪 خروج"), style::DELETE,
                     QStringLiteral("خروج از برنامه"));
     connect(btn_save, &QPushButton::clicked, this, &ProjectReportApp::save_report);
@@ -240,6 +243,14 @@ bool ProjectReportApp::eventFilter(QObject* watched, QEvent* event) {
 
 void ProjectReportApp::show_in_box(QPlainTextEdit* box, const QString& text) {
     box->setPlainText(text);
+    // The widget's own direction is left to right: each text sets its own, so
+    // wrapped Persian lines sit at the right.
+    const Qt::LayoutDirection direction = text_direction(text);
+    QTextOption option = box->document()->defaultTextOption();
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignAbsolute |
+                        (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    box->document()->setDefaultTextOption(option);
 }
 
 }  // namespace ui

@@ -4,17 +4,19 @@
 #include "ui/gui.hpp"
 
 #include "calendar/date_utils.hpp"
-#include "ui/date_picker.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/style.hpp"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPalette>
 #include <QStyle>
 
 namespace ui {
@@ -40,12 +42,34 @@ QLabel* sunken_label(const QFont& font, const QString& background, const QString
     return l;
 }
 
+// Shows and hides `follower` whenever `leader` is shown or hidden.
+class ShownWith : public QObject {
+public:
+    ShownWith(QWidget* follower, QWidget* leader) : QObject(leader), follower_(follower) {
+        leader->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShowToParent) {
+            follower_->show();
+        } else if (event->type() == QEvent::HideToParent) {
+            follower_->hide();
+        }
+        return false;
+    }
+
+private:
+    QWidget* follower_;
+};
+
 QComboBox* choice_list(const QString& name, int width_chars, QWidget* parent) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setFont(style::arial(11));
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(15);
+    show_choice_in_text_direction(c);
     if (width_chars > 0) {
         c->setFixedWidth(style::char_width(c, width_chars) + 20);
     }
@@ -127,6 +151,10 @@ void ProjectReportApp::create_form(QWidget* parent) {
                                      user_frame));
     user_id_entry = entry(QStringLiteral("user_id_entry"), 10, style::arial(10), user_frame);
     user_id_entry->setReadOnly(true);
+    // The read-only look: the window colour behind the text, not an entry's white.
+    QPalette read_only = user_id_entry->palette();
+    read_only.setColor(QPalette::Base, read_only.color(QPalette::Window));
+    user_id_entry->setPalette(read_only);
     user_id_entry->setText(user_id ? QString::number(*user_id) : QString());
     user_row->addWidget(user_id_entry);
     grid->addWidget(user_frame, 1, 1, cell);
@@ -169,8 +197,17 @@ void ProjectReportApp::create_form(QWidget* parent) {
     // Offered only while the chosen sub-group 2 has several descriptions.
     desc_combo = choice_list(QStringLiteral("desc_combo"), 20, parent);
     desc_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    grid->addWidget(desc_combo, 6, 3, cell);
+    // At the top of its row, right under its label.
+    grid->addWidget(desc_combo, 6, 3, Qt::AlignLeft | Qt::AlignTop);
     desc_combo->hide();
+    // Its label sits above it, in the free cell of the row before, so the
+    // form grows no taller; it shows and hides with the list.
+    auto* desc_choice_label = style::label(QStringLiteral("📋 شرح‌های این گروه:"), style::nazanin(10),
+                                           QString(), parent);
+    desc_choice_label->setObjectName(QStringLiteral("desc_combo_label"));
+    grid->addWidget(desc_choice_label, 5, 3, Qt::AlignRight | Qt::AlignBottom);
+    desc_choice_label->hide();
+    new ShownWith(desc_choice_label, desc_combo);
     connect(combo::choice_signal(desc_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_description1_select);
 
     add_label(7, QStringLiteral("شرح دوم:"));

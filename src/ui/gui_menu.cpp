@@ -2,6 +2,7 @@
 
 #include "ui/gui.hpp"
 
+#include "ui/bidi_text.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/message_box.hpp"
 #include "ui/style.hpp"
@@ -50,7 +51,7 @@ void ProjectReportApp::create_menu() {
     report_menu->addSeparator();
     add_item(report_menu, QStringLiteral("📋 مشاهده گزارشات"), &ProjectReportApp::open_report_viewer);
     report_menu->addSeparator();
-    add_item(report_menu, QStringLiteral("📊 گزارش ناحیهای"),
+    add_item(report_menu, QStringLiteral("📊 گزارش ناحیه‌ای"),
              &ProjectReportApp::open_analytical_report);
     report_menu->addSeparator();
     add_item(report_menu, QStringLiteral("📋 صورت جلسه"), &ProjectReportApp::open_meeting_report);
@@ -74,7 +75,7 @@ void ProjectReportApp::setup_permissions() {
         }
         disable_all_inputs();
         style::set_status(status_label,
-                          QStringLiteral("🔍 حالت مشاهده - شما فقط میتوانید گزارشات را ببینید"),
+                          QStringLiteral("🔍 حالت مشاهده - شما فقط می‌توانید گزارشات را ببینید"),
                           style::BLUE);
     } else if (user_level == 1) {
         enable_all_inputs();
@@ -120,13 +121,13 @@ void ProjectReportApp::show_about() {
         MessageBox::error(this, QStringLiteral("خطا"),
                           QStringLiteral("❌ فایل about.pdf در پوشه برنامه یافت نشد!\n\n"
                                          "مسیر مورد انتظار: %1")
-                              .arg(path));
+                              .arg(ltr_isolate(path)));
         return;
     }
 #ifdef Q_OS_WIN
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در باز کردن PDF: %1").arg(path));
+                          QStringLiteral("❌ خطا در باز کردن PDF: %1").arg(ltr_isolate(path)));
     }
 #else
     QProcess opener;

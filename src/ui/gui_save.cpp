@@ -59,7 +59,7 @@ void ProjectReportApp::save_report() {
         return;
     }
     if (!(*quantity > 0.0)) {
-        MessageBox::error(this, title, QStringLiteral("❌ مقدار باید بزرگتر از صفر باشد!"));
+        MessageBox::error(this, title, QStringLiteral("❌ مقدار باید بزرگ‌تر از صفر باشد!"));
         return;
     }
 

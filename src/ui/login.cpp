@@ -36,7 +36,7 @@ void LoginDialog::create_widgets() {
     icon->setContentsMargins(0, 10, 0, 10);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
 
-    auto* heading = style::label(QStringLiteral("نرمافزار ثبت گزارش پروژه"),
+    auto* heading = style::label(QStringLiteral("نرم‌افزار ثبت گزارش پروژه"),
                                  style::titr(16, true), style::HEADING);
     layout->addWidget(heading, 0, Qt::AlignHCenter);
 

@@ -1,5 +1,6 @@
 #include "ui/meeting_preview.hpp"
 
+#include "ui/bidi_text.hpp"
 #include "ui/style.hpp"
 #include "ui/text_table_model.hpp"
 
@@ -40,7 +41,7 @@ MeetingPreview::MeetingPreview(QWidget* dialog, const minutes::MeetingReportData
     : QWidget(dialog, Qt::Window) {
     setObjectName(QStringLiteral("meeting_preview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("👁️ پیشنمایش صورت جلسه"));
+    setWindowTitle(QStringLiteral("👁️ پیش‌نمایش صورت جلسه"));
     resize(1000, 500);
     style::set_background(this);
 
@@ -52,8 +53,9 @@ MeetingPreview::MeetingPreview(QWidget* dialog, const minutes::MeetingReportData
     layout->addWidget(heading);
 
     auto* info = style::label(QStringLiteral("شماره: %1 | تاریخ: %2 | ویرایش: %3")
-                                  .arg(qs(data.meeting_number), qs(data.report_date),
-                                       qs(data.edit_number)),
+                                  .arg(ltr_isolate(qs(data.meeting_number)),
+                                       ltr_isolate(qs(data.report_date)),
+                                       ltr_isolate(qs(data.edit_number))),
                               style::nazanin(11), {}, this);
     info->setObjectName(QStringLiteral("preview_info"));
     info->setAlignment(Qt::AlignCenter);
@@ -78,6 +80,7 @@ MeetingPreview::MeetingPreview(QWidget* dialog, const minutes::MeetingReportData
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("preview_table"));
     table_->setModel(model_);
+    use_cell_directions(table_);
     table_->verticalHeader()->hide();
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -4,6 +4,7 @@
 #include "documents/meeting_generator.hpp"
 #include "store/database.hpp"
 #include "ui/date_picker.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/message_box.hpp"
 #include "ui/meeting_preview.hpp"
 #include "ui/report_texts.hpp"
@@ -59,6 +60,8 @@ MeetingReportDialog::MeetingReportDialog(QWidget* owner) : QDialog(owner) {
     load_areas();
 }
 
+void MeetingReportDialog::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
+
 void MeetingReportDialog::create_widgets() {
     auto* layout = new QVBoxLayout(this);
 
@@ -85,6 +88,7 @@ void MeetingReportDialog::create_widgets() {
 
     area_combo_ = new QComboBox(this);
     area_combo_->setObjectName(QStringLiteral("area_combo"));
+    show_choice_in_text_direction(area_combo_);
     add_row(QStringLiteral("📍 ناحیه:"), area_combo_);
 
     meeting_number_entry_ = entry("meeting_number_entry");
@@ -111,8 +115,9 @@ void MeetingReportDialog::create_widgets() {
         attach_date_picker(date);
     }
 
-    auto* hint = style::label(QStringLiteral("💡 تاریخها را به صورت شمسی وارد کنید (مثال: 1402-05-15)"),
-                              style::nazanin(9), style::HINT, this);
+    auto* hint = style::label(
+        QStringLiteral("💡 تاریخ‌ها را به صورت شمسی وارد کنید (مثال: %1)").arg(ltr_isolate("1402-05-15")),
+        style::nazanin(9), style::HINT, this);
     hint->setAlignment(Qt::AlignCenter);
     layout->addWidget(hint);
 
@@ -125,7 +130,7 @@ void MeetingReportDialog::create_widgets() {
         buttons->addWidget(b);
         return b;
     };
-    auto* preview = add_button("preview_button", QStringLiteral("👁️ پیشنمایش"), style::CHANGE);
+    auto* preview = add_button("preview_button", QStringLiteral("👁️ پیش‌نمایش"), style::CHANGE);
     auto* word = add_button("word_button", QStringLiteral("📝 Word"), style::WORD);
     auto* excel = add_button("excel_button", QStringLiteral("📊 Excel"), style::SAVE);
     auto* close_button = add_button("close_button", QStringLiteral("✖️ بستن"), style::CLOSE);
@@ -207,7 +212,7 @@ void MeetingReportDialog::preview_report() {
         const minutes::MeetingReportData data = get_report_data();
         if (data.previous_values.empty() && data.period_values.empty()) {
             MessageBox::error(this, ERROR_TITLE,
-                              QStringLiteral("❌ هیچ دادهای برای این ناحیه و بازه زمانی یافت نشد!"));
+                              QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی یافت نشد!"));
             return;
         }
         const minutes::MergedMinutes merged =
@@ -215,7 +220,7 @@ void MeetingReportDialog::preview_report() {
         auto* preview = new MeetingPreview(this, data, merged.lines);
         preview->show();
         style::set_status(status_label_,
-                          QStringLiteral("✅ %1 آیتم در پیشنمایش نمایش داده شد")
+                          QStringLiteral("✅ %1 آیتم در پیش‌نمایش نمایش داده شد")
                               .arg(merged.lines.size()),
                           style::GREEN);
     } catch (const report_texts::InputRefused& error) {
@@ -223,7 +228,7 @@ void MeetingReportDialog::preview_report() {
     } catch (const std::exception& error) {
         print_trace("preview_report", error);
         MessageBox::error(this, ERROR_TITLE,
-                          QStringLiteral("❌ خطا در نمایش پیشنمایش: ") +
+                          QStringLiteral("❌ خطا در نمایش پیش‌نمایش: ") +
                               QString::fromUtf8(error.what()));
     }
 }
@@ -261,7 +266,7 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
         data = get_report_data();
         if (data.previous_values.empty() && data.period_values.empty()) {
             MessageBox::error(this, ERROR_TITLE,
-                              QStringLiteral("❌ هیچ دادهای برای خروجی وجود ندارد!"));
+                              QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
             return;
         }
         const QString proposed = report_texts::safe_file_name(
@@ -292,10 +297,10 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
         print_trace(kind.handler, error);
         MessageBox::error(this, ERROR_TITLE,
                           QStringLiteral("❌ فایل در %1 ذخیره شد ولی صورت جلسه ثبت نشد: %2")
-                              .arg(file_path, QString::fromUtf8(error.what())));
+                              .arg(ltr_isolate(file_path), QString::fromUtf8(error.what())));
         return;
     }
-    MessageBox::information(this, QStringLiteral("موفقیت"), kind.saved_message.arg(file_path));
+    MessageBox::information(this, QStringLiteral("موفقیت"), kind.saved_message.arg(ltr_isolate(file_path)));
     style::set_status(status_label_, kind.status_text, style::GREEN);
 }
 

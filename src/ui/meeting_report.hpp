@@ -37,6 +37,11 @@ public:
 
     QLabel* status_label() const { return status_label_; }
 
+protected:
+    // Shows the dialog where the window system places it: QDialog's own
+    // handler would centre it on the main window.
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct DocumentKind;
 

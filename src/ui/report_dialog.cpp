@@ -3,6 +3,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/date_range_form.hpp"
 #include "ui/message_box.hpp"
 #include "ui/report_texts.hpp"
@@ -24,7 +25,7 @@ using namespace report_texts;
 ReportDialog::ReportDialog(QWidget* owner) : QDialog(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QStringLiteral("📊 گزارشگیری - بازه زمانی"));
+    setWindowTitle(QStringLiteral("📊 گزارش‌گیری - بازه زمانی"));
     resize(450, 420);
     style::set_background(this);
     report_generator::font_setup();
@@ -38,8 +39,9 @@ void ReportDialog::create_widgets() {
     root->setSpacing(0);
 
     const DateRangeForm form = add_date_range_section(
-        root, this, QStringLiteral("📊 گزارشگیری از پروژه"),
-        QStringLiteral("💡 تاریخ را به صورت شمسی وارد کنید (مثال: 1402-05-15)"), Qt::AlignLeft);
+        root, this, QStringLiteral("📊 گزارش‌گیری از پروژه"),
+        QStringLiteral("💡 تاریخ را به صورت شمسی وارد کنید (مثال: %1)").arg(ltr_isolate("1402-05-15")),
+        Qt::AlignLeft);
     start_entry_ = form.start_entry;
     end_entry_ = form.end_entry;
     area_combo_ = form.area_combo;
@@ -108,7 +110,7 @@ void ReportDialog::generate(Format format) {
         }
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.")
-                                    .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"), path));
+                                    .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"), ltr_isolate(path)));
         close();
     } catch (const InputRefused& e) {
         MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));

@@ -4,6 +4,7 @@
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
 #include "ui/date_picker.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/message_box.hpp"
 #include "ui/report_rows_model.hpp"
 #include "ui/report_texts.hpp"
@@ -15,6 +16,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -76,6 +78,7 @@ void ReportViewer::create_widgets() {
     start_combo_ = make_combo("start_date_combo", 14);
     end_combo_ = make_combo("end_date_combo", 14);
     area_combo_ = make_combo("area_combo", 15);
+    show_choice_in_text_direction(area_combo_);
     bar_row->addWidget(style::label(QStringLiteral("از تاریخ:"), style::nazanin(10), {}, bar));
     bar_row->addWidget(start_combo_);
     attach_date_picker(start_combo_);
@@ -102,6 +105,7 @@ void ReportViewer::create_widgets() {
     table_ = new QTableView(this);
     table_->setObjectName("reports_table");
     table_->setModel(model_);
+    use_cell_directions(table_);
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -215,6 +219,9 @@ void ReportViewer::load_reports() {
 
 void ReportViewer::display_reports(std::vector<database::ReportRow> rows) {
     model_->set_rows(std::move(rows));
+    // Back to the first row and the first columns (ID and date).
+    table_->scrollToTop();
+    table_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->minimum());
 }
 
 void ReportViewer::apply_filter() {
@@ -229,14 +236,22 @@ void ReportViewer::apply_filter() {
         }
         if (!start_g.empty() && !end_g.empty() && start_g > end_g) {
             MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگتر باشد!"));
+                              QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر باشد!"));
             return;
         }
         std::vector<database::ReportRow> rows =
             database::get_reports_filtered(start_g, end_g, area, {}, ROW_LIMIT);
         const auto n = static_cast<qint64>(rows.size());
         display_reports(std::move(rows));
-        count_label_->setText(QStringLiteral("📊 %1 گزارش یافت شد").arg(n));
+        if (n == ROW_LIMIT) {
+            // The limit may have cut the result: say how many there are.
+            const std::int64_t total = database::get_report_count_filtered(start_g, end_g, area);
+            count_label_->setText(QStringLiteral("📊 %1 گزارش از %2 نمایش داده شد")
+                                      .arg(n)
+                                      .arg(static_cast<qint64>(total)));
+        } else {
+            count_label_->setText(QStringLiteral("📊 %1 گزارش یافت شد").arg(n));
+        }
         style::set_status(status_label_, QStringLiteral("✅ فیلتر اعمال شد - %1 گزارش").arg(n),
                           style::GREEN);
         if (n == 0) {
@@ -276,7 +291,7 @@ void ReportViewer::export_to_excel() {
         const std::string all = utf8(ALL);
         report_generator::generate_excel_report(shown_rows(), all, all, to_path(path), all);
         MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(path));
+                                QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
                           QStringLiteral("❌ خطا در خروجی Excel: ") + QString::fromUtf8(e.what()));

@@ -96,7 +96,7 @@ void SettingsDialog::load_areas() {
         style::set_status(status_, QStringLiteral("✅ %1 ناحیه در دیتابیس موجود است").arg(areas.size()),
                           QString::fromUtf8(style::GREEN));
     } else {
-        style::set_status(status_, QStringLiteral("⚠️ هیچ ناحیهای در دیتابیس موجود نیست"),
+        style::set_status(status_, QStringLiteral("⚠️ هیچ ناحیه‌ای در دیتابیس موجود نیست"),
                           QString::fromUtf8(style::ORANGE));
     }
 }

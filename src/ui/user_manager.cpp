@@ -1,6 +1,7 @@
 #include "ui/user_manager.hpp"
 
 #include "store/database.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/message_box.hpp"
 #include "ui/style.hpp"
 #include "ui/text_table_model.hpp"
@@ -54,6 +55,7 @@ QComboBox* level_box(const QString& name, QWidget* parent) {
     box->setFont(style::arial(11));
     box->addItems(level_names());
     box->setEditable(false);
+    show_choice_in_text_direction(box);
     return box;
 }
 
@@ -94,18 +96,17 @@ void UserManager::create_widgets() {
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("users_table"));
     table_->setModel(model_);
+    use_cell_directions(table_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->horizontalHeader()->setMinimumSectionSize(20);
-    const int widths[] = {40, 120, 160, 90, 70, 130};
-    for (int column = 0; column < 6; ++column) {
-        table_->setColumnWidth(column, widths[column]);
-    }
-    // Twelve rows plus the heading; the table takes whatever height is left.
-    table_->setMinimumHeight(table_->verticalHeader()->defaultSectionSize() * 12 +
+    table_->setWordWrap(false);
+    // Six rows plus the heading at the least, so the window keeps its 650
+    // pixels; the table takes whatever height is left.
+    table_->setMinimumHeight(table_->verticalHeader()->defaultSectionSize() * 6 +
                              table_->horizontalHeader()->sizeHint().height());
     layout->addWidget(table_, 1);
 
@@ -132,7 +133,9 @@ QWidget* UserManager::create_input_panel() {
     password_entry_->setEchoMode(QLineEdit::Password);
     password_entry_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // "*"
     level_combo_ = level_box(QStringLiteral("level_combo"), panel);
-    level_combo_->setFixedWidth(style::char_width(level_combo_, 12));
+    // Twelve characters, or wider where the longest level name needs it.
+    level_combo_->setFixedWidth(
+        std::max(style::char_width(level_combo_, 12), level_combo_->sizeHint().width()));
     level_combo_->setCurrentText(level_name(1));
 
     auto* row1 = new QHBoxLayout;
@@ -195,8 +198,21 @@ void UserManager::load_users() {
                         from_utf8(user.created_at)});
     }
     model_->set_rows(std::move(rows));
+    fit_columns();
     style::set_status(status_, QStringLiteral("✅ %1 کاربر در سیستم وجود دارد").arg(users.size()),
                       QString::fromUtf8(style::GREEN));
+}
+
+void UserManager::fit_columns() {
+    // The listed widths, widened where a heading or a cell needs more.
+    const int widths[] = {40, 120, 160, 90, 70, 130};
+    const int padding = 12;
+    const QAbstractItemView* view = table_;  // QTableView hides the public size hint
+    for (int column = 0; column < 6; ++column) {
+        const int needed = std::max(view->sizeHintForColumn(column),
+                                    table_->horizontalHeader()->sectionSizeHint(column));
+        table_->setColumnWidth(column, std::max(widths[column], needed + padding));
+    }
 }
 
 void UserManager::add_user() {
@@ -253,7 +269,7 @@ void UserManager::delete_user() {
         return;
     }
     if (user.username == kAdmin) {
-        MessageBox::error(this, kTitleError, QStringLiteral("❌ نمیتوان کاربر مدیر اصلی (admin) را حذف کرد!"));
+        MessageBox::error(this, kTitleError, QStringLiteral("❌ نمی‌توان کاربر مدیر اصلی (admin) را حذف کرد!"));
         return;
     }
     const QString question = QStringLiteral("آیا از حذف کاربر زیر مطمئن هستید؟\n\n👤 نام کاربری: ") +
@@ -280,7 +296,7 @@ void UserManager::change_user_level() {
     }
     if (user.username == kAdmin) {
         MessageBox::error(this, kTitleError,
-                          QStringLiteral("❌ نمیتوان سطح دسترسی کاربر admin را تغییر داد!"));
+                          QStringLiteral("❌ نمی‌توان سطح دسترسی کاربر admin را تغییر داد!"));
         return;
     }
     open_level_dialog(user);

@@ -47,6 +47,7 @@ private:
     void create_widgets();
     QWidget* create_input_panel();
     QWidget* create_button_row();
+    void fit_columns();
     // The selected row with the lowest index, if any row is selected.
     bool first_selected(SelectedUser& user) const;
     void open_level_dialog(const SelectedUser& user);

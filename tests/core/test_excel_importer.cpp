@@ -34,7 +34,7 @@ using excel_importer::read_excel;
 namespace {
 
 const std::string READ_FAILED = "❌ خطا در خواندن فایل اکسل: ";
-const std::string NO_DATA = "❌ هیچ دادهای در فایل اکسل یافت نشد!";
+const std::string NO_DATA = "❌ هیچ داده‌ای در فایل اکسل یافت نشد!";
 const std::string RELS_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 using Parts = std::map<std::string, std::string>;

@@ -62,7 +62,7 @@ TEST(ReshapePersianText, NonJoinerBreaksTheJoining) {
     // initial and joins heh, which is then medial.
     const std::u32string with = codepoints(reshape_persian_text("تعداد کل گزارش\u200cها: "));
     EXPECT_NE(with.find(U"\uFE8E\uFEEB\u200C\uFEB5"), std::u32string::npos);
-    const std::u32string without = codepoints(reshape_persian_text("تعداد کل گزارشها: "));
+    const std::u32string without = codepoints(reshape_persian_text("تعداد کل گزارش" "ها: "));
     EXPECT_NE(without.find(U"\uFE8E\uFEEC\uFEB7"), std::u32string::npos);
     EXPECT_EQ(without.find(U'\uFEB5'), std::u32string::npos);
 }

@@ -165,11 +165,15 @@ std::string pdf_page_kind(const fs::path& file) {
     return std::string(std::stod(m[1]) < std::stod(m[2]) ? "portrait" : "landscape") + " A4";
 }
 
+// The extractor keeps no zero-width non-joiner (the shaped glyphs already
+// show its effect), so a searched text is compared without it.
+QString without_non_joiner(QString text) { return text.remove(QChar(0x200C)); }
+
 // Every word of `text` is found, with all its letters, in the text layer.
 // Punctuation is left out: where the extractor puts a neutral mark next to
 // right-to-left words is its own guess.
 void expect_words(const QString& layer, const std::string& text) {
-    QString words = QString::fromStdString(text);
+    QString words = without_non_joiner(QString::fromStdString(text));
     words.replace(QRegularExpression(QStringLiteral("[:|()\\-]")), QStringLiteral(" "));
     for (const QString& word : words.split(' ', Qt::SkipEmptyParts))
         EXPECT_TRUE(layer.contains(word.normalized(QString::NormalizationForm_KC))) << word.toStdString();
@@ -178,7 +182,7 @@ void expect_words(const QString& layer, const std::string& text) {
 // The extracted line holding `phrase`.
 QString line_with(const QString& layer, const char* phrase) {
     for (const QString& line : layer.split('\n'))
-        if (line.contains(QString::fromUtf8(phrase))) return line;
+        if (line.contains(without_non_joiner(QString::fromUtf8(phrase)))) return line;
     return {};
 }
 
@@ -296,7 +300,7 @@ TEST_F(ReportDocuments, ExcelReportLayoutTotalsAndStyles) {
     EXPECT_EQ(book.at("H7").text, "SUM(I4:I6)");
     EXPECT_EQ(book.at("H7").cached, "13");
     EXPECT_TRUE(book.at("H7").style.bold);
-    EXPECT_EQ(book.at("G8").text, "تعداد کل گزارشها:");
+    EXPECT_EQ(book.at("G8").text, "تعداد کل گزارش‌ها:");
     EXPECT_EQ(book.at("H8").text, "3");
     EXPECT_EQ(book.at("H8").type, "n");
     EXPECT_FALSE(book.has("A9"));
@@ -332,9 +336,9 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
     EXPECT_EQ(book.sheet_name, "گزارش تحلیلی");
     expect_widths(book, {6, 18, 35, 14, 12, 16});
     EXPECT_EQ(book.merges, (std::set<std::string>{"A1:F1", "A2:F2", "A3:F3"}));
-    EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمعبندی شرح کار (ناحیه: الف)");
+    EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمع‌بندی شرح کار (ناحیه: الف)");
     EXPECT_EQ(book.at("A3").text,
-              "تعداد آیتمها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | تعداد نواحی: \u20662\u2069");
+              "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | تعداد نواحی: \u20662\u2069");
     EXPECT_EQ(book.at("A3").style.size, 10);
     EXPECT_FALSE(book.at("A3").style.bold);
     EXPECT_EQ(book.at("A4").text, "ردیف");
@@ -364,7 +368,7 @@ TEST_F(ReportDocuments, AnalyticalExcelWithoutSummaryStartsHeaderOnRowThree) {
     report_generator::generate_analytical_excel({analytical_row("ب", 1234.5, 1), analytical_row("ب", 10, 1)},
                                                 std::nullopt, "a", "b", file);
     const Workbook book = read_xlsx(file);
-    EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمعبندی شرح کار");
+    EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمع‌بندی شرح کار");
     EXPECT_EQ(book.merges, (std::set<std::string>{"A1:F1", "A2:F2"}));
     EXPECT_EQ(book.at("A3").text, "ردیف");
     EXPECT_EQ(book.at("A4").text, "1");
@@ -415,7 +419,7 @@ TEST_F(ReportDocuments, PdfReportTotalsTitleAndEmbeddedFont) {
     const QString text = pdf_text(file);
     expect_words(text, "گزارش پروژه - ناحیه: ناحیه شمالی");
     EXPECT_TRUE(line_with(text, "جمع کل مقدار").contains("13.0")) << text.toStdString();
-    EXPECT_TRUE(line_with(text, "تعداد کل گزارشها").contains("3")) << text.toStdString();
+    EXPECT_TRUE(line_with(text, "تعداد کل گزارش‌ها").contains("3")) << text.toStdString();
     EXPECT_TRUE(text.contains("1402/05/15"));
     EXPECT_TRUE(text.contains(QString::fromUtf8("تولید شده در")));
     EXPECT_EQ(pdf_pages(file), 1);
@@ -465,7 +469,7 @@ TEST_F(ReportDocuments, LongPdfReportRepeatsHeaderAndKeepsEveryLetter) {
     const auto last = all.indexOf(QString::fromUtf8("نقشه"), middle);
     EXPECT_LT(first, middle);
     EXPECT_LT(middle, last);
-    EXPECT_TRUE(line_with(all, "تعداد کل گزارشها").contains("120"));
+    EXPECT_TRUE(line_with(all, "تعداد کل گزارش‌ها").contains("120"));
 }
 
 // Fills met walking down one column of the rendered first page.
@@ -499,8 +503,8 @@ TEST_F(ReportDocuments, AnalyticalPdfIsLandscapeWithTotalsRow) {
                                               "1402-05-31", file, "ناحیه پ");
     EXPECT_EQ(pdf_page_kind(file), "landscape A4");
     const QString text = pdf_text(file);
-    expect_words(text, "گزارش تحلیلی پروژه - جمعبندی شرح کار ناحیه پ");
-    expect_words(text, "تعداد آیتمها: | جمع کل مقدار: 1,244.50 | تعداد نواحی:");
+    expect_words(text, "گزارش تحلیلی پروژه - جمع‌بندی شرح کار ناحیه پ");
+    expect_words(text, "تعداد آیتم‌ها: | جمع کل مقدار: 1,244.50 | تعداد نواحی:");
     expect_words(text, "ردیف ناحیه شرح کار واحد تعداد ثبت مقدار کل بدون ناحیه جمع کل:");
     EXPECT_EQ(text.count(QString::fromUtf8("1,244.50")), 2) << text.toStdString();
     EXPECT_TRUE(text.contains("1,234.50"));
@@ -509,7 +513,7 @@ TEST_F(ReportDocuments, AnalyticalPdfIsLandscapeWithTotalsRow) {
     const fs::path bare = dir_ / "b.pdf";
     report_generator::generate_analytical_pdf(rows, std::nullopt, "a", "b", bare);
     const QString bare_text = pdf_text(bare);
-    EXPECT_FALSE(bare_text.contains(QString::fromUtf8("تعداد آیتمها")));
+    EXPECT_FALSE(bare_text.contains(without_non_joiner(QString::fromUtf8("تعداد آیتم‌ها"))));
     EXPECT_FALSE(bare_text.contains(QString::fromUtf8("(ناحیه")));
     EXPECT_EQ(bare_text.count(QString::fromUtf8("1,244.50")), 1);
 }

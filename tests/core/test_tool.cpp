@@ -389,12 +389,12 @@ TEST_F(ToolOnSeededFolder, NothingToWriteOrAnUnwritableFileFails) {
     run = tool({"analytical", "xlsx", "--from", "1403-01-02", "--to", "1403-01-01", "--out",
                 file.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("❌ هیچ دادهای در این بازه زمانی یافت نشد!"), std::string::npos);
+    EXPECT_NE(run.err.find("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"), std::string::npos);
     run = tool({"minutes", "docx", "--area", "ناحیه ناموجود", "--previous", "1401-01-01",
                 "--start", "1401-01-02", "--end", "1402-12-29", "--user", "u", "--out",
                 file.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("❌ هیچ دادهای برای خروجی وجود ندارد!"), std::string::npos);
+    EXPECT_NE(run.err.find("❌ هیچ داده‌ای برای خروجی وجود ندارد!"), std::string::npos);
     EXPECT_FALSE(fs::exists(file));
 
     // A writer's failure (here: no such output folder) is a failure too.

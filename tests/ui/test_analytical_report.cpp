@@ -8,6 +8,7 @@
 #include "report_fixture.hpp"
 #include "support/test_support.hpp"
 #include "ui/analytical_preview.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/message_box.hpp"
 #include "ui/style.hpp"
 #include "ui/text_table_model.hpp"
@@ -106,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(areas->count(), 3);
         QCOMPARE(areas->currentText(), QStringLiteral("همه نواحی"));
         QCOMPARE(areas->itemText(1), QStringLiteral("الف-جنوب"));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("📊 گزارش ناحیه ای - جمعبندی شرح کار"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("📊 گزارش ناحیه ای - جمع‌بندی شرح کار"));
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(), QStringLiteral("✅ آماده"));
     }
@@ -134,13 +135,14 @@ private Q_SLOTS:
         QVERIFY(preview->isWindow());
         QVERIFY(preview->isVisible());
         QCOMPARE(preview->windowModality(), Qt::NonModal);
-        QCOMPARE(preview->windowTitle(), QStringLiteral("👁️ پیشنمایش گزارش تحلیلی"));
+        QCOMPARE(preview->windowTitle(), QStringLiteral("👁️ پیش‌نمایش گزارش تحلیلی"));
         QCOMPARE(text_of(preview, "preview_title_label"),
-                 QStringLiteral("گزارش تحلیلی - جمعبندی شرح کار"));
+                 QStringLiteral("گزارش تحلیلی - جمع‌بندی شرح کار"));
         QCOMPARE(text_of(preview, "preview_range_label"),
-                 QStringLiteral("بازه زمانی: 1402-05-01 تا 1402-05-31"));
+                 QStringLiteral("بازه زمانی: %1 تا %2")
+                     .arg(ui::ltr_isolate("1402-05-01"), ui::ltr_isolate("1402-05-31")));
         QCOMPARE(text_of(preview, "preview_summary_label"),
-                 QStringLiteral("📊 تعداد آیتمها: 3 | جمع کل: 1247.0 | تعداد نواحی: 3"));
+                 QStringLiteral("📊 تعداد آیتم‌ها: 3 | جمع کل: 1,247.00 | تعداد نواحی: 3"));
 
         const auto& rows = preview->model()->rows();
         QCOMPARE(rows.size(), size_t(4));
@@ -152,7 +154,7 @@ private Q_SLOTS:
                  QStringLiteral("مقدار کل"));
 
         auto* status = dialog->findChild<QLabel*>("status_label");
-        QCOMPARE(status->text(), QStringLiteral("✅ 4 آیتم در پیشنمایش نمایش داده شد"));
+        QCOMPARE(status->text(), QStringLiteral("✅ 4 آیتم در پیش‌نمایش نمایش داده شد"));
         QCOMPARE(ui::style::status_color(status), QStringLiteral("#008000"));
     }
 
@@ -170,9 +172,9 @@ private Q_SLOTS:
         for (ui::AnalyticalPreview* p : open) {
             QVERIFY(p->isVisible());
             QCOMPARE(text_of(p, "preview_title_label"),
-                     QStringLiteral("گزارش تحلیلی - جمعبندی شرح کار (ناحیه: الف-جنوب)"));
+                     QStringLiteral("گزارش تحلیلی - جمع‌بندی شرح کار (ناحیه: الف-جنوب)"));
             QCOMPARE(text_of(p, "preview_summary_label"),
-                     QStringLiteral("📊 تعداد آیتمها: 1 | جمع کل: 1234.5 | تعداد نواحی: 1"));
+                     QStringLiteral("📊 تعداد آیتم‌ها: 1 | جمع کل: 1,234.50 | تعداد نواحی: 1"));
             QCOMPARE(p->model()->rows().size(), size_t(1));
         }
         QPointer<ui::AnalyticalPreview> first(open[0]);
@@ -204,9 +206,9 @@ private Q_SLOTS:
         dialog->export_pdf();
         dialog->export_excel();
         QCOMPARE(MessageBox::shown().size(), size_t(3));
-        QCOMPARE(MessageBox::shown()[0].text, QStringLiteral("❌ هیچ دادهای در این بازه زمانی یافت نشد!"));
-        QCOMPARE(MessageBox::shown()[1].text, QStringLiteral("❌ هیچ دادهای برای خروجی وجود ندارد!"));
-        QCOMPARE(MessageBox::shown()[2].text, QStringLiteral("❌ هیچ دادهای برای خروجی وجود ندارد!"));
+        QCOMPARE(MessageBox::shown()[0].text, QStringLiteral("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"));
+        QCOMPARE(MessageBox::shown()[1].text, QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
+        QCOMPARE(MessageBox::shown()[2].text, QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
         for (const auto& shown : MessageBox::shown()) {
             QCOMPARE(shown.kind, MessageBox::Kind::Error);
             QCOMPARE(shown.title, QStringLiteral("خطا"));
@@ -279,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Information);
         QCOMPARE(report_fixture::last_shown().title, QStringLiteral("موفقیت"));
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(path));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
         auto* status = dialog->findChild<QLabel*>("status_label");
         QCOMPARE(status->text(), QStringLiteral("✅ Excel با موفقیت ذخیره شد"));
         QCOMPARE(ui::style::status_color(status), QStringLiteral("#008000"));
@@ -288,9 +290,9 @@ private Q_SLOTS:
         const auto book = report_fixture::read_xlsx(path.toStdString());
         QCOMPARE(QString::fromStdString(book.sheet_name), QStringLiteral("گزارش تحلیلی"));
         QCOMPARE(QString::fromStdString(book.at("A1")),
-                 QStringLiteral("گزارش تحلیلی پروژه - جمعبندی شرح کار"));
+                 QStringLiteral("گزارش تحلیلی پروژه - جمع‌بندی شرح کار"));
         QCOMPARE(QString::fromStdString(book.at("A3")),
-                 QStringLiteral("تعداد آیتمها: \u20663\u2069 | جمع کل مقدار: \u20661,247.00\u2069 | "
+                 QStringLiteral("تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,247.00\u2069 | "
                                 "تعداد نواحی: \u20663\u2069"));
         QCOMPARE(QString::fromStdString(book.at("B5")), QStringLiteral("بدون ناحیه"));
         QCOMPARE(QString::fromStdString(book.at("B6")), QStringLiteral("بدون ناحیه"));
@@ -306,7 +308,7 @@ private Q_SLOTS:
         const QString path = QString::fromStdString((*out_ / "analytical.pdf").string());
         FileDialog::setNextFileName(path);
         dialog->export_pdf();
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(path));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
         QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(),
                  QStringLiteral("✅ PDF با موفقیت ذخیره شد"));
         QVERIFY(test_support::read_file(path.toStdString()).starts_with("%PDF"));
@@ -342,7 +344,7 @@ private Q_SLOTS:
         dialog->preview_report();
         dialog->export_pdf();
         QCOMPARE(MessageBox::shown().size(), size_t(2));
-        QVERIFY(MessageBox::shown()[0].text.startsWith(QStringLiteral("❌ خطا در نمایش پیشنمایش: ")));
+        QVERIFY(MessageBox::shown()[0].text.startsWith(QStringLiteral("❌ خطا در نمایش پیش‌نمایش: ")));
         QVERIFY(MessageBox::shown()[1].text.startsWith(QStringLiteral("❌ خطا در تولید PDF: ")));
         QVERIFY(err.text().find("daily_reports") != std::string::npos);
         QVERIFY(previews(dialog).isEmpty());

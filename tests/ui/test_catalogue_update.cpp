@@ -79,7 +79,7 @@ class TestCatalogueUpdate : public QObject {
     void expect_replaced(int read, int deleted, int added) {
         QCOMPARE(MessageBox::shown().size(), size_t(2));
         expect_shown(0, MessageBox::Kind::Question, "تأیید جایگزینی",
-                     QString("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 آیتم جدید جایگزین میکند.")
+                     QString("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 آیتم جدید جایگزین می‌کند.")
                          .arg(read));
         expect_shown(1, MessageBox::Kind::Information, "موفقیت",
                      QString("✅ آپدیت با موفقیت انجام شد!\n🗑️ %1 رکورد حذف شد\n📌 %2 رکورد جدید اضافه شد")
@@ -152,7 +152,7 @@ private Q_SLOTS:
         run();
         write_workbook({});
         run();
-        expect_failure("❌ خطا در خواندن فایل اکسل: ❌ هیچ دادهای در فایل اکسل یافت نشد!");
+        expect_failure("❌ خطا در خواندن فایل اکسل: ❌ هیچ داده‌ای در فایل اکسل یافت نشد!");
         QCOMPARE(main_groups(), std::vector<std::string>{"سقف"});
     }
 

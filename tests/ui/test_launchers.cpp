@@ -77,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(open_window<ui::ReportDialog>());
         action(app_->report_menu, QStringLiteral("📋 مشاهده گزارشات"))->trigger();
         QVERIFY(open_window<ui::ReportViewer>());
-        action(app_->report_menu, QStringLiteral("📊 گزارش ناحیهای"))->trigger();
+        action(app_->report_menu, QStringLiteral("📊 گزارش ناحیه‌ای"))->trigger();
         QVERIFY(open_window<ui::AnalyticalReportDialog>());
         action(app_->report_menu, QStringLiteral("📋 صورت جلسه"))->trigger();
         QVERIFY(open_window<ui::MeetingReportDialog>());

@@ -1,5 +1,6 @@
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/meeting_preview.hpp"
 #include "ui/meeting_report.hpp"
 #include "ui/message_box.hpp"
@@ -146,7 +147,7 @@ private Q_SLOTS:
             QTest::mouseClick(d.child<QPushButton>(button), Qt::LeftButton);
         }
         const QStringList expected{
-            QStringLiteral("❌ خطا در نمایش پیشنمایش: ") + MISSING,
+            QStringLiteral("❌ خطا در نمایش پیش‌نمایش: ") + MISSING,
             QStringLiteral("❌ خطا در تولید Word: ") + MISSING,
             QStringLiteral("❌ خطا در تولید Excel: ") + MISSING,
         };
@@ -176,6 +177,22 @@ private Q_SLOTS:
         d.areas()->setCurrentIndex(1);
         Q_EMIT d.areas()->activated(1);
         QCOMPARE(d.number(), QStringLiteral("006"));
+    }
+
+    // The window system places the dialog: it is not moved onto the centre
+    // of the main window as a QDialog would be.
+    void placed_by_the_window_system_not_centred_on_the_owner() {
+        test_support::TempProgramFolder folder;
+        QWidget owner;
+        owner.setGeometry(300, 200, 1000, 750);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        auto* dialog = new MeetingReportDialog(&owner);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(!dialog->testAttribute(Qt::WA_Moved));
+        QVERIFY(dialog->geometry().center() != owner.geometry().center());
+        dialog->close();
     }
 
     void a_failing_store_at_opening_is_ignored() {
@@ -250,9 +267,9 @@ private Q_SLOTS:
         d->export_word();
         d->export_excel();
         const QStringList expected{
-            QStringLiteral("❌ هیچ دادهای برای این ناحیه و بازه زمانی یافت نشد!"),
-            QStringLiteral("❌ هیچ دادهای برای خروجی وجود ندارد!"),
-            QStringLiteral("❌ هیچ دادهای برای خروجی وجود ندارد!"),
+            QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی یافت نشد!"),
+            QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
+            QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
         };
         QCOMPARE(shown_texts(), expected);
         QVERIFY(FileDialog::asked().empty());
@@ -272,11 +289,12 @@ private Q_SLOTS:
         ui::MeetingPreview* preview = d.previews().front();
         QVERIFY(preview->isWindow());
         QCOMPARE(preview->windowModality(), Qt::NonModal);
-        QCOMPARE(preview->windowTitle(), QStringLiteral("👁️ پیشنمایش صورت جلسه"));
+        QCOMPARE(preview->windowTitle(), QStringLiteral("👁️ پیش‌نمایش صورت جلسه"));
         QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("preview_heading"))->text(),
                  QStringLiteral("صورت جلسه اجرای احجام - ناحیه: الف"));
         QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("preview_info"))->text(),
-                 QStringLiteral("شماره: 001 | تاریخ: 1403-02-05 | ویرایش: "));
+                 QStringLiteral("شماره: %1 | تاریخ: %2 | ویرایش: ")
+                     .arg(ui::ltr_isolate("001"), ui::ltr_isolate("1403-02-05")));
 
         const std::vector<QStringList> expected{
             {"1", "آرماتور", "0", "100.00", "100.00", "kg", "C-1", ""},
@@ -290,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(table->horizontalHeader()->sectionSize(1), 250);
         QCOMPARE(table->horizontalHeader()->minimumSectionSize(), 50);
 
-        QCOMPARE(d.status()->text(), QStringLiteral("✅ 3 آیتم در پیشنمایش نمایش داده شد"));
+        QCOMPARE(d.status()->text(), QStringLiteral("✅ 3 آیتم در پیش‌نمایش نمایش داده شد"));
         QCOMPARE(ui::style::status_color(d.status()), QStringLiteral("#008000"));
 
         // Several previews may be open; they close with the dialog. Nothing is recorded.
@@ -333,9 +351,9 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Information);
         QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("موفقیت"));
         QCOMPARE(MessageBox::shown()[0].text,
-                 QStringLiteral("✅ صورت جلسه Word در %1 ذخیره شد.").arg(q(docx)));
+                 QStringLiteral("✅ صورت جلسه Word در %1 ذخیره شد.").arg(ui::ltr_isolate(q(docx))));
         QCOMPARE(MessageBox::shown()[1].text,
-                 QStringLiteral("✅ صورت جلسه Excel در %1 ذخیره شد.").arg(q(xlsx)));
+                 QStringLiteral("✅ صورت جلسه Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(q(xlsx))));
 
         const auto document = test_support::find_zip_entry(docx, "word/document.xml");
         QVERIFY(document.has_value());
@@ -444,7 +462,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
         QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("خطا"));
         QVERIFY(MessageBox::shown()[0].text.startsWith(
-            QStringLiteral("❌ فایل در %1 ذخیره شد ولی صورت جلسه ثبت نشد: ").arg(q(docx))));
+            QStringLiteral("❌ فایل در %1 ذخیره شد ولی صورت جلسه ثبت نشد: ").arg(ui::ltr_isolate(q(docx)))));
         QCOMPARE(d.status()->text(), QStringLiteral("✅ آماده"));
         QVERIFY(recorded_headers().empty());
     }

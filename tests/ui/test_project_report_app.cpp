@@ -6,6 +6,7 @@
 #include "calendar/date_utils.hpp"
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/message_box.hpp"
 #include "ui/style.hpp"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QtTest>
 
 #include <SQLiteCpp/Database.h>
@@ -37,7 +40,7 @@ const ui::UserData USER{7, QStringLiteral("ali"), QStringLiteral("علی رضا�
                         QStringLiteral("کاربر")};
 const QString FILL_ALL = QStringLiteral("❌ لطفاً تمام فیلدها را پر کنید!");
 const QString NOT_NUMBER = QStringLiteral("❌ مقدار باید یک عدد معتبر باشد!");
-const QString NOT_POSITIVE = QStringLiteral("❌ مقدار باید بزرگتر از صفر باشد!");
+const QString NOT_POSITIVE = QStringLiteral("❌ مقدار باید بزرگ‌تر از صفر باشد!");
 const QString BAD_DATE = QStringLiteral("❌ تاریخ وارد شده معتبر نیست!");
 const QString AREA_A = QStringLiteral("ناحیه الف");
 const QString AREA_B = QStringLiteral("ناحیه ب");
@@ -101,6 +104,7 @@ private Q_SLOTS:
     void levels();
 
     void cascade_walk();
+    void boxes_follow_their_text_and_look_as_they_work();
     void description_keeps_quantity_upper_levels_erase_it();
     void clear_form_keeps_date_area_and_totals();
     void typing_into_a_list_runs_no_handler();
@@ -281,7 +285,7 @@ void TestProjectReportApp::levels_data() {
     const QStringList two{QStringLiteral("👤 کاربر"), QStringLiteral("📊 گزارش")};
     const QStringList three = two + QStringList{QStringLiteral("⚙️ مدیریت")};
     QTest::newRow("viewer") << 0 << false
-                            << "🔍 حالت مشاهده - شما فقط میتوانید گزارشات را ببینید"
+                            << "🔍 حالت مشاهده - شما فقط می‌توانید گزارشات را ببینید"
                             << "#0000ff" << two;
     QTest::newRow("user") << 1 << true << "✅ کاربر عادی - ثبت گزارش و مشاهده" << "#008000"
                           << two;
@@ -331,7 +335,7 @@ void TestProjectReportApp::levels() {
                           QStringLiteral("ℹ️ درباره برنامه"), sep, QStringLiteral("🚪 خروج")}));
     QCOMPARE(item_texts(app->report_menu),
              (QStringList{QStringLiteral("📊 گزارش روزانه"), sep, QStringLiteral("📋 مشاهده گزارشات"),
-                          sep, QStringLiteral("📊 گزارش ناحیهای"), sep,
+                          sep, QStringLiteral("📊 گزارش ناحیه‌ای"), sep,
                           QStringLiteral("📋 صورت جلسه")}));
     QVERIFY(!app->user_menu->isTearOffEnabled());
     QCOMPARE(app->user_menu->font().family(), QStringLiteral("B Nazanin"));
@@ -427,6 +431,36 @@ void TestProjectReportApp::cascade_walk() {
     QCOMPARE(ui::combo::state(app->submain2_combo), State::disabled);
     app->on_main_select();
     QCOMPARE(ui::combo::state(app->submain1_combo), State::readonly);
+}
+
+// Each description box takes the direction of its text, so wrapped Persian
+// lines sit at the right; the read-only ID box has the window's colour; the
+// description list is labelled while it is offered.
+void TestProjectReportApp::boxes_follow_their_text_and_look_as_they_work() {
+    auto app = make();
+    app->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+    auto* list_label = app->findChild<QLabel*>(QStringLiteral("desc_combo_label"));
+    QVERIFY(list_label);
+    QVERIFY(list_label->isHidden());
+    walk_to_d1(*app);
+
+    const QTextOption latin = app->desc_text->document()->defaultTextOption();
+    QCOMPARE(latin.textDirection(), Qt::LeftToRight);
+    QVERIFY(latin.alignment() & Qt::AlignLeft);
+    const QTextOption persian = app->desc2_text->document()->defaultTextOption();
+    QCOMPARE(persian.textDirection(), Qt::RightToLeft);
+    QCOMPARE(persian.alignment(), Qt::AlignRight | Qt::AlignAbsolute);
+
+    const QPalette id = app->user_id_entry->palette();
+    QCOMPARE(id.color(QPalette::Base), id.color(QPalette::Window));
+    QVERIFY(app->quantity_entry->palette().color(QPalette::Base) != id.color(QPalette::Base));
+
+    choose(app->submain2_combo, QStringLiteral("T2"));
+    QVERIFY(!app->desc_combo->isHidden());
+    QVERIFY(list_label->isVisible());
+    choose(app->submain2_combo, QStringLiteral("T1"));
+    QVERIFY(list_label->isHidden());
 }
 
 void TestProjectReportApp::description_keeps_quantity_upper_levels_erase_it() {
@@ -868,7 +902,7 @@ void TestProjectReportApp::show_about_messages() {
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QCOMPARE(MessageBox::shown().front().title, QStringLiteral("خطا"));
     QCOMPARE(MessageBox::shown().front().text,
-             QStringLiteral("❌ فایل about.pdf در پوشه برنامه یافت نشد!\n\nمسیر مورد انتظار: ") + path);
+             QStringLiteral("❌ فایل about.pdf در پوشه برنامه یافت نشد!\n\nمسیر مورد انتظار: ") + ui::ltr_isolate(path));
 
     std::ofstream(dir / "about.pdf") << "%PDF-1.4\n";
     app->about_opener = QStringLiteral("/nonexistent/opener");

@@ -5,6 +5,7 @@
 #include "calendar/date_utils.hpp"
 #include "report_fixture.hpp"
 #include "support/test_support.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/message_box.hpp"
 #include "ui/report_texts.hpp"
 
@@ -75,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(areas->currentText(), QStringLiteral("همه نواحی"));
         QCOMPARE(areas->itemText(1), QStringLiteral("الف-جنوب"));
         QCOMPARE(areas->itemText(2), QStringLiteral("ب-شمال"));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("📊 گزارشگیری - بازه زمانی"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("📊 گزارش‌گیری - بازه زمانی"));
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
     }
@@ -211,7 +212,7 @@ private Q_SLOTS:
 
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Information);
         QCOMPARE(report_fixture::last_shown().title, QStringLiteral("موفقیت"));
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(path));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
         QVERIFY(!alive || !alive->isVisible());
 
         const auto book = report_fixture::read_xlsx(path.toStdString());
@@ -235,7 +236,7 @@ private Q_SLOTS:
         const QString path = QString::fromStdString((*out_ / "month.pdf").string());
         FileDialog::setNextFileName(path);
         dialog->generate_pdf();
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(path));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
         QVERIFY(!alive || !alive->isVisible());
         QVERIFY(test_support::read_file(path.toStdString()).starts_with("%PDF"));
         const std::string text =

@@ -5,6 +5,7 @@
 
 #include "report_fixture.hpp"
 #include "support/test_support.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/message_box.hpp"
 #include "ui/report_rows_model.hpp"
 #include "ui/style.hpp"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -123,6 +125,23 @@ private Q_SLOTS:
         QCOMPARE(combo(viewer, "start_date_combo")->count(), 351);
         QCOMPARE(combo(viewer, "end_date_combo")->count(), 351);
         QCOMPARE(combo(viewer, "start_date_combo")->currentText(), QString());
+
+        // A filter cut by the limit says so as loading does, and the table
+        // starts again at its first row and first columns.
+        auto* table = viewer->findChild<QTableView*>("reports_table");
+        viewer->resize(600, 400);
+        viewer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        QVERIFY(table->horizontalScrollBar()->value() > 0);
+        // From day 99 on: 251 days of 20 reports.
+        combo(viewer, "start_date_combo")->setCurrentIndex(251);
+        viewer->apply_filter();
+        QCOMPARE(label(viewer, "count_label")->text(),
+                 QStringLiteral("📊 5000 گزارش از 5020 نمایش داده شد"));
+        QCOMPARE(table->horizontalScrollBar()->value(), table->horizontalScrollBar()->minimum());
+        QCOMPARE(table->verticalScrollBar()->value(), 0);
     }
 
     // Two stored texts of one day give one entry; an unconvertible stored
@@ -205,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
         QCOMPARE(report_fixture::last_shown().title, QStringLiteral("خطا"));
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگتر باشد!"));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر باشد!"));
         QCOMPARE(descriptions(viewer->shown_rows()), (QStringList{"E", "D", "C", "B", "A"}));
         QCOMPARE(label(viewer, "count_label")->text(), count);
     }
@@ -262,7 +281,7 @@ private Q_SLOTS:
         auto* viewer = new ui::ReportViewer(nullptr);
         combo(viewer, "area_combo")->setCurrentText("الف-جنوب");
         viewer->apply_filter();
-        const QString path = QString::fromStdString((*out_ / "همه گزارشها.xlsx").string());
+        const QString path = QString::fromStdString((*out_ / "همه گزارش‌ها.xlsx").string());
         FileDialog::setNextFileName(path);
         viewer->export_to_excel();
 
@@ -275,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(asked.filter, QStringLiteral("Excel files (*.xlsx)"));
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Information);
         QCOMPARE(report_fixture::last_shown().title, QStringLiteral("موفقیت"));
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(path));
+        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
 
         const auto book = report_fixture::read_xlsx(path.toStdString());
         QCOMPARE(QString::fromStdString(book.sheet_name), QStringLiteral("گزارش روزانه پروژه"));

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
@@ -149,11 +150,25 @@ private Q_SLOTS:
         const int widths[] = {40, 120, 160, 90, 70, 130};
         for (int c = 0; c < 6; ++c) {
             QCOMPARE(table()->model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
-            QCOMPARE(table()->columnWidth(c), widths[c]);
+            // The listed width, or wider where a cell or heading needs it.
+            QVERIFY(table()->columnWidth(c) >= widths[c]);
+            QVERIFY(table()->columnWidth(c) >=
+                    static_cast<const QAbstractItemView*>(table())->sizeHintForColumn(c));
         }
+        QVERIFY(table()->columnWidth(5) > 130);  // a whole timestamp on one line
+        QVERIFY(!table()->wordWrap());
         QCOMPARE(window_->windowTitle(), QString("👥 مدیریت کاربران"));
         QCOMPARE(window_->size(), QSize(750, 650));
         QCOMPARE(child<QComboBox>("level_combo")->currentText(), QString("کاربر"));
+
+        // Shown, the window keeps 750 x 650, the columns fit across the
+        // table and the level box holds its longest name.
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QCOMPARE(window_->size(), QSize(750, 650));
+        QVERIFY(table()->horizontalHeader()->length() <= table()->viewport()->width());
+        auto* level = child<QComboBox>("level_combo");
+        QVERIFY(level->width() >= level->sizeHint().width());
     }
 
     void add_refuses_bad_input_data() {
@@ -252,10 +267,10 @@ private Q_SLOTS:
         select({row_of("ali"), row_of("admin")});
 
         window_->delete_user();
-        expect_only(MessageBox::Kind::Error, "خطا", "❌ نمیتوان کاربر مدیر اصلی (admin) را حذف کرد!");
+        expect_only(MessageBox::Kind::Error, "خطا", "❌ نمی‌توان کاربر مدیر اصلی (admin) را حذف کرد!");
         MessageBox::clearShown();
         window_->change_user_level();
-        expect_only(MessageBox::Kind::Error, "خطا", "❌ نمیتوان سطح دسترسی کاربر admin را تغییر داد!");
+        expect_only(MessageBox::Kind::Error, "خطا", "❌ نمی‌توان سطح دسترسی کاربر admin را تغییر داد!");
         QVERIFY(!window_->level_dialog());
         QCOMPARE(rows().size(), size_t(3));
     }
@@ -292,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QLabel*>("level_dialog_label")->text(), QString("سطح جدید برای ali:"));
         auto* combo = dialog->findChild<QComboBox*>("level_dialog_combo");
         QCOMPARE(combo->count(), 3);
-        QCOMPARE(combo->currentText(), QString("مشاهدهکننده"));
+        QCOMPARE(combo->currentText(), QString("مشاهده‌کننده"));
 
         combo->setCurrentText("مدیر");
         window_->confirm_change();

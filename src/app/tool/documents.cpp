@@ -131,7 +131,7 @@ int run_analytical(const Args& args) {
     const std::vector<database::AnalyticalRow> rows =
         database::get_analytical_report(r.from, r.to, r.area);
     if (rows.empty()) {
-        throw Failure("❌ هیچ دادهای در این بازه زمانی یافت نشد!");
+        throw Failure("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!");
     }
     const std::optional<database::AnalyticalSummary> summary =
         database::get_analytical_report_summary(r.from, r.to, r.area);
@@ -186,7 +186,7 @@ int run_minutes(const Args& args) {
     data.previous_values = database::get_meeting_previous_values(data.area, previous);
     data.period_values = database::get_meeting_period_values(data.area, start, end);
     if (data.previous_values.empty() && data.period_values.empty()) {
-        throw Failure("❌ هیچ دادهای برای خروجی وجود ندارد!");
+        throw Failure("❌ هیچ داده‌ای برای خروجی وجود ندارد!");
     }
     if (format == "docx") {
         meeting_generator::generate_meeting_word(data, out);

@@ -1,0 +1,46 @@
+#pragma once
+// Text direction in the windows. The program's layout runs left to right,
+// so a Persian text decides its own direction: table cells and the closed
+// face of a choice list follow the text's first strong character, and a
+// path, date or number inserted into a Persian sentence keeps its order
+// inside left-to-right isolates.
+
+#include <QString>
+#include <QStyledItemDelegate>
+
+class QTableView;
+class QComboBox;
+
+namespace ui {
+
+// `text` between LEFT-TO-RIGHT ISOLATE (U+2066) and POP DIRECTIONAL ISOLATE
+// (U+2069): inside a right-to-left sentence it reads in its own order, and
+// it leaves the order of the sentence around it alone. Empty stays empty.
+QString ltr_isolate(const QString& text);
+
+// Right to left when the first strong character of `text` is right to left
+// (Persian), else left to right (Latin, or no strong character at all).
+Qt::LayoutDirection text_direction(const QString& text);
+
+// Draws each cell in the direction of its own text; an elided cell keeps the
+// start of its text and loses the end.
+class CellDirectionDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// Gives the view a CellDirectionDelegate (owned by the view) and one line per
+// cell, elided at the end of the text.
+void use_cell_directions(QTableView* view);
+
+// A fixed-width, non-editable choice list: its closed face shows the chosen
+// text in the text's own direction, cut at the end with "…" when too long,
+// and its tooltip is the whole chosen text. An editable list is left to its
+// line edit, which already follows the text's direction.
+void show_choice_in_text_direction(QComboBox* combo);
+
+}  // namespace ui
