@@ -2,20 +2,17 @@
 
 #include "ui/gui.hpp"
 
-#include "app/core/whole_number.hpp"
-#include "calendar/date_utils.hpp"
 #include "documents/number_text.hpp"
 #include "store/database.hpp"
+#include "store/report_rules.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/message_box.hpp"
-#include "ui/quantity_parser.hpp"
 #include "ui/style.hpp"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
-#include <limits>
 #include <exception>
 
 namespace ui {
@@ -23,47 +20,6 @@ namespace ui {
 namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
-
-// A part of a date read as the calendar reads it; nothing for anything else
-// or a negative number.
-std::optional<int> date_part(const QString& raw) {
-    const std::optional<long long> value = whole_number::read(raw);
-    if (!value || *value < 0 || *value > std::numeric_limits<int>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int>(*value);
-}
-
-// The stored form of the typed (trimmed) date, or nothing when the date is
-// not a real one. to_gregorian hands back its input unchanged both when it
-// passes a Gregorian date through and when it cannot convert; only the
-// first, a real date with a year above 1900, is accepted. Either way the
-// result is written with two-digit month and day.
-std::optional<std::string> stored_date(const QString& typed) {
-    const QString converted = QString::fromStdString(date_utils::to_gregorian(s(typed)));
-    const QStringList parts = converted.split(QLatin1Char('-'));
-    if (parts.size() != 3) {
-        return std::nullopt;
-    }
-    const auto year = date_part(parts[0]);
-    const auto month = date_part(parts[1]);
-    const auto day = date_part(parts[2]);
-    if (!year || !month || !day) {
-        return std::nullopt;
-    }
-    const bool passed_through = converted == typed;
-    if (passed_through && *year <= 1900) {
-        return std::nullopt;
-    }
-    if (!date_utils::is_valid_gregorian({*year, *month, *day})) {
-        return std::nullopt;
-    }
-    return QStringLiteral("%1-%2-%3")
-        .arg(*year, 4, 10, QLatin1Char('0'))
-        .arg(*month, 2, 10, QLatin1Char('0'))
-        .arg(*day, 2, 10, QLatin1Char('0'))
-        .toStdString();
-}
 
 }  // namespace
 
@@ -81,28 +37,11 @@ void ProjectReportApp::save_report() {
     const QString submain1 = combo::text(submain1_combo).trimmed();
     const QString submain2 = combo::text(submain2_combo).trimmed();
     const QString description = combo::text(desc_combo).trimmed();
-    const QString quantity_text = quantity_entry->text().trimmed();
-    for (const QString* field :
-         {&date, &area, &main, &submain1, &submain2, &description, &quantity_text}) {
-        if (field->isEmpty()) {
-            MessageBox::error(this, title, QStringLiteral("❌ لطفاً تمام فیلدها را پر کنید!"));
-            return;
-        }
-    }
-
-    const auto quantity = parse_quantity(quantity_text);
-    if (!quantity) {
-        MessageBox::error(this, title, QStringLiteral("❌ مقدار باید یک عدد معتبر باشد!"));
-        return;
-    }
-    if (!(*quantity > 0.0)) {
-        MessageBox::error(this, title, QStringLiteral("❌ مقدار باید بزرگتر از صفر باشد!"));
-        return;
-    }
-
-    const auto report_date = stored_date(date);
-    if (!report_date) {
-        MessageBox::error(this, title, QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
+    // The checks shared with the edit dialog and the tool.
+    const report_rules::CheckedEntry checked = report_rules::check_entry(
+        {date, area, main, submain1, submain2, description, quantity_entry->text()});
+    if (!checked.ok()) {
+        MessageBox::error(this, title, QString::fromStdString(checked.error));
         return;
     }
 
@@ -114,7 +53,7 @@ void ProjectReportApp::save_report() {
     }
 
     database::ReportRecord record;
-    record.report_date = *report_date;
+    record.report_date = checked.report_date;
     record.area = s(area);
     record.main = s(main);
     record.submain1 = s(submain1);
@@ -122,11 +61,14 @@ void ProjectReportApp::save_report() {
     record.description1 = s(description);
     record.description2 = details->description2.value_or("");
     record.unit = details->unit;
-    record.quantity = *quantity;
+    record.quantity = checked.quantity;
     record.contract_no = details->contract_no;
     record.user_id = s(user_id_text);
     record.remark = s(remark_entry->text().trimmed());
 
+    if (!confirm_new_report(record)) {
+        return;
+    }
     try {
         database::save_daily_report(record);
         MessageBox::information(this, QStringLiteral("موفقیت"),
