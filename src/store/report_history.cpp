@@ -384,6 +384,9 @@ ChangeResult delete_report(const Actor& actor, std::int64_t id, bool confirmed) 
 }
 
 ChangeResult restore_report(const Actor& actor, std::int64_t history_id, bool confirmed) {
+    if (!report_rules::is_administrator(actor.level)) {
+        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+    }
     SQLite::Database db = get_connection();
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
     std::optional<HistoryEntry> entry;
