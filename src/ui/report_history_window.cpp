@@ -123,10 +123,11 @@ void ReportHistoryWindow::create_widgets() {
     details_table_->setColumnWidth(0, 140);
     details_table_->setColumnWidth(1, 380);
     for (int c = 0; c < 6; ++c) {
-        history_table_->setColumnWidth(c, c == 1 ? 150 : 100);
+        history_table_->setColumnWidth(c, c == 1 || c == 2 ? 160 : 100);
     }
     split->addWidget(history_table_);
     split->addWidget(details_table_);
+    split->setSizes({200, 360});
     root->addWidget(split, 1);
     connect(history_table_, &QTableWidget::itemSelectionChanged, this,
             &ReportHistoryWindow::show_selected);
@@ -233,9 +234,13 @@ void ReportHistoryWindow::show_selected() {
     }
     const std::vector<history_book::Field> fields = history_book::fields(*entry, names_);
     details_table_->setRowCount(static_cast<int>(fields.size()));
+    int first_changed = -1;
     for (size_t i = 0; i < fields.size(); ++i) {
         const history_book::Field& f = fields[i];
         const int r = static_cast<int>(i);
+        if (f.changed && first_changed < 0) {
+            first_changed = r;
+        }
         details_table_->setItem(r, 0, cell((f.changed ? QStringLiteral("● ") : QString()) + q(f.label)));
         details_table_->setItem(r, 1, cell(q(f.before)));
         details_table_->setItem(r, 2, cell(q(f.after)));
@@ -247,6 +252,10 @@ void ReportHistoryWindow::show_selected() {
                 details_table_->item(r, c)->setFont(bold);
             }
         }
+    }
+    if (first_changed >= 0) {
+        details_table_->scrollToItem(details_table_->item(first_changed, 0),
+                                     QAbstractItemView::PositionAtCenter);
     }
 }
 
