@@ -66,10 +66,10 @@ void ProjectReportApp::save_report() {
     record.user_id = s(user_id_text);
     record.remark = s(remark_entry->text().trimmed());
 
-    if (!confirm_new_report(record)) {
-        return;
-    }
     try {
+        if (!confirm_new_report(record)) {
+            return;
+        }
         database::save_daily_report(record);
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));
