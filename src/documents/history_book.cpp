@@ -134,6 +134,9 @@ void write_xlsx(const std::vector<database::HistoryEntry>& entries, const UserNa
     using report_generator::detail::XlsxBook;
     XlsxBook book(path, "History");
     worksheet_right_to_left(book.sheet());
+    // Printed across one page, landscape: the before and after columns are wide.
+    worksheet_set_landscape(book.sheet());
+    worksheet_fit_to_pages(book.sheet(), 1, 0);
     lxw_format* wrap = book.format(9);
     format_set_text_wrap(wrap);
     format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
@@ -160,6 +163,9 @@ void write_xlsx(const std::vector<database::HistoryEntry>& entries, const UserNa
         book.text(row, 6, changed_labels(e), wrap);
         book.text(row, 7, e.before_row.empty() ? std::string() : lines_of(all, false), wrap);
         book.text(row, 8, e.after_row.empty() ? std::string() : lines_of(all, true), wrap);
+        // libxlsxwriter does not fit rows to wrapped text: one line per field.
+        worksheet_set_row(book.sheet(), static_cast<lxw_row_t>(row),
+                          12.0 * static_cast<double>(all.size()), nullptr);
         ++row;
     }
     book.widths({8, 20, 16, 16, 12, 14, 30, 45, 45});
