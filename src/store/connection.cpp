@@ -1,6 +1,7 @@
 // Connection and schema.
 
 #include "store/database.hpp"
+#include "store/corrections.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -92,6 +93,7 @@ void create_tables() {
                             MEETING_REPORTS_TABLE, USERS_TABLE}) {
         db.exec(sql);
     }
+    create_correction_tables(db);
 }
 
 void create_users_table() {

@@ -2,6 +2,7 @@
 // The main window: the daily report entry form with its cascading item
 // lists, saving and running totals, the menu bar and the access levels.
 
+#include "store/records.hpp"
 #include "ui/user_data.hpp"
 
 #include <QMainWindow>
@@ -71,6 +72,15 @@ public:
     void show_report_dialog();
     void change_my_password();
     void update_from_excel();
+
+    // --- correcting the record (level 2 windows, and the checks before a save) ---
+    void open_report_history();
+    void open_period_locks();
+    // Asks what a new report needs before it is stored: refused inside a
+    // closed period for level 1, confirmed by level 2; and confirmed when a
+    // report of the same date, area and description exists. False stops the
+    // save and keeps the form.
+    bool confirm_new_report(const database::ReportRecord& record);
 
     // --- the logged-in user, fixed for the life of the window ---
     std::optional<UserData> user_data;

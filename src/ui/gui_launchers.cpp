@@ -37,7 +37,7 @@ void ProjectReportApp::open_settings() {
 
 void ProjectReportApp::open_report_viewer() {
     launch(root(), QStringLiteral("❌ خطا در باز کردن گزارشات: "),
-           [this] { return new ReportViewer(root(), 1); });
+           [this] { return new ReportViewer(root(), static_cast<int>(user_level), user_id); });
 }
 
 void ProjectReportApp::open_analytical_report() {

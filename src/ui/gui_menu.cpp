@@ -65,6 +65,11 @@ void ProjectReportApp::create_menu() {
         admin_menu->addSeparator();
         add_item(admin_menu, QStringLiteral("📤 آپدیت اطلاعات پایه"),
                  &ProjectReportApp::update_from_excel);
+        admin_menu->addSeparator();
+        add_item(admin_menu, QStringLiteral("📜 تاریخچه تغییرات"),
+                 &ProjectReportApp::open_report_history);
+        admin_menu->addSeparator();
+        add_item(admin_menu, QStringLiteral("🔒 بستن دوره"), &ProjectReportApp::open_period_locks);
     }
 }
 

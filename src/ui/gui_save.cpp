@@ -5,9 +5,9 @@
 #include "calendar/date_utils.hpp"
 #include "documents/number_text.hpp"
 #include "store/database.hpp"
+#include "store/report_rules.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/message_box.hpp"
-#include "ui/quantity_parser.hpp"
 #include "ui/style.hpp"
 
 #include <QComboBox>
@@ -44,28 +44,11 @@ void ProjectReportApp::save_report() {
     const QString submain1 = combo::text(submain1_combo).trimmed();
     const QString submain2 = combo::text(submain2_combo).trimmed();
     const QString description = combo::text(desc_combo).trimmed();
-    const QString quantity_text = quantity_entry->text().trimmed();
-    for (const QString* field :
-         {&date, &area, &main, &submain1, &submain2, &description, &quantity_text}) {
-        if (field->isEmpty()) {
-            MessageBox::error(this, title, QStringLiteral("❌ لطفاً تمام فیلدها را پر کنید!"));
-            return;
-        }
-    }
-
-    const auto quantity = parse_quantity(quantity_text);
-    if (!quantity) {
-        MessageBox::error(this, title, QStringLiteral("❌ مقدار باید یک عدد معتبر باشد!"));
-        return;
-    }
-    if (!(*quantity > 0.0)) {
-        MessageBox::error(this, title, QStringLiteral("❌ مقدار باید بزرگ‌تر از صفر باشد!"));
-        return;
-    }
-
-    const auto report_date = date_utils::checked_gregorian(s(date), date_utils::Years::plausible);
-    if (!report_date) {
-        MessageBox::error(this, title, QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
+    // The checks shared with the edit dialog and the tool.
+    const report_rules::CheckedEntry checked = report_rules::check_entry(
+        {date, area, main, submain1, submain2, description, quantity_entry->text()});
+    if (!checked.ok()) {
+        MessageBox::error(this, title, QString::fromStdString(checked.error));
         return;
     }
 
@@ -85,7 +68,7 @@ void ProjectReportApp::save_report() {
     }
 
     database::ReportRecord record;
-    record.report_date = *report_date;
+    record.report_date = checked.report_date;
     record.area = s(area);
     record.main = s(main);
     record.submain1 = s(submain1);
@@ -93,12 +76,15 @@ void ProjectReportApp::save_report() {
     record.description1 = s(description);
     record.description2 = details->description2.value_or("");
     record.unit = details->unit;
-    record.quantity = *quantity;
+    record.quantity = checked.quantity;
     record.contract_no = details->contract_no;
     record.user_id = s(user_id_text);
     record.remark = s(remark_entry->text().trimmed());
 
     try {
+        if (!confirm_new_report(record)) {
+            return;
+        }
         database::save_daily_report(record);
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));

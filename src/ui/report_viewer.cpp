@@ -36,8 +36,8 @@ namespace {
 const QString ALL = QStringLiteral("همه");
 }
 
-ReportViewer::ReportViewer(QWidget* owner, int user_level)
-    : QWidget(owner, Qt::Window), user_level_(user_level) {
+ReportViewer::ReportViewer(QWidget* owner, int user_level, std::optional<std::int64_t> user_id)
+    : QWidget(owner, Qt::Window), user_level_(user_level), user_id_(user_id) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("📋 مشاهده گزارشات قبلی"));
@@ -148,6 +148,7 @@ void ReportViewer::create_widgets() {
     };
     auto* reload = add_button(QStringLiteral("🔄 بازخوانی"), style::RELOAD, "reload_button");
     auto* excel = add_button(QStringLiteral("📊 خروجی Excel"), style::SAVE, "export_excel_button");
+    create_edit_buttons(buttons);
     auto* close_button = add_button(QStringLiteral("✖️ بستن"), style::DELETE, "close_button");
     buttons->addStretch(1);
     connect(reload, &QPushButton::clicked, this, &ReportViewer::load_reports);

@@ -2,13 +2,18 @@
 // The report viewer: the stored daily reports, newest first, narrowed by a
 // date range and an area, and exported to an XLSX workbook.
 
+#include "store/correction_records.hpp"
 #include "store/records.hpp"
 
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
+class QPushButton;
 class QLabel;
 class QTableView;
 
@@ -19,9 +24,11 @@ class ReportRowsModel;
 class ReportViewer : public QWidget {
     Q_OBJECT
 public:
-    // The level is kept but changes nothing. A failure to load the rows is
+    // Levels that may change reports (and the account id, for level 1's own
+    // rows) get the edit and delete buttons. A failure to load the rows is
     // shown in the window, not thrown.
-    explicit ReportViewer(QWidget* owner, int user_level = 1);
+    explicit ReportViewer(QWidget* owner, int user_level = 1,
+                          std::optional<std::int64_t> user_id = std::nullopt);
 
     void load_dates();
     void load_area_filter();
@@ -30,6 +37,12 @@ public:
     void apply_filter();
     void reset_filter();
     void export_to_excel();
+
+    // --- correcting the selected row ---
+    void edit_selected();
+    void delete_selected();
+    // Enables the two buttons when the selected row may be changed.
+    void update_edit_buttons();
 
     int user_level() const { return user_level_; }
     // The rows in the table, in table order; the export writes these.
@@ -40,8 +53,16 @@ public:
 
 private:
     void create_widgets();
+    void create_edit_buttons(QBoxLayout* row);
+    const database::ReportRow* selected_row() const;
+    database::Actor actor() const;
+    // Puts the stored form of a changed row in its place, or takes it out.
+    void replace_shown_row(std::int64_t id, const std::optional<database::ReportRow>& row);
 
     int user_level_;
+    std::optional<std::int64_t> user_id_;
+    QPushButton* edit_button_ = nullptr;
+    QPushButton* delete_button_ = nullptr;
     QComboBox* start_combo_ = nullptr;
     QComboBox* end_combo_ = nullptr;
     QComboBox* area_combo_ = nullptr;

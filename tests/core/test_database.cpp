@@ -67,10 +67,12 @@ protected:
     test_support::TempProgramFolder folder;
 };
 
-TEST_F(Store, SchemaIsExactlyFiveTablesAndCreatingAgainChangesNothing) {
-    const std::vector<std::string> expected = {"table:areas", "table:daily_reports",
-                                               "table:meeting_reports", "table:project_items",
-                                               "table:users"};
+// The five tables of the record, and the two of report corrections.
+TEST_F(Store, SchemaIsTheSevenTablesAndCreatingAgainChangesNothing) {
+    const std::vector<std::string> expected = {
+        "table:areas",         "table:daily_reports",  "table:meeting_reports",
+        "table:period_locks",  "table:project_items",  "table:report_history",
+        "table:users"};
     EXPECT_EQ(schema_objects(), expected);
     create_tables();
     create_users_table();

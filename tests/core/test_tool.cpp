@@ -40,8 +40,9 @@ std::string quoted(const std::string& arg) {
 
 // Runs the tool (it lies beside the test executable) and collects its exit
 // status and both streams. `shell_setup` runs first in the same shell
-// (limits, traps).
-ToolRun run_tool(const std::vector<std::string>& args, const std::string& shell_setup = {}) {
+// (limits, traps); `input` is its standard input.
+ToolRun run_tool(const std::vector<std::string>& args, const std::string& shell_setup = {},
+                 const std::string& input = {}) {
     static TempDir streams;
     std::string command = (shell_setup.empty() ? "" : "(" + shell_setup + "; exec ") +
                           quoted((config::get_base_path() / "daily-report-tool").string());
@@ -49,7 +50,13 @@ ToolRun run_tool(const std::vector<std::string>& args, const std::string& shell_
         command += " " + quoted(a);
     }
     const fs::path out = streams / "out.txt", err = streams / "err.txt";
-    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
+    const fs::path in = streams / "in.txt";
+    {
+        std::FILE* file = std::fopen(in.c_str(), "w");
+        std::fputs(input.c_str(), file);
+        std::fclose(file);
+    }
+    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " <" + quoted(in.string());
     if (!shell_setup.empty()) {
         command += ")";
     }
@@ -483,4 +490,123 @@ TEST(ToolImport, ReplacesTheCatalogueFromAWorkbook) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Project_Items.xlsx"), std::string::npos) << run.err;
     EXPECT_EQ(count_rows(folder / "data/project.db", "project_items"), 2);
+}
+
+// Correcting the record from the tool: accounts of each level act on a
+// seeded folder; every refusal exits 1 and changes nothing.
+class ToolCorrections : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(run_tool({"--folder", folder_.path().string(), "seed", "--reports", "5",
+                            "--items", "5", "--areas", "2"})
+                      .status,
+                  0);
+        SQLite::Database db(db_file().string(), SQLite::OPEN_READWRITE);
+        // Accounts 1 to 3 by level; report 1 belongs to the level 1 account.
+        db.exec("INSERT INTO users (username, password, full_name, user_level, created_at) VALUES "
+                "('boss', 'x', 'B', 2, 't'), ('clerk', 'x', 'C', 1, 't'), ('guest', 'x', 'G', 0, 't')");
+        SQLite::Statement first(db, "UPDATE daily_reports SET user_id = '2', report_date = "
+                                    "'2024-03-10', area = ? WHERE id = 1");
+        first.bind(1, std::string(AREA));
+        first.exec();
+        db.exec("UPDATE daily_reports SET user_id = '1' WHERE id = 2");
+    }
+    ToolRun tool(std::vector<std::string> args, const std::string& input = {}) {
+        args.insert(args.begin(), {"--folder", folder_.path().string()});
+        return run_tool(args, input);
+    }
+    fs::path db_file() const { return folder_.path() / "data/project.db"; }
+    std::string snapshot() const {
+        return query_text(db_file(), "SELECT * FROM daily_reports ORDER BY id") +
+               query_text(db_file(), "SELECT COUNT(*) FROM report_history") +
+               query_text(db_file(), "SELECT * FROM period_locks");
+    }
+    TempDir folder_;
+};
+
+TEST_F(ToolCorrections, RefusalsExitOneAndChangeNothing) {
+    ASSERT_EQ(tool({"lock", "--through", "1403-01-12", "--area", AREA, "--user", "boss"}).status, 0)
+        << tool({"locks"}).err;
+    const std::string before = snapshot();
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"edit-report", "2", "--quantity", "3", "--user", "guest"}, "اجازه تغییر"},
+        {{"edit-report", "2", "--quantity", "3", "--user", "clerk"}, "خودتان"},
+        {{"delete-report", "99", "--user", "boss"}, "99"},
+        {{"delete-report", "2", "--user", "nobody"}, "nobody"},
+        {{"edit-report", "2", "--quantity", "0", "--user", "boss"}, "❌ مقدار باید بزرگ‌تر از صفر باشد!"},
+        {{"edit-report", "2", "--quantity", "1,000", "--user", "boss"}, "❌ مقدار باید یک عدد معتبر باشد!"},
+        {{"edit-report", "2", "--date", "1403-02-32", "--user", "boss"}, "❌ تاریخ وارد شده معتبر نیست!"},
+        {{"edit-report", "2", "--area", " ", "--user", "boss"}, "❌ لطفاً تمام فیلدها را پر کنید!"},
+        {{"restore-report", "1", "--user", "clerk"}, "مدیر"},
+        {{"restore-report", "77", "--user", "boss"}, "77"},
+        {{"lock", "--through", "1403-01-12", "--user", "clerk"}, "مدیر"},
+        {{"lock", "--through", "1403-01-12", "--area", AREA, "--user", "boss"}, "قبلاً"},
+        {{"unlock", "--through", "1403-01-13", "--area", AREA, "--user", "boss"}, "یافت نشد"},
+        {{"history", "--user", "nobody", "--out", (folder_ / "h.xlsx").string()}, "nobody"},
+        // Inside the closure: refused for level 1; level 2 answering no (or nothing).
+        {{"delete-report", "1", "--user", "clerk"}, "«" + std::string(AREA) + "» تا 1403/01/12"},
+        {{"edit-report", "1", "--remark", "r", "--user", "boss"}, "تأیید نشد"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = tool(c.args, "n\n");
+        EXPECT_EQ(run.status, 1) << c.args.front() << " " << c.args[1] << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args[1] << ": " << run.err;
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(fs::exists(folder_ / "h.xlsx"));
+}
+
+TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {
+    ToolRun run = tool({"edit-report", "1", "--quantity", "۱۲.۵", "--remark", " ok ", "--user", "clerk"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(query_text(db_file(), "SELECT quantity, remark, user_id FROM daily_reports WHERE id = 1"),
+              "12.5|ok|2|\n");
+    ASSERT_EQ(tool({"lock", "--through", "1403/01/20", "--user", "boss"}).status, 0);
+    run = tool({"locks"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("همه نواحی\t1403/01/20\tboss\t"), std::string::npos) << run.out;
+    // Level 2 inside the closure: asked, and "y" goes ahead and is recorded.
+    run = tool({"delete-report", "1", "--user", "boss"}, "y\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("(y/n)"), std::string::npos);
+    EXPECT_EQ(query_text(db_file(), "SELECT action, confirmed_closed FROM report_history ORDER BY id"),
+              "update|0|\nlock|0|\ndelete|1|\n");
+    run = tool({"restore-report", "3", "--user", "boss"}, "y\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(count_rows(db_file(), "daily_reports"), 5);
+    ASSERT_EQ(tool({"unlock", "--through", "1403-01-20", "--user", "boss"}).status, 0);
+    EXPECT_EQ(tool({"locks"}).out, "");
+
+    const fs::path out = folder_ / "history.xlsx";
+    run = tool({"history", "--from", "1300-01-01", "--to", "1500-01-01", "--user", "boss", "--out",
+                out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string strings = test_support::zip_entry(out, "xl/sharedStrings.xml");
+    for (const char* word : {"🔒 بستن دوره", "🗑️ حذف", "♻️ بازیابی", "🔓 بازگشایی دوره"}) {
+        EXPECT_NE(strings.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(strings.find("✏️ ویرایش"), std::string::npos);  // the clerk's edit is filtered out
+}
+
+TEST(ToolUsage, HelpNamesTheCorrectionCommands) {
+    const ToolRun run = run_tool({"--help"});
+    for (const char* word : {"edit-report ID", "delete-report ID", "restore-report HISTORY_ID",
+                             "history [--from J --to J]", "lock --through J", "unlock --through J",
+                             "locks"}) {
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+    TempDir folder;
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"edit-report", "x", "--user", "a"},
+                                               {"delete-report", "1"},
+                                               {"history"},
+                                               {"lock", "--user", "a"}}) {
+        std::vector<std::string> full = {"--folder", folder.path().string()};
+        full.insert(full.end(), args.begin(), args.end());
+        EXPECT_EQ(run_tool(full).status, 2) << args.front();
+    }
 }

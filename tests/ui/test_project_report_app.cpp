@@ -344,7 +344,9 @@ void TestProjectReportApp::levels() {
         QCOMPARE(item_texts(app->admin_menu),
                  (QStringList{QStringLiteral("👥 مدیریت کاربران"), sep,
                               QStringLiteral("⚙️ تنظیمات نواحی"), sep,
-                              QStringLiteral("📤 آپدیت اطلاعات پایه")}));
+                              QStringLiteral("📤 آپدیت اطلاعات پایه"), sep,
+                              QStringLiteral("📜 تاریخچه تغییرات"), sep,
+                              QStringLiteral("🔒 بستن دوره")}));
     } else {
         QVERIFY(app->admin_menu == nullptr);
     }

@@ -43,6 +43,26 @@ Commands:
       also while the program runs, and check the copy's integrity. The copy
       is written as FILE.part and renamed to FILE only when it is sound.
 
+Correcting the record (the account --user NAME acts; its level decides, as
+in the program: level 1 changes only its own reports outside closed periods,
+level 2 any report, answering y to a question on standard input inside a
+closed period; a refusal changes nothing and exits with status 1):
+  edit-report ID [--date J] [--area A] [--quantity Q] [--remark R] --user NAME
+      Change a report's date, area, quantity or remark, checked as the entry
+      form checks them. The change is recorded in the history.
+  delete-report ID --user NAME
+      Delete a report; the history keeps the deleted row.
+  restore-report HISTORY_ID --user NAME
+      Put back the report deleted by that history entry (level 2).
+  history [--from J --to J] [--user NAME] --out FILE.xlsx
+      Write the history of changes (of one user, within the dates) to FILE.
+  lock --through J [--area A] --user NAME
+  unlock --through J [--area A] --user NAME
+      Close (or reopen) the area, or every area, through J (level 2).
+      Closures are matched exactly.
+  locks
+      Print the closures, one per line: area, date, user, time.
+
 Options:
   --folder DIR   the program folder
   --help         show this text
@@ -59,6 +79,13 @@ const std::map<std::string, Command>& commands() {
         {"seed", tool::run_seed},         {"import-catalogue", tool::run_import_catalogue},
         {"report", tool::run_report},     {"analytical", tool::run_analytical},
         {"minutes", tool::run_minutes},   {"backup", tool::run_backup},
+        {"edit-report", tool::run_edit_report},
+        {"delete-report", tool::run_delete_report},
+        {"restore-report", tool::run_restore_report},
+        {"history", tool::run_history},
+        {"lock", tool::run_lock},
+        {"unlock", tool::run_unlock},
+        {"locks", tool::run_locks},
     };
     return table;
 }

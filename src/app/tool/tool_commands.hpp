@@ -29,6 +29,13 @@ int run_report(const Args& args);
 int run_analytical(const Args& args);
 int run_minutes(const Args& args);
 int run_backup(const Args& args);
+int run_edit_report(const Args& args);
+int run_delete_report(const Args& args);
+int run_restore_report(const Args& args);
+int run_history(const Args& args);
+int run_lock(const Args& args);
+int run_unlock(const Args& args);
+int run_locks(const Args& args);
 
 // Thrown for an expected failure whose message is already complete for the
 // user (exit status 1).

@@ -1,4 +1,4 @@
-#include "ui/quantity_parser.hpp"
+#include "app/core/quantity_text.hpp"
 
 #include <QChar>
 #include <QList>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace ui {
+namespace quantity_text {
 namespace {
 
 // The grammar is checked by hand because no library parser takes Unicode
@@ -115,7 +115,7 @@ long long saturating_exponent(const std::string& exp_text) {
 
 }  // namespace
 
-std::optional<double> parse_quantity(const QString& text) {
+std::optional<double> parse(const QString& text) {
     Scanner s(text);
     std::string sign;
     s.sign(sign);
@@ -172,4 +172,4 @@ std::optional<double> parse_quantity(const QString& text) {
     return sign == "-" ? -value : value;
 }
 
-}  // namespace ui
+}  // namespace quantity_text

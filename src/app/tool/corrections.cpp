@@ -1,0 +1,230 @@
+// Correcting the record from the command line: edit, delete and restore
+// reports, export the history, close and reopen periods. The account named
+// by --user acts, under the same rules and with the same messages as in the
+// windows; a closed period's question is asked on the terminal.
+
+#include "app/tool/tool_commands.hpp"
+
+#include "calendar/date_utils.hpp"
+#include "documents/history_book.hpp"
+#include "documents/number_text.hpp"
+#include "store/corrections.hpp"
+#include "store/database.hpp"
+#include "store/report_rules.hpp"
+
+#include <QString>
+
+#include <charconv>
+#include <iostream>
+#include <string>
+
+namespace tool {
+
+namespace {
+
+using database::ChangeResult;
+using database::Outcome;
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+std::int64_t id_word(const Args& args, const char* what) {
+    const std::string& text = args.words[1];
+    std::int64_t id = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (ec != std::errc() || end != text.data() + text.size() || id < 1) {
+        throw UsageError(std::string(what) + " must be a whole number, not '" + text + "'");
+    }
+    return id;
+}
+
+database::UserRow account(const std::string& username) {
+    const auto user = database::find_user(username);
+    if (!user) {
+        throw Failure("❌ کاربری با نام «" + username + "» یافت نشد!");
+    }
+    if (user->is_active == 0) {
+        throw Failure("❌ حساب «" + username + "» غیرفعال است!");
+    }
+    return *user;
+}
+
+database::Actor actor_of(const Args& args) {
+    const database::UserRow user = account(args.require("user"));
+    return {user.id, user.user_level};
+}
+
+// The one date check of the entry form; its refusal message on failure.
+std::string checked_date(const std::string& typed) {
+    const auto stored = report_rules::stored_date(q(typed).trimmed());
+    if (!stored) {
+        throw Failure("❌ تاریخ وارد شده معتبر نیست!");
+    }
+    return *stored;
+}
+
+// Reads the answer to the closed period's question from standard input.
+bool confirmed_on_terminal(const std::string& question) {
+    std::cout << question << " (y/n) " << std::flush;
+    std::string answer;
+    if (!std::getline(std::cin, answer)) {
+        std::cout << std::endl;
+        return false;
+    }
+    const QString a = q(answer).trimmed().toLower();
+    return a == "y" || a == "yes" || a == QStringLiteral("بله");
+}
+
+// Runs a change, asking the question of a closed period when there is one;
+// prints the outcome and turns a refusal into exit status 1.
+template <typename Change>
+int run_change(Change change) {
+    ChangeResult result = change(false);
+    if (result.outcome == Outcome::confirm) {
+        if (!confirmed_on_terminal(result.message)) {
+            throw Failure("❌ تأیید نشد؛ چیزی تغییر نکرد.");
+        }
+        result = change(true);
+    }
+    if (result.outcome != Outcome::done) {
+        throw Failure(result.message);
+    }
+    std::cout << result.message << " (history " << result.history_id << ")" << std::endl;
+    return 0;
+}
+
+std::optional<std::string> area_option(const Args& args) {
+    const auto area = args.get("area");
+    if (!area) {
+        return std::nullopt;
+    }
+    const std::string trimmed = q(*area).trimmed().toStdString();
+    if (trimmed.empty()) {
+        throw Failure("❌ لطفاً تمام فیلدها را پر کنید!");
+    }
+    return trimmed;
+}
+
+history_book::UserNames user_names() {
+    history_book::UserNames names;
+    for (const database::UserRow& u : database::get_all_users()) {
+        names[std::to_string(u.id)] = u.username;
+    }
+    return names;
+}
+
+}  // namespace
+
+int run_edit_report(const Args& args) {
+    args.check({"date", "area", "quantity", "remark", "user"}, 2, 2);
+    const std::int64_t id = id_word(args, "the report id");
+    args.require("user");
+    open_program_folder(args);
+    const database::Actor actor = actor_of(args);
+    const auto row = database::get_report(id);
+    if (!row) {
+        throw Failure("❌ گزارشی با شناسه " + std::to_string(id) + " یافت نشد!");
+    }
+    // Unchanged fields pass the same checks in their stored form.
+    const auto given = [&](const char* name, const std::string& current) {
+        const auto value = args.get(name);
+        return q(value ? *value : current);
+    };
+    const report_rules::CheckedEntry checked = report_rules::check_entry(
+        {given("date", date_utils::to_jalali_display(row->report_date)),
+         given("area", row->area.value_or("")), q(row->main), q(row->submain1), q(row->submain2),
+         q(row->description1), given("quantity", number_text::plain(row->quantity))});
+    if (!checked.ok()) {
+        throw Failure(checked.error);
+    }
+    database::ReportRecord record;
+    record.report_date = checked.report_date;
+    record.area = given("area", row->area.value_or("")).trimmed().toStdString();
+    record.main = row->main;
+    record.submain1 = row->submain1;
+    record.submain2 = row->submain2;
+    record.description1 = row->description1;
+    record.description2 = row->description2.value_or("");
+    record.unit = row->unit;
+    record.quantity = checked.quantity;
+    record.contract_no = row->contract_no;
+    record.remark = given("remark", row->remark.value_or("")).trimmed().toStdString();
+    return run_change([&](bool confirmed) {
+        return database::update_report(actor, id, record, confirmed);
+    });
+}
+
+int run_delete_report(const Args& args) {
+    args.check({"user"}, 2, 2);
+    const std::int64_t id = id_word(args, "the report id");
+    args.require("user");
+    open_program_folder(args);
+    const database::Actor actor = actor_of(args);
+    return run_change([&](bool confirmed) { return database::delete_report(actor, id, confirmed); });
+}
+
+int run_restore_report(const Args& args) {
+    args.check({"user"}, 2, 2);
+    const std::int64_t id = id_word(args, "the history id");
+    args.require("user");
+    open_program_folder(args);
+    const database::Actor actor = actor_of(args);
+    return run_change(
+        [&](bool confirmed) { return database::restore_report(actor, id, confirmed); });
+}
+
+int run_history(const Args& args) {
+    args.check({"from", "to", "user", "out"}, 1, 1);
+    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    open_program_folder(args);
+    const std::string from = args.get("from") ? checked_date(*args.get("from")) : std::string();
+    const std::string to = args.get("to") ? checked_date(*args.get("to")) : std::string();
+    const std::string user =
+        args.get("user") ? std::to_string(account(args.require("user")).id) : std::string();
+    if (!from.empty() && !to.empty() && from > to) {
+        throw Failure("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر باشد!");
+    }
+    const std::vector<database::HistoryEntry> entries = database::get_report_history(from, to, user);
+    const history_book::UserNames names = user_names();
+    history_book::write_xlsx(entries, names, out);
+    std::cout << "✅ history written to " << out.string() << " (" << entries.size() << " entries)"
+              << std::endl;
+    return 0;
+}
+
+int run_lock(const Args& args) {
+    args.check({"through", "area", "user"}, 1, 1);
+    args.require("through");
+    args.require("user");
+    open_program_folder(args);
+    const database::Actor actor = actor_of(args);
+    const std::string through = checked_date(args.require("through"));
+    const auto area = area_option(args);
+    return run_change([&](bool) { return database::lock_period(actor, area, through); });
+}
+
+int run_unlock(const Args& args) {
+    args.check({"through", "area", "user"}, 1, 1);
+    args.require("through");
+    args.require("user");
+    open_program_folder(args);
+    const database::Actor actor = actor_of(args);
+    const std::string through = checked_date(args.require("through"));
+    const auto area = area_option(args);
+    return run_change([&](bool) { return database::unlock_period(actor, area, through); });
+}
+
+int run_locks(const Args& args) {
+    args.check({}, 1, 1);
+    open_program_folder(args);
+    const history_book::UserNames names = user_names();
+    for (const database::PeriodLock& lock : database::get_period_locks()) {
+        std::cout << lock.area.value_or("همه نواحی") << '\t'
+                  << date_utils::to_jalali_display(lock.through_date) << '\t'
+                  << history_book::user_name(names, lock.locked_by) << '\t' << lock.locked_at
+                  << '\n';
+    }
+    std::cout << std::flush;
+    return 0;
+}
+
+}  // namespace tool

@@ -1,0 +1,30 @@
+#pragma once
+// Helpers shared by the two files of report corrections; not part of the
+// store's interface. Each works on the caller's connection, inside the
+// caller's transaction.
+
+#include "store/correction_records.hpp"
+
+#include <SQLiteCpp/Database.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace database::corrections_internal {
+
+std::optional<PeriodLock> closure_on(SQLite::Database& db, std::string_view report_date,
+                                     std::string_view area);
+
+struct NewHistory {
+    std::optional<std::int64_t> report_id;
+    std::string action;
+    std::string user_id;
+    std::string before_row;  // empty stores NULL
+    std::string after_row;   // empty stores NULL
+    bool confirmed_closed = false;
+};
+// Inserts one history row; returns its id.
+std::int64_t insert_history(SQLite::Database& db, const NewHistory& entry);
+
+}  // namespace database::corrections_internal

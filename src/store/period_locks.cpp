@@ -1,0 +1,161 @@
+// Closed periods: closing and reopening an area, or every area, through a
+// date, each recorded in the history.
+
+#include "store/corrections.hpp"
+#include "store/corrections_internal.hpp"
+#include "store/database.hpp"
+#include "store/report_rules.hpp"
+#include "store/store_internal.hpp"
+
+#include "app/core/config.hpp"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+namespace database {
+using internal::bind_text;
+using internal::optional_text_of;
+using internal::text_of;
+
+namespace {
+
+constexpr const char* LOCK_SELECT =
+    "SELECT id, area, through_date, locked_by, locked_at FROM period_locks";
+
+PeriodLock read_lock(SQLite::Statement& st) {
+    PeriodLock lock;
+    lock.id = st.getColumn(0).getInt64();
+    lock.area = optional_text_of(st.getColumn(1));
+    lock.through_date = text_of(st.getColumn(2));
+    lock.locked_by = text_of(st.getColumn(3));
+    lock.locked_at = text_of(st.getColumn(4));
+    return lock;
+}
+
+// The closure of exactly this area (or every area) and date.
+std::optional<PeriodLock> exact_lock(SQLite::Database& db, const std::optional<std::string>& area,
+                                     std::string_view through_date) {
+    SQLite::Statement st(db, std::string(LOCK_SELECT) +
+                                 (area ? " WHERE area = ? AND through_date = ?"
+                                       : " WHERE area IS NULL AND through_date = ?"));
+    int index = 1;
+    if (area) {
+        bind_text(st, index++, *area);
+    }
+    bind_text(st, index, through_date);
+    if (!st.executeStep()) {
+        return std::nullopt;
+    }
+    return read_lock(st);
+}
+
+std::string actor_text(const Actor& actor) { return std::to_string(actor.id); }
+
+}  // namespace
+
+std::string closure_to_json(const PeriodLock& lock) {
+    QJsonObject o;
+    o.insert("id", static_cast<qint64>(lock.id));
+    o.insert("area", lock.area ? QJsonValue(QString::fromStdString(*lock.area))
+                               : QJsonValue(QJsonValue::Null));
+    o.insert("through_date", QString::fromStdString(lock.through_date));
+    o.insert("locked_by", QString::fromStdString(lock.locked_by));
+    o.insert("locked_at", QString::fromStdString(lock.locked_at));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::optional<PeriodLock> corrections_internal::closure_on(SQLite::Database& db,
+                                                           std::string_view report_date,
+                                                           std::string_view area) {
+    SQLite::Statement st(db, std::string(LOCK_SELECT) +
+                                 " WHERE through_date >= ? AND (area IS NULL OR area = ?)"
+                                 " ORDER BY through_date DESC, id LIMIT 1");
+    bind_text(st, 1, report_date);
+    bind_text(st, 2, area);
+    if (!st.executeStep()) {
+        return std::nullopt;
+    }
+    return read_lock(st);
+}
+
+std::optional<PeriodLock> find_closure(std::string_view report_date, std::string_view area) {
+    SQLite::Database db = get_connection();
+    return corrections_internal::closure_on(db, report_date, area);
+}
+
+std::vector<PeriodLock> get_period_locks() {
+    SQLite::Database db = get_connection();
+    // CASE puts the closures of every area first on each date, also where
+    // NULLs sort last (PostgreSQL).
+    SQLite::Statement st(db, std::string(LOCK_SELECT) +
+                                 " ORDER BY through_date, CASE WHEN area IS NULL THEN 0 ELSE 1 "
+                                 "END, area");
+    std::vector<PeriodLock> locks;
+    while (st.executeStep()) {
+        locks.push_back(read_lock(st));
+    }
+    return locks;
+}
+
+ChangeResult lock_period(const Actor& actor, const std::optional<std::string>& area,
+                         std::string_view through_date) {
+    if (!report_rules::is_administrator(actor.level)) {
+        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+    }
+    SQLite::Database db = get_connection();
+    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    if (const auto existing = exact_lock(db, area, through_date)) {
+        return {Outcome::refused,
+                "⚠️ دوره " + report_rules::closure_name(*existing) + " قبلاً بسته شده است.", 0};
+    }
+    PeriodLock lock;
+    lock.area = area;
+    lock.through_date = std::string(through_date);
+    lock.locked_by = actor_text(actor);
+    lock.locked_at = config::now_timestamp();
+    SQLite::Statement st(db,
+                         "INSERT INTO period_locks (area, through_date, locked_by, locked_at) "
+                         "VALUES (?, ?, ?, ?) RETURNING id");
+    if (area) {
+        bind_text(st, 1, *area);
+    } else {
+        st.bind(1);
+    }
+    bind_text(st, 2, lock.through_date);
+    bind_text(st, 3, lock.locked_by);
+    bind_text(st, 4, lock.locked_at);
+    st.executeStep();
+    lock.id = st.getColumn(0).getInt64();
+    while (st.executeStep()) {
+    }
+    const std::int64_t history_id = corrections_internal::insert_history(
+        db, {std::nullopt, "lock", actor_text(actor), {}, closure_to_json(lock), false});
+    tx.commit();
+    return {Outcome::done, "🔒 دوره " + report_rules::closure_name(lock) + " بسته شد.", history_id};
+}
+
+ChangeResult unlock_period(const Actor& actor, const std::optional<std::string>& area,
+                           std::string_view through_date) {
+    if (!report_rules::is_administrator(actor.level)) {
+        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+    }
+    SQLite::Database db = get_connection();
+    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const std::optional<PeriodLock> lock = exact_lock(db, area, through_date);
+    if (!lock) {
+        return {Outcome::not_found, "❌ چنین دوره بسته‌ای یافت نشد!", 0};
+    }
+    SQLite::Statement st(db, "DELETE FROM period_locks WHERE id = ?");
+    st.bind(1, static_cast<std::int64_t>(lock->id));
+    st.exec();
+    const std::int64_t history_id = corrections_internal::insert_history(
+        db, {std::nullopt, "unlock", actor_text(actor), closure_to_json(*lock), {}, false});
+    tx.commit();
+    return {Outcome::done, "🔓 دوره " + report_rules::closure_name(*lock) + " باز شد.",
+            history_id};
+}
+
+}  // namespace database

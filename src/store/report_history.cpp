@@ -1,0 +1,445 @@
+// Editing, deleting and restoring daily reports, each with its history row.
+
+#include "store/corrections.hpp"
+#include "store/corrections_internal.hpp"
+#include "store/database.hpp"
+#include "store/report_rules.hpp"
+#include "store/store_internal.hpp"
+
+#include "app/core/config.hpp"
+
+#include <QDate>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+namespace database {
+using internal::bind_text;
+using internal::optional_text_of;
+using internal::text_of;
+
+namespace {
+
+// Portable SQL; the id column is the one type the PostgreSQL port spells
+// differently (an identity column).
+constexpr const char* REPORT_HISTORY_TABLE = R"(CREATE TABLE IF NOT EXISTS report_history (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    report_id INTEGER,
+    action TEXT NOT NULL,
+    user_id TEXT NOT NULL,
+    changed_at TEXT NOT NULL,
+    before_row TEXT,
+    after_row TEXT,
+    confirmed_closed INTEGER NOT NULL DEFAULT 0
+))";
+
+constexpr const char* PERIOD_LOCKS_TABLE = R"(CREATE TABLE IF NOT EXISTS period_locks (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    area TEXT,
+    through_date TEXT NOT NULL,
+    locked_by TEXT NOT NULL,
+    locked_at TEXT NOT NULL
+))";
+
+constexpr const char* REPORT_SELECT =
+    "SELECT id, report_date, area, main, submain1, submain2, description1, description2, unit, "
+    "quantity, contract_no, user_id, register_time, remark FROM daily_reports";
+
+ReportRow read_report(SQLite::Statement& st) {
+    ReportRow r;
+    r.id = st.getColumn(0).getInt64();
+    r.report_date = text_of(st.getColumn(1));
+    r.area = optional_text_of(st.getColumn(2));
+    r.main = text_of(st.getColumn(3));
+    r.submain1 = text_of(st.getColumn(4));
+    r.submain2 = text_of(st.getColumn(5));
+    r.description1 = text_of(st.getColumn(6));
+    r.description2 = optional_text_of(st.getColumn(7));
+    r.unit = text_of(st.getColumn(8));
+    r.quantity = st.getColumn(9).getDouble();
+    r.contract_no = text_of(st.getColumn(10));
+    r.user_id = text_of(st.getColumn(11));
+    r.register_time = text_of(st.getColumn(12));
+    r.remark = optional_text_of(st.getColumn(13));
+    return r;
+}
+
+std::optional<ReportRow> report_on(SQLite::Database& db, std::int64_t id) {
+    SQLite::Statement st(db, std::string(REPORT_SELECT) + " WHERE id = ?");
+    st.bind(1, static_cast<std::int64_t>(id));
+    if (!st.executeStep()) {
+        return std::nullopt;
+    }
+    return read_report(st);
+}
+
+void bind_optional(SQLite::Statement& st, int index, const std::optional<std::string>& text) {
+    if (text) {
+        bind_text(st, index, *text);
+    } else {
+        st.bind(index);
+    }
+}
+
+HistoryEntry read_history(SQLite::Statement& st) {
+    HistoryEntry h;
+    h.id = st.getColumn(0).getInt64();
+    if (!st.getColumn(1).isNull()) {
+        h.report_id = st.getColumn(1).getInt64();
+    }
+    h.action = text_of(st.getColumn(2));
+    h.user_id = text_of(st.getColumn(3));
+    h.changed_at = text_of(st.getColumn(4));
+    h.before_row = text_of(st.getColumn(5));
+    h.after_row = text_of(st.getColumn(6));
+    h.confirmed_closed = st.getColumn(7).getInt64() != 0;
+    return h;
+}
+
+constexpr const char* HISTORY_SELECT =
+    "SELECT id, report_id, action, user_id, changed_at, before_row, after_row, confirmed_closed "
+    "FROM report_history";
+
+QJsonValue json_text(const std::optional<std::string>& text) {
+    return text ? QJsonValue(QString::fromStdString(*text)) : QJsonValue(QJsonValue::Null);
+}
+
+std::optional<std::string> text_from_json(const QJsonValue& value) {
+    if (value.isNull() || value.isUndefined()) {
+        return std::nullopt;
+    }
+    return value.toString().toStdString();
+}
+
+std::string actor_text(const Actor& actor) { return std::to_string(actor.id); }
+
+ChangeResult not_found_report(std::int64_t id) {
+    return {Outcome::not_found, "❌ گزارشی با شناسه " + std::to_string(id) + " یافت نشد!", 0};
+}
+
+// The decision on a change that covers the positions of `before` and, for an
+// edit, `after`: a closure over either counts.
+report_rules::Decision decide_change(SQLite::Database& db, const Actor& actor,
+                                     const ReportRow& before, const ReportRow* after) {
+    using corrections_internal::closure_on;
+    std::optional<PeriodLock> closure =
+        closure_on(db, before.report_date, before.area.value_or(""));
+    if (!closure && after) {
+        closure = closure_on(db, after->report_date, after->area.value_or(""));
+    }
+    return report_rules::may_change(actor, before.user_id, closure);
+}
+
+// Turns a decision into the result of a change that may not go ahead; nothing
+// when it may.
+std::optional<ChangeResult> stop(const report_rules::Decision& decision, bool confirmed) {
+    switch (decision.verdict) {
+    case report_rules::Verdict::refused:
+        return ChangeResult{Outcome::refused, decision.message, 0};
+    case report_rules::Verdict::confirm:
+        if (!confirmed) {
+            return ChangeResult{Outcome::confirm, decision.message, 0};
+        }
+        return std::nullopt;
+    case report_rules::Verdict::allowed:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void create_correction_tables(SQLite::Database& db) {
+    db.exec(REPORT_HISTORY_TABLE);
+    db.exec(PERIOD_LOCKS_TABLE);
+}
+
+std::string report_to_json(const ReportRow& row) {
+    QJsonObject o;
+    o.insert("id", static_cast<qint64>(row.id));
+    o.insert("report_date", QString::fromStdString(row.report_date));
+    o.insert("area", json_text(row.area));
+    o.insert("main", QString::fromStdString(row.main));
+    o.insert("submain1", QString::fromStdString(row.submain1));
+    o.insert("submain2", QString::fromStdString(row.submain2));
+    o.insert("description1", QString::fromStdString(row.description1));
+    o.insert("description2", json_text(row.description2));
+    o.insert("unit", QString::fromStdString(row.unit));
+    o.insert("quantity", row.quantity);
+    o.insert("contract_no", QString::fromStdString(row.contract_no));
+    o.insert("user_id", QString::fromStdString(row.user_id));
+    o.insert("register_time", QString::fromStdString(row.register_time));
+    o.insert("remark", json_text(row.remark));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::optional<ReportRow> report_from_json(const std::string& json) {
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json));
+    if (!doc.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject o = doc.object();
+    const auto text = [&](const char* key) { return o.value(key).toString().toStdString(); };
+    ReportRow r;
+    r.id = static_cast<std::int64_t>(o.value("id").toInteger());
+    r.report_date = text("report_date");
+    r.area = text_from_json(o.value("area"));
+    r.main = text("main");
+    r.submain1 = text("submain1");
+    r.submain2 = text("submain2");
+    r.description1 = text("description1");
+    r.description2 = text_from_json(o.value("description2"));
+    r.unit = text("unit");
+    r.quantity = o.value("quantity").toDouble();
+    r.contract_no = text("contract_no");
+    r.user_id = text("user_id");
+    r.register_time = text("register_time");
+    r.remark = text_from_json(o.value("remark"));
+    return r;
+}
+
+std::int64_t corrections_internal::insert_history(SQLite::Database& db, const NewHistory& entry) {
+    SQLite::Statement st(db,
+                         "INSERT INTO report_history (report_id, action, user_id, changed_at, "
+                         "before_row, after_row, confirmed_closed) VALUES (?, ?, ?, ?, ?, ?, ?) "
+                         "RETURNING id");
+    if (entry.report_id) {
+        st.bind(1, static_cast<std::int64_t>(*entry.report_id));
+    } else {
+        st.bind(1);
+    }
+    bind_text(st, 2, entry.action);
+    bind_text(st, 3, entry.user_id);
+    bind_text(st, 4, config::now_timestamp());
+    bind_optional(st, 5, entry.before_row.empty() ? std::nullopt
+                                                  : std::optional<std::string>(entry.before_row));
+    bind_optional(st, 6, entry.after_row.empty() ? std::nullopt
+                                                 : std::optional<std::string>(entry.after_row));
+    st.bind(7, entry.confirmed_closed ? 1 : 0);
+    st.executeStep();
+    const std::int64_t id = st.getColumn(0).getInt64();
+    while (st.executeStep()) {
+    }
+    return id;
+}
+
+std::optional<ReportRow> get_report(std::int64_t id) {
+    SQLite::Database db = get_connection();
+    return report_on(db, id);
+}
+
+std::optional<ReportRow> find_duplicate_report(std::string_view report_date, std::string_view area,
+                                               std::string_view description1) {
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, std::string(REPORT_SELECT) +
+                                 " WHERE report_date = ? AND area = ? AND description1 = ?"
+                                 " ORDER BY id DESC LIMIT 1");
+    bind_text(st, 1, report_date);
+    bind_text(st, 2, area);
+    bind_text(st, 3, description1);
+    if (!st.executeStep()) {
+        return std::nullopt;
+    }
+    return read_report(st);
+}
+
+std::optional<UserRow> find_user(std::string_view username) {
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db,
+                         "SELECT id, username, full_name, user_level, is_active, created_at "
+                         "FROM users WHERE username = ?");
+    bind_text(st, 1, username);
+    if (!st.executeStep()) {
+        return std::nullopt;
+    }
+    UserRow u;
+    u.id = st.getColumn(0).getInt64();
+    u.username = text_of(st.getColumn(1));
+    u.full_name = text_of(st.getColumn(2));
+    u.user_level = st.getColumn(3).getInt64();
+    u.is_active = st.getColumn(4).isNull() ? 1 : st.getColumn(4).getInt64();
+    u.created_at = text_of(st.getColumn(5));
+    return u;
+}
+
+std::vector<HistoryEntry> get_report_history(std::string_view from_date, std::string_view to_date,
+                                             std::string_view user_id) {
+    std::string sql = HISTORY_SELECT;
+    std::vector<std::string> values;
+    const auto where = [&](const char* clause, std::string value) {
+        sql += values.empty() ? " WHERE " : " AND ";
+        sql += clause;
+        values.push_back(std::move(value));
+    };
+    if (!from_date.empty()) {
+        where("changed_at >= ?", std::string(from_date));
+    }
+    if (!to_date.empty()) {
+        // Every time of the last day sorts below the start of the next day.
+        const QDate last = QDate::fromString(QString::fromUtf8(to_date.data(),
+                                                               static_cast<qsizetype>(to_date.size())),
+                                             QStringLiteral("yyyy-MM-dd"));
+        where("changed_at < ?", last.isValid()
+                                    ? last.addDays(1).toString(QStringLiteral("yyyy-MM-dd")).toStdString()
+                                    : std::string(to_date) + " 99");
+    }
+    if (!user_id.empty()) {
+        where("user_id = ?", std::string(user_id));
+    }
+    sql += " ORDER BY id DESC";
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, sql);
+    for (size_t i = 0; i < values.size(); ++i) {
+        bind_text(st, static_cast<int>(i + 1), values[i]);
+    }
+    std::vector<HistoryEntry> rows;
+    while (st.executeStep()) {
+        rows.push_back(read_history(st));
+    }
+    return rows;
+}
+
+std::optional<HistoryEntry> get_history_entry(std::int64_t id) {
+    SQLite::Database db = get_connection();
+    SQLite::Statement st(db, std::string(HISTORY_SELECT) + " WHERE id = ?");
+    st.bind(1, static_cast<std::int64_t>(id));
+    if (!st.executeStep()) {
+        return std::nullopt;
+    }
+    return read_history(st);
+}
+
+ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportRecord& fields,
+                           bool confirmed) {
+    SQLite::Database db = get_connection();
+    // IMMEDIATE: the row is read under the write lock, so the "before" of
+    // this history row is the "after" of the previous one.
+    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const std::optional<ReportRow> before = report_on(db, id);
+    if (!before) {
+        return not_found_report(id);
+    }
+    ReportRow after = *before;
+    after.report_date = fields.report_date;
+    after.area = fields.area;
+    after.main = fields.main;
+    after.submain1 = fields.submain1;
+    after.submain2 = fields.submain2;
+    after.description1 = fields.description1;
+    after.description2 = fields.description2;
+    after.unit = fields.unit;
+    after.quantity = fields.quantity;
+    after.contract_no = fields.contract_no;
+    after.remark = fields.remark;
+    const report_rules::Decision decision = decide_change(db, actor, *before, &after);
+    if (auto stopped = stop(decision, confirmed)) {
+        return *stopped;
+    }
+    SQLite::Statement st(db,
+                         "UPDATE daily_reports SET report_date = ?, area = ?, main = ?, "
+                         "submain1 = ?, submain2 = ?, description1 = ?, description2 = ?, unit = ?, "
+                         "quantity = ?, contract_no = ?, remark = ? WHERE id = ?");
+    bind_text(st, 1, after.report_date);
+    bind_optional(st, 2, after.area);
+    bind_text(st, 3, after.main);
+    bind_text(st, 4, after.submain1);
+    bind_text(st, 5, after.submain2);
+    bind_text(st, 6, after.description1);
+    bind_optional(st, 7, after.description2);
+    bind_text(st, 8, after.unit);
+    st.bind(9, after.quantity);
+    bind_text(st, 10, after.contract_no);
+    bind_optional(st, 11, after.remark);
+    st.bind(12, static_cast<std::int64_t>(id));
+    st.exec();
+    const std::int64_t history_id = corrections_internal::insert_history(
+        db, {id, "update", actor_text(actor), report_to_json(*before), report_to_json(after),
+             decision.verdict == report_rules::Verdict::confirm});
+    tx.commit();
+    return {Outcome::done, "✅ گزارش با موفقیت ویرایش شد!", history_id};
+}
+
+ChangeResult delete_report(const Actor& actor, std::int64_t id, bool confirmed) {
+    SQLite::Database db = get_connection();
+    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const std::optional<ReportRow> before = report_on(db, id);
+    if (!before) {
+        return not_found_report(id);
+    }
+    const report_rules::Decision decision = decide_change(db, actor, *before, nullptr);
+    if (auto stopped = stop(decision, confirmed)) {
+        return *stopped;
+    }
+    SQLite::Statement st(db, "DELETE FROM daily_reports WHERE id = ?");
+    st.bind(1, static_cast<std::int64_t>(id));
+    st.exec();
+    const std::int64_t history_id = corrections_internal::insert_history(
+        db, {id, "delete", actor_text(actor), report_to_json(*before), {},
+             decision.verdict == report_rules::Verdict::confirm});
+    tx.commit();
+    return {Outcome::done, "🗑️ گزارش حذف شد.", history_id};
+}
+
+ChangeResult restore_report(const Actor& actor, std::int64_t history_id, bool confirmed) {
+    if (!report_rules::is_administrator(actor.level)) {
+        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+    }
+    SQLite::Database db = get_connection();
+    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    std::optional<HistoryEntry> entry;
+    {
+        SQLite::Statement st(db, std::string(HISTORY_SELECT) + " WHERE id = ?");
+        st.bind(1, static_cast<std::int64_t>(history_id));
+        if (st.executeStep()) {
+            entry = read_history(st);
+        }
+    }
+    if (!entry) {
+        return {Outcome::not_found,
+                "❌ ردیفی با شناسه " + std::to_string(history_id) + " در تاریخچه یافت نشد!", 0};
+    }
+    const std::optional<ReportRow> row =
+        entry->action == "delete" ? report_from_json(entry->before_row) : std::nullopt;
+    if (!row) {
+        return {Outcome::refused, "❌ فقط گزارش حذف‌شده را می‌توان بازیابی کرد!", 0};
+    }
+    if (report_on(db, row->id)) {
+        return {Outcome::refused, "⚠️ این گزارش قبلاً بازیابی شده است.", 0};
+    }
+    const report_rules::Decision decision = report_rules::may_restore(
+        actor, corrections_internal::closure_on(db, row->report_date, row->area.value_or("")));
+    if (auto stopped = stop(decision, confirmed)) {
+        return *stopped;
+    }
+    // The row comes back with its own id, so its history stays one thread.
+    SQLite::Statement st(db,
+                         "INSERT INTO daily_reports (id, report_date, area, main, submain1, "
+                         "submain2, description1, description2, unit, quantity, contract_no, "
+                         "user_id, register_time, remark) VALUES "
+                         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    st.bind(1, static_cast<std::int64_t>(row->id));
+    bind_text(st, 2, row->report_date);
+    bind_optional(st, 3, row->area);
+    bind_text(st, 4, row->main);
+    bind_text(st, 5, row->submain1);
+    bind_text(st, 6, row->submain2);
+    bind_text(st, 7, row->description1);
+    bind_optional(st, 8, row->description2);
+    bind_text(st, 9, row->unit);
+    st.bind(10, row->quantity);
+    bind_text(st, 11, row->contract_no);
+    bind_text(st, 12, row->user_id);
+    bind_text(st, 13, row->register_time);
+    bind_optional(st, 14, row->remark);
+    st.exec();
+    const std::int64_t new_history = corrections_internal::insert_history(
+        db, {row->id, "restore", actor_text(actor), {}, report_to_json(*row),
+             decision.verdict == report_rules::Verdict::confirm});
+    tx.commit();
+    return {Outcome::done, "✅ گزارش بازیابی شد.", new_history};
+}
+
+}  // namespace database

@@ -1,0 +1,286 @@
+// Correcting the record: the rights of each level, closed periods, the
+// history of every change, restore, the history workbook, concurrent edits
+// and an older project file gaining the new tables.
+
+#include "app/core/config.hpp"
+#include "documents/history_book.hpp"
+#include "store/corrections.hpp"
+#include "store/database.hpp"
+#include "store/report_rules.hpp"
+#include "support/test_support.hpp"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace database;
+using report_rules::Verdict;
+
+namespace {
+
+ReportRecord record(const std::string& date, const std::string& area, double quantity,
+                    const std::string& user_id, const std::string& description = "Excavation") {
+    ReportRecord r;
+    r.report_date = date;
+    r.area = area;
+    r.main = "M";
+    r.submain1 = "S1";
+    r.submain2 = "S2";
+    r.description1 = description;
+    r.unit = "m3";
+    r.quantity = quantity;
+    r.contract_no = "C";
+    r.user_id = user_id;
+    return r;
+}
+
+std::int64_t last_report_id() {
+    SQLite::Database db = get_connection();
+    return db.execAndGet("SELECT MAX(id) FROM daily_reports").getInt64();
+}
+
+std::int64_t count(const std::string& table) {
+    SQLite::Database db = get_connection();
+    return db.execAndGet("SELECT COUNT(*) FROM " + table).getInt64();
+}
+
+const Actor VIEWER{3, 0};
+const Actor USER{2, 1};
+const Actor OTHER_USER{4, 1};
+const Actor ADMIN{1, 2};
+
+class Corrections : public ::testing::Test {
+protected:
+    test_support::TempProgramFolder folder;
+
+    // One report of user 2 in area A on 2024-03-10.
+    std::int64_t store_one(double quantity = 2.0) {
+        save_daily_report(record("2024-03-10", "A", quantity, "2"));
+        return last_report_id();
+    }
+};
+
+}  // namespace
+
+TEST(ReportRules, EachLevelMayChangeWhatItsRuleSays) {
+    const PeriodLock closure{1, std::string("A"), "2024-03-31", "1", "t"};
+    struct Case {
+        Actor actor;
+        std::string row_user;
+        bool closed;
+        Verdict expected;
+    };
+    const std::vector<Case> cases = {
+        {VIEWER, "3", false, Verdict::refused},     // level 0: not even its own rows
+        {USER, "2", false, Verdict::allowed},       // level 1: its own row
+        {USER, "4", false, Verdict::refused},       // ... not another's
+        {USER, "22", false, Verdict::refused},      // ids compare whole, not as a prefix
+        {USER, "2", true, Verdict::refused},        // ... nor its own inside a closed period
+        {ADMIN, "4", false, Verdict::allowed},      // level 2: any row
+        {ADMIN, "4", true, Verdict::confirm},       // ... inside a closed period after a yes
+        {Actor{5, 3}, "5", false, Verdict::refused},  // an unknown level changes nothing
+    };
+    for (const Case& c : cases) {
+        const auto d = report_rules::may_change(
+            c.actor, c.row_user, c.closed ? std::optional(closure) : std::nullopt);
+        EXPECT_EQ(d.verdict, c.expected) << "level " << c.actor.level << " row " << c.row_user
+                                         << " closed " << c.closed;
+        EXPECT_EQ(d.message.empty(), c.expected == Verdict::allowed);
+    }
+    EXPECT_EQ(report_rules::may_save_new(USER, closure).verdict, Verdict::refused);
+    EXPECT_NE(report_rules::may_save_new(USER, closure).message.find("«A» تا 1403/01/12"),
+              std::string::npos);
+    EXPECT_EQ(report_rules::may_save_new(ADMIN, closure).verdict, Verdict::confirm);
+    EXPECT_EQ(report_rules::may_save_new(USER, std::nullopt).verdict, Verdict::allowed);
+    EXPECT_EQ(report_rules::may_restore(USER, std::nullopt).verdict, Verdict::refused);
+    EXPECT_FALSE(report_rules::may_change_some(0));
+    EXPECT_TRUE(report_rules::may_change_some(1));
+    EXPECT_TRUE(report_rules::is_administrator(2));
+    EXPECT_FALSE(report_rules::is_administrator(3));
+}
+
+TEST(ReportRules, EntryChecksRefuseInTheFormsOrderWithItsMessages) {
+    const auto check = [](QString date, QString quantity, QString area = "A") {
+        return report_rules::check_entry({date, area, "M", "S1", "S2", "D", quantity});
+    };
+    EXPECT_EQ(check("1403/01/01", "2", " ").error, "❌ لطفاً تمام فیلدها را پر کنید!");
+    EXPECT_EQ(check("nonsense", "abc").error, "❌ مقدار باید یک عدد معتبر باشد!");
+    EXPECT_EQ(check("1403/01/01", "-1").error, "❌ مقدار باید بزرگ‌تر از صفر باشد!");
+    EXPECT_EQ(check("1403/13/01", "2").error, "❌ تاریخ وارد شده معتبر نیست!");
+    const auto ok = check(" ۱۴۰۳/۰۱/۰۱ ", " ۱۲.۵ ");
+    EXPECT_TRUE(ok.ok());
+    EXPECT_EQ(ok.report_date, "2024-03-20");
+    EXPECT_DOUBLE_EQ(ok.quantity, 12.5);
+}
+
+TEST_F(Corrections, AnEditAndItsHistoryRowCommitTogether) {
+    const std::int64_t id = store_one();
+    ReportRecord changed = record("2024-03-11", "B", 3.5, "ignored");
+    changed.remark = "fixed";
+    const ChangeResult r = update_report(USER, id, changed);
+    ASSERT_EQ(r.outcome, Outcome::done) << r.message;
+
+    const auto row = get_report(id);
+    EXPECT_EQ(row->report_date, "2024-03-11");
+    EXPECT_EQ(row->area, "B");
+    EXPECT_DOUBLE_EQ(row->quantity, 3.5);
+    EXPECT_EQ(row->user_id, "2");  // the recording user stays
+    const auto history = get_report_history();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].id, r.history_id);
+    EXPECT_EQ(history[0].action, "update");
+    EXPECT_EQ(history[0].report_id, id);
+    EXPECT_EQ(history[0].user_id, "2");
+    EXPECT_FALSE(history[0].confirmed_closed);
+    EXPECT_DOUBLE_EQ(report_from_json(history[0].before_row)->quantity, 2.0);
+    EXPECT_EQ(history_book::changed_labels(history[0]), "تاریخ، ناحیه، مقدار، Remark");
+}
+
+TEST_F(Corrections, RefusalsChangeNothing) {
+    const std::int64_t id = store_one();
+    EXPECT_EQ(update_report(VIEWER, id, record("2024-03-10", "A", 9, "")).outcome, Outcome::refused);
+    EXPECT_EQ(update_report(OTHER_USER, id, record("2024-03-10", "A", 9, "")).outcome,
+              Outcome::refused);
+    EXPECT_EQ(delete_report(OTHER_USER, id).outcome, Outcome::refused);
+    EXPECT_EQ(update_report(ADMIN, 999, record("2024-03-10", "A", 9, "")).outcome,
+              Outcome::not_found);
+    EXPECT_EQ(lock_period(USER, std::nullopt, "2024-12-31").outcome, Outcome::refused);
+    EXPECT_DOUBLE_EQ(get_report(id)->quantity, 2.0);
+    EXPECT_EQ(count("report_history"), 0);
+    EXPECT_EQ(count("period_locks"), 0);
+}
+
+TEST_F(Corrections, AClosedPeriodStopsLevelOneAndAsksLevelTwo) {
+    const std::int64_t id = store_one();
+    save_daily_report(record("2024-04-05", "A", 1, "2"));
+    const std::int64_t later = last_report_id();
+    ASSERT_EQ(lock_period(ADMIN, std::string("A"), "2024-03-31").outcome, Outcome::done);
+    EXPECT_EQ(lock_period(ADMIN, std::string("A"), "2024-03-31").outcome, Outcome::refused);
+
+    // Level 1: its own row inside the closure is refused, naming it.
+    const ChangeResult refused = delete_report(USER, id);
+    EXPECT_EQ(refused.outcome, Outcome::refused);
+    EXPECT_NE(refused.message.find("«A» تا 1403/01/12"), std::string::npos) << refused.message;
+    // ... and a row outside may not be moved into it.
+    EXPECT_EQ(update_report(USER, later, record("2024-03-01", "A", 1, "")).outcome,
+              Outcome::refused);
+    // ... but a row of another area on the same date is open.
+    EXPECT_EQ(update_report(USER, later, record("2024-03-01", "B", 1, "")).outcome, Outcome::done);
+
+    // Level 2: asked first; unconfirmed changes nothing, confirmed is recorded as such.
+    EXPECT_EQ(delete_report(ADMIN, id).outcome, Outcome::confirm);
+    EXPECT_TRUE(get_report(id));
+    ASSERT_EQ(delete_report(ADMIN, id, true).outcome, Outcome::done);
+    EXPECT_FALSE(get_report(id));
+    EXPECT_TRUE(get_report_history()[0].confirmed_closed);
+
+    // A closure of every area covers every area; reopening is exact.
+    ASSERT_EQ(lock_period(ADMIN, std::nullopt, "2024-03-05").outcome, Outcome::done);
+    EXPECT_EQ(find_closure("2024-03-01", "B")->area, std::nullopt);
+    EXPECT_EQ(find_closure("2024-03-20", "A")->through_date, "2024-03-31");
+    EXPECT_FALSE(find_closure("2024-04-01", "A"));
+    EXPECT_EQ(unlock_period(ADMIN, std::string("A"), "2024-03-30").outcome, Outcome::not_found);
+    EXPECT_EQ(unlock_period(ADMIN, std::nullopt, "2024-03-31").outcome, Outcome::not_found);
+    ASSERT_EQ(unlock_period(ADMIN, std::string("A"), "2024-03-31").outcome, Outcome::done);
+    EXPECT_EQ(get_period_locks().size(), 1u);
+
+    std::vector<std::string> actions;
+    for (const HistoryEntry& h : get_report_history()) {
+        actions.push_back(h.action);
+    }
+    EXPECT_EQ(actions, (std::vector<std::string>{"unlock", "lock", "delete", "update", "lock"}));
+}
+
+TEST_F(Corrections, RestorePutsTheRowBackWithItsIdAndIsRecorded) {
+    const std::int64_t id = store_one(7.25);
+    const ReportRow original = *get_report(id);
+    const ChangeResult deleted = delete_report(USER, id);
+    ASSERT_EQ(deleted.outcome, Outcome::done);
+    save_daily_report(record("2024-05-01", "A", 1, "2"));  // ids move on meanwhile
+
+    EXPECT_EQ(restore_report(USER, deleted.history_id).outcome, Outcome::refused);
+    const ChangeResult restored = restore_report(ADMIN, deleted.history_id);
+    ASSERT_EQ(restored.outcome, Outcome::done) << restored.message;
+    const auto row = get_report(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(report_to_json(*row), report_to_json(original));
+    EXPECT_EQ(get_history_entry(restored.history_id)->action, "restore");
+    EXPECT_EQ(restore_report(ADMIN, deleted.history_id).outcome, Outcome::refused);  // once only
+    EXPECT_EQ(restore_report(ADMIN, restored.history_id).outcome, Outcome::refused);  // not a delete
+    EXPECT_EQ(restore_report(ADMIN, 999).outcome, Outcome::not_found);
+}
+
+TEST_F(Corrections, HistoryFiltersAndItsWorkbookReadsBack) {
+    const std::int64_t id = store_one();
+    ASSERT_EQ(update_report(USER, id, record("2024-03-10", "A", 4, "")).outcome, Outcome::done);
+    ASSERT_EQ(delete_report(ADMIN, id).outcome, Outcome::done);
+    {
+        SQLite::Database db = get_connection();
+        db.exec("UPDATE report_history SET changed_at = '2024-01-05 23:59:59' WHERE action = 'update'");
+    }
+    EXPECT_EQ(get_report_history("2024-01-05", "2024-01-05").size(), 1u);
+    EXPECT_EQ(get_report_history("2024-01-06").size(), 1u);
+    EXPECT_EQ(get_report_history({}, {}, "1").front().action, "delete");
+    EXPECT_TRUE(get_report_history("2030-01-01").empty());
+
+    test_support::TempDir out;
+    history_book::write_xlsx(get_report_history(), {{"2", "user-two"}}, out / "h.xlsx");
+    const std::string strings = test_support::zip_entry(out / "h.xlsx", "xl/sharedStrings.xml");
+    for (const char* expected : {"📜 تاریخچه تغییرات", "✏️ ویرایش", "🗑️ حذف", "user-two",
+                                 "● مقدار: 2.0", "● مقدار: 4.0", "مقدار: 4.0", "2024-01-05 23:59:59"}) {
+        EXPECT_NE(strings.find(expected), std::string::npos) << expected;
+    }
+}
+
+// Two connections edit one row at once: every edit leaves its history row,
+// and each row's "before" is the previous row's "after".
+TEST_F(Corrections, ConcurrentEditsNeverLoseAHistoryEntry) {
+    const std::int64_t id = store_one(0);
+    constexpr int EDITS = 40;
+    const auto editor = [id](double base) {
+        for (int i = 1; i <= EDITS; ++i) {
+            const ChangeResult r = update_report(ADMIN, id, record("2024-03-10", "A", base + i, ""));
+            ASSERT_EQ(r.outcome, Outcome::done);
+        }
+    };
+    std::thread one(editor, 1000.0);
+    std::thread two(editor, 2000.0);
+    one.join();
+    two.join();
+    std::vector<HistoryEntry> history = get_report_history();
+    ASSERT_EQ(history.size(), 2u * EDITS);
+    std::reverse(history.begin(), history.end());
+    double previous = 0;
+    for (const HistoryEntry& h : history) {
+        EXPECT_DOUBLE_EQ(report_from_json(h.before_row)->quantity, previous) << h.id;
+        previous = report_from_json(h.after_row)->quantity;
+    }
+    EXPECT_DOUBLE_EQ(get_report(id)->quantity, previous);
+}
+
+// A project file made before corrections existed: five tables and data.
+TEST(CorrectionTables, AnOlderProjectFileGainsThemAndKeepsItsData) {
+    test_support::TempProgramFolder folder(false);
+    {
+        SQLite::Database db = get_connection();
+        db.exec("CREATE TABLE daily_reports (id INTEGER PRIMARY KEY AUTOINCREMENT, report_date "
+                "TEXT NOT NULL, area TEXT, main TEXT NOT NULL, submain1 TEXT NOT NULL, submain2 "
+                "TEXT NOT NULL, description1 TEXT NOT NULL, description2 TEXT, unit TEXT NOT NULL, "
+                "quantity REAL NOT NULL, contract_no TEXT NOT NULL, user_id TEXT NOT NULL, "
+                "register_time TEXT NOT NULL, remark TEXT)");
+        db.exec("INSERT INTO daily_reports (report_date, area, main, submain1, submain2, "
+                "description1, unit, quantity, contract_no, user_id, register_time) VALUES "
+                "('2020-01-01', 'A', 'M', 'S1', 'S2', 'D', 'm', 5, 'C', '2', 't')");
+    }
+    create_tables();
+    create_users_table();
+    EXPECT_EQ(count("daily_reports"), 1);
+    EXPECT_EQ(count("report_history"), 0);
+    EXPECT_EQ(count("period_locks"), 0);
+    ASSERT_EQ(delete_report(USER, 1).outcome, Outcome::done);
+    create_tables();
+    EXPECT_EQ(count("report_history"), 1);
+}
