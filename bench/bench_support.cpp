@@ -4,8 +4,6 @@
 #include "calendar/date_utils.hpp"
 #include "store/database.hpp"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <xlsxwriter.h>
 
 #include <fcntl.h>
@@ -116,19 +114,19 @@ const Inputs& inputs() {
         use_seeded_folder();
         Inputs in;
         in.area = database::get_all_areas().front();
-        SQLite::Database db = database::get_connection();
-        SQLite::Statement range(db, "SELECT MIN(report_date), MAX(report_date) FROM daily_reports");
+        sql::Database db = database::get_connection();
+        sql::Statement range(db, "SELECT MIN(report_date), MAX(report_date) FROM daily_reports");
         range.executeStep();
         in.first_date = range.getColumn(0).getString();
         in.last_date = range.getColumn(1).getString();
         in.month_start = stored("1402-06-01");
         in.month_end = stored("1402-06-31");
         in.previous_date = stored("1402-05-31");
-        SQLite::Statement one(db, "SELECT description1, submain2 FROM daily_reports WHERE id = 1");
+        sql::Statement one(db, "SELECT description1, submain2 FROM daily_reports WHERE id = 1");
         one.executeStep();
         in.description1 = one.getColumn(0).getString();
         in.submain2 = one.getColumn(1).getString();
-        SQLite::Statement items(db,
+        sql::Statement items(db,
                                 "SELECT main, submain1, submain2, description1, description2, "
                                 "unit, contract_no FROM project_items ORDER BY id");
         while (items.executeStep()) {

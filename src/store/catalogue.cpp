@@ -5,8 +5,6 @@
 
 #include "app/core/config.hpp"
 
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 #include <array>
 #include <iostream>
@@ -32,7 +30,7 @@ const char* level_column(std::string_view name) {
     throw std::invalid_argument("not a catalogue level column: " + std::string(name));
 }
 
-std::vector<std::string> collect_texts(SQLite::Statement& st) {
+std::vector<std::string> collect_texts(sql::Statement& st) {
     std::vector<std::string> values;
     while (st.executeStep()) {
         values.push_back(text_of(st.getColumn(0)));
@@ -52,8 +50,8 @@ std::vector<std::string> get_distinct_values(std::string_view column,
         sql += " WHERE " + std::string(level_column(parent_column)) + " = ?";
     }
     sql += " ORDER BY " + col;
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, sql);
+    sql::Database db = get_connection();
+    sql::Statement st(db, sql);
     if (filtered) {
         bind_text(st, 1, parent_value);
     }
@@ -62,8 +60,8 @@ std::vector<std::string> get_distinct_values(std::string_view column,
 
 std::vector<std::string> get_descriptions(std::string_view main, std::string_view submain1,
                                           std::string_view submain2) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db,
+    sql::Database db = get_connection();
+    sql::Statement st(db,
                          "SELECT description1 FROM project_items WHERE main = ? AND "
                          "submain1 = ? AND submain2 = ? ORDER BY description1");
     bind_text(st, 1, main);
@@ -75,8 +73,8 @@ std::vector<std::string> get_descriptions(std::string_view main, std::string_vie
 std::optional<ItemDetails> get_item_details(std::string_view main, std::string_view submain1,
                                             std::string_view submain2,
                                             std::string_view description1) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db,
+    sql::Database db = get_connection();
+    sql::Statement st(db,
                          "SELECT description1, description2, unit, contract_no FROM "
                          "project_items WHERE main = ? AND submain1 = ? AND submain2 = ? AND "
                          "description1 = ?");
@@ -92,15 +90,20 @@ std::optional<ItemDetails> get_item_details(std::string_view main, std::string_v
 }
 
 ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items) {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db);
+    sql::Database db = get_connection();
+    sql::Transaction tx(db);
+    // A second replacement at the same time waits for this one; readers see
+    // the old catalogue until the commit, then the new one.
+    tx.lock_table_for_writing("project_items");
     ReplaceResult result;
     result.deleted = db.exec("DELETE FROM project_items");
 
-    SQLite::Statement insert(db,
-                             "INSERT INTO project_items (main, submain1, submain2, "
-                             "description1, description2, unit, contract_no) VALUES "
-                             "(?, ?, ?, ?, ?, ?, ?)");
+    // A repeated description1 inserts nothing (0 rows changed) instead of
+    // failing, so the transaction goes on on both backends.
+    sql::Statement insert(db,
+                          "INSERT INTO project_items (main, submain1, submain2, "
+                          "description1, description2, unit, contract_no) VALUES "
+                          "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (description1) DO NOTHING");
     const size_t n = items.size();
     std::int64_t errors = 0;
     for (size_t i = 1; i <= n; ++i) {
@@ -119,9 +122,12 @@ ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items) {
             bind_text(insert, 5, item.description2);
             bind_text(insert, 6, item.unit);
             bind_text(insert, 7, item.contract_no);
-            insert.exec();
+            if (insert.exec() == 0) {
+                throw sql::Exception("UNIQUE constraint failed: project_items.description1",
+                                     true);
+            }
             ++result.added;
-        } catch (const SQLite::Exception& e) {
+        } catch (const sql::Exception& e) {
             ++errors;
             if (errors <= 10) {
                 if (is_constraint_error(e)) {
@@ -147,15 +153,15 @@ ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items) {
 AddResult add_area(std::string_view area_name) {
     try {
         const std::string name = internal::trim_blanks(area_name);
-        SQLite::Database db = get_connection();
-        SQLite::Transaction tx(db);
-        SQLite::Statement insert(db, "INSERT INTO areas (area_name, created_at) VALUES (?, ?)");
+        sql::Database db = get_connection();
+        sql::Transaction tx(db);
+        sql::Statement insert(db, "INSERT INTO areas (area_name, created_at) VALUES (?, ?)");
         bind_text(insert, 1, name);
         bind_text(insert, 2, config::now_timestamp());
         insert.exec();
         tx.commit();
         return {true, "ناحیه با موفقیت اضافه شد"};
-    } catch (const SQLite::Exception& e) {
+    } catch (const sql::Exception& e) {
         if (is_constraint_error(e)) {
             return {false, "این ناحیه قبلاً در دیتابیس وجود دارد"};
         }
@@ -166,15 +172,15 @@ AddResult add_area(std::string_view area_name) {
 }
 
 std::vector<std::string> get_all_areas() {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, "SELECT area_name FROM areas ORDER BY area_name");
+    sql::Database db = get_connection();
+    sql::Statement st(db, "SELECT area_name FROM areas ORDER BY area_name");
     return collect_texts(st);
 }
 
 bool delete_area(std::string_view area_name) {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db);
-    SQLite::Statement st(db, "DELETE FROM areas WHERE area_name = ?");
+    sql::Database db = get_connection();
+    sql::Transaction tx(db);
+    sql::Statement st(db, "DELETE FROM areas WHERE area_name = ?");
     bind_text(st, 1, area_name);
     st.exec();
     tx.commit();

@@ -6,8 +6,6 @@
 #include "app/core/config.hpp"
 #include "app/core/whole_number.hpp"
 
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 #include <QString>
 
@@ -29,7 +27,7 @@ std::int64_t read_meeting_number(const std::string& text) {
     return *value;
 }
 
-std::vector<QuantityRow> collect_quantities(SQLite::Statement& st) {
+std::vector<QuantityRow> collect_quantities(sql::Statement& st) {
     std::vector<QuantityRow> rows;
     while (st.executeStep()) {
         rows.push_back({text_of(st.getColumn(0)), text_of(st.getColumn(1)),
@@ -53,8 +51,8 @@ std::string format_meeting_number(std::int64_t number) {
 }
 
 std::string get_next_meeting_number(std::string_view /*area*/) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, "SELECT meeting_number FROM meeting_reports ORDER BY id DESC LIMIT 1");
+    sql::Database db = get_connection();
+    sql::Statement st(db, "SELECT meeting_number FROM meeting_reports ORDER BY id DESC LIMIT 1");
     if (!st.executeStep()) {
         return format_meeting_number(1);
     }
@@ -62,9 +60,9 @@ std::string get_next_meeting_number(std::string_view /*area*/) {
 }
 
 void save_meeting_report(const MeetingHeader& data) {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db);
-    SQLite::Statement insert(db,
+    sql::Database db = get_connection();
+    sql::Transaction tx(db);
+    sql::Statement insert(db,
                              "INSERT INTO meeting_reports (meeting_number, area, report_date, "
                              "previous_date, edit_number, created_at, user_id) VALUES "
                              "(?, ?, ?, ?, ?, ?, ?)");
@@ -81,8 +79,8 @@ void save_meeting_report(const MeetingHeader& data) {
 
 std::vector<QuantityRow> get_meeting_previous_values(std::string_view area,
                                                      std::string_view previous_date) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(
+    sql::Database db = get_connection();
+    sql::Statement st(
         db, std::string(QUANTITY_SELECT) + "report_date <= ?" + QUANTITY_GROUP);
     bind_text(st, 1, area);
     bind_text(st, 2, previous_date);
@@ -92,8 +90,8 @@ std::vector<QuantityRow> get_meeting_previous_values(std::string_view area,
 std::vector<QuantityRow> get_meeting_period_values(std::string_view area,
                                                    std::string_view start_date,
                                                    std::string_view end_date) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(
+    sql::Database db = get_connection();
+    sql::Statement st(
         db, std::string(QUANTITY_SELECT) + "report_date BETWEEN ? AND ?" + QUANTITY_GROUP);
     bind_text(st, 1, area);
     bind_text(st, 2, start_date);

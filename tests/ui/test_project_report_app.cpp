@@ -22,7 +22,6 @@
 #include <QScreen>
 #include <QtTest>
 
-#include <SQLiteCpp/Database.h>
 
 #include <cmath>
 #include <fstream>
@@ -76,7 +75,7 @@ void add_report(const char* description, const char* submain2, const char* unit,
 }
 
 void drop_table(const char* table) {
-    SQLite::Database db = database::get_connection();
+    sql::Database db = database::get_connection();
     db.exec(std::string("DROP TABLE ") + table);
 }
 

@@ -88,6 +88,8 @@ Settings read_settings(const fs::path& base_dir) {
     if (ini.contains("WEBSITE_URL")) {
         s.WEBSITE_URL = ini.value("WEBSITE_URL").toString().toStdString();
     }
+    // A comma makes QSettings split the value into a list; the string is one.
+    s.DATABASE_URL = ini.value("DATABASE_URL").toStringList().join(',').trimmed().toStdString();
     return s;
 }
 

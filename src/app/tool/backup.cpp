@@ -1,12 +1,12 @@
-// backup: VACUUM INTO writes a consistent snapshot through SQLite's own
-// locking, so the program may keep running meanwhile.
+// backup: an SQLite file in every case. From the SQLite file, VACUUM INTO
+// writes a consistent snapshot through SQLite's own locking, so the program
+// may keep running meanwhile; from PostgreSQL, the tables are copied into a
+// new file from one snapshot of the server.
 
 #include "app/tool/tool_commands.hpp"
 
+#include "app/core/config.hpp"
 #include "store/database.hpp"
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 #include <iostream>
 #include <system_error>
@@ -17,8 +17,8 @@ namespace {
 
 // The rows of PRAGMA integrity_check on the copy: exactly "ok" when sound.
 std::string check_integrity(const std::filesystem::path& file) {
-    SQLite::Database copy(file.string(), SQLite::OPEN_READONLY);
-    SQLite::Statement st(copy, "PRAGMA integrity_check");
+    sql::Connection copy = sql::Connection::open_sqlite(file, 0);
+    sql::Statement st(copy, "PRAGMA integrity_check");
     std::string result;
     while (st.executeStep()) {
         if (!result.empty()) {
@@ -44,11 +44,19 @@ int run_backup(const Args& args) {
     }
     open_program_folder(args);
 
-    {
-        SQLite::Database db = database::get_connection();
-        SQLite::Statement vacuum(db, "VACUUM INTO ?");
-        vacuum.bind(1, target.string());
-        vacuum.exec();
+    try {
+        sql::Connection db = database::get_connection();
+        if (db.backend() == sql::Backend::sqlite) {
+            sql::Statement vacuum(db, "VACUUM INTO ?");
+            vacuum.bind(1, target.string());
+            vacuum.exec();
+        } else {
+            sql::Connection copy = sql::Connection::open_sqlite(target, 0);
+            database::copy_project(db, copy);
+        }
+    } catch (const std::exception&) {
+        fs::remove(target, ec);
+        throw;
     }
     const std::string integrity = check_integrity(target);
     if (integrity != "ok") {

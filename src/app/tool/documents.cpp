@@ -11,8 +11,6 @@
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 #include <QGuiApplication>
 
@@ -64,10 +62,38 @@ void report_written(const std::string& what, const std::filesystem::path& out,
 
 // Whether a minutes header with this number is recorded already.
 bool meeting_recorded(const std::string& number) {
-    SQLite::Database db = database::get_connection();
-    SQLite::Statement st(db, "SELECT 1 FROM meeting_reports WHERE meeting_number = ?");
+    sql::Database db = database::get_connection();
+    sql::Statement st(db, "SELECT 1 FROM meeting_reports WHERE meeting_number = ?");
     st.bind(1, number);
     return st.executeStep();
+}
+
+// Records the minutes header before its document is written, so that two
+// desktops never write minutes under one number. The header is recorded once
+// per number: the proposed number advances after the first document of a
+// minutes and not again for its other format. A proposed number taken by
+// another desktop meanwhile gives way to the next one; a number given on the
+// command line and taken by a concurrent save ends the command, no file written.
+void record_minutes(minutes::MeetingReportData& data, bool number_given) {
+    if (number_given && meeting_recorded(data.meeting_number)) {
+        return;
+    }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            database::save_meeting_report({data.meeting_number, data.area, data.report_date,
+                                           data.previous_date, data.edit_number, data.user_id});
+            return;
+        } catch (const sql::Exception& e) {
+            if (!e.is_constraint() || attempt == 20) {
+                throw;
+            }
+            if (number_given) {
+                throw Failure("❌ صورت‌جلسه شماره " + data.meeting_number +
+                              " هم‌زمان در رایانهٔ دیگری ثبت شد؛ فایلی نوشته نشد.");
+            }
+            data.meeting_number = database::get_next_meeting_number(data.area);
+        }
+    }
 }
 
 }  // namespace
@@ -161,16 +187,11 @@ int run_minutes(const Args& args) {
     if (data.previous_values.empty() && data.period_values.empty()) {
         throw Failure("❌ هیچ دادهای برای خروجی وجود ندارد!");
     }
+    record_minutes(data, number.has_value());
     if (format == "docx") {
         meeting_generator::generate_meeting_word(data, out);
     } else {
         meeting_generator::generate_meeting_excel(data, out);
-    }
-    // The header is recorded once per number, so the proposed number advances
-    // after the first document of a minutes and not again for its other format.
-    if (!meeting_recorded(data.meeting_number)) {
-        database::save_meeting_report({data.meeting_number, data.area, data.report_date,
-                                       data.previous_date, data.edit_number, data.user_id});
     }
     const std::size_t lines =
         minutes::merge_meeting_values(data.previous_values, data.period_values).lines.size();

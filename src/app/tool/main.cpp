@@ -37,7 +37,12 @@ Commands:
       header is recorded once per number.
   backup FILE
       Write a consistent copy of the database to FILE (which must not exist),
-      also while the program runs, and check the copy's integrity.
+      also while the program runs, and check the copy's integrity. The copy
+      is always an SQLite file, also of a project on a PostgreSQL server.
+  migrate --to URL
+      Copy every table of the program folder's SQLite project into the empty
+      PostgreSQL database URL (a libpq connection string), keeping the ids,
+      and compare the row counts. Then give DATABASE_URL=URL in settings.ini.
 
 Options:
   --folder DIR   the program folder
@@ -54,6 +59,7 @@ const std::map<std::string, Command>& commands() {
         {"seed", tool::run_seed},         {"import-catalogue", tool::run_import_catalogue},
         {"report", tool::run_report},     {"analytical", tool::run_analytical},
         {"minutes", tool::run_minutes},   {"backup", tool::run_backup},
+        {"migrate", tool::run_migrate},
     };
     return table;
 }

@@ -29,6 +29,7 @@ int run_report(const Args& args);
 int run_analytical(const Args& args);
 int run_minutes(const Args& args);
 int run_backup(const Args& args);
+int run_migrate(const Args& args);
 
 // Thrown for an expected failure whose message is already complete for the
 // user (exit status 1).
