@@ -100,7 +100,12 @@ public:
         }
         return index;
     }
-    std::string column_name(int i) const override { return PQfname(result_, check(i)); }
+    std::string column_name(int i) const override {
+        if (!result_ || i < 0 || i >= PQnfields(result_)) {
+            throw Exception("no column " + std::to_string(i), false);
+        }
+        return PQfname(result_, i);
+    }
     bool is_null(int i) const override { return PQgetisnull(result_, row_, check(i)) != 0; }
     Type type_at(int i) const override {
         if (is_null(i)) {
@@ -177,6 +182,8 @@ public:
                                 message,
                             false, "08001");
         }
+        // The server's notices ("already exists, skipping") are not for the user.
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     }
     ~PgConnection() override { PQfinish(conn_); }
 
