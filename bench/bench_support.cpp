@@ -175,6 +175,58 @@ ShellTime shell_time(const std::string& sql) {
     return t;
 }
 
+namespace {
+std::string bench_database_url() {
+    const char* url = std::getenv("DAILY_REPORT_BENCH_DATABASE_URL");
+    return url ? url : "";
+}
+
+ShellTime timed_process(const std::vector<std::string>& argv) {
+    const auto start = std::chrono::steady_clock::now();
+    rusage usage{};
+    const int rc = run_process(argv, "/dev/null", &usage);
+    ShellTime t;
+    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
+    };
+    t.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    if (rc != 0) {
+        throw std::runtime_error(argv[0] + " failed on: " + argv.back());
+    }
+    return t;
+}
+}  // namespace
+
+fs::path postgres_folder() {
+    const std::string url = bench_database_url();
+    if (url.empty()) {
+        return {};
+    }
+    use_seeded_folder();
+    const fs::path folder = cache_folder() / "postgres";
+    fs::create_directories(folder);
+    {
+        sql::Connection db = sql::Connection::open_postgresql(url);
+        if (database::occupied_tables(db).empty()) {
+            std::cerr << "migrating the seeded project to PostgreSQL (once) ..." << std::endl;
+            const fs::path tool = config::get_base_path() / "daily-report-tool";
+            if (run_process({tool.string(), "--folder", cache_folder().string(), "migrate",
+                             "--to", url},
+                            "/dev/null") != 0) {
+                throw std::runtime_error("migrating the seeded project failed");
+            }
+            db.exec("ANALYZE");
+        }
+    }
+    std::ofstream(folder / "settings.ini") << "DATABASE_URL=" << url << "\n";
+    return folder;
+}
+
+ShellTime psql_time(const std::string& sql) {
+    return timed_process({"psql", "-X", "-q", "-A", "-t", "-d", bench_database_url(), "-c", sql});
+}
+
 std::map<std::string, PeakStep>& peak_steps() {
     static std::map<std::string, PeakStep> steps;
     return steps;
