@@ -120,6 +120,8 @@ TEST(ToolUsage, WrongUsageExitsWithTwoAndTouchesNothing) {
          "1402-01-02", "--end", "1402-02-01", "--out", "x.docx"},
         {"--folder", f, "backup"},
         {"--folder", f, "backup", "a.db", "b.db"},
+        {"--folder", f, "migrate"},
+        {"--folder", f, "migrate", "--to", "x", "extra"},
         {"--folder"},
         {"seed", "--reports"},
     };
@@ -139,7 +141,7 @@ TEST(ToolUsage, HelpNamesEveryCommandAndExitCode) {
     const ToolRun run = run_tool({"--help"});
     EXPECT_EQ(run.status, 0);
     for (const char* word : {"seed", "import-catalogue", "report", "analytical", "minutes",
-                             "backup", "--folder", "Exit status"}) {
+                             "backup", "migrate", "--folder", "Exit status"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }
