@@ -86,6 +86,22 @@ void print_store_ratios(const Collector& c) {
             print_line(name.substr(6), m.wall, m.shell_wall, m.cpu, m.shell_cpu, 1.2);
         }
     }
+    bool heading = false;
+    for (const auto& [name, m] : c.medians) {
+        if (name.rfind("store_pg/", 0) != 0 || m.shell_wall <= 0.0) {
+            continue;
+        }
+        if (!heading) {
+            std::printf("\nStore queries on PostgreSQL against psql running the same statement "
+                        "(target <= 1.2; judged on wall time: the server does the work for "
+                        "both, and each side's CPU time is only its client's)\n");
+            heading = true;
+        }
+        const double ratio = m.wall / m.shell_wall;
+        std::printf("  %-38s wall %7.1f / %7.1f ms = %5.2f   client cpu %7.1f / %7.1f ms %s\n",
+                    name.substr(9).c_str(), m.wall, m.shell_wall, ratio, m.cpu, m.shell_cpu,
+                    ratio <= 1.2 ? "ok" : "MISSED");
+    }
 }
 
 void print_xlsx_ratios(const Collector& c) {

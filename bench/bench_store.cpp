@@ -3,6 +3,7 @@
 
 #include "bench_support.hpp"
 
+#include "app/core/config.hpp"
 #include "store/database.hpp"
 
 #include <benchmark/benchmark.h>
@@ -105,8 +106,41 @@ std::vector<Query> queries() {
 
 // Each iteration runs the store's call (timed) and then, with the timer
 // paused, the sqlite3 shell on the same statement, so that both meet the
-// same load on a shared machine. The shell's figures are counters.
+// same load on a shared machine. The shell's figures are counters. With a
+// PostgreSQL database given, the same again on it beside psql.
 void register_store_benchmarks() {
+    const std::filesystem::path pg_folder = postgres_folder();
+    for (const Query& q : queries()) {
+        if (pg_folder.empty()) {
+            break;
+        }
+        benchmark::RegisterBenchmark(
+            (std::string("store_pg/") + q.name).c_str(),
+            [q, pg_folder](benchmark::State& state) {
+                const std::string sql = q.sql();
+                config::use_base_dir(pg_folder);
+                std::size_t rows = 0;
+                double shell_wall = 0.0, shell_cpu = 0.0;
+                for (auto _ : state) {
+                    rows = q.run();
+                    state.PauseTiming();
+                    const ShellTime t = psql_time(sql);
+                    shell_wall += t.wall;
+                    shell_cpu += t.cpu;
+                    state.ResumeTiming();
+                }
+                config::use_base_dir(cache_folder());
+                const double n = static_cast<double>(state.iterations());
+                state.counters["result_rows"] = static_cast<double>(rows);
+                state.counters["shell_wall_ms"] = 1000.0 * shell_wall / n;
+                state.counters["shell_cpu_ms"] = 1000.0 * shell_cpu / n;
+                state.SetLabel("1,000,000 reports on PostgreSQL");
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    }
     for (const Query& q : queries()) {
         benchmark::RegisterBenchmark(
             (std::string("store/") + q.name).c_str(),

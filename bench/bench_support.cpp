@@ -4,8 +4,6 @@
 #include "calendar/date_utils.hpp"
 #include "store/database.hpp"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <xlsxwriter.h>
 
 #include <fcntl.h>
@@ -116,19 +114,19 @@ const Inputs& inputs() {
         use_seeded_folder();
         Inputs in;
         in.area = database::get_all_areas().front();
-        SQLite::Database db = database::get_connection();
-        SQLite::Statement range(db, "SELECT MIN(report_date), MAX(report_date) FROM daily_reports");
+        sql::Database db = database::get_connection();
+        sql::Statement range(db, "SELECT MIN(report_date), MAX(report_date) FROM daily_reports");
         range.executeStep();
         in.first_date = range.getColumn(0).getString();
         in.last_date = range.getColumn(1).getString();
         in.month_start = stored("1402-06-01");
         in.month_end = stored("1402-06-31");
         in.previous_date = stored("1402-05-31");
-        SQLite::Statement one(db, "SELECT description1, submain2 FROM daily_reports WHERE id = 1");
+        sql::Statement one(db, "SELECT description1, submain2 FROM daily_reports WHERE id = 1");
         one.executeStep();
         in.description1 = one.getColumn(0).getString();
         in.submain2 = one.getColumn(1).getString();
-        SQLite::Statement items(db,
+        sql::Statement items(db,
                                 "SELECT main, submain1, submain2, description1, description2, "
                                 "unit, contract_no FROM project_items ORDER BY id");
         while (items.executeStep()) {
@@ -175,6 +173,58 @@ ShellTime shell_time(const std::string& sql) {
         throw std::runtime_error("sqlite3 failed on: " + sql);
     }
     return t;
+}
+
+namespace {
+std::string bench_database_url() {
+    const char* url = std::getenv("DAILY_REPORT_BENCH_DATABASE_URL");
+    return url ? url : "";
+}
+
+ShellTime timed_process(const std::vector<std::string>& argv) {
+    const auto start = std::chrono::steady_clock::now();
+    rusage usage{};
+    const int rc = run_process(argv, "/dev/null", &usage);
+    ShellTime t;
+    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
+    };
+    t.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    if (rc != 0) {
+        throw std::runtime_error(argv[0] + " failed on: " + argv.back());
+    }
+    return t;
+}
+}  // namespace
+
+fs::path postgres_folder() {
+    const std::string url = bench_database_url();
+    if (url.empty()) {
+        return {};
+    }
+    use_seeded_folder();
+    const fs::path folder = cache_folder() / "postgres";
+    fs::create_directories(folder);
+    {
+        sql::Connection db = sql::Connection::open_postgresql(url);
+        if (database::occupied_tables(db).empty()) {
+            std::cerr << "migrating the seeded project to PostgreSQL (once) ..." << std::endl;
+            const fs::path tool = config::get_base_path() / "daily-report-tool";
+            if (run_process({tool.string(), "--folder", cache_folder().string(), "migrate",
+                             "--to", url},
+                            "/dev/null") != 0) {
+                throw std::runtime_error("migrating the seeded project failed");
+            }
+            db.exec("ANALYZE");
+        }
+    }
+    std::ofstream(folder / "settings.ini") << "DATABASE_URL=" << url << "\n";
+    return folder;
+}
+
+ShellTime psql_time(const std::string& sql) {
+    return timed_process({"psql", "-X", "-q", "-A", "-t", "-d", bench_database_url(), "-c", sql});
 }
 
 std::map<std::string, PeakStep>& peak_steps() {

@@ -50,6 +50,13 @@ struct ShellTime {
 };
 ShellTime shell_time(const std::string& sql);
 
+// The same store on PostgreSQL, when DAILY_REPORT_BENCH_DATABASE_URL names
+// a database: a program folder whose settings.ini points there, the seeded
+// project migrated into it on first use (an empty path without the variable).
+std::filesystem::path postgres_folder();
+// psql running `sql` on that database, rows to /dev/null (the whole process).
+ShellTime psql_time(const std::string& sql);
+
 // Runs a step in a fresh child process and returns the child's peak
 // resident size (VmHWM) in MiB. The child is this program run with
 // "--peak-rss NAME"; `peak_rss_child` runs the step there and prints it.

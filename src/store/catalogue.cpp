@@ -5,8 +5,6 @@
 
 #include "app/core/config.hpp"
 
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 #include <array>
 #include <iostream>
@@ -33,7 +31,7 @@ const char* level_column(std::string_view name) {
     throw std::invalid_argument("not a catalogue level column: " + std::string(name));
 }
 
-std::vector<std::string> collect_texts(SQLite::Statement& st) {
+std::vector<std::string> collect_texts(sql::Statement& st) {
     std::vector<std::string> values;
     while (st.executeStep()) {
         values.push_back(text_of(st.getColumn(0)));
@@ -53,8 +51,8 @@ std::vector<std::string> get_distinct_values(std::string_view column,
         sql += " WHERE " + std::string(level_column(parent_column)) + " = ?";
     }
     sql += " ORDER BY " + col;
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, sql);
+    sql::Database db = get_connection();
+    sql::Statement st(db, sql);
     if (filtered) {
         bind_text(st, 1, parent_value);
     }
@@ -63,8 +61,8 @@ std::vector<std::string> get_distinct_values(std::string_view column,
 
 std::vector<std::string> get_descriptions(std::string_view main, std::string_view submain1,
                                           std::string_view submain2) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db,
+    sql::Database db = get_connection();
+    sql::Statement st(db,
                          "SELECT description1 FROM project_items WHERE main = ? AND "
                          "submain1 = ? AND submain2 = ? ORDER BY description1");
     bind_text(st, 1, main);
@@ -76,8 +74,8 @@ std::vector<std::string> get_descriptions(std::string_view main, std::string_vie
 std::optional<ItemDetails> get_item_details(std::string_view main, std::string_view submain1,
                                             std::string_view submain2,
                                             std::string_view description1) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db,
+    sql::Database db = get_connection();
+    sql::Statement st(db,
                          "SELECT description1, description2, unit, contract_no FROM "
                          "project_items WHERE main = ? AND submain1 = ? AND submain2 = ? AND "
                          "description1 = ?");
@@ -93,21 +91,28 @@ std::optional<ItemDetails> get_item_details(std::string_view main, std::string_v
 }
 
 ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items) {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db);
+    sql::Database db = get_connection();
+    sql::Transaction tx(db);
     const ReplaceResult result = replace_catalogue(db, items);
     tx.commit();
     return result;
 }
 
-ReplaceResult replace_catalogue(SQLite::Database& db, const std::vector<ProjectItem>& items) {
+ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem>& items) {
+    // A second replacement at the same time waits for this one; readers see
+    // the old catalogue until the commit, then the new one.
+    if (db.backend() == sql::Backend::postgresql) {
+        db.exec("LOCK TABLE project_items IN SHARE ROW EXCLUSIVE MODE");
+    }
     ReplaceResult result;
     result.deleted = db.exec("DELETE FROM project_items");
 
-    SQLite::Statement insert(db,
-                             "INSERT INTO project_items (main, submain1, submain2, "
-                             "description1, description2, unit, contract_no) VALUES "
-                             "(?, ?, ?, ?, ?, ?, ?)");
+    // A repeated description1 inserts nothing (0 rows changed) instead of
+    // failing, so the transaction goes on on both backends.
+    sql::Statement insert(db,
+                          "INSERT INTO project_items (main, submain1, submain2, "
+                          "description1, description2, unit, contract_no) VALUES "
+                          "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (description1) DO NOTHING");
     const size_t n = items.size();
     std::int64_t errors = 0;
     for (size_t i = 1; i <= n; ++i) {
@@ -126,22 +131,22 @@ ReplaceResult replace_catalogue(SQLite::Database& db, const std::vector<ProjectI
             bind_text(insert, 5, item.description2);
             bind_text(insert, 6, item.unit);
             bind_text(insert, 7, item.contract_no);
-            insert.exec();
+            if (insert.exec() == 0) {
+                // A repeated description: that row alone is skipped.
+                ++errors;
+                if (errors <= 10) {
+                    std::cout << "⚠️ خطا در سطر " << i << ": description1 تکراری - "
+                              << item.description1 << "\n";
+                }
+                continue;
+            }
             ++result.added;
-        } catch (const SQLite::Exception& e) {
-            if (!is_unique_violation(e)) {
-                // Anything but a repeated description ends the whole
-                // replacement: the transaction is rolled back and the old
-                // catalogue stays complete.
-                std::cout << "⚠️ خطا در سطر " << i << ": " << e.what() << std::endl;
-                throw std::runtime_error("خطا در سطر " + std::to_string(i) + ": " + e.what() +
-                                         " - فهرست قبلی اقلام بدون تغییر ماند");
-            }
-            ++errors;
-            if (errors <= 10) {
-                std::cout << "⚠️ خطا در سطر " << i << ": description1 تکراری - "
-                          << item.description1 << "\n";
-            }
+        } catch (const sql::Exception& e) {
+            // Anything else ends the whole replacement: the transaction is
+            // rolled back and the old catalogue stays complete.
+            std::cout << "⚠️ خطا در سطر " << i << ": " << e.what() << std::endl;
+            throw std::runtime_error("خطا در سطر " + std::to_string(i) + ": " + e.what() +
+                                     " - فهرست قبلی اقلام بدون تغییر ماند");
         }
     }
 
@@ -157,15 +162,15 @@ ReplaceResult replace_catalogue(SQLite::Database& db, const std::vector<ProjectI
 AddResult add_area(std::string_view area_name) {
     try {
         const std::string name = internal::trim_blanks(area_name);
-        SQLite::Database db = get_connection();
-        SQLite::Transaction tx(db);
-        SQLite::Statement insert(db, "INSERT INTO areas (area_name, created_at) VALUES (?, ?)");
+        sql::Database db = get_connection();
+        sql::Transaction tx(db);
+        sql::Statement insert(db, "INSERT INTO areas (area_name, created_at) VALUES (?, ?)");
         bind_text(insert, 1, name);
         bind_text(insert, 2, config::now_timestamp());
         insert.exec();
         tx.commit();
         return {true, "ناحیه با موفقیت اضافه شد"};
-    } catch (const SQLite::Exception& e) {
+    } catch (const sql::Exception& e) {
         if (is_constraint_error(e)) {
             return {false, "این ناحیه قبلاً در دیتابیس وجود دارد"};
         }
@@ -176,15 +181,15 @@ AddResult add_area(std::string_view area_name) {
 }
 
 std::vector<std::string> get_all_areas() {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, "SELECT area_name FROM areas ORDER BY area_name");
+    sql::Database db = get_connection();
+    sql::Statement st(db, "SELECT area_name FROM areas ORDER BY area_name");
     return collect_texts(st);
 }
 
 bool delete_area(std::string_view area_name) {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db);
-    SQLite::Statement st(db, "DELETE FROM areas WHERE area_name = ?");
+    sql::Database db = get_connection();
+    sql::Transaction tx(db);
+    sql::Statement st(db, "DELETE FROM areas WHERE area_name = ?");
     bind_text(st, 1, area_name);
     st.exec();
     tx.commit();

@@ -7,6 +7,8 @@
 #include "app/core/config.hpp"
 
 #include <filesystem>
+#include <iterator>
+#include <optional>
 
 namespace database {
 
@@ -67,38 +69,67 @@ constexpr const char* USERS_TABLE = R"(CREATE TABLE IF NOT EXISTS users (
     created_at TEXT NOT NULL
 ))";
 
-}  // namespace
+constexpr const char* TABLES[] = {AREAS_TABLE, PROJECT_ITEMS_TABLE, DAILY_REPORTS_TABLE,
+                                   MEETING_REPORTS_TABLE, USERS_TABLE};
+// Any fixed number; it names the schema lock among the server's advisory locks.
+constexpr long long SCHEMA_LOCK = 0x44524550;
 
-namespace {
 int busy_timeout_ms = 5000;
-}
+
+}  // namespace
 
 void set_busy_timeout(std::chrono::milliseconds timeout) {
     busy_timeout_ms = static_cast<int>(timeout.count());
 }
 
-SQLite::Database get_connection() {
+sql::Connection get_connection() {
+    const std::string& url = config::settings().DATABASE_URL;
+    if (!url.empty()) {
+        return sql::Connection::open_postgresql(url);
+    }
     const std::filesystem::path& db_path = config::paths().DB_PATH;
     std::filesystem::create_directories(db_path.parent_path());
-    SQLite::Database db(db_path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     // Another connection (the program and the tool at once) waits instead of
     // failing at once with "database is locked".
-    db.setBusyTimeout(busy_timeout_ms);
-    return db;
+    return sql::Connection::open_sqlite(db_path, busy_timeout_ms);
 }
 
 void create_tables() {
-    SQLite::Database db = get_connection();
-    for (const char* sql : {AREAS_TABLE, PROJECT_ITEMS_TABLE, DAILY_REPORTS_TABLE,
-                            MEETING_REPORTS_TABLE, USERS_TABLE}) {
-        db.exec(sql);
+    sql::Connection db = get_connection();
+    create_tables(db);
+}
+
+void create_tables(sql::Connection& db) {
+    // Desktops starting at once on one server would race on CREATE TABLE
+    // IF NOT EXISTS; PostgreSQL's DDL is transactional, so one lock orders them.
+    std::optional<sql::Transaction> tx;
+    if (db.backend() == sql::Backend::postgresql) {
+        tx.emplace(db);
+        db.exec("SELECT pg_advisory_xact_lock(" + std::to_string(SCHEMA_LOCK) + ")");
     }
-    create_correction_tables(db);
+    for (const char* ddl : table_definitions()) {
+        db.exec_schema(ddl);
+    }
+    if (tx) {
+        tx->commit();
+    }
 }
 
 void create_users_table() {
-    SQLite::Database db = get_connection();
-    db.exec(USERS_TABLE);
+    sql::Connection db = get_connection();
+    db.exec_schema(USERS_TABLE);
+}
+
+const std::vector<const char*>& table_definitions() {
+    // The five tables of the record, then those of later features.
+    static const std::vector<const char*> tables = [] {
+        std::vector<const char*> all(std::begin(TABLES), std::end(TABLES));
+        for (const char* ddl : correction_table_definitions()) {
+            all.push_back(ddl);
+        }
+        return all;
+    }();
+    return tables;
 }
 
 }  // namespace database

@@ -9,7 +9,7 @@
 #include "store/correction_records.hpp"
 #include "store/records.hpp"
 
-#include <SQLiteCpp/Database.h>
+#include "store/sql_backend.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -19,8 +19,9 @@
 
 namespace database {
 
-// Creates `report_history` and `period_locks` where missing (create_tables).
-void create_correction_tables(SQLite::Database& db);
+// The definitions of `report_history` and `period_locks`; create_tables
+// creates them where missing.
+const std::vector<const char*>& correction_table_definitions();
 
 // --- lookups -------------------------------------------------------------
 

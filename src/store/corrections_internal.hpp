@@ -5,7 +5,7 @@
 
 #include "store/correction_records.hpp"
 
-#include <SQLiteCpp/Database.h>
+#include "store/sql_backend.hpp"
 
 #include <optional>
 #include <string>
@@ -13,7 +13,7 @@
 
 namespace database::corrections_internal {
 
-std::optional<PeriodLock> closure_on(SQLite::Database& db, std::string_view report_date,
+std::optional<PeriodLock> closure_on(sql::Database& db, std::string_view report_date,
                                      std::string_view area);
 
 struct NewHistory {
@@ -25,6 +25,6 @@ struct NewHistory {
     bool confirmed_closed = false;
 };
 // Inserts one history row; returns its id.
-std::int64_t insert_history(SQLite::Database& db, const NewHistory& entry);
+std::int64_t insert_history(sql::Database& db, const NewHistory& entry);
 
 }  // namespace database::corrections_internal

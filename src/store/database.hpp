@@ -1,13 +1,16 @@
 #pragma once
-// The data store: one SQLite file at config::paths().DB_PATH, five tables.
-// Every operation opens its own connection, binds every value as a
-// parameter, commits only when it changed data and closes the connection
-// before it returns. Database errors reach the caller as SQLite::Exception
-// (a std::runtime_error carrying SQLite's message), except where noted.
+// The data store: one SQLite file at config::paths().DB_PATH, five tables;
+// or, when settings.ini gives DATABASE_URL, the same tables in a PostgreSQL
+// database shared by several desktops. Every operation opens its own
+// connection (on PostgreSQL, taken from the thread's idle ones), binds every
+// value as a parameter, commits only when it changed data and lets the
+// connection go before it returns. Database errors reach the caller as
+// sql::Exception (a std::runtime_error carrying the backend's message),
+// except where noted.
 
 #include "store/records.hpp"
 
-#include <SQLiteCpp/Database.h>
+#include "store/sql_backend.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -21,12 +24,35 @@ namespace database {
 
 // --- connection and schema -------------------------------------------------
 
-// Opens DB_PATH (created empty when missing), creating its folder first.
-SQLite::Database get_connection();
+// Opens DATABASE_URL when given; otherwise DB_PATH (created empty when
+// missing), creating its folder first.
+sql::Connection get_connection();
 void create_tables();
 // How long a connection waits for another connection's lock (default 5 s).
 void set_busy_timeout(std::chrono::milliseconds timeout);
 void create_users_table();
+// The same on a given connection (a migration's target, a backup file).
+void create_tables(sql::Connection& db);
+// The CREATE TABLE statements of create_tables, in its order (SQLite's words).
+const std::vector<const char*>& table_definitions();
+
+// --- whole projects (backup, migration) --------------------------------------
+
+// The tables of a database: SQLite's own and, on PostgreSQL, those of the
+// connection's current schema; by name.
+std::vector<std::string> table_names(sql::Connection& db);
+// The tables holding at least one row, and any table this program does not
+// know: what makes a database "not empty" for a migration.
+std::vector<std::string> occupied_tables(sql::Connection& db);
+struct TableCount {
+    std::string table;
+    std::int64_t rows = 0;
+};
+// Copies every table of `from` into `to`, whose tables are created first and
+// must be empty, keeping the ids and setting the id counters past them, in
+// one transaction on `to`. The row counts of both sides are compared
+// afterwards; a difference throws std::runtime_error.
+std::vector<TableCount> copy_project(sql::Connection& from, sql::Connection& to);
 
 // --- users -------------------------------------------------------------------
 
@@ -78,7 +104,7 @@ struct ReplaceResult {
 ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items);
 // The same on the caller's connection, inside the caller's transaction, which
 // commits (or rolls back) the replacement together with its own changes.
-ReplaceResult replace_catalogue(SQLite::Database& db, const std::vector<ProjectItem>& items);
+ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem>& items);
 
 // --- areas -----------------------------------------------------------------
 

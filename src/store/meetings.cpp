@@ -6,8 +6,6 @@
 #include "app/core/config.hpp"
 #include "app/core/whole_number.hpp"
 
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 #include <QString>
 
@@ -20,13 +18,13 @@ using internal::text_of;
 
 namespace {
 
-bool is_recorded(SQLite::Database& db, const std::string& meeting_number) {
-    SQLite::Statement st(db, "SELECT 1 FROM meeting_reports WHERE meeting_number = ?");
+bool is_recorded(sql::Database& db, const std::string& meeting_number) {
+    sql::Statement st(db, "SELECT 1 FROM meeting_reports WHERE meeting_number = ?");
     bind_text(st, 1, meeting_number);
     return st.executeStep();
 }
 
-std::vector<QuantityRow> collect_quantities(SQLite::Statement& st) {
+std::vector<QuantityRow> collect_quantities(sql::Statement& st) {
     std::vector<QuantityRow> rows;
     while (st.executeStep()) {
         rows.push_back({text_of(st.getColumn(0)), text_of(st.getColumn(1)),
@@ -59,10 +57,10 @@ std::optional<std::int64_t> read_meeting_number(std::string_view text) {
 }
 
 std::string get_next_meeting_number(std::string_view /*area*/) {
-    SQLite::Database db = get_connection();
+    sql::Database db = get_connection();
     // The last recorded header that carries a number counts; a stored text
     // that is none (written by hand, or by an older tool) is passed over.
-    SQLite::Statement st(db, "SELECT meeting_number FROM meeting_reports ORDER BY id DESC");
+    sql::Statement st(db, "SELECT meeting_number FROM meeting_reports ORDER BY id DESC");
     std::int64_t next = 1;
     while (st.executeStep()) {
         if (const auto last = read_meeting_number(text_of(st.getColumn(0)))) {
@@ -78,14 +76,14 @@ std::string get_next_meeting_number(std::string_view /*area*/) {
 }
 
 bool is_meeting_number_recorded(std::string_view meeting_number) {
-    SQLite::Database db = get_connection();
+    sql::Database db = get_connection();
     return is_recorded(db, std::string(meeting_number));
 }
 
 void save_meeting_report(const MeetingHeader& data) {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db);
-    SQLite::Statement insert(db,
+    sql::Database db = get_connection();
+    sql::Transaction tx(db);
+    sql::Statement insert(db,
                              "INSERT INTO meeting_reports (meeting_number, area, report_date, "
                              "previous_date, edit_number, created_at, user_id) VALUES "
                              "(?, ?, ?, ?, ?, ?, ?)");
@@ -102,8 +100,8 @@ void save_meeting_report(const MeetingHeader& data) {
 
 std::vector<QuantityRow> get_meeting_previous_values(std::string_view area,
                                                      std::string_view previous_date) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(
+    sql::Database db = get_connection();
+    sql::Statement st(
         db, std::string(QUANTITY_SELECT) + "report_date <= ?" + QUANTITY_GROUP);
     bind_text(st, 1, area);
     bind_text(st, 2, previous_date);
@@ -113,8 +111,8 @@ std::vector<QuantityRow> get_meeting_previous_values(std::string_view area,
 std::vector<QuantityRow> get_meeting_period_values(std::string_view area,
                                                    std::string_view start_date,
                                                    std::string_view end_date) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(
+    sql::Database db = get_connection();
+    sql::Statement st(
         db, std::string(QUANTITY_SELECT) + "report_date BETWEEN ? AND ?" + QUANTITY_GROUP);
     bind_text(st, 1, area);
     bind_text(st, 2, start_date);

@@ -12,8 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 namespace database {
 using internal::bind_text;
@@ -25,7 +23,7 @@ namespace {
 constexpr const char* LOCK_SELECT =
     "SELECT id, area, through_date, locked_by, locked_at FROM period_locks";
 
-PeriodLock read_lock(SQLite::Statement& st) {
+PeriodLock read_lock(sql::Statement& st) {
     PeriodLock lock;
     lock.id = st.getColumn(0).getInt64();
     lock.area = optional_text_of(st.getColumn(1));
@@ -36,9 +34,9 @@ PeriodLock read_lock(SQLite::Statement& st) {
 }
 
 // The closure of exactly this area (or every area) and date.
-std::optional<PeriodLock> exact_lock(SQLite::Database& db, const std::optional<std::string>& area,
+std::optional<PeriodLock> exact_lock(sql::Database& db, const std::optional<std::string>& area,
                                      std::string_view through_date) {
-    SQLite::Statement st(db, std::string(LOCK_SELECT) +
+    sql::Statement st(db, std::string(LOCK_SELECT) +
                                  (area ? " WHERE area = ? AND through_date = ?"
                                        : " WHERE area IS NULL AND through_date = ?"));
     int index = 1;
@@ -67,10 +65,10 @@ std::string closure_to_json(const PeriodLock& lock) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
 
-std::optional<PeriodLock> corrections_internal::closure_on(SQLite::Database& db,
+std::optional<PeriodLock> corrections_internal::closure_on(sql::Database& db,
                                                            std::string_view report_date,
                                                            std::string_view area) {
-    SQLite::Statement st(db, std::string(LOCK_SELECT) +
+    sql::Statement st(db, std::string(LOCK_SELECT) +
                                  " WHERE through_date >= ? AND (area IS NULL OR area = ?)"
                                  " ORDER BY through_date DESC, id LIMIT 1");
     bind_text(st, 1, report_date);
@@ -82,15 +80,15 @@ std::optional<PeriodLock> corrections_internal::closure_on(SQLite::Database& db,
 }
 
 std::optional<PeriodLock> find_closure(std::string_view report_date, std::string_view area) {
-    SQLite::Database db = get_connection();
+    sql::Database db = get_connection();
     return corrections_internal::closure_on(db, report_date, area);
 }
 
 std::vector<PeriodLock> get_period_locks() {
-    SQLite::Database db = get_connection();
+    sql::Database db = get_connection();
     // CASE puts the closures of every area first on each date, also where
     // NULLs sort last (PostgreSQL).
-    SQLite::Statement st(db, std::string(LOCK_SELECT) +
+    sql::Statement st(db, std::string(LOCK_SELECT) +
                                  " ORDER BY through_date, CASE WHEN area IS NULL THEN 0 ELSE 1 "
                                  "END, area");
     std::vector<PeriodLock> locks;
@@ -105,8 +103,8 @@ ChangeResult lock_period(const Actor& actor, const std::optional<std::string>& a
     if (!report_rules::is_administrator(actor.level)) {
         return {Outcome::refused, report_rules::administrator_only_message(), 0};
     }
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    sql::Database db = get_connection();
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     if (const auto existing = exact_lock(db, area, through_date)) {
         return {Outcome::refused,
                 "⚠️ دوره " + report_rules::closure_name(*existing) + " قبلاً بسته شده است.", 0};
@@ -116,7 +114,7 @@ ChangeResult lock_period(const Actor& actor, const std::optional<std::string>& a
     lock.through_date = std::string(through_date);
     lock.locked_by = actor_text(actor);
     lock.locked_at = config::now_timestamp();
-    SQLite::Statement st(db,
+    sql::Statement st(db,
                          "INSERT INTO period_locks (area, through_date, locked_by, locked_at) "
                          "VALUES (?, ?, ?, ?) RETURNING id");
     if (area) {
@@ -142,13 +140,13 @@ ChangeResult unlock_period(const Actor& actor, const std::optional<std::string>&
     if (!report_rules::is_administrator(actor.level)) {
         return {Outcome::refused, report_rules::administrator_only_message(), 0};
     }
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    sql::Database db = get_connection();
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     const std::optional<PeriodLock> lock = exact_lock(db, area, through_date);
     if (!lock) {
         return {Outcome::not_found, "❌ چنین دوره بسته‌ای یافت نشد!", 0};
     }
-    SQLite::Statement st(db, "DELETE FROM period_locks WHERE id = ?");
+    sql::Statement st(db, "DELETE FROM period_locks WHERE id = ?");
     st.bind(1, static_cast<std::int64_t>(lock->id));
     st.exec();
     const std::int64_t history_id = corrections_internal::insert_history(

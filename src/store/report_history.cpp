@@ -13,8 +13,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 namespace database {
 using internal::bind_text;
@@ -48,7 +46,7 @@ constexpr const char* REPORT_SELECT =
     "SELECT id, report_date, area, main, submain1, submain2, description1, description2, unit, "
     "quantity, contract_no, user_id, register_time, remark FROM daily_reports";
 
-ReportRow read_report(SQLite::Statement& st) {
+ReportRow read_report(sql::Statement& st) {
     ReportRow r;
     r.id = st.getColumn(0).getInt64();
     r.report_date = text_of(st.getColumn(1));
@@ -67,8 +65,13 @@ ReportRow read_report(SQLite::Statement& st) {
     return r;
 }
 
-std::optional<ReportRow> report_on(SQLite::Database& db, std::int64_t id) {
-    SQLite::Statement st(db, std::string(REPORT_SELECT) + " WHERE id = ?");
+// Inside a change's transaction the row is read under a row lock on
+// PostgreSQL (SQLite's IMMEDIATE transaction already holds the write lock),
+// so two desktops changing one row record each other's "after" as "before".
+std::optional<ReportRow> report_on(sql::Database& db, std::int64_t id) {
+    const bool lock_row = db.backend() == sql::Backend::postgresql;
+    sql::Statement st(db, std::string(REPORT_SELECT) + " WHERE id = ?" +
+                              (lock_row ? " FOR UPDATE" : ""));
     st.bind(1, static_cast<std::int64_t>(id));
     if (!st.executeStep()) {
         return std::nullopt;
@@ -76,7 +79,7 @@ std::optional<ReportRow> report_on(SQLite::Database& db, std::int64_t id) {
     return read_report(st);
 }
 
-void bind_optional(SQLite::Statement& st, int index, const std::optional<std::string>& text) {
+void bind_optional(sql::Statement& st, int index, const std::optional<std::string>& text) {
     if (text) {
         bind_text(st, index, *text);
     } else {
@@ -84,7 +87,7 @@ void bind_optional(SQLite::Statement& st, int index, const std::optional<std::st
     }
 }
 
-HistoryEntry read_history(SQLite::Statement& st) {
+HistoryEntry read_history(sql::Statement& st) {
     HistoryEntry h;
     h.id = st.getColumn(0).getInt64();
     if (!st.getColumn(1).isNull()) {
@@ -122,7 +125,7 @@ ChangeResult not_found_report(std::int64_t id) {
 
 // The decision on a change that covers the positions of `before` and, for an
 // edit, `after`: a closure over either counts.
-report_rules::Decision decide_change(SQLite::Database& db, const Actor& actor,
+report_rules::Decision decide_change(sql::Database& db, const Actor& actor,
                                      const ReportRow& before, const ReportRow* after) {
     using corrections_internal::closure_on;
     std::optional<PeriodLock> closure =
@@ -152,9 +155,9 @@ std::optional<ChangeResult> stop(const report_rules::Decision& decision, bool co
 
 }  // namespace
 
-void create_correction_tables(SQLite::Database& db) {
-    db.exec(REPORT_HISTORY_TABLE);
-    db.exec(PERIOD_LOCKS_TABLE);
+const std::vector<const char*>& correction_table_definitions() {
+    static const std::vector<const char*> tables = {REPORT_HISTORY_TABLE, PERIOD_LOCKS_TABLE};
+    return tables;
 }
 
 std::string report_to_json(const ReportRow& row) {
@@ -201,8 +204,8 @@ std::optional<ReportRow> report_from_json(const std::string& json) {
     return r;
 }
 
-std::int64_t corrections_internal::insert_history(SQLite::Database& db, const NewHistory& entry) {
-    SQLite::Statement st(db,
+std::int64_t corrections_internal::insert_history(sql::Database& db, const NewHistory& entry) {
+    sql::Statement st(db,
                          "INSERT INTO report_history (report_id, action, user_id, changed_at, "
                          "before_row, after_row, confirmed_closed) VALUES (?, ?, ?, ?, ?, ?, ?) "
                          "RETURNING id");
@@ -227,14 +230,14 @@ std::int64_t corrections_internal::insert_history(SQLite::Database& db, const Ne
 }
 
 std::optional<ReportRow> get_report(std::int64_t id) {
-    SQLite::Database db = get_connection();
+    sql::Database db = get_connection();
     return report_on(db, id);
 }
 
 std::optional<ReportRow> find_duplicate_report(std::string_view report_date, std::string_view area,
                                                std::string_view description1) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, std::string(REPORT_SELECT) +
+    sql::Database db = get_connection();
+    sql::Statement st(db, std::string(REPORT_SELECT) +
                                  " WHERE report_date = ? AND area = ? AND description1 = ?"
                                  " ORDER BY id DESC LIMIT 1");
     bind_text(st, 1, report_date);
@@ -247,8 +250,8 @@ std::optional<ReportRow> find_duplicate_report(std::string_view report_date, std
 }
 
 std::optional<UserRow> find_user(std::string_view username) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db,
+    sql::Database db = get_connection();
+    sql::Statement st(db,
                          "SELECT id, username, full_name, user_level, is_active, created_at "
                          "FROM users WHERE username = ?");
     bind_text(st, 1, username);
@@ -290,8 +293,8 @@ std::vector<HistoryEntry> get_report_history(std::string_view from_date, std::st
         where("user_id = ?", std::string(user_id));
     }
     sql += " ORDER BY id DESC";
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, sql);
+    sql::Database db = get_connection();
+    sql::Statement st(db, sql);
     for (size_t i = 0; i < values.size(); ++i) {
         bind_text(st, static_cast<int>(i + 1), values[i]);
     }
@@ -303,8 +306,8 @@ std::vector<HistoryEntry> get_report_history(std::string_view from_date, std::st
 }
 
 std::optional<HistoryEntry> get_history_entry(std::int64_t id) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, std::string(HISTORY_SELECT) + " WHERE id = ?");
+    sql::Database db = get_connection();
+    sql::Statement st(db, std::string(HISTORY_SELECT) + " WHERE id = ?");
     st.bind(1, static_cast<std::int64_t>(id));
     if (!st.executeStep()) {
         return std::nullopt;
@@ -314,10 +317,10 @@ std::optional<HistoryEntry> get_history_entry(std::int64_t id) {
 
 ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportRecord& fields,
                            bool confirmed) {
-    SQLite::Database db = get_connection();
+    sql::Database db = get_connection();
     // IMMEDIATE: the row is read under the write lock, so the "before" of
     // this history row is the "after" of the previous one.
-    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     const std::optional<ReportRow> before = report_on(db, id);
     if (!before) {
         return not_found_report(id);
@@ -338,7 +341,7 @@ ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportReco
     if (auto stopped = stop(decision, confirmed)) {
         return *stopped;
     }
-    SQLite::Statement st(db,
+    sql::Statement st(db,
                          "UPDATE daily_reports SET report_date = ?, area = ?, main = ?, "
                          "submain1 = ?, submain2 = ?, description1 = ?, description2 = ?, unit = ?, "
                          "quantity = ?, contract_no = ?, remark = ? WHERE id = ?");
@@ -363,8 +366,8 @@ ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportReco
 }
 
 ChangeResult delete_report(const Actor& actor, std::int64_t id, bool confirmed) {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    sql::Database db = get_connection();
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     const std::optional<ReportRow> before = report_on(db, id);
     if (!before) {
         return not_found_report(id);
@@ -373,7 +376,7 @@ ChangeResult delete_report(const Actor& actor, std::int64_t id, bool confirmed) 
     if (auto stopped = stop(decision, confirmed)) {
         return *stopped;
     }
-    SQLite::Statement st(db, "DELETE FROM daily_reports WHERE id = ?");
+    sql::Statement st(db, "DELETE FROM daily_reports WHERE id = ?");
     st.bind(1, static_cast<std::int64_t>(id));
     st.exec();
     const std::int64_t history_id = corrections_internal::insert_history(
@@ -387,11 +390,11 @@ ChangeResult restore_report(const Actor& actor, std::int64_t history_id, bool co
     if (!report_rules::is_administrator(actor.level)) {
         return {Outcome::refused, report_rules::administrator_only_message(), 0};
     }
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    sql::Database db = get_connection();
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     std::optional<HistoryEntry> entry;
     {
-        SQLite::Statement st(db, std::string(HISTORY_SELECT) + " WHERE id = ?");
+        sql::Statement st(db, std::string(HISTORY_SELECT) + " WHERE id = ?");
         st.bind(1, static_cast<std::int64_t>(history_id));
         if (st.executeStep()) {
             entry = read_history(st);
@@ -415,7 +418,7 @@ ChangeResult restore_report(const Actor& actor, std::int64_t history_id, bool co
         return *stopped;
     }
     // The row comes back with its own id, so its history stays one thread.
-    SQLite::Statement st(db,
+    sql::Statement st(db,
                          "INSERT INTO daily_reports (id, report_date, area, main, submain1, "
                          "submain2, description1, description2, unit, quantity, contract_no, "
                          "user_id, register_time, remark) VALUES "

@@ -5,8 +5,6 @@
 
 #include "app/core/config.hpp"
 
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 namespace database {
 using internal::bind_text;
@@ -22,7 +20,7 @@ constexpr const char* REPORT_COLUMNS =
 constexpr const char* OLDEST_FIRST = " ORDER BY report_date, register_time, id";
 constexpr const char* NEWEST_FIRST = " ORDER BY report_date DESC, register_time DESC, id DESC";
 
-ReportRow read_report(SQLite::Statement& st) {
+ReportRow read_report(sql::Statement& st) {
     ReportRow r;
     r.id = st.getColumn(0).getInt64();
     r.report_date = text_of(st.getColumn(1));
@@ -57,7 +55,7 @@ public:
         return value.empty() ? *this : where(clause, value);
     }
     // Binds the filter values; returns the index of the next parameter.
-    int bind(SQLite::Statement& st) const {
+    int bind(sql::Statement& st) const {
         int index = 1;
         for (const std::string& v : values_) {
             bind_text(st, index++, v);
@@ -72,7 +70,7 @@ private:
     std::vector<std::string> values_;
 };
 
-std::vector<ReportRow> collect_reports(SQLite::Statement& st) {
+std::vector<ReportRow> collect_reports(sql::Statement& st) {
     std::vector<ReportRow> rows;
     while (st.executeStep()) {
         rows.push_back(read_report(st));
@@ -83,9 +81,9 @@ std::vector<ReportRow> collect_reports(SQLite::Statement& st) {
 }  // namespace
 
 void save_daily_report(const ReportRecord& data) {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db);
-    SQLite::Statement insert(db,
+    sql::Database db = get_connection();
+    sql::Transaction tx(db);
+    sql::Statement insert(db,
                              "INSERT INTO daily_reports (report_date, area, main, submain1, "
                              "submain2, description1, description2, unit, quantity, contract_no, "
                              "user_id, register_time, remark) VALUES "
@@ -118,15 +116,15 @@ std::vector<ReportRow> get_reports_by_date_range_with_area(std::string_view star
     FilteredQuery q(REPORT_COLUMNS);
     q.where("report_date >= ?", start_date).where("report_date <= ?", end_date);
     q.where_given("area = ?", area);
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, q.sql(OLDEST_FIRST));
+    sql::Database db = get_connection();
+    sql::Statement st(db, q.sql(OLDEST_FIRST));
     q.bind(st);
     return collect_reports(st);
 }
 
 std::vector<ReportRow> get_all_reports(std::int64_t limit, std::int64_t offset) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, std::string(REPORT_COLUMNS) + NEWEST_FIRST + " LIMIT ? OFFSET ?");
+    sql::Database db = get_connection();
+    sql::Statement st(db, std::string(REPORT_COLUMNS) + NEWEST_FIRST + " LIMIT ? OFFSET ?");
     st.bind(1, static_cast<int64_t>(limit));
     st.bind(2, static_cast<int64_t>(offset));
     return collect_reports(st);
@@ -135,18 +133,19 @@ std::vector<ReportRow> get_all_reports(std::int64_t limit, std::int64_t offset) 
 std::vector<ReportRow> get_reports_filtered(std::string_view start_date,
                                             std::string_view end_date, std::string_view area,
                                             std::string_view user_id, std::int64_t limit) {
+    sql::Database db = get_connection();
+    const std::string user_clause = db.contains_ignoring_ascii_case("user_id");
     FilteredQuery q(REPORT_COLUMNS);
     q.where_given("report_date >= ?", start_date).where_given("report_date <= ?", end_date);
-    q.where_given("area = ?", area).where_given("user_id LIKE '%' || ? || '%'", user_id);
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, q.sql(std::string(NEWEST_FIRST) + " LIMIT ?"));
+    q.where_given("area = ?", area).where_given(user_clause.c_str(), user_id);
+    sql::Statement st(db, q.sql(std::string(NEWEST_FIRST) + " LIMIT ?"));
     st.bind(q.bind(st), static_cast<int64_t>(limit));
     return collect_reports(st);
 }
 
 std::int64_t get_report_count() {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, "SELECT COUNT(*) FROM daily_reports");
+    sql::Database db = get_connection();
+    sql::Statement st(db, "SELECT COUNT(*) FROM daily_reports");
     st.executeStep();
     return st.getColumn(0).getInt64();
 }
@@ -156,8 +155,8 @@ std::int64_t get_report_count_filtered(std::string_view start_date, std::string_
     FilteredQuery q("SELECT COUNT(*) FROM daily_reports");
     q.where_given("report_date >= ?", start_date).where_given("report_date <= ?", end_date);
     q.where_given("area = ?", area);
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, q.sql(""));
+    sql::Database db = get_connection();
+    sql::Statement st(db, q.sql(""));
     q.bind(st);
     st.executeStep();
     return st.getColumn(0).getInt64();
@@ -166,8 +165,8 @@ std::int64_t get_report_count_filtered(std::string_view start_date, std::string_
 double get_total_by_description(std::string_view description1, std::string_view area) {
     FilteredQuery q("SELECT SUM(quantity) AS total_quantity FROM daily_reports");
     q.where("description1 = ?", description1).where_given("area = ?", area);
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, q.sql(""));
+    sql::Database db = get_connection();
+    sql::Statement st(db, q.sql(""));
     q.bind(st);
     st.executeStep();
     return st.getColumn(0).isNull() ? 0.0 : st.getColumn(0).getDouble();
@@ -178,8 +177,8 @@ std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
     FilteredQuery q(
         "SELECT description1, SUM(quantity) AS total_quantity, unit FROM daily_reports");
     q.where("submain2 = ?", submain2).where_given("area = ?", area);
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, q.sql(" GROUP BY description1, unit ORDER BY description1, unit"));
+    sql::Database db = get_connection();
+    sql::Statement st(db, q.sql(" GROUP BY description1, unit ORDER BY description1, unit"));
     q.bind(st);
     std::vector<DescriptionTotal> rows;
     while (st.executeStep()) {
@@ -197,10 +196,11 @@ std::vector<AnalyticalRow> get_analytical_report(std::string_view start_date,
         "SUM(quantity) AS total_quantity, COUNT(*) AS report_count FROM daily_reports");
     q.where("report_date >= ?", start_date).where("report_date <= ?", end_date);
     q.where_given("area = ?", area);
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(
+    sql::Database db = get_connection();
+    sql::Statement st(
         db, q.sql(" GROUP BY area, main, submain1, submain2, description1, unit, contract_no"
-                  " ORDER BY area, main, submain1, submain2, description1, unit, contract_no"));
+                  " ORDER BY area NULLS FIRST, main, submain1, submain2, description1, unit,"
+                  " contract_no"));
     q.bind(st);
     std::vector<AnalyticalRow> rows;
     while (st.executeStep()) {
@@ -227,8 +227,8 @@ AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
         "COUNT(*) AS total_records, COUNT(DISTINCT area) AS total_areas FROM daily_reports");
     q.where("report_date >= ?", start_date).where("report_date <= ?", end_date);
     q.where_given("area = ?", area);
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, q.sql(""));
+    sql::Database db = get_connection();
+    sql::Statement st(db, q.sql(""));
     q.bind(st);
     st.executeStep();
     AnalyticalSummary s;

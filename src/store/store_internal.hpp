@@ -3,10 +3,7 @@
 
 #include <QString>
 
-#include <SQLiteCpp/Column.h>
-#include <SQLiteCpp/Exception.h>
-#include <SQLiteCpp/Statement.h>
-#include <sqlite3.h>
+#include "store/sql_backend.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -20,19 +17,12 @@ namespace database::internal {
 std::uint64_t password_verifications();
 
 // Binds a text parameter.
-inline void bind_text(SQLite::Statement& st, int index, std::string_view text) {
+inline void bind_text(sql::Statement& st, int index, std::string_view text) {
     st.bind(index, std::string(text));
 }
 
 // True for a NOT NULL or UNIQUE violation (any constraint error).
-inline bool is_constraint_error(const SQLite::Exception& e) {
-    return (e.getErrorCode() & 0xff) == SQLITE_CONSTRAINT;
-}
-
-// True only for a UNIQUE violation: a value that exists already.
-inline bool is_unique_violation(const SQLite::Exception& e) {
-    return e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE;
-}
+inline bool is_constraint_error(const sql::Exception& e) { return e.is_constraint(); }
 
 // Removes white space (any Unicode blank) at both ends.
 inline std::string trim_blanks(std::string_view text) {
@@ -41,14 +31,9 @@ inline std::string trim_blanks(std::string_view text) {
         .toStdString();
 }
 
-inline std::string text_of(const SQLite::Column& c) {
-    if (c.isNull()) {
-        return {};
-    }
-    return std::string(static_cast<const char*>(c.getBlob()), static_cast<size_t>(c.getBytes()));
-}
+inline std::string text_of(const sql::Column& c) { return c.getString(); }
 
-inline std::optional<std::string> optional_text_of(const SQLite::Column& c) {
+inline std::optional<std::string> optional_text_of(const sql::Column& c) {
     if (c.isNull()) {
         return std::nullopt;
     }

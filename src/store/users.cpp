@@ -5,8 +5,6 @@
 
 #include "app/core/config.hpp"
 
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 #include <sodium.h>
 
 #include <atomic>
@@ -27,9 +25,9 @@ void ensure_sodium() {
 }
 
 DefaultAdmin insert_default_admin(const std::optional<std::string>& password) {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db);
-    SQLite::Statement count(db, "SELECT COUNT(*) FROM users");
+    sql::Database db = get_connection();
+    sql::Transaction tx(db);
+    sql::Statement count(db, "SELECT COUNT(*) FROM users");
     count.executeStep();
     if (count.getColumn(0).getInt64() > 0) {
         return DefaultAdmin::users_exist;
@@ -37,7 +35,7 @@ DefaultAdmin insert_default_admin(const std::optional<std::string>& password) {
     if (!password) {
         return DefaultAdmin::no_password_configured;
     }
-    SQLite::Statement insert(db,
+    sql::Statement insert(db,
                              "INSERT INTO users (username, password, full_name, user_level, "
                              "is_active, created_at) VALUES (?, ?, ?, 2, 1, ?)");
     bind_text(insert, 1, "admin");
@@ -64,7 +62,7 @@ const std::string& dummy_hash() {
     return hash;
 }
 
-UserRow read_user(SQLite::Statement& st, bool with_password) {
+UserRow read_user(sql::Statement& st, bool with_password) {
     UserRow u;
     u.id = st.getColumn("id").getInt64();
     u.username = text_of(st.getColumn("username"));
@@ -109,9 +107,9 @@ DefaultAdmin create_default_admin(std::string_view password) {
 AddResult add_user(std::string_view username, std::string_view password,
                    std::string_view full_name, std::int64_t user_level) {
     try {
-        SQLite::Database db = get_connection();
-        SQLite::Transaction tx(db);
-        SQLite::Statement insert(db,
+        sql::Database db = get_connection();
+        sql::Transaction tx(db);
+        sql::Statement insert(db,
                                  "INSERT INTO users (username, password, full_name, user_level, "
                                  "created_at) VALUES (?, ?, ?, ?, ?)");
         bind_text(insert, 1, username);
@@ -122,7 +120,7 @@ AddResult add_user(std::string_view username, std::string_view password,
         insert.exec();
         tx.commit();
         return {true, "کاربر با موفقیت اضافه شد"};
-    } catch (const SQLite::Exception& e) {
+    } catch (const sql::Exception& e) {
         if (is_constraint_error(e)) {
             return {false, "این نام کاربری قبلاً ثبت شده است"};
         }
@@ -133,8 +131,8 @@ AddResult add_user(std::string_view username, std::string_view password,
 }
 
 std::optional<UserRow> get_user(std::string_view username, std::string_view password) {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db, "SELECT * FROM users WHERE username = ? AND is_active = 1");
+    sql::Database db = get_connection();
+    sql::Statement st(db, "SELECT * FROM users WHERE username = ? AND is_active = 1");
     bind_text(st, 1, username);
     if (!st.executeStep()) {
         verify_password(dummy_hash(), password);
@@ -150,8 +148,8 @@ std::optional<UserRow> get_user(std::string_view username, std::string_view pass
 std::uint64_t internal::password_verifications() { return verification_count; }
 
 std::vector<UserRow> get_all_users() {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db,
+    sql::Database db = get_connection();
+    sql::Statement st(db,
                          "SELECT id, username, full_name, user_level, is_active, created_at "
                          "FROM users ORDER BY id");
     std::vector<UserRow> users;
@@ -162,9 +160,9 @@ std::vector<UserRow> get_all_users() {
 }
 
 bool delete_user(std::int64_t user_id) {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db);
-    SQLite::Statement st(db, "DELETE FROM users WHERE id = ?");
+    sql::Database db = get_connection();
+    sql::Transaction tx(db);
+    sql::Statement st(db, "DELETE FROM users WHERE id = ?");
     st.bind(1, static_cast<int64_t>(user_id));
     st.exec();
     tx.commit();
@@ -172,9 +170,9 @@ bool delete_user(std::int64_t user_id) {
 }
 
 bool update_user_level(std::int64_t user_id, std::int64_t user_level) {
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db);
-    SQLite::Statement st(db, "UPDATE users SET user_level = ? WHERE id = ?");
+    sql::Database db = get_connection();
+    sql::Transaction tx(db);
+    sql::Statement st(db, "UPDATE users SET user_level = ? WHERE id = ?");
     st.bind(1, static_cast<int64_t>(user_level));
     st.bind(2, static_cast<int64_t>(user_id));
     st.exec();
@@ -184,9 +182,9 @@ bool update_user_level(std::int64_t user_id, std::int64_t user_level) {
 
 bool update_user_password(std::int64_t user_id, std::string_view new_password) {
     const std::string hash = hash_password(new_password);
-    SQLite::Database db = get_connection();
-    SQLite::Transaction tx(db);
-    SQLite::Statement st(db, "UPDATE users SET password = ? WHERE id = ?");
+    sql::Database db = get_connection();
+    sql::Transaction tx(db);
+    sql::Statement st(db, "UPDATE users SET password = ? WHERE id = ?");
     bind_text(st, 1, hash);
     st.bind(2, static_cast<int64_t>(user_id));
     st.exec();

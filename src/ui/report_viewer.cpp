@@ -22,7 +22,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <SQLiteCpp/Statement.h>
 
 #include <exception>
 #include <iostream>
@@ -160,8 +159,8 @@ void ReportViewer::create_widgets() {
 void ReportViewer::load_dates() {
     QStringList dates{QString()};
     try {
-        SQLite::Database db = database::get_connection();
-        SQLite::Statement query(
+        sql::Database db = database::get_connection();
+        sql::Statement query(
             db, "SELECT DISTINCT report_date FROM daily_reports ORDER BY report_date DESC");
         std::unordered_set<std::string> seen;
         while (query.executeStep()) {

@@ -38,12 +38,12 @@ ReportRecord record(const std::string& date, const std::string& area, double qua
 }
 
 std::int64_t last_report_id() {
-    SQLite::Database db = get_connection();
+    sql::Database db = get_connection();
     return db.execAndGet("SELECT MAX(id) FROM daily_reports").getInt64();
 }
 
 std::int64_t count(const std::string& table) {
-    SQLite::Database db = get_connection();
+    sql::Database db = get_connection();
     return db.execAndGet("SELECT COUNT(*) FROM " + table).getInt64();
 }
 
@@ -218,7 +218,7 @@ TEST_F(Corrections, HistoryFiltersAndItsWorkbookReadsBack) {
     ASSERT_EQ(update_report(USER, id, record("2024-03-10", "A", 4, "")).outcome, Outcome::done);
     ASSERT_EQ(delete_report(ADMIN, id).outcome, Outcome::done);
     {
-        SQLite::Database db = get_connection();
+        sql::Database db = get_connection();
         db.exec("UPDATE report_history SET changed_at = '2024-01-05 23:59:59' WHERE action = 'update'");
     }
     EXPECT_EQ(get_report_history("2024-01-05", "2024-01-05").size(), 1u);
@@ -265,7 +265,7 @@ TEST_F(Corrections, ConcurrentEditsNeverLoseAHistoryEntry) {
 TEST(CorrectionTables, AnOlderProjectFileGainsThemAndKeepsItsData) {
     test_support::TempProgramFolder folder(false);
     {
-        SQLite::Database db = get_connection();
+        sql::Database db = get_connection();
         db.exec("CREATE TABLE daily_reports (id INTEGER PRIMARY KEY AUTOINCREMENT, report_date "
                 "TEXT NOT NULL, area TEXT, main TEXT NOT NULL, submain1 TEXT NOT NULL, submain2 "
                 "TEXT NOT NULL, description1 TEXT NOT NULL, description2 TEXT, unit TEXT NOT NULL, "

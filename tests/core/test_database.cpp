@@ -3,20 +3,23 @@
 #include "store/store_internal.hpp"
 #include "support/test_support.hpp"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace database;
+using test_support::Backend;
 
 namespace {
 
@@ -51,10 +54,13 @@ ReportRecord report(const std::string& date, const std::string& area, const std:
 }
 
 std::vector<std::string> schema_objects() {
-    SQLite::Database db = get_connection();
-    SQLite::Statement st(db,
-                         "SELECT type || ':' || name FROM sqlite_master WHERE name NOT LIKE "
-                         "'sqlite_%' ORDER BY name");
+    sql::Database db = get_connection();
+    sql::Statement st(db,
+                      db.backend() == sql::Backend::sqlite
+                          ? "SELECT type || ':' || name FROM sqlite_master WHERE name NOT LIKE "
+                            "'sqlite_%' ORDER BY name"
+                          : "SELECT 'table:' || table_name FROM information_schema.tables "
+                            "WHERE table_schema = current_schema() ORDER BY table_name");
     std::vector<std::string> names;
     while (st.executeStep()) {
         names.push_back(st.getColumn(0).getString());
@@ -62,13 +68,24 @@ std::vector<std::string> schema_objects() {
     return names;
 }
 
-class Store : public ::testing::Test {
+// Every test of the store runs on both backends.
+class Store : public ::testing::TestWithParam<Backend> {
+protected:
+    test_support::TempProgramFolder folder{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, Store,
+                         ::testing::Values(Backend::sqlite, Backend::postgresql),
+                         [](const auto& info) { return test_support::backend_name(info.param); });
+
+// What only the embedded file has: a path, a file format, file locks.
+class SqliteStore : public ::testing::Test {
 protected:
     test_support::TempProgramFolder folder;
 };
 
 // The five tables of the record, and the two of report corrections.
-TEST_F(Store, SchemaIsTheSevenTablesAndCreatingAgainChangesNothing) {
+TEST_P(Store, SchemaIsTheSevenTablesAndCreatingAgainChangesNothing) {
     const std::vector<std::string> expected = {
         "table:areas",         "table:daily_reports",  "table:meeting_reports",
         "table:period_locks",  "table:project_items",  "table:report_history",
@@ -79,28 +96,28 @@ TEST_F(Store, SchemaIsTheSevenTablesAndCreatingAgainChangesNothing) {
     EXPECT_EQ(schema_objects(), expected);
 }
 
-TEST_F(Store, ConnectionRecreatesAMissingDataFolder) {
+TEST_F(SqliteStore, ConnectionRecreatesAMissingDataFolder) {
     fs::remove_all(config::paths().DATA_DIR);
     get_connection();
     EXPECT_TRUE(fs::exists(config::paths().DB_PATH));
 }
 
-TEST_F(Store, NotADatabaseAndFolderInPlaceOfTheFileFailWithTheDatabaseMessage) {
+TEST_F(SqliteStore, NotADatabaseAndFolderInPlaceOfTheFileFailWithTheDatabaseMessage) {
     fs::remove(config::paths().DB_PATH);
     fs::create_directory(config::paths().DB_PATH);
-    EXPECT_THROW(create_tables(), SQLite::Exception);
+    EXPECT_THROW(create_tables(), sql::Exception);
     fs::remove(config::paths().DB_PATH);
     test_support::run_command("printf 'this is not sqlite at all, just text..........' > '" +
                               config::paths().DB_PATH.string() + "'");
     try {
         create_tables();
         FAIL() << "expected an error";
-    } catch (const SQLite::Exception& e) {
+    } catch (const sql::Exception& e) {
         EXPECT_NE(std::string(e.what()).find("not a database"), std::string::npos) << e.what();
     }
 }
 
-TEST_F(Store, DefaultAdminNeedsAConfiguredPasswordAndAnEmptyTable) {
+TEST_P(Store, DefaultAdminNeedsAConfiguredPasswordAndAnEmptyTable) {
     EXPECT_EQ(create_default_admin(), DefaultAdmin::no_password_configured);
     EXPECT_TRUE(get_all_users().empty());
 
@@ -123,7 +140,7 @@ TEST_F(Store, DefaultAdminNeedsAConfiguredPasswordAndAnEmptyTable) {
     EXPECT_EQ(get_all_users().size(), 1u);
 }
 
-TEST_F(Store, AccountsAreCheckedExactlyAndStoredHashed) {
+TEST_P(Store, AccountsAreCheckedExactlyAndStoredHashed) {
     EXPECT_EQ(add_user("ali", "secret", "علی", 1).message, "کاربر با موفقیت اضافه شد");
     const AddResult dup = add_user("ali", "other", "x", 0);
     EXPECT_FALSE(dup.success);
@@ -141,7 +158,7 @@ TEST_F(Store, AccountsAreCheckedExactlyAndStoredHashed) {
     EXPECT_FALSE(get_user("ali ", "secret").has_value());
 
     {  // an inactive account cannot log in
-        SQLite::Database db = get_connection();
+        sql::Database db = get_connection();
         db.exec("UPDATE users SET is_active = 0 WHERE username = 'Ali'");
     }
     EXPECT_FALSE(get_user("Ali", "secret").has_value());
@@ -161,11 +178,11 @@ TEST_F(Store, AccountsAreCheckedExactlyAndStoredHashed) {
 
 // Every answer of get_user costs one password verification, so the time it
 // takes does not tell whether the user name exists.
-TEST_F(Store, EveryLoginAttemptVerifiesOnePassword) {
+TEST_P(Store, EveryLoginAttemptVerifiesOnePassword) {
     ASSERT_TRUE(add_user("ali", "secret", "علی", 1).success);
     ASSERT_TRUE(add_user("off", "secret", "غیرفعال", 1).success);
     {
-        SQLite::Database db = get_connection();
+        sql::Database db = get_connection();
         db.exec("UPDATE users SET is_active = 0 WHERE username = 'off'");
     }
     const struct {
@@ -182,14 +199,14 @@ TEST_F(Store, EveryLoginAttemptVerifiesOnePassword) {
     }
 }
 
-TEST_F(Store, IdsKeepGrowingAfterADeleteAndTextOrderIsByCodePoint) {
+TEST_P(Store, IdsKeepGrowingAfterADeleteAndTextOrderIsByCodePoint) {
     add_area("B");
     add_area("C");
     delete_area("C");
     add_area("D");
     {
-        SQLite::Database db = get_connection();
-        SQLite::Statement st(db, "SELECT id FROM areas WHERE area_name = 'D'");
+        sql::Database db = get_connection();
+        sql::Statement st(db, "SELECT id FROM areas WHERE area_name = 'D'");
         st.executeStep();
         EXPECT_EQ(st.getColumn(0).getInt(), 3);
     }
@@ -201,7 +218,7 @@ TEST_F(Store, IdsKeepGrowingAfterADeleteAndTextOrderIsByCodePoint) {
     EXPECT_EQ(get_all_areas(), expected);
 }
 
-TEST_F(Store, AreasAreTrimmedAndUnique) {
+TEST_P(Store, AreasAreTrimmedAndUnique) {
     EXPECT_EQ(add_area("  ناحیه ۱  ").message, "ناحیه با موفقیت اضافه شد");
     const AddResult dup = add_area("ناحیه ۱");
     EXPECT_FALSE(dup.success);
@@ -211,7 +228,7 @@ TEST_F(Store, AreasAreTrimmedAndUnique) {
     EXPECT_EQ(get_all_areas().size(), 2u);
 }
 
-TEST_F(Store, CatalogueReplacementWritesProgressAndSummary) {
+TEST_P(Store, CatalogueReplacementWritesProgressAndSummary) {
     std::vector<ProjectItem> items;
     for (int i = 1; i <= 120; ++i) {
         items.push_back(item("d" + std::to_string(i)));
@@ -254,7 +271,7 @@ TEST_F(Store, CatalogueReplacementWritesProgressAndSummary) {
     EXPECT_EQ(r.deleted, 2);
 }
 
-TEST_F(Store, AFailedCommitLeavesTheOldCatalogueComplete) {
+TEST_F(SqliteStore, AFailedCommitLeavesTheOldCatalogueComplete) {
     testing::internal::CaptureStdout();
     add_or_update_items({item("old1"), item("old2")});
     testing::internal::GetCapturedStdout();
@@ -262,12 +279,12 @@ TEST_F(Store, AFailedCommitLeavesTheOldCatalogueComplete) {
     set_busy_timeout(std::chrono::milliseconds(0));
     {
         // Another connection reading keeps its shared lock, so the commit fails.
-        SQLite::Database reader(config::paths().DB_PATH.string(), SQLite::OPEN_READONLY);
-        SQLite::Transaction tx(reader);
-        SQLite::Statement st(reader, "SELECT description1 FROM project_items");
+        sql::Database reader = sql::Connection::open_sqlite(config::paths().DB_PATH, 0);
+        sql::Transaction tx(reader);
+        sql::Statement st(reader, "SELECT description1 FROM project_items");
         ASSERT_TRUE(st.executeStep());
         testing::internal::CaptureStdout();
-        EXPECT_THROW(add_or_update_items({item("new")}), SQLite::Exception);
+        EXPECT_THROW(add_or_update_items({item("new")}), sql::Exception);
         testing::internal::GetCapturedStdout();
     }
     set_busy_timeout(std::chrono::milliseconds(5000));
@@ -278,7 +295,7 @@ TEST_F(Store, AFailedCommitLeavesTheOldCatalogueComplete) {
 // (here a trigger raising on one description, as a full disk would fail it)
 // rolls the whole replacement back, whatever the failure did to the
 // transaction, and reaches the caller.
-TEST_F(Store, AFailedInsertAbortsTheReplacementAndKeepsTheOldCatalogue) {
+TEST_F(SqliteStore, AFailedInsertAbortsTheReplacementAndKeepsTheOldCatalogue) {
     std::vector<ProjectItem> old_items;
     for (int i = 1; i <= 30; ++i) {
         old_items.push_back(item("old" + std::to_string(i)));
@@ -291,7 +308,7 @@ TEST_F(Store, AFailedInsertAbortsTheReplacementAndKeepsTheOldCatalogue) {
     for (const char* raise : {"ABORT", "ROLLBACK", "FAIL"}) {
         SCOPED_TRACE(raise);
         {
-            SQLite::Database db = get_connection();
+            sql::Database db = get_connection();
             db.exec("DROP TRIGGER IF EXISTS refuse_bad");
             db.exec(std::string("CREATE TRIGGER refuse_bad BEFORE INSERT ON project_items "
                                 "WHEN NEW.description1 = 'bad' BEGIN SELECT RAISE(") +
@@ -315,7 +332,7 @@ TEST_F(Store, AFailedInsertAbortsTheReplacementAndKeepsTheOldCatalogue) {
     }
 }
 
-TEST_F(Store, CatalogueLevelsFilterByParentAndRejectOtherColumns) {
+TEST_P(Store, CatalogueLevelsFilterByParentAndRejectOtherColumns) {
     testing::internal::CaptureStdout();
     add_or_update_items({item("d1", "A", "s", "t1"), item("d2", "A", "s", "t2"),
                          item("d3", "B", "s", "t3"), item("d4", "B", "r", "t1")});
@@ -334,7 +351,7 @@ TEST_F(Store, CatalogueLevelsFilterByParentAndRejectOtherColumns) {
     EXPECT_FALSE(get_item_details("B", "s", "t1", "d1").has_value());
 }
 
-TEST_F(Store, DateRangesAreInclusiveAndKeepSavingOrder) {
+TEST_P(Store, DateRangesAreInclusiveAndKeepSavingOrder) {
     save_daily_report(report("2024-03-19", "A", "x", 1));
     save_daily_report(report("2024-03-20", "A", "first", 1));
     save_daily_report(report("2024-03-20", "B", "second", 1));
@@ -355,11 +372,11 @@ TEST_F(Store, DateRangesAreInclusiveAndKeepSavingOrder) {
     EXPECT_EQ(get_all_reports(2, 1).size(), 2u);
 }
 
-TEST_F(Store, ListsAreCappedWhileTheCountCoversEverything) {
+TEST_P(Store, ListsAreCappedWhileTheCountCoversEverything) {
     {
-        SQLite::Database db = get_connection();
-        SQLite::Transaction tx(db);
-        SQLite::Statement insert(db,
+        sql::Database db = get_connection();
+        sql::Transaction tx(db);
+        sql::Statement insert(db,
                                  "INSERT INTO daily_reports (report_date, area, main, submain1, "
                                  "submain2, description1, unit, quantity, contract_no, user_id, "
                                  "register_time) VALUES (?, 'A', 'M', 'S1', 'S2', 'd', 'u', 1, "
@@ -387,7 +404,7 @@ TEST_F(Store, ListsAreCappedWhileTheCountCoversEverything) {
     EXPECT_EQ(by_user.size(), 6000u / 30 * 12);
 }
 
-TEST_F(Store, TotalsSumAcrossUnitsWhereTheyShould) {
+TEST_P(Store, TotalsSumAcrossUnitsWhereTheyShould) {
     save_daily_report(report("2024-03-20", "A", "d1", 2.5, "متر"));
     save_daily_report(report("2024-03-20", "B", "d1", 10, "کیلوگرم"));
     save_daily_report(report("2024-03-21", "A", "d2", 1, "متر"));
@@ -403,13 +420,13 @@ TEST_F(Store, TotalsSumAcrossUnitsWhereTheyShould) {
     EXPECT_EQ(get_total_by_submain2("S2", "B").size(), 1u);
 }
 
-TEST_F(Store, AnalyticalRowsPutMissingAreasFirst) {
+TEST_P(Store, AnalyticalRowsPutMissingAreasFirst) {
     save_daily_report(report("2024-03-20", "B", "d1", 1));
     save_daily_report(report("2024-03-20", "A", "d1", 2));
     save_daily_report(report("2024-03-21", "A", "d1", 3));
     save_daily_report(report("2024-03-21", "", "d2", 4));
     {
-        SQLite::Database db = get_connection();
+        sql::Database db = get_connection();
         db.exec("UPDATE daily_reports SET area = NULL WHERE description1 = 'd2'");
     }
     save_daily_report(report("2024-03-22", "", "d2", 5));
@@ -436,7 +453,7 @@ TEST_F(Store, AnalyticalRowsPutMissingAreasFirst) {
     EXPECT_TRUE(get_analytical_report("2025-01-01", "2024-01-01").empty());
 }
 
-TEST_F(Store, MinutesNumbersRunOverAllAreasFromTheLastRecordedHeader) {
+TEST_P(Store, MinutesNumbersRunOverAllAreasFromTheLastRecordedHeader) {
     EXPECT_EQ(get_next_meeting_number("A"), "001");
     const auto header = [](const std::string& number, const std::string& area) {
         return MeetingHeader{number, area, "1403-01-01", "1402-12-01", "0", "7"};
@@ -448,7 +465,7 @@ TEST_F(Store, MinutesNumbersRunOverAllAreasFromTheLastRecordedHeader) {
     save_meeting_report(header("007", "B"));
     save_meeting_report(header("005", "B"));
     EXPECT_EQ(get_next_meeting_number("A"), "006");
-    EXPECT_THROW(save_meeting_report(header("005", "A")), SQLite::Exception);
+    EXPECT_THROW(save_meeting_report(header("005", "A")), sql::Exception);
     save_meeting_report(header("099", "A"));
     EXPECT_EQ(get_next_meeting_number("A"), "100");
     save_meeting_report(header("999", "A"));
@@ -462,7 +479,7 @@ TEST_F(Store, MinutesNumbersRunOverAllAreasFromTheLastRecordedHeader) {
     EXPECT_FALSE(is_meeting_number_recorded("1000"));
 }
 
-TEST_F(Store, NextMinutesNumberPassesOverNumbersTakenOutOfTurn) {
+TEST_P(Store, NextMinutesNumberPassesOverNumbersTakenOutOfTurn) {
     const auto header = [](const std::string& number) {
         return MeetingHeader{number, "A", "1403-01-01", "1402-12-01", "0", "7"};
     };
@@ -486,7 +503,7 @@ TEST(MeetingNumberText, ReadsWholeNumbersFromOneToTheLimit) {
     EXPECT_EQ(format_meeting_number(7), "007");
 }
 
-TEST_F(Store, MinutesQuantitiesIncludeTheirBoundDays) {
+TEST_P(Store, MinutesQuantitiesIncludeTheirBoundDays) {
     save_daily_report(report("2024-02-29", "A", "d1", 1));
     save_daily_report(report("2024-03-01", "A", "d1", 2));
     save_daily_report(report("2024-03-31", "A", "d1", 4, "کیلوگرم"));
@@ -504,6 +521,130 @@ TEST_F(Store, MinutesQuantitiesIncludeTheirBoundDays) {
     EXPECT_DOUBLE_EQ(period[1].total_quantity, 4.0);
     EXPECT_EQ(get_meeting_period_values("", "2024-01-01", "2024-12-31").size(), 1u);
     EXPECT_TRUE(get_meeting_previous_values("none", "2030-01-01").empty());
+}
+
+TEST_P(Store, UserFilterIgnoresTheCaseOfAsciiLettersOnly) {
+    for (const char* user : {"Ali", "ALI", "ali", "Élan", "élan", "a_b", "axb", "c%d",
+                             "back\\slash"}) {
+        save_daily_report(report("2024-03-20", "A", "d", 1, "متر", "S2", user));
+    }
+    const auto users = [](const std::string& filter) {
+        std::vector<std::string> found;
+        for (const ReportRow& r : get_reports_filtered("", "", "", filter)) {
+            found.push_back(r.user_id);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(users("aLi"), (V{"ALI", "Ali", "ali"}));
+    EXPECT_EQ(users("élan"), V{"élan"});  // É is not an ASCII letter
+    EXPECT_EQ(users("a_b"), (V{"a_b", "axb"}));  // _ and % stay wildcards
+    EXPECT_EQ(users("c%d"), V{"c%d"});
+    EXPECT_EQ(users("\\"), V{"back\\slash"});  // no escape character
+}
+
+TEST_P(Store, AReaderDuringCatalogueReplacementsSeesOneWholeCatalogue) {
+    std::vector<ProjectItem> first, second;
+    for (int i = 0; i < 200; ++i) {
+        first.push_back(item("first " + std::to_string(i)));
+        second.push_back(item("second " + std::to_string(i)));
+    }
+    std::ostringstream sink;
+    std::streambuf* const saved = std::cout.rdbuf(sink.rdbuf());
+    add_or_update_items(first);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int round = 0; round < 10; ++round) {
+            add_or_update_items(round % 2 ? first : second);
+        }
+        done = true;
+    });
+    int reads = 0, mixtures = 0;
+    while (!done || reads == 0) {
+        const std::vector<std::string> seen = get_distinct_values("description1");
+        const auto from_first = std::count_if(seen.begin(), seen.end(), [](const std::string& d) {
+            return d.rfind("first", 0) == 0;
+        });
+        if (seen.size() != 200 || (from_first != 0 && from_first != 200)) {
+            ++mixtures;
+        }
+        ++reads;
+    }
+    writer.join();
+    std::cout.rdbuf(saved);
+    EXPECT_EQ(mixtures, 0) << "of " << reads << " reads";
+}
+
+TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
+    test_support::TempProgramFolder folder(Backend::postgresql);
+    sql::Database db = get_connection();
+    sql::Statement st(db,
+                      "SELECT table_name || '.' || column_name || ' ' || data_type || "
+                      "CASE WHEN is_nullable = 'NO' THEN ' not null' ELSE '' END || "
+                      "CASE WHEN is_identity = 'YES' THEN ' identity' ELSE '' END || "
+                      "COALESCE(' collate ' || collation_name, '') || "
+                      "COALESCE(' default ' || column_default, '') "
+                      "FROM information_schema.columns WHERE table_schema = current_schema() "
+                      "AND column_name IN ('id', 'area', 'quantity', 'report_date', "
+                      "'is_active', 'user_level') ORDER BY table_name, column_name");
+    std::string columns;
+    while (st.executeStep()) {
+        columns += st.getColumn(0).getString() + "\n";
+    }
+    EXPECT_EQ(columns,
+              "areas.id bigint not null identity\n"
+              "daily_reports.area text collate C\n"
+              "daily_reports.id bigint not null identity\n"
+              "daily_reports.quantity double precision not null\n"
+              "daily_reports.report_date text not null collate C\n"
+              "meeting_reports.area text not null collate C\n"
+              "meeting_reports.id bigint not null identity\n"
+              "meeting_reports.report_date text not null collate C\n"
+              "project_items.id bigint not null identity\n"
+              "users.id bigint not null identity\n"
+              "users.is_active bigint default 1\n"
+              "users.user_level bigint not null default 1\n");
+    sql::Statement unique(db,
+                          "SELECT string_agg(tc.table_name || '.' || kcu.column_name, ' ' ORDER "
+                          "BY tc.table_name) FROM information_schema.table_constraints tc JOIN "
+                          "information_schema.key_column_usage kcu USING (constraint_schema, "
+                          "constraint_name) WHERE tc.constraint_type = 'UNIQUE' AND "
+                          "tc.table_schema = current_schema()");
+    ASSERT_TRUE(unique.executeStep());
+    EXPECT_EQ(unique.getColumn(0).getString(),
+              "areas.area_name meeting_reports.meeting_number project_items.description1 "
+              "users.username");
+}
+
+TEST(ConnectionString, ThePasswordIsNeverShown) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"postgresql://ali:s3cret@db.example:5432/project?sslmode=require",
+         "postgresql://ali:****@db.example:5432/project?sslmode=require"},
+        {"postgres://ali@db/project", "postgres://ali@db/project"},
+        {"host=db user=ali password=s3cret dbname=project",
+         "host=db user=ali password=**** dbname=project"},
+        {"host=db password = 's3 cret' dbname=p", "host=db password = **** dbname=p"},
+        {"postgresql:///project?host=/run/pg&password=s3cret&sslmode=disable",
+         "postgresql:///project?host=/run/pg&password=****&sslmode=disable"},
+    };
+    for (const auto& [url, masked] : cases) {
+        EXPECT_EQ(sql::mask_password(url), masked);
+    }
+    // A server that is not there: the error names the place, not the secret.
+    for (const std::string url :
+         {"postgresql://ali:s3cret@/project?host=/nonexistent-folder&connect_timeout=2",
+          "host=/nonexistent-folder user=ali password=s3cret dbname=project",
+          "postgresql://ali:s3cret@/project?host=/nonexistent-folder&nonsense=1"}) {
+        try {
+            sql::Connection::open_postgresql(url);
+            ADD_FAILURE() << "connected to " << url;
+        } catch (const sql::Exception& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
+            EXPECT_NE(message.find("****"), std::string::npos) << message;
+        }
+    }
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include "app/core/config.hpp"
 #include "support/test_support.hpp"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
+#include "store/sql_backend.hpp"
 #include <gtest/gtest.h>
 #include <QString>
 #include <xlsxwriter.h>
@@ -12,13 +11,18 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
+using test_support::Backend;
 using test_support::read_file;
 using test_support::TempDir;
 
@@ -68,14 +72,19 @@ ToolRun run_tool(const std::vector<std::string>& args, const std::string& shell_
     return run;
 }
 
-std::int64_t count_rows(const fs::path& db_file, const std::string& table) {
-    SQLite::Database db(db_file.string(), SQLite::OPEN_READONLY);
-    return db.execAndGet("SELECT COUNT(*) FROM " + table).getInt64();
+// An SQLite file, or a program folder's database on either backend.
+sql::Connection open_db(const fs::path& place) {
+    if (!fs::is_directory(place)) {
+        return sql::Connection::open_sqlite(place, 5000);
+    }
+    const std::string url = config::read_settings(place).DATABASE_URL;
+    return url.empty() ? sql::Connection::open_sqlite(place / "data/project.db", 5000)
+                       : sql::Connection::open_postgresql(url);
 }
 
-std::string query_text(const fs::path& db_file, const std::string& sql) {
-    SQLite::Database db(db_file.string(), SQLite::OPEN_READONLY);
-    SQLite::Statement st(db, sql);
+std::string query_text(const fs::path& place, const std::string& statement) {
+    sql::Connection db = open_db(place);
+    sql::Statement st(db, statement);
     std::string text;
     while (st.executeStep()) {
         for (int c = 0; c < st.getColumnCount(); ++c) {
@@ -84,6 +93,10 @@ std::string query_text(const fs::path& db_file, const std::string& sql) {
         text += "\n";
     }
     return text;
+}
+
+std::int64_t count_rows(const fs::path& place, const std::string& table) {
+    return std::stoll(query_text(place, "SELECT COUNT(*) FROM " + table));
 }
 
 // The PDF's text with its shaped letters (presentation forms) mapped back
@@ -119,6 +132,8 @@ TEST(ToolUsage, WrongUsageExitsWithTwoAndTouchesNothing) {
          "1402-01-02", "--end", "1402-02-01", "--out", "x.docx"},
         {"--folder", f, "backup"},
         {"--folder", f, "backup", "a.db", "b.db"},
+        {"--folder", f, "migrate"},
+        {"--folder", f, "migrate", "--to", "x", "extra"},
         {"--folder"},
         {"seed", "--reports"},
     };
@@ -189,7 +204,7 @@ TEST(ToolUsage, HelpNamesEveryCommandAndExitCode) {
     const ToolRun run = run_tool({"--help"});
     EXPECT_EQ(run.status, 0);
     for (const char* word : {"seed", "import-catalogue", "report", "analytical", "minutes",
-                             "backup", "--folder", "Exit status"}) {
+                             "backup", "migrate", "--folder", "Exit status"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }
@@ -263,29 +278,47 @@ TEST(ToolSeed, AFailedSeedLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(query_text(db, everything), before);
 }
 
-class ToolOnSeededFolder : public ::testing::Test {
+// A program folder on either backend: on PostgreSQL its settings.ini points
+// at a new schema of the test server.
+std::unique_ptr<TempDir> program_folder(Backend backend) {
+    auto folder = std::make_unique<TempDir>();
+    if (backend == Backend::postgresql) {
+        std::ofstream(*folder / "settings.ini")
+            << "DATABASE_URL=" << test_support::new_postgres_schema_url() << "\n";
+    }
+    return folder;
+}
+
+// The document commands on a seeded folder, on both backends.
+class ToolOnSeededFolder : public ::testing::TestWithParam<Backend> {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = new TempDir;
-        const ToolRun run = run_tool({"--folder", folder_->path().string(), "seed", "--reports",
-                                  "600", "--items", "60", "--areas", "3"});
-        ASSERT_EQ(run.status, 0) << run.err;
+    void SetUp() override {
+        std::unique_ptr<TempDir>& folder = folders_[GetParam()];
+        if (!folder) {
+            folder = program_folder(GetParam());
+            const ToolRun run = run_tool({"--folder", folder->path().string(), "seed",
+                                          "--reports", "600", "--items", "60", "--areas", "3"});
+            ASSERT_EQ(run.status, 0) << run.err;
+        }
+        folder_ = folder.get();
     }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
-    static ToolRun tool(std::vector<std::string> args) {
+    static void TearDownTestSuite() { folders_.clear(); }
+    ToolRun tool(std::vector<std::string> args) const {
         args.insert(args.begin(), {"--folder", folder_->path().string()});
         return run_tool(args);
     }
-    static fs::path db() { return folder_->path() / "data/project.db"; }
+    fs::path db() const { return folder_->path(); }
     TempDir out_;
-    static TempDir* folder_;
+    TempDir* folder_ = nullptr;
+    static std::map<Backend, std::unique_ptr<TempDir>> folders_;
 };
-TempDir* ToolOnSeededFolder::folder_ = nullptr;
+std::map<Backend, std::unique_ptr<TempDir>> ToolOnSeededFolder::folders_;
 
-TEST_F(ToolOnSeededFolder, EachDocumentCommandWritesAReadableFile) {
+INSTANTIATE_TEST_SUITE_P(Backends, ToolOnSeededFolder,
+                         ::testing::Values(Backend::sqlite, Backend::postgresql),
+                         [](const auto& info) { return test_support::backend_name(info.param); });
+
+TEST_P(ToolOnSeededFolder, EachDocumentCommandWritesAReadableFile) {
     struct Case {
         std::vector<std::string> args;
         std::string file;
@@ -324,7 +357,7 @@ TEST_F(ToolOnSeededFolder, EachDocumentCommandWritesAReadableFile) {
     }
 }
 
-TEST_F(ToolOnSeededFolder, MinutesRecordTheirHeaderOncePerNumber) {
+TEST_P(ToolOnSeededFolder, MinutesRecordTheirHeaderOncePerNumber) {
     const std::vector<std::string> base = {"--area",  AREA,         "--previous", "1401-01-01",
                                            "--start", "1401-01-02", "--end",      "1402-12-29",
                                            "--user",  "u7",         "--edit",     "2"};
@@ -359,7 +392,7 @@ TEST_F(ToolOnSeededFolder, MinutesRecordTheirHeaderOncePerNumber) {
               std::to_string(std::stoll(same) + 1) + "|\n");
 }
 
-TEST_F(ToolOnSeededFolder, AGivenMinutesNumberIsStoredFormattedAndNeverTakenTwice) {
+TEST_P(ToolOnSeededFolder, AGivenMinutesNumberIsStoredFormattedAndNeverTakenTwice) {
     const auto minutes = [&](const char* number, const char* previous, const fs::path& out) {
         return tool({"minutes", "xlsx", "--area", AREA, "--previous", previous, "--start",
                      "1401-01-02", "--end", "1402-12-29", "--user", "u7", "--number", number,
@@ -387,7 +420,7 @@ TEST_F(ToolOnSeededFolder, AGivenMinutesNumberIsStoredFormattedAndNeverTakenTwic
     EXPECT_EQ(count_rows(db(), "meeting_reports"), before + 1);
 }
 
-TEST_F(ToolOnSeededFolder, NothingToWriteOrAnUnwritableFileFails) {
+TEST_P(ToolOnSeededFolder, NothingToWriteOrAnUnwritableFileFails) {
     const fs::path file = out_ / "none.xlsx";
     ToolRun run = tool({"report", "xlsx", "--from", "1390-01-01", "--to", "1390-12-29", "--out",
                     file.string()});
@@ -411,10 +444,10 @@ TEST_F(ToolOnSeededFolder, NothingToWriteOrAnUnwritableFileFails) {
     EXPECT_FALSE(run.err.empty());
 }
 
-TEST_F(ToolOnSeededFolder, BackupIsACheckedCopyWithTheSameRows) {
+TEST_P(ToolOnSeededFolder, BackupIsACheckedCopyWithTheSameRows) {
     const fs::path copy = out_ / "copy.db";
     ToolRun run = tool({"backup", copy.string()});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
     EXPECT_NE(run.out.find("integrity ok"), std::string::npos);
     for (const char* table :
          {"areas", "project_items", "daily_reports", "meeting_reports", "users"}) {
@@ -608,5 +641,137 @@ TEST(ToolUsage, HelpNamesTheCorrectionCommands) {
         std::vector<std::string> full = {"--folder", folder.path().string()};
         full.insert(full.end(), args.begin(), args.end());
         EXPECT_EQ(run_tool(full).status, 2) << args.front();
+    }
+}
+
+// Every row of the tables, read alike on both backends (a REAL's text differs).
+std::vector<std::string> same_rows() {
+    return {"SELECT * FROM areas ORDER BY id", "SELECT * FROM project_items ORDER BY id",
+            "SELECT * FROM meeting_reports ORDER BY id",
+            "SELECT id, report_date, area, main, submain1, submain2, description1, description2, "
+            "unit, CAST(ROUND(quantity * 100) AS INTEGER), contract_no, user_id, register_time, "
+            "remark FROM daily_reports ORDER BY id"};
+}
+
+TEST(ToolMigrate, CopiesAnSQLiteProjectOntoAnEmptyPostgresDatabaseOnly) {
+    TempDir folder, out;
+    const std::string f = folder.path().string();
+    ASSERT_EQ(run_tool({"--folder", f, "seed", "--reports", "300", "--items", "40", "--areas",
+                        "3"})
+                  .status,
+              0);
+    ASSERT_EQ(run_tool({"--folder", f, "minutes", "xlsx", "--area", AREA, "--previous",
+                        "1401-01-01", "--start", "1401-01-02", "--end", "1402-12-29", "--user",
+                        "u7", "--out", (out / "m.xlsx").string()})
+                  .status,
+              0);
+    // The last report deleted: its id is never handed out again, after the move too.
+    query_text(folder.path(), "DELETE FROM daily_reports WHERE id = 300");
+
+    std::string schema;
+    const std::string url = test_support::new_postgres_schema_url(&schema);
+    ToolRun run = run_tool({"--folder", f, "migrate", "--to", url});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("daily_reports: 299 rows"), std::string::npos) << run.out;
+
+    TempDir moved;
+    std::ofstream(moved / "settings.ini") << "DATABASE_URL=" << url << "\n";
+    for (const std::string& rows : same_rows()) {
+        EXPECT_TRUE(query_text(moved.path(), rows) == query_text(folder.path(), rows)) << rows;
+    }
+    // The next report gets the next id on the server.
+    query_text(moved.path(),
+               "INSERT INTO daily_reports (report_date, main, submain1, submain2, description1, "
+               "unit, quantity, contract_no, user_id, register_time) VALUES ('2024-01-01', 'M', "
+               "'S1', 'S2', 'd', 'u', 1, 'C', '1', '2024-01-01 08:00:00')");
+    EXPECT_EQ(query_text(moved.path(), "SELECT MAX(id) FROM daily_reports"), "301|\n");
+
+    // A database that is not empty is refused and left as it was.
+    run = run_tool({"--folder", f, "migrate", "--to", url});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("not empty"), std::string::npos) << run.err;
+    EXPECT_EQ(count_rows(moved.path(), "daily_reports"), 300);
+
+    // The tool's messages never show the password of the connection string.
+    run = run_tool({"--folder", f, "migrate", "--to",
+                    "postgresql://u:hunter2@/x?host=/nonexistent-folder"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.find("hunter2"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("u:****@"), std::string::npos) << run.err;
+
+    // And back: the backup of the server's project is an SQLite file with every row.
+    const fs::path copy = out / "copy.db";
+    run = run_tool({"--folder", moved.path().string(), "backup", copy.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& rows : same_rows()) {
+        EXPECT_TRUE(query_text(copy, rows) == query_text(moved.path(), rows)) << rows;
+    }
+    EXPECT_EQ(query_text(copy, "SELECT seq FROM sqlite_sequence WHERE name = 'daily_reports'"),
+              "301|\n");
+    test_support::drop_postgres_schema(schema);
+}
+
+// Several desktops at once, as processes: each saves reports (and replaces
+// the catalogue) or records minutes under the proposed number.
+class ToolConcurrently : public ::testing::TestWithParam<Backend> {};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ToolConcurrently,
+                         ::testing::Values(Backend::sqlite, Backend::postgresql),
+                         [](const auto& info) { return test_support::backend_name(info.param); });
+
+TEST_P(ToolConcurrently, SavesAndMinutesLoseNothingAndNumbersNeverRepeat) {
+    const std::unique_ptr<TempDir> folder = program_folder(GetParam());
+    TempDir out;
+    const std::string f = folder->path().string();
+    const std::vector<std::string> seed = {"--folder", f, "seed", "--reports", "100", "--items",
+                                           "40", "--areas", "3", "--seed", "5"};
+    ASSERT_EQ(run_tool(seed).status, 0);
+
+    constexpr int SAVERS = 4, MINUTES = 6;
+    const std::string tool = quoted((config::get_base_path() / "daily-report-tool").string());
+    std::string script;
+    const auto background = [&](const std::vector<std::string>& args, const std::string& name) {
+        script += "( " + tool;
+        for (const std::string& a : args) {
+            script += " " + quoted(a);
+        }
+        const fs::path log = out / (name + ".log");
+        script += " >" + quoted(log.string()) + " 2>&1; echo $? >" +
+                  quoted((out / (name + ".status")).string()) + " ) &\n";
+    };
+    for (int i = 0; i < SAVERS; ++i) {
+        background(seed, "seed" + std::to_string(i));
+    }
+    for (int i = 0; i < MINUTES; ++i) {
+        background({"--folder", f, "minutes", "xlsx", "--area", AREA, "--previous", "1401-01-01",
+                    "--start", "1401-01-02", "--end", "1402-12-29", "--user", std::to_string(i),
+                    "--out", (out / ("m" + std::to_string(i) + ".xlsx")).string()},
+                   "minutes" + std::to_string(i));
+    }
+    script += "wait\n";
+    test_support::run_command(script);
+
+    std::set<std::string> numbers_written;
+    for (int i = 0; i < SAVERS + MINUTES; ++i) {
+        const std::string name =
+            i < SAVERS ? "seed" + std::to_string(i) : "minutes" + std::to_string(i - SAVERS);
+        EXPECT_EQ(read_file(out / (name + ".status")), "0\n")
+            << name << ": " << read_file(out / (name + ".log"));
+        const std::string log = read_file(out / (name + ".log"));
+        const size_t at = log.find("✅ minutes ");
+        if (at != std::string::npos) {
+            numbers_written.insert(log.substr(at + std::strlen("✅ minutes "), 3));
+        }
+    }
+    EXPECT_EQ(count_rows(folder->path(), "daily_reports"), 100 * (1 + SAVERS));
+    EXPECT_EQ(count_rows(folder->path(), "project_items"), 40);
+    EXPECT_EQ(count_rows(folder->path(), "areas"), 3);
+    EXPECT_EQ(query_text(folder->path(), "SELECT COUNT(*), COUNT(DISTINCT meeting_number), "
+                                         "MIN(meeting_number), MAX(meeting_number) FROM "
+                                         "meeting_reports"),
+              "6|6|001|006|\n");
+    EXPECT_EQ(numbers_written, (std::set<std::string>{"001", "002", "003", "004", "005", "006"}));
+    for (int i = 0; i < MINUTES; ++i) {
+        EXPECT_TRUE(fs::exists(out / ("m" + std::to_string(i) + ".xlsx"))) << i;
     }
 }

@@ -25,7 +25,12 @@ fs::path make_temp_dir(const char* prefix) {
 }
 }  // namespace
 
-TempProgramFolder::TempProgramFolder(bool create_tables) : path_(make_temp_dir("dr-prog-")) {
+TempProgramFolder::TempProgramFolder(bool create_tables, Backend backend)
+    : path_(make_temp_dir("dr-prog-")), backend_(backend) {
+    if (backend == Backend::postgresql) {
+        url_ = new_postgres_schema_url(&schema_);
+        std::ofstream(path_ / "settings.ini") << "DATABASE_URL=" << url_ << "\n";
+    }
     config::use_base_dir(path_);
     config::create_folders();
     if (create_tables) {
@@ -37,11 +42,27 @@ TempProgramFolder::TempProgramFolder(bool create_tables) : path_(make_temp_dir("
 TempProgramFolder::~TempProgramFolder() {
     std::error_code ec;
     fs::remove_all(path_, ec);
+    if (!schema_.empty()) {
+        try {
+            drop_postgres_schema(schema_);
+        } catch (const std::exception&) {
+            // the server's folder goes when it stops
+        }
+    }
 }
 
 void TempProgramFolder::write_settings(const std::string& ini_text) {
-    std::ofstream(path_ / "settings.ini") << ini_text;
+    std::ofstream out(path_ / "settings.ini");
+    out << ini_text;
+    if (!url_.empty()) {
+        out << "\nDATABASE_URL=" << url_ << "\n";
+    }
+    out.close();
     config::use_base_dir(path_);
+}
+
+std::string backend_name(Backend backend) {
+    return backend == Backend::sqlite ? "sqlite" : "postgresql";
 }
 
 TempDir::TempDir() : path_(make_temp_dir("dr-out-")) {}

@@ -8,23 +8,45 @@
 
 namespace test_support {
 
+enum class Backend { sqlite, postgresql };
+
+// The test PostgreSQL server's connection string (without a schema). Under
+// CTest the server is the suite's fixture; a test executable run by hand
+// starts one of its own, stopped when it exits. Throws when no server can be
+// started: PostgreSQL tests fail, never skip.
+std::string postgres_server_url();
+// A new, empty schema on the test server; the connection string that works
+// in it. dropped with drop_postgres_schema.
+std::string new_postgres_schema_url(std::string* schema_name = nullptr);
+void drop_postgres_schema(const std::string& schema_name);
+
 // A fresh temporary program folder. The constructor points the configuration
 // at it, creates the folders and (unless told not to) the five tables; the
-// destructor removes the folder.
+// destructor removes the folder. On PostgreSQL its settings.ini points at a
+// new schema of the test server, dropped with the folder.
 class TempProgramFolder {
 public:
-    explicit TempProgramFolder(bool create_tables = true);
+    explicit TempProgramFolder(bool create_tables = true, Backend backend = Backend::sqlite);
+    explicit TempProgramFolder(Backend backend) : TempProgramFolder(true, backend) {}
     ~TempProgramFolder();
     TempProgramFolder(const TempProgramFolder&) = delete;
     TempProgramFolder& operator=(const TempProgramFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    // Writes settings.ini in the folder and reloads the configuration.
+    Backend backend() const { return backend_; }
+    // Writes settings.ini in the folder (keeping DATABASE_URL on PostgreSQL)
+    // and reloads the configuration.
     void write_settings(const std::string& ini_text);
 
 private:
     std::filesystem::path path_;
+    Backend backend_;
+    std::string schema_;
+    std::string url_;
 };
+
+// "sqlite" / "postgresql", for parameterised tests' names.
+std::string backend_name(Backend backend);
 
 // A fresh temporary folder for output files, removed on destruction.
 class TempDir {

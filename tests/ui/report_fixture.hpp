@@ -9,8 +9,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 #include <pugixml.hpp>
 
 #include <filesystem>
@@ -46,9 +44,9 @@ struct Row {
 
 // Inserts the rows in one transaction, in order.
 inline void insert(const std::vector<Row>& rows) {
-    SQLite::Database db = database::get_connection();
-    SQLite::Transaction tx(db);
-    SQLite::Statement st(db,
+    sql::Database db = database::get_connection();
+    sql::Transaction tx(db);
+    sql::Statement st(db,
                          "INSERT INTO daily_reports (report_date, area, main, submain1, submain2, "
                          "description1, description2, unit, quantity, contract_no, user_id, "
                          "register_time, remark) VALUES (?, ?, 'M', 'S1', 'S2', ?, '', 'm3', ?, "

@@ -162,7 +162,7 @@ private Q_SLOTS:
         write_workbook({"الف", "ب"});
         run();
         {
-            SQLite::Database db = database::get_connection();
+            sql::Database db = database::get_connection();
             db.exec("CREATE TRIGGER refuse BEFORE INSERT ON project_items WHEN NEW.description1 = 'د' "
                     "BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
         }

@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QtTest>
 
-#include <SQLiteCpp/Database.h>
 
 #include <memory>
 
@@ -100,7 +99,7 @@ private Q_SLOTS:
 
     void a_window_that_cannot_be_built_shows_the_launchers_message() {
         {
-            SQLite::Database db = database::get_connection();
+            sql::Database db = database::get_connection();
             db.exec("DROP TABLE areas");
         }
         app_->open_settings();

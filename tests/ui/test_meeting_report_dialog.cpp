@@ -16,7 +16,6 @@
 #include <QTableView>
 #include <QtTest>
 
-#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <filesystem>
 #include <optional>
@@ -99,8 +98,8 @@ struct Header {
 };
 
 std::vector<Header> recorded_headers() {
-    SQLite::Database db = database::get_connection();
-    SQLite::Statement q(db,
+    sql::Database db = database::get_connection();
+    sql::Statement q(db,
                         "SELECT meeting_number, area, report_date, previous_date, edit_number, "
                         "user_id FROM meeting_reports ORDER BY id");
     std::vector<Header> out;

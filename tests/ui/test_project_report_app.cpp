@@ -25,7 +25,6 @@
 #include <QTextOption>
 #include <QtTest>
 
-#include <SQLiteCpp/Database.h>
 
 #include <cmath>
 #include <fstream>
@@ -79,7 +78,7 @@ void add_report(const char* description, const char* submain2, const char* unit,
 }
 
 void drop_table(const char* table) {
-    SQLite::Database db = database::get_connection();
+    sql::Database db = database::get_connection();
     db.exec(std::string("DROP TABLE ") + table);
 }
 

@@ -8,7 +8,6 @@
 #include "ui/text_table_model.hpp"
 #include "ui/user_manager.hpp"
 
-#include <SQLiteCpp/Statement.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -49,8 +48,8 @@ std::int64_t level_of(const std::string& username) {
 // Hashing costs ~140 ms per account: the fixture's accounts share one hash.
 void insert_account(const std::string& stored_hash, const std::string& username,
                     const std::string& full_name, int level) {
-    SQLite::Database db = database::get_connection();
-    SQLite::Statement st(db,
+    sql::Database db = database::get_connection();
+    sql::Statement st(db,
                          "INSERT INTO users (username, password, full_name, user_level, is_active, "
                          "created_at) VALUES (?, ?, ?, ?, 1, '2026-01-02 03:04:05')");
     st.bind(1, username);

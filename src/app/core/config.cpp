@@ -133,6 +133,9 @@ Settings read_settings(const fs::path& base_dir) {
     if (const auto it = values.find("WEBSITE_URL"); it != values.end()) {
         s.WEBSITE_URL = it->second;
     }
+    if (const auto it = values.find("DATABASE_URL"); it != values.end()) {
+        s.DATABASE_URL = it->second;
+    }
     return s;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Configuration: where the program keeps its files, its fixed constants and
-// the three deployment settings read from settings.ini in the program folder.
+// the deployment settings read from settings.ini in the program folder.
 
 #include <filesystem>
 #include <optional>
@@ -28,11 +28,13 @@ struct Paths {
 };
 
 // Deployment settings. INITIAL_ADMIN_PASSWORD is absent when settings.ini
-// does not give it (or gives it empty).
+// does not give it (or gives it empty). DATABASE_URL, a libpq connection
+// string, puts the store on a PostgreSQL server; empty means data/project.db.
 struct Settings {
     std::optional<std::string> INITIAL_ADMIN_PASSWORD;
     std::string WEBSITE_TEXT;
     std::string WEBSITE_URL;
+    std::string DATABASE_URL;
 };
 
 // The folder holding the running executable, as an absolute path; never the

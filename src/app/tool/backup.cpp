@@ -1,13 +1,13 @@
-// backup: VACUUM INTO writes a consistent snapshot through SQLite's own
-// locking, so the program may keep running meanwhile.
+// backup: an SQLite file in every case. From the SQLite file, VACUUM INTO
+// writes a consistent snapshot through SQLite's own locking, so the program
+// may keep running meanwhile; from PostgreSQL, the tables are copied into a
+// new file from one snapshot of the server.
 
 #include "app/tool/tool_commands.hpp"
 
+#include "app/core/config.hpp"
 #include "documents/replace_file.hpp"
 #include "store/database.hpp"
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 #include <iostream>
 #include <system_error>
@@ -18,8 +18,8 @@ namespace {
 
 // The rows of PRAGMA integrity_check on the copy: exactly "ok" when sound.
 std::string check_integrity(const std::filesystem::path& file) {
-    SQLite::Database copy(file.string(), SQLite::OPEN_READONLY);
-    SQLite::Statement st(copy, "PRAGMA integrity_check");
+    sql::Connection copy = sql::Connection::open_sqlite(file, 0);
+    sql::Statement st(copy, "PRAGMA integrity_check");
     std::string result;
     while (st.executeStep()) {
         if (!result.empty()) {
@@ -55,10 +55,15 @@ int run_backup(const Args& args) {
             fs::remove(temporary);
             fs::remove(fs::path(temporary) += "-journal");
             {
-                SQLite::Database db = database::get_connection();
-                SQLite::Statement vacuum(db, "VACUUM INTO ?");
-                vacuum.bind(1, documents_io::utf8(temporary));
-                vacuum.exec();
+                sql::Connection db = database::get_connection();
+                if (db.backend() == sql::Backend::sqlite) {
+                    sql::Statement vacuum(db, "VACUUM INTO ?");
+                    vacuum.bind(1, documents_io::utf8(temporary));
+                    vacuum.exec();
+                } else {
+                    sql::Connection copy = sql::Connection::open_sqlite(temporary, 0);
+                    database::copy_project(db, copy);
+                }
             }
             const std::string integrity = check_integrity(temporary);
             if (integrity != "ok") {

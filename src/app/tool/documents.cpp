@@ -11,8 +11,6 @@
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 #include <QGuiApplication>
 
@@ -77,13 +75,38 @@ std::string meeting_number_option(const Args& args) {
 // minutes, written before in their other format: the header keeps of what
 // the minutes cover the area and the cut-off date, and both agree.
 bool recorded_as_these(const minutes::MeetingReportData& data) {
-    SQLite::Database db = database::get_connection();
-    SQLite::Statement st(db, "SELECT 1 FROM meeting_reports WHERE meeting_number = ? AND "
+    sql::Database db = database::get_connection();
+    sql::Statement st(db, "SELECT 1 FROM meeting_reports WHERE meeting_number = ? AND "
                              "area = ? AND previous_date = ?");
     st.bind(1, data.meeting_number);
     st.bind(2, data.area);
     st.bind(3, data.previous_date);
     return st.executeStep();
+}
+
+// Records the minutes header before its document is written, so that two
+// desktops never write minutes under one number. The header is recorded once
+// per number: the proposed number advances after the first document of a
+// minutes and not again for its other format. A proposed number taken by
+// another desktop meanwhile gives way to the next one; a number given on the
+// command line and taken by a concurrent save ends the command, no file written.
+void record_minutes(minutes::MeetingReportData& data, bool number_given) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            database::save_meeting_report({data.meeting_number, data.area, data.report_date,
+                                           data.previous_date, data.edit_number, data.user_id});
+            return;
+        } catch (const sql::Exception& e) {
+            if (!e.is_constraint() || attempt == 20) {
+                throw;
+            }
+            if (number_given) {
+                throw Failure("❌ صورت‌جلسه شماره " + data.meeting_number +
+                              " هم‌زمان در رایانهٔ دیگری ثبت شد؛ فایلی نوشته نشد.");
+            }
+            data.meeting_number = database::get_next_meeting_number(data.area);
+        }
+    }
 }
 
 }  // namespace
@@ -188,16 +211,13 @@ int run_minutes(const Args& args) {
     if (data.previous_values.empty() && data.period_values.empty()) {
         throw Failure("❌ هیچ داده‌ای برای خروجی وجود ندارد!");
     }
+    if (!recorded) {
+        record_minutes(data, numbered);
+    }
     if (format == "docx") {
         meeting_generator::generate_meeting_word(data, out);
     } else {
         meeting_generator::generate_meeting_excel(data, out);
-    }
-    // The header is recorded once per number, so the proposed number advances
-    // after the first document of a minutes and not again for its other format.
-    if (!recorded) {
-        database::save_meeting_report({data.meeting_number, data.area, data.report_date,
-                                       data.previous_date, data.edit_number, data.user_id});
     }
     const std::size_t lines =
         minutes::merge_meeting_values(data.previous_values, data.period_values).lines.size();

@@ -42,6 +42,11 @@ Commands:
       Write a consistent copy of the database to FILE (which must not exist),
       also while the program runs, and check the copy's integrity. The copy
       is written as FILE.part and renamed to FILE only when it is sound.
+      It is always an SQLite file, also of a project on a PostgreSQL server.
+  migrate --to URL
+      Copy every table of the program folder's SQLite project into the empty
+      PostgreSQL database URL (a libpq connection string), keeping the ids,
+      and compare the row counts. Then give DATABASE_URL=URL in settings.ini.
 
 Correcting the record (the account --user NAME acts; its level decides, as
 in the program: level 1 changes only its own reports outside closed periods,
@@ -86,6 +91,7 @@ const std::map<std::string, Command>& commands() {
         {"lock", tool::run_lock},
         {"unlock", tool::run_unlock},
         {"locks", tool::run_locks},
+        {"migrate", tool::run_migrate},
     };
     return table;
 }

@@ -8,9 +8,6 @@
 #include "calendar/date_utils.hpp"
 #include "store/database.hpp"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
 #include <array>
@@ -158,9 +155,10 @@ protected:
     int overflow(int c) override { return c == traits_type::eof() ? 0 : c; }
 };
 
-void insert_areas(SQLite::Database& db, const std::vector<Area>& areas) {
-    SQLite::Statement insert(db,
-                             "INSERT OR IGNORE INTO areas (area_name, created_at) VALUES (?, ?)");
+void insert_areas(sql::Database& db, const std::vector<Area>& areas) {
+    sql::Statement insert(db,
+                             "INSERT INTO areas (area_name, created_at) VALUES (?, ?) "
+                             "ON CONFLICT (area_name) DO NOTHING");
     const std::string now = config::now_timestamp();
     for (const Area& area : areas) {
         insert.reset();
@@ -170,7 +168,7 @@ void insert_areas(SQLite::Database& db, const std::vector<Area>& areas) {
     }
 }
 
-void insert_reports(SQLite::Database& db, std::int64_t count,
+void insert_reports(sql::Database& db, std::int64_t count,
                     const std::vector<database::ProjectItem>& items,
                     const std::vector<Area>& areas, Random& random) {
     const std::vector<std::string> dates = make_dates();
@@ -185,7 +183,7 @@ void insert_reports(SQLite::Database& db, std::int64_t count,
     }
     const std::string empty;
 
-    SQLite::Statement insert(db,
+    sql::Statement insert(db,
                              "INSERT INTO daily_reports (report_date, area, main, submain1, "
                              "submain2, description1, description2, unit, quantity, contract_no, "
                              "user_id, register_time, remark) VALUES "
@@ -244,8 +242,8 @@ int run_seed(const Args& args) {
 
     // One transaction for the whole seed: a failed or killed seed leaves the
     // database as it was.
-    SQLite::Database db = database::get_connection();
-    SQLite::Transaction tx(db);
+    sql::Database db = database::get_connection();
+    sql::Transaction tx(db);
     {
         // The replacement reports every 50th row on standard output; at this
         // size that is noise, so its output goes nowhere for the call.

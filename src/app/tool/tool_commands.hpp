@@ -36,6 +36,7 @@ int run_history(const Args& args);
 int run_lock(const Args& args);
 int run_unlock(const Args& args);
 int run_locks(const Args& args);
+int run_migrate(const Args& args);
 
 // Thrown for an expected failure whose message is already complete for the
 // user (exit status 1).
