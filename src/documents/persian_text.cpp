@@ -108,7 +108,7 @@ bool is_invisible_control(char32_t c) {
 }  // namespace
 
 LineFont::LineFont(double point_size, QPaintDevice* device, double unit)
-    : font_(pdf_font(point_size)), metrics_(font_, device) {
+    : point_size_(point_size), font_(pdf_font(point_size)), metrics_(font_, device) {
     raw_ = QRawFont::fromFont(font_);
     raw_.setPixelSize(point_size * unit);
 }
@@ -155,10 +155,20 @@ double LineFont::width(const QString& visual) const {
     return w;
 }
 
+LineFont::Shaped LineFont::shape(const QString& visual) const {
+    Shaped line;
+    line.pieces = pieces(visual);
+    for (const Piece& piece : line.pieces) line.width += piece.width;
+    return line;
+}
+
 void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const QString& visual) const {
-    const std::vector<Piece> parts = pieces(visual);
-    double total = 0;
-    for (const Piece& piece : parts) total += piece.width;
+    place(batch, box, alignment, shape(visual));
+}
+
+void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const Shaped& line) const {
+    const std::vector<Piece>& parts = line.pieces;
+    const double total = line.width;
     double x = box.left();
     if (alignment & Qt::AlignRight) x = box.right() - total;
     else if (alignment & Qt::AlignHCenter) x = box.left() + (box.width() - total) / 2;

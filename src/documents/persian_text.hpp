@@ -42,6 +42,7 @@ public:
     // `unit` is the number of device units per point of `device`.
     LineFont(double point_size, QPaintDevice* device, double unit);
 
+    double point_size() const { return point_size_; }
     // Width of a visual line, in device units.
     double width(const QString& visual) const;
     // Glyphs placed but not drawn yet; many lines go out in one glyph run.
@@ -50,13 +51,8 @@ public:
         QList<QPointF> positions;
         std::vector<std::pair<QPointF, QString>> fallback;
     };
-    // Places a visual line inside `box` (device units), aligned horizontally
-    // by `alignment` and centred vertically.
-    void place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const QString& visual) const;
-    // Draws and empties the batch.
-    void flush(QPainter& painter, Batch& batch) const;
-
-private:
+    // A visual line turned into glyphs once, to be placed any number of
+    // times: runs of glyphs from the font, and runs the font lacks.
     struct Piece {
         bool raw = true;
         QString text;
@@ -64,6 +60,19 @@ private:
         QList<QPointF> positions;
         double width = 0;
     };
+    struct Shaped {
+        std::vector<Piece> pieces;
+        double width = 0;
+    };
+    Shaped shape(const QString& visual) const;
+    // Places a visual line inside `box` (device units), aligned horizontally
+    // by `alignment` and centred vertically.
+    void place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const QString& visual) const;
+    void place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const Shaped& line) const;
+    // Draws and empties the batch.
+    void flush(QPainter& painter, Batch& batch) const;
+
+private:
     struct Glyph {
         quint32 index = 0;
         double advance = 0;
@@ -71,6 +80,7 @@ private:
     std::vector<Piece> pieces(const QString& visual) const;
     Glyph glyph(char32_t c) const;
 
+    double point_size_;
     QFont font_;
     QRawFont raw_;
     QFontMetricsF metrics_;
