@@ -4,6 +4,10 @@
 
 #include <QPageSize>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
@@ -40,16 +44,31 @@ struct PdfDocument::Table {
     Row header;
     double header_height = 0;
     // Laid-out body cells by column and text: tables repeat their values
-    // (dates, areas, units, users), so each distinct text of a column is
-    // shaped and broken into lines once. A column of ever new values (the
-    // running number) would grow its map with the table, so a map that
-    // reaches CACHE_LIMIT starts afresh.
+    // (dates, areas, descriptions, units, users), so each distinct text of
+    // a column is shaped and broken into lines once. Number columns hold
+    // ever new values and are cheap to lay out, so they are not kept (in
+    // `scratch`); a map that reaches CACHE_LIMIT starts afresh, which
+    // bounds the memory of a column of mostly distinct texts.
     std::vector<std::unordered_map<std::string, Cell>> cache;
-    static constexpr std::size_t CACHE_LIMIT = 4096;
+    std::vector<Cell> scratch;
+    static constexpr std::size_t CACHE_LIMIT = 20000;
 };
 
 PdfDocument::PdfDocument(const std::filesystem::path& file_path, QPageLayout::Orientation orientation)
     : file_(QString::fromStdString(file_path.string())) {
+#ifdef __GLIBC__
+    // Qt's PDF engine takes two 10 MB buffers to compress every page. By
+    // default glibc maps such buffers afresh each time and returns the
+    // memory after every page, so each page pays for faulting it in again
+    // (a sixth of the time of a long report); keeping them in the heap
+    // costs a few tens of MB at most.
+    static const bool tuned = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)tuned;
+#endif
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(file_.errorString().toStdString() + ": " + file_path.string());
     writer_ = std::make_unique<QPdfWriter>(&file_);
@@ -104,19 +123,22 @@ void PdfDocument::image(const QImage& image, double width) {
 }
 
 const PdfDocument::Cell& PdfDocument::cell(std::size_t column, const std::string& text, const TextStyle& style) {
-    auto& cache = table_->cache[column];
-    if (const auto it = cache.find(text); it != cache.end()) return it->second;
-    if (cache.size() >= Table::CACHE_LIMIT) cache.clear();
-
     const TableLayout& layout = table_->layout;
-    const double inner = layout.widths[column] - 2 * layout.padding_h;
-    Cell cell;
-    cell.font = &line_font(style.size);
-    const QString logical = qstr(text);
     const bool whole = column < layout.whole.size() && layout.whole[column];
-    if (whole && !logical.isEmpty()) {
+    auto& cache = table_->cache[column];
+    if (!whole) {
+        if (const auto it = cache.find(text); it != cache.end()) return it->second;
+        if (cache.size() >= Table::CACHE_LIMIT) cache.clear();
+    }
+
+    const double inner = layout.widths[column] - 2 * layout.padding_h;
+    Cell& cell = whole ? table_->scratch[column] : cache[text];
+    cell.font = &line_font(style.size);
+    cell.lines.clear();
+    const QString logical = qstr(text);
+    if (whole) {
         // A number stays on one line: a smaller size until it fits.
-        const QString visual = shape_line(logical, starts_right_to_left(logical));
+        const QString visual = visual_line(logical);
         LineFont::Shaped line = cell.font->shape(visual);
         double size = style.size;
         while (line.width > inner * kUnit && size > 1) {
@@ -129,7 +151,7 @@ const PdfDocument::Cell& PdfDocument::cell(std::size_t column, const std::string
         for (const QString& line : layout_lines(logical, *cell.font, inner * kUnit, layout.widths[column] * kUnit))
             cell.lines.push_back(cell.font->shape(line));
     }
-    return cache.emplace(text, std::move(cell)).first->second;
+    return cell;
 }
 
 PdfDocument::Row PdfDocument::layout_row(const std::vector<std::string>& texts, const TextStyle& style) {
@@ -206,6 +228,7 @@ void PdfDocument::begin_table(const TableLayout& layout) {
     table_->width = std::accumulate(layout.widths.begin(), layout.widths.end(), 0.0);
     table_->x0 = (frame_width() - table_->width) / 2;
     table_->cache.resize(layout.widths.size());
+    table_->scratch.resize(layout.widths.size());
     // The header's cells are laid out once and kept apart from the body's.
     table_->header_cells.resize(layout.widths.size());
     for (std::size_t c = 0; c < layout.widths.size(); ++c) {

@@ -8,6 +8,8 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace report_generator {
@@ -72,6 +74,17 @@ QFont pdf_font(double point_size) {
     return font;
 }
 
+bool is_plain_ascii(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+QString visual_line(const QString& logical) {
+    // Plain ASCII (numbers, dates, codes) has no right-to-left character and
+    // nothing to join: its visual order is its logical order.
+    if (is_plain_ascii(logical)) return logical;
+    return shape_line(logical, starts_right_to_left(logical));
+}
+
 bool starts_right_to_left(const QString& text) {
     const std::u32string ucs = text.toStdU32String();
     const auto len = static_cast<FriBidiStrIndex>(ucs.size());
@@ -111,12 +124,15 @@ LineFont::LineFont(double point_size, QPaintDevice* device, double unit)
     : point_size_(point_size), font_(pdf_font(point_size)), metrics_(font_, device) {
     raw_ = QRawFont::fromFont(font_);
     raw_.setPixelSize(point_size * unit);
+    ascent_ = raw_.isValid() ? raw_.ascent() : metrics_.ascent();
+    descent_ = raw_.isValid() ? raw_.descent() : metrics_.descent();
 }
 
 LineFont::Glyph LineFont::glyph(char32_t c) const {
     const auto it = glyphs_.constFind(c);
     if (it != glyphs_.constEnd()) return *it;
     Glyph g;
+    g.in_font = raw_.isValid() && raw_.supportsCharacter(c);
     const QList<quint32> glyphs = raw_.glyphIndexesForString(QString::fromUcs4(&c, 1));
     if (!glyphs.isEmpty()) {
         g.index = glyphs.front();
@@ -131,11 +147,11 @@ std::vector<LineFont::Piece> LineFont::pieces(const QString& visual) const {
     std::vector<Piece> out;
     for (char32_t c : visual.toStdU32String()) {
         if (is_invisible_control(c)) continue;
-        const bool in_font = raw_.isValid() && raw_.supportsCharacter(c);
+        const Glyph g = glyph(c);
+        const bool in_font = g.in_font;
         if (out.empty() || out.back().raw != in_font) out.push_back({in_font, {}, {}, {}, 0});
         Piece& piece = out.back();
         if (in_font) {
-            const Glyph g = glyph(c);
             piece.glyphs.append(g.index);
             piece.positions.append(QPointF(piece.width, 0));
             piece.width += g.advance;
@@ -172,13 +188,15 @@ void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment, c
     double x = box.left();
     if (alignment & Qt::AlignRight) x = box.right() - total;
     else if (alignment & Qt::AlignHCenter) x = box.left() + (box.width() - total) / 2;
-    const double ascent = raw_.isValid() ? raw_.ascent() : metrics_.ascent();
-    const double descent = raw_.isValid() ? raw_.descent() : metrics_.descent();
-    const double baseline = box.top() + (box.height() - (ascent + descent)) / 2 + ascent;
+    // Glyphs go on whole device units (a tenth of a point in the PDF
+    // writers, far below what shows): the PDF engine then writes each
+    // position as a short integer, which makes long documents markedly
+    // smaller and faster to compress.
+    const double baseline = std::round(box.top() + (box.height() - (ascent_ + descent_)) / 2 + ascent_);
     for (const Piece& piece : parts) {
         if (piece.raw) {
             batch.glyphs.append(piece.glyphs);
-            for (const QPointF& p : piece.positions) batch.positions.append(QPointF(x + p.x(), baseline));
+            for (const QPointF& p : piece.positions) batch.positions.append(QPointF(std::round(x + p.x()), baseline));
         } else {
             batch.fallback.emplace_back(QPointF(x, baseline), piece.text);
         }
@@ -230,9 +248,9 @@ std::vector<QString> layout_lines(const QString& logical, const LineFont& font, 
                                   double hard_width) {
     std::vector<QString> lines;
     if (logical.isEmpty()) return lines;
-    const bool rtl = starts_right_to_left(logical);
+    const bool rtl = !is_plain_ascii(logical) && starts_right_to_left(logical);
 
-    const QString whole = shape_line(logical, rtl);
+    const QString whole = visual_line(logical);
     if (!logical.contains(QLatin1Char('\n')) && font.width(whole) <= max_width) {
         lines.push_back(whole);
         return lines;

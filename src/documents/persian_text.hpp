@@ -28,6 +28,11 @@ QFont pdf_font(double point_size);
 // direction. On a failure of the shaper the logical text comes back.
 QString shape_line(const QString& logical, bool rtl);
 
+// The whole text as one visual line, direction from its first strong
+// character.
+QString visual_line(const QString& logical);
+bool is_plain_ascii(const QString& text);
+
 // True when the first strong character of `text` is right-to-left.
 bool starts_right_to_left(const QString& text);
 
@@ -74,6 +79,7 @@ public:
 
 private:
     struct Glyph {
+        bool in_font = false;
         quint32 index = 0;
         double advance = 0;
     };
@@ -84,6 +90,8 @@ private:
     QFont font_;
     QRawFont raw_;
     QFontMetricsF metrics_;
+    double ascent_ = 0;
+    double descent_ = 0;
     mutable QHash<char32_t, Glyph> glyphs_;
 };
 

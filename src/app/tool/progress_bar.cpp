@@ -11,9 +11,13 @@ namespace {
 
 // 1234567 as "1,234,567".
 std::string grouped(std::int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    for (auto i = static_cast<std::ptrdiff_t>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-    return value < 0 ? "-" + digits : digits;
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string text = value < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
 }
 
 }  // namespace
@@ -37,14 +41,27 @@ std::string ProgressBar::line(std::int64_t done, std::int64_t total, double seco
     if (total > 0) {
         const double part = std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0);
         const int marks = static_cast<int>(part * width);
-        bar = "[" + std::string(static_cast<std::size_t>(marks), '#') +
-              std::string(static_cast<std::size_t>(width - marks), '.') + "] " +
-              std::to_string(static_cast<int>(part * 100)) + "% " + grouped(done) + " / " + grouped(total);
+        bar += '[';
+        bar.append(static_cast<std::size_t>(marks), '#');
+        bar.append(static_cast<std::size_t>(width - marks), '.');
+        bar += "] ";
+        bar += std::to_string(static_cast<int>(part * 100));
+        bar += "% ";
+        bar += grouped(done);
+        bar += " / ";
+        bar += grouped(total);
     } else {
-        bar = grouped(done);
+        bar += grouped(done);
     }
     const auto rate = seconds > 0 ? static_cast<std::int64_t>(static_cast<double>(done) / seconds) : 0;
-    return bar + " " + unit + "  " + grouped(rate) + " " + unit + "/s";
+    bar += ' ';
+    bar += unit;
+    bar += "  ";
+    bar += grouped(rate);
+    bar += ' ';
+    bar += unit;
+    bar += "/s";
+    return bar;
 }
 
 void ProgressBar::update(std::int64_t done, std::int64_t total, bool force) {
