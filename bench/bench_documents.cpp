@@ -10,12 +10,18 @@
 #include "documents/number_text.hpp"
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
+#include "store/report_stream.hpp"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
+#include <map>
 #include <set>
 #include <streambuf>
 
@@ -229,6 +235,71 @@ const Sheet& minutes_sheet() {
     return s;
 }
 
+// --- documents of growing size, streamed from the store --------------------
+
+// A range from the oldest report holding about `reports` reports (all of
+// them for the largest size), with the numbers of rows and groups in it.
+struct SizedRange {
+    std::string from, to;
+    std::int64_t reports = 0;
+    std::int64_t groups = 0;
+};
+
+const SizedRange& sized_range(long reports) {
+    static std::map<long, SizedRange> ranges;
+    auto it = ranges.find(reports);
+    if (it != ranges.end()) {
+        return it->second;
+    }
+    const Inputs& in = inputs();
+    SizedRange r{in.first_date, in.last_date, 0, 0};
+    if (reports < SEED_REPORTS) {
+        SQLite::Database db = database::get_connection();
+        SQLite::Statement st(db, "SELECT report_date FROM daily_reports ORDER BY report_date "
+                                 "LIMIT 1 OFFSET ?");
+        st.bind(1, static_cast<std::int64_t>(reports - 1));
+        if (st.executeStep()) {
+            r.to = st.getColumn(0).getString();
+        }
+    }
+    r.reports = database::count_reports_in_range(r.from, r.to);
+    r.groups = database::count_analytical_groups(r.from, r.to);
+    return ranges.emplace(reports, r).first->second;
+}
+
+// The writers as the tool runs them: the store's walk straight into the writer.
+void write_streamed(const std::string& writer, const SizedRange& r) {
+    report_generator::ReportSource rows{
+        [&r](const report_generator::ReportSource::Sink& sink) {
+            database::for_each_report_in_range(r.from, r.to, {}, sink);
+        },
+        r.reports};
+    report_generator::AnalyticalSource groups{
+        [&r](const report_generator::AnalyticalSource::Sink& sink) {
+            database::for_each_analytical_row(r.from, r.to, {}, sink);
+        },
+        r.groups};
+    if (writer == "generate_pdf_report") {
+        report_generator::generate_pdf_report(rows, "1399-01-01", "1403-12-29", out_file("sized.pdf"));
+    } else if (writer == "generate_excel_report") {
+        report_generator::generate_excel_report(rows, "1399-01-01", "1403-12-29", out_file("sized.xlsx"));
+    } else {
+        const auto summary = database::get_analytical_report_summary(r.from, r.to);
+        if (writer == "generate_analytical_pdf") {
+            report_generator::generate_analytical_pdf(groups, summary, "1399-01-01", "1403-12-29",
+                                                      out_file("sized-analytical.pdf"));
+        } else {
+            report_generator::generate_analytical_excel(groups, summary, "1399-01-01", "1403-12-29",
+                                                        out_file("sized-analytical.xlsx"));
+        }
+    }
+}
+
+// Rows a writer puts into its document for a range.
+std::int64_t rows_written(const std::string& writer, const SizedRange& r) {
+    return writer.find("analytical") != std::string::npos ? r.groups : r.reports;
+}
+
 // --- the steps -------------------------------------------------------------
 
 class NullBuffer : public std::streambuf {
@@ -299,7 +370,50 @@ std::vector<std::string> peak_rss_names() {
             "generate_meeting_excel"};
 }
 
+const std::vector<std::string>& sized_writers() {
+    static const std::vector<std::string> names = {"generate_pdf_report", "generate_excel_report",
+                                                   "generate_analytical_pdf", "generate_analytical_excel"};
+    return names;
+}
+
+const std::vector<long>& document_sizes() {
+    static const std::vector<long> sizes = {10'000, 100'000, SEED_REPORTS};
+    return sizes;
+}
+
+std::string sized_name(const std::string& writer, long reports) {
+    return "rows/" + writer + "/" + std::to_string(reports);
+}
+
+std::int64_t sized_rows(const std::string& writer, long reports) {
+    return rows_written(writer, sized_range(reports));
+}
+
 void register_document_benchmarks() {
+    // Each size once per writer; the largest runs only in a child process,
+    // where its time and peak resident size are taken together.
+    for (const std::string& writer : sized_writers()) {
+        for (const long reports : document_sizes()) {
+            const std::string name = sized_name(writer, reports);
+            peak_steps()[name] = [writer, reports] { write_streamed(writer, sized_range(reports)); };
+            if (reports == SEED_REPORTS) {
+                continue;
+            }
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [writer, reports](benchmark::State& state) {
+                                             const SizedRange& r = sized_range(reports);
+                                             for (auto _ : state) {
+                                                 write_streamed(writer, r);
+                                             }
+                                             state.counters["rows"] = static_cast<double>(rows_written(writer, r));
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(reports <= 10'000 ? 3 : 1)
+                ->ReportAggregatesOnly(true);
+        }
+    }
+
     for (const Step& step : steps()) {
         peak_steps()[step.name] = [step] {
             step.prepare();

@@ -28,6 +28,10 @@ namespace bench {
 void register_store_benchmarks();
 void register_document_benchmarks();
 std::vector<std::string> peak_rss_names();
+const std::vector<std::string>& sized_writers();
+const std::vector<long>& document_sizes();
+std::string sized_name(const std::string& writer, long reports);
+std::int64_t sized_rows(const std::string& writer, long reports);
 }  // namespace bench
 
 namespace {
@@ -44,7 +48,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") {
+            // The median of repeated runs, or the one run of a single repetition.
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!median && !(r.run_type == Run::RT_Iteration && r.repetitions <= 1)) {
                 continue;
             }
             Medians& m = medians[r.run_name.function_name];
@@ -119,6 +125,67 @@ void print_xlsx_ratios(const Collector& c) {
     }
 }
 
+// Time per row at each size, the largest measured alone in a child process
+// with its peak resident size. Judged on CPU time, as the ratios above.
+void print_sizes(const Collector& c, const char* self) {
+    std::printf("\nDocuments streamed from the store, by number of reports in the range (targets, "
+                "on CPU time: time per row does not grow with size, i.e. 1,000,000 within 1.3 x of "
+                "10,000; the PDF of 1,000,000 reports under 60 s; peak resident under 300 MB)\n");
+    std::printf("  %-26s %9s %9s %12s %12s %9s %9s %12s\n", "writer", "reports", "rows", "wall s", "cpu s",
+                "cpu us", "wall us", "peak MiB");
+    std::printf("  (rows: rows written; us: per report in the range)\n");
+    for (const std::string& writer : bench::sized_writers()) {
+        const long smallest = bench::document_sizes().front();
+        if (!c.medians.count(bench::sized_name(writer, smallest))) {
+            continue;  // filtered out of this run
+        }
+        double first_per_row = 0.0;
+        for (const long reports : bench::document_sizes()) {
+            const std::string name = bench::sized_name(writer, reports);
+            const auto rows = static_cast<double>(bench::sized_rows(writer, reports));
+            double wall = 0.0, cpu = 0.0;
+            std::string peak;
+            if (const auto it = c.medians.find(name); it != c.medians.end()) {
+                wall = it->second.wall / 1000.0;
+                cpu = it->second.cpu / 1000.0;
+            } else {
+                try {
+                    const bench::ChildRun run = bench::run_in_child(name, self);
+                    wall = run.wall;
+                    cpu = run.cpu;
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%.1f %s", run.peak_mib, run.peak_mib < 300 ? "ok" : "MISSED");
+                    peak = text;
+                } catch (const std::exception& e) {
+                    std::printf("  %-26s %9ld failed: %s\n", writer.c_str(), reports, e.what());
+                    continue;
+                }
+            }
+            // Per report in the range: the analytical writers' work grows
+            // with the reports their query groups, not with the groups.
+            const auto in_range = static_cast<double>(bench::sized_rows("generate_pdf_report", reports));
+            const double per_row = in_range > 0 ? cpu * 1e6 / in_range : 0.0;
+            if (first_per_row == 0.0) {
+                first_per_row = per_row;
+            }
+            std::string verdict;
+            if (reports == bench::document_sizes().back()) {
+                verdict = per_row <= 1.3 * first_per_row ? "  linear ok" : "  linear MISSED";
+                if (writer == "generate_pdf_report") {
+                    verdict += cpu < 60.0 ? ", under 60 s ok" : ", under 60 s MISSED";
+                }
+            }
+            std::printf("  %-26s %9ld %9.0f %12.2f %12.2f %9.1f %9.1f %12s%s\n", writer.c_str(), reports, rows, wall,
+                        cpu, per_row, in_range > 0 ? wall * 1e6 / in_range : 0.0, peak.c_str(), verdict.c_str());
+            std::fflush(stdout);
+        }
+    }
+    if (const auto it = c.medians.find("generate_pdf_report"); it != c.medians.end()) {
+        std::printf("  generate_pdf_report of 5000 rows: cpu %.1f ms, wall %.1f ms (target: under 720 ms) %s\n",
+                    it->second.cpu, it->second.wall, it->second.cpu < 720 ? "ok" : "MISSED");
+    }
+}
+
 void print_peak_rss(const Collector& c, const char* self) {
     std::printf("\nPeak resident size, each step alone in a fresh process (target well under "
                 "300 MB)\n");
@@ -165,5 +232,6 @@ int main(int argc, char** argv) {
     print_store_ratios(collector);
     print_xlsx_ratios(collector);
     print_peak_rss(collector, argv[0]);
+    print_sizes(collector, argv[0]);
     return 0;
 }

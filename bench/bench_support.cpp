@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -232,7 +233,7 @@ std::map<std::string, PeakStep>& peak_steps() {
     return steps;
 }
 
-double peak_rss_mib(const std::string& name, const char* self) {
+ChildRun run_in_child(const std::string& name, const char* self) {
     const fs::path report = cache_folder() / "out" / "peak-rss.txt";
     fs::create_directories(report.parent_path());
     const int rc = run_process({self, "--peak-rss", name}, report.c_str());
@@ -240,23 +241,31 @@ double peak_rss_mib(const std::string& name, const char* self) {
         throw std::runtime_error("peak-rss child failed: " + name);
     }
     double kib = 0.0;
-    std::ifstream(report) >> kib;
-    return kib / 1024.0;
+    ChildRun run;
+    std::ifstream(report) >> kib >> run.wall >> run.cpu;
+    run.peak_mib = kib / 1024.0;
+    return run;
 }
+
+double peak_rss_mib(const std::string& name, const char* self) { return run_in_child(name, self).peak_mib; }
 
 int peak_rss_child(const std::string& name) {
     const auto it = peak_steps().find(name);
     if (it == peak_steps().end()) {
         return 2;
     }
+    const auto wall_start = std::chrono::steady_clock::now();
+    const std::clock_t cpu_start = std::clock();
     it->second();
+    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     // The high-water mark of this process image. getrusage's ru_maxrss would
     // not do: Linux carries the spawning parent's peak across exec into it.
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("VmHWM:", 0) == 0) {
-            std::cout << std::stol(line.substr(6)) << std::endl;  // KiB
+            std::cout << std::stol(line.substr(6)) << " " << wall << " " << cpu << std::endl;  // KiB, s, s
             return 0;
         }
     }

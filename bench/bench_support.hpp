@@ -61,6 +61,13 @@ ShellTime psql_time(const std::string& sql);
 // resident size (VmHWM) in MiB. The child is this program run with
 // "--peak-rss NAME"; `peak_rss_child` runs the step there and prints it.
 double peak_rss_mib(const std::string& name, const char* self);
+// The same child run, with the step's own wall and CPU time in seconds.
+struct ChildRun {
+    double peak_mib = 0.0;
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+ChildRun run_in_child(const std::string& name, const char* self);
 using PeakStep = std::function<void()>;
 std::map<std::string, PeakStep>& peak_steps();
 int peak_rss_child(const std::string& name);

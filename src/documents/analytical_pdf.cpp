@@ -5,35 +5,23 @@
 #include "documents/number_text.hpp"
 #include "documents/pdf_document.hpp"
 #include "documents/persian_text.hpp"
+#include "documents/replace_file.hpp"
 
 namespace report_generator {
 
-void generate_analytical_pdf(const std::vector<database::AnalyticalRow>& reports,
-                             const std::optional<database::AnalyticalSummary>& summary,
-                             std::string_view start_date, std::string_view end_date,
-                             const std::filesystem::path& file_path, std::string_view area) {
-    using namespace detail;
-    font_setup();
+namespace {
 
+void write_analytical(const AnalyticalSource& reports, const std::optional<database::AnalyticalSummary>& summary,
+                      std::string_view start_date, std::string_view end_date,
+                      const std::filesystem::path& file_path, std::string_view area,
+                      const WriteProgress& progress) {
+    using namespace detail;
     TableLayout layout;
     layout.widths = {40, 100, 250, 80, 80, 100};
+    layout.whole = {true, false, false, false, true, true};
     layout.header = {"ردیف", "ناحیه", "شرح کار", "واحد", "تعداد ثبت", "مقدار کل"};
     layout.header_style = header_style();
     layout.cell_style = cell_style(8);
-
-    const QColor light(0xEC, 0xF0, 0xF1);
-    std::vector<TableRow> rows;
-    rows.reserve(reports.size() + 1);
-    double total = 0;
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-        const database::AnalyticalRow& r = reports[i];
-        total += r.total_quantity;
-        const std::string area_text = r.area && !r.area->empty() ? *r.area : "بدون ناحیه";
-        rows.push_back({{std::to_string(i + 1), area_text, r.description1, r.unit,
-                         std::to_string(r.report_count), number_text::thousands(r.total_quantity)},
-                        i % 2 == 0 ? light : QColor(Qt::white)});
-    }
-    rows.push_back({{"", "", "", "جمع کل:", "", number_text::thousands(total)}, light});
 
     std::string title = "گزارش تحلیلی پروژه - جمع‌بندی شرح کار";
     if (!area.empty()) title += " (ناحیه: " + std::string(area) + ")";
@@ -48,10 +36,50 @@ void generate_analytical_pdf(const std::vector<database::AnalyticalRow>& reports
                       custom_normal());
     }
     doc.space(14.4);
-    doc.table(layout, rows);
+    doc.begin_table(layout);
+
+    const QColor light(0xEC, 0xF0, 0xF1), white(Qt::white);
+    std::vector<std::string> cells(6);
+    double total = 0;
+    std::int64_t count = 0;
+    reports.each([&](const database::AnalyticalRow& r) {
+        total += r.total_quantity;
+        cells[0] = std::to_string(count + 1);
+        cells[1] = r.area && !r.area->empty() ? *r.area : "بدون ناحیه";
+        cells[2] = r.description1;
+        cells[3] = r.unit;
+        cells[4] = std::to_string(r.report_count);
+        cells[5] = number_text::thousands(r.total_quantity);
+        doc.table_row(cells, count % 2 == 0 ? light : white);
+        ++count;
+        progress.row_done(count, reports.total);
+    });
+    doc.table_row({"", "", "", "جمع کل:", "", number_text::thousands(total)}, light);
+
     doc.space(36);
     doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
     doc.finish();
+    progress.finished(count, reports.total);
+}
+
+}  // namespace
+
+void generate_analytical_pdf(const AnalyticalSource& reports,
+                             const std::optional<database::AnalyticalSummary>& summary,
+                             std::string_view start_date, std::string_view end_date,
+                             const std::filesystem::path& file_path, std::string_view area,
+                             const WriteProgress& progress) {
+    font_setup();
+    documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
+        write_analytical(reports, summary, start_date, end_date, temporary, area, progress);
+    });
+}
+
+void generate_analytical_pdf(const std::vector<database::AnalyticalRow>& reports,
+                             const std::optional<database::AnalyticalSummary>& summary,
+                             std::string_view start_date, std::string_view end_date,
+                             const std::filesystem::path& file_path, std::string_view area) {
+    generate_analytical_pdf(AnalyticalSource::of(reports), summary, start_date, end_date, file_path, area);
 }
 
 }  // namespace report_generator

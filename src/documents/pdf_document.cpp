@@ -4,8 +4,14 @@
 
 #include <QPageSize>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <cmath>
 #include <numeric>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace report_generator::detail {
 
@@ -26,11 +32,43 @@ TextStyle header_style() { return {9, 12, Qt::AlignHCenter, QColor(0xF5, 0xF5, 0
 TextStyle cell_style(double size) { return {size, 10, Qt::AlignHCenter, Qt::black, 0}; }
 
 struct PdfDocument::Cell {
-    std::vector<QString> lines;
+    const LineFont* font = nullptr;
+    std::vector<LineFont::Shaped> lines;
+};
+
+struct PdfDocument::Table {
+    TableLayout layout;
+    double x0 = 0;      // left edge, points
+    double width = 0;   // all columns together
+    std::vector<Cell> header_cells;
+    Row header;
+    double header_height = 0;
+    // Laid-out body cells by column and text: tables repeat their values
+    // (dates, areas, descriptions, units, users), so each distinct text of
+    // a column is shaped and broken into lines once. Number columns hold
+    // ever new values and are cheap to lay out, so they are not kept (in
+    // `scratch`); a map that reaches CACHE_LIMIT starts afresh, which
+    // bounds the memory of a column of mostly distinct texts.
+    std::vector<std::unordered_map<std::string, Cell>> cache;
+    std::vector<Cell> scratch;
+    static constexpr std::size_t CACHE_LIMIT = 20000;
 };
 
 PdfDocument::PdfDocument(const std::filesystem::path& file_path, QPageLayout::Orientation orientation)
     : file_(QString::fromStdString(file_path.string())) {
+#ifdef __GLIBC__
+    // Qt's PDF engine takes two 10 MB buffers to compress every page. By
+    // default glibc maps such buffers afresh each time and returns the
+    // memory after every page, so each page pays for faulting it in again
+    // (a sixth of the time of a long report); keeping them in the heap
+    // costs a few tens of MB at most.
+    static const bool tuned = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)tuned;
+#endif
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(file_.errorString().toStdString() + ": " + file_path.string());
     writer_ = std::make_unique<QPdfWriter>(&file_);
@@ -84,83 +122,170 @@ void PdfDocument::image(const QImage& image, double width) {
     y_ += height + 12;
 }
 
-std::vector<PdfDocument::Cell> PdfDocument::layout_row(const std::vector<std::string>& texts,
-                                                       const TableLayout& layout, const TextStyle& style,
-                                                       double padding_v, double* height) {
-    const LineFont& font = line_font(style.size);
-    std::vector<Cell> cells(layout.widths.size());
-    std::size_t most_lines = 1;
-    for (std::size_t c = 0; c < cells.size() && c < texts.size(); ++c) {
-        const double inner = layout.widths[c] - 2 * layout.padding_h;
-        // Tables repeat their values (dates, areas, units), so laid-out
-        // cells are kept by style, width and text.
-        const QString key = QString::number(style.size) + QLatin1Char('|') + QString::number(layout.widths[c]) +
-                            QLatin1Char('|') + qstr(texts[c]);
-        auto cached = layouts_.constFind(key);
-        if (cached == layouts_.constEnd())
-            cached = layouts_.insert(key, layout_lines(qstr(texts[c]), font, inner * kUnit, layout.widths[c] * kUnit));
-        cells[c].lines = *cached;
-        most_lines = std::max(most_lines, cells[c].lines.size());
+const PdfDocument::Cell& PdfDocument::cell(std::size_t column, const std::string& text, const TextStyle& style) {
+    const TableLayout& layout = table_->layout;
+    const bool whole = column < layout.whole.size() && layout.whole[column];
+    auto& cache = table_->cache[column];
+    if (!whole) {
+        if (const auto it = cache.find(text); it != cache.end()) return it->second;
+        if (cache.size() >= Table::CACHE_LIMIT) cache.clear();
     }
-    *height = static_cast<double>(most_lines) * style.leading + 2 * padding_v;
-    return cells;
+
+    const double inner = layout.widths[column] - 2 * layout.padding_h;
+    Cell& cell = whole ? table_->scratch[column] : cache[text];
+    cell.font = &line_font(style.size);
+    cell.lines.clear();
+    const QString logical = qstr(text);
+    if (whole) {
+        // A number stays on one line: a smaller size until it fits.
+        const QString visual = visual_line(logical);
+        LineFont::Shaped line = cell.font->shape(visual);
+        double size = style.size;
+        while (line.width > inner * kUnit && size > 1) {
+            size = std::max(1.0, std::min(size - 0.25, std::floor(size * inner * kUnit / line.width * 4) / 4));
+            cell.font = &line_font(size);
+            line = cell.font->shape(visual);
+        }
+        cell.lines.push_back(std::move(line));
+    } else {
+        for (const QString& line : layout_lines(logical, *cell.font, inner * kUnit, layout.widths[column] * kUnit))
+            cell.lines.push_back(cell.font->shape(line));
+    }
+    return cell;
 }
 
-void PdfDocument::draw_row(const std::vector<Cell>& cells, const TableLayout& layout, double x0,
-                           double height, const QColor& fill, const TextStyle& style) {
+PdfDocument::Row PdfDocument::layout_row(const std::vector<std::string>& texts, const TextStyle& style) {
+    static const Cell empty;
+    Row row(table_->layout.widths.size(), &empty);
+    for (std::size_t c = 0; c < row.size() && c < texts.size(); ++c)
+        if (!texts[c].empty()) row[c] = &cell(c, texts[c], style);
+    return row;
+}
+
+std::size_t PdfDocument::line_count(const Row& row) const {
+    std::size_t most = 1;
+    for (const Cell* c : row) most = std::max(most, c->lines.size());
+    return most;
+}
+
+void PdfDocument::draw_row(const Row& row, std::size_t first, std::size_t last, double padding_v,
+                           const QColor& fill, const TextStyle& style, bool centred) {
     // The fill first, then the grid over it, then the texts. The grid is
     // drawn as the row's own lines: its top and bottom and one line at every
     // column edge.
-    const double width = std::accumulate(layout.widths.begin(), layout.widths.end(), 0.0);
+    const TableLayout& layout = table_->layout;
+    const double height = static_cast<double>(last - first) * style.leading + 2 * padding_v;
+    const double x0 = table_->x0;
     const double top = y_ * kUnit;
     const double bottom = (y_ + height) * kUnit;
-    if (fill.isValid()) painter_.fillRect(QRectF(x0 * kUnit, top, width * kUnit, bottom - top), fill);
-    QList<QLineF> grid{QLineF(x0 * kUnit, top, (x0 + width) * kUnit, top),
-                       QLineF(x0 * kUnit, bottom, (x0 + width) * kUnit, bottom)};
+    if (fill.isValid()) painter_.fillRect(QRectF(x0 * kUnit, top, table_->width * kUnit, bottom - top), fill);
+    QList<QLineF> grid{QLineF(x0 * kUnit, top, (x0 + table_->width) * kUnit, top),
+                       QLineF(x0 * kUnit, bottom, (x0 + table_->width) * kUnit, bottom)};
     double x = x0;
-    for (std::size_t c = 0; c <= cells.size(); ++c) {
+    for (std::size_t c = 0; c <= row.size(); ++c) {
         grid.append(QLineF(x * kUnit, top, x * kUnit, bottom));
-        if (c < cells.size()) x += layout.widths[c];
+        if (c < row.size()) x += layout.widths[c];
     }
     painter_.setPen(QPen(QColor(0xBD, 0xC3, 0xC7), 0.5 * kUnit, Qt::SolidLine, Qt::SquareCap));
     painter_.drawLines(grid);
 
+    // Cells in the style's own size share one glyph run; a number set
+    // smaller goes out in its own.
     const LineFont& font = line_font(style.size);
     painter_.setPen(style.colour);
     LineFont::Batch batch;
     x = x0;
-    for (std::size_t c = 0; c < cells.size(); x += layout.widths[c], ++c) {
-        const auto& lines = cells[c].lines;
-        double top = y_ + (height - static_cast<double>(lines.size()) * style.leading) / 2;
-        for (const QString& line : lines) {
-            font.place(batch,
-                       QRectF((x + layout.padding_h) * kUnit, top * kUnit,
-                              (layout.widths[c] - 2 * layout.padding_h) * kUnit, style.leading * kUnit),
-                       style.alignment, line);
-            top += style.leading;
+    for (std::size_t c = 0; c < row.size(); x += layout.widths[c], ++c) {
+        const Cell& cell = *row[c];
+        const std::size_t end = std::min(last, cell.lines.size());
+        if (first >= end) continue;
+        LineFont::Batch own;
+        LineFont::Batch& into = cell.font == &font ? batch : own;
+        double line_top = y_ + padding_v;
+        if (centred) line_top = y_ + (height - static_cast<double>(end - first) * style.leading) / 2;
+        for (std::size_t i = first; i < end; ++i) {
+            cell.font->place(into,
+                             QRectF((x + layout.padding_h) * kUnit, line_top * kUnit,
+                                    (layout.widths[c] - 2 * layout.padding_h) * kUnit, style.leading * kUnit),
+                             style.alignment, cell.lines[i]);
+            line_top += style.leading;
         }
+        if (&into == &own) cell.font->flush(painter_, own);
     }
     font.flush(painter_, batch);
     y_ += height;
 }
 
-void PdfDocument::table(const TableLayout& layout, const std::vector<TableRow>& rows) {
-    const double total = std::accumulate(layout.widths.begin(), layout.widths.end(), 0.0);
-    const double x0 = (frame_width() - total) / 2;
-    double header_height = 0;
-    const auto header = layout_row(layout.header, layout, layout.header_style, layout.header_padding_v, &header_height);
+void PdfDocument::draw_header() {
+    const std::size_t lines = line_count(table_->header);
+    draw_row(table_->header, 0, lines, table_->layout.header_padding_v, table_->layout.header_fill,
+             table_->layout.header_style, true);
+}
 
-    if (y_ + header_height > page_height_ && y_ > 0) new_page();
-    draw_row(header, layout, x0, header_height, layout.header_fill, layout.header_style);
-    for (const TableRow& row : rows) {
-        double height = 0;
-        const auto cells = layout_row(row.cells, layout, layout.cell_style, layout.padding_v, &height);
-        if (y_ + height > page_height_ && y_ > header_height) {
-            new_page();
-            draw_row(header, layout, x0, header_height, layout.header_fill, layout.header_style);
-        }
-        draw_row(cells, layout, x0, height, row.fill, layout.cell_style);
+void PdfDocument::begin_table(const TableLayout& layout) {
+    table_ = std::make_unique<Table>();
+    table_->layout = layout;
+    table_->width = std::accumulate(layout.widths.begin(), layout.widths.end(), 0.0);
+    table_->x0 = (frame_width() - table_->width) / 2;
+    table_->cache.resize(layout.widths.size());
+    table_->scratch.resize(layout.widths.size());
+    // The header's cells are laid out once and kept apart from the body's.
+    table_->header_cells.resize(layout.widths.size());
+    for (std::size_t c = 0; c < layout.widths.size(); ++c) {
+        Cell& cell = table_->header_cells[c];
+        cell.font = &line_font(layout.header_style.size);
+        const double inner = layout.widths[c] - 2 * layout.padding_h;
+        if (c < layout.header.size())
+            for (const QString& line :
+                 layout_lines(qstr(layout.header[c]), *cell.font, inner * kUnit, layout.widths[c] * kUnit))
+                cell.lines.push_back(cell.font->shape(line));
+        table_->header.push_back(&cell);
     }
+    table_->header_height =
+        static_cast<double>(line_count(table_->header)) * layout.header_style.leading + 2 * layout.header_padding_v;
+
+    if (y_ + table_->header_height > page_height_ && y_ > 0) new_page();
+    draw_header();
+}
+
+void PdfDocument::table_row(const std::vector<std::string>& cells, const QColor& fill) {
+    const TableLayout& layout = table_->layout;
+    const TextStyle& style = layout.cell_style;
+    const Row row = layout_row(cells, style);
+    const std::size_t lines = line_count(row);
+    const double height = static_cast<double>(lines) * style.leading + 2 * layout.padding_v;
+    const double room = page_height_ - table_->header_height;  // below the header on a fresh page
+    if (y_ + height <= page_height_) {
+        draw_row(row, 0, lines, layout.padding_v, fill, style, true);
+        return;
+    }
+    if (height <= room || y_ + layout.padding_v * 2 + style.leading > page_height_) {
+        new_page();
+        draw_header();
+        if (height <= room) {
+            draw_row(row, 0, lines, layout.padding_v, fill, style, true);
+            return;
+        }
+    }
+    // Taller than a page: the row's lines continue page after page, each
+    // part under the repeated header, every cell's lines from the top.
+    std::size_t first = 0;
+    while (first < lines) {
+        const double fits = std::floor((page_height_ - y_ - 2 * layout.padding_v) / style.leading);
+        const std::size_t count = static_cast<std::size_t>(std::max(1.0, fits));
+        const std::size_t last = std::min(lines, first + count);
+        draw_row(row, first, last, layout.padding_v, fill, style, false);
+        first = last;
+        if (first < lines) {
+            new_page();
+            draw_header();
+        }
+    }
+}
+
+void PdfDocument::table(const TableLayout& layout, const std::vector<TableRow>& rows) {
+    begin_table(layout);
+    for (const TableRow& row : rows) table_row(row.cells, row.fill);
 }
 
 void PdfDocument::finish() {

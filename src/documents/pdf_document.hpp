@@ -1,7 +1,11 @@
 #pragma once
 // A flowing PDF document drawn with QPainter: paragraphs and tables that
 // break over pages, the table header repeated at the top of every page.
-// Every measure here is in points; texts are logical UTF-8.
+// Every measure here is in points; texts are logical UTF-8. Everything is
+// painted as it comes and each page goes to the file when the next starts,
+// so the memory held does not grow with the document: a table is fed one
+// row at a time (begin_table, then table_row for each row). A row taller
+// than a page continues on the next page under the repeated header.
 
 #include <QColor>
 #include <QFile>
@@ -37,6 +41,9 @@ TextStyle cell_style(double size);
 
 struct TableLayout {
     std::vector<double> widths;
+    // Columns whose texts are numbers: never broken over lines; a number
+    // wider than its column is set in a smaller size until it fits.
+    std::vector<bool> whole;
     std::vector<std::string> header;
     TextStyle header_style;
     TextStyle cell_style;
@@ -65,22 +72,31 @@ public:
     // An image centred on the page, `width` points wide.
     void image(const QImage& image, double width);
     void table(const TableLayout& layout, const std::vector<TableRow>& rows);
+    // Starts a table (drawing its header row); rows follow with table_row.
+    void begin_table(const TableLayout& layout);
+    void table_row(const std::vector<std::string>& cells, const QColor& fill);
     // Ends the last page and closes the file; throws when writing failed.
     void finish();
 
 private:
     struct Cell;
+    struct Table;
+    using Row = std::vector<const Cell*>;
     double frame_width() const;
     void new_page();
-    std::vector<Cell> layout_row(const std::vector<std::string>& texts, const TableLayout& layout,
-                                 const TextStyle& style, double padding_v, double* height);
-    void draw_row(const std::vector<Cell>& cells, const TableLayout& layout, double x0, double height,
-                  const QColor& fill, const TextStyle& style);
+    const Cell& cell(std::size_t column, const std::string& text, const TextStyle& style);
+    Row layout_row(const std::vector<std::string>& texts, const TextStyle& style);
+    std::size_t line_count(const Row& row) const;
+    // Draws lines [first, last) of the row's cells; `centred` centres each
+    // cell's lines in the row's height, otherwise they start at its top.
+    void draw_row(const Row& row, std::size_t first, std::size_t last, double padding_v, const QColor& fill,
+                  const TextStyle& style, bool centred);
+    void draw_header();
 
     const LineFont& line_font(double size);
 
     std::map<double, std::unique_ptr<LineFont>> fonts_;
-    QHash<QString, std::vector<QString>> layouts_;
+    std::unique_ptr<Table> table_;
     QFile file_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;

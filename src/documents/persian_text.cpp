@@ -10,6 +10,7 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace report_generator {
@@ -97,6 +98,17 @@ QFont pdf_font(double point_size) {
     return font;
 }
 
+bool is_plain_ascii(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+QString visual_line(const QString& logical) {
+    // Plain ASCII (numbers, dates, codes) has no right-to-left character and
+    // nothing to join: its visual order is its logical order.
+    if (is_plain_ascii(logical)) return logical;
+    return shape_line(logical, starts_right_to_left(logical));
+}
+
 bool starts_right_to_left(const QString& text) {
     const std::u32string ucs = text.toStdU32String();
     const auto len = static_cast<FriBidiStrIndex>(ucs.size());
@@ -147,9 +159,12 @@ bool is_invisible_control(char32_t c) {
 }  // namespace
 
 LineFont::LineFont(double point_size, QPaintDevice* device, double unit)
-    : font_(pdf_font(point_size)), metrics_(font_, device), pixel_size_(point_size * unit) {
+    : point_size_(point_size), font_(pdf_font(point_size)), metrics_(font_, device),
+      pixel_size_(point_size * unit) {
     raw_ = QRawFont::fromFont(font_);
     raw_.setPixelSize(pixel_size_);
+    ascent_ = raw_.isValid() ? raw_.ascent() : metrics_.ascent();
+    descent_ = raw_.isValid() ? raw_.descent() : metrics_.descent();
     const QString symbols = font_state().symbol_family;
     if (!symbols.isEmpty()) {
         QFont font(symbols);
@@ -207,16 +222,28 @@ double LineFont::width(const QString& visual) const {
     return w;
 }
 
+LineFont::Shaped LineFont::shape(const QString& visual) const {
+    Shaped line;
+    line.pieces = pieces(visual);
+    for (const Piece& piece : line.pieces) line.width += piece.width;
+    return line;
+}
+
 void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const QString& visual) const {
-    const std::vector<Piece> parts = pieces(visual);
-    double total = 0;
-    for (const Piece& piece : parts) total += piece.width;
+    place(batch, box, alignment, shape(visual));
+}
+
+void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const Shaped& line) const {
+    const std::vector<Piece>& parts = line.pieces;
+    const double total = line.width;
     double x = box.left();
     if (alignment & Qt::AlignRight) x = box.right() - total;
     else if (alignment & Qt::AlignHCenter) x = box.left() + (box.width() - total) / 2;
-    const double ascent = raw_.isValid() ? raw_.ascent() : metrics_.ascent();
-    const double descent = raw_.isValid() ? raw_.descent() : metrics_.descent();
-    const double baseline = box.top() + (box.height() - (ascent + descent)) / 2 + ascent;
+    // Glyphs go on whole device units (a tenth of a point in the PDF
+    // writers, far below what shows): the PDF engine then writes each
+    // position as a short integer, which makes long documents markedly
+    // smaller and faster to compress.
+    const double baseline = std::round(box.top() + (box.height() - (ascent_ + descent_)) / 2 + ascent_);
     for (const Piece& piece : parts) {
         if (piece.source == Source::painter) {
             batch.fallback.emplace_back(QPointF(x, baseline), piece.text);
@@ -224,7 +251,7 @@ void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment, c
             const bool main = piece.source == Source::main;
             (main ? batch.glyphs : batch.symbol_glyphs).append(piece.glyphs);
             auto& positions = main ? batch.positions : batch.symbol_positions;
-            for (const QPointF& p : piece.positions) positions.append(QPointF(x + p.x(), baseline));
+            for (const QPointF& p : piece.positions) positions.append(QPointF(std::round(x + p.x()), baseline));
         }
         x += piece.width;
     }
@@ -298,9 +325,9 @@ std::vector<QString> layout_lines(const QString& logical, const LineFont& font, 
                                   double hard_width) {
     std::vector<QString> lines;
     if (logical.isEmpty()) return lines;
-    const bool rtl = starts_right_to_left(logical);
+    const bool rtl = !is_plain_ascii(logical) && starts_right_to_left(logical);
 
-    const QString whole = shape_line(logical, rtl);
+    const QString whole = visual_line(logical);
     if (!logical.contains(QLatin1Char('\n')) && font.width(whole) <= max_width) {
         lines.push_back(whole);
         return lines;

@@ -49,6 +49,11 @@ QFont pdf_font(double point_size);
 // direction. On a failure of the shaper the logical text comes back.
 QString shape_line(const QString& logical, bool rtl);
 
+// The whole text as one visual line, direction from its first strong
+// character.
+QString visual_line(const QString& logical);
+bool is_plain_ascii(const QString& text);
+
 // True when the first strong character of `text` is right-to-left.
 bool starts_right_to_left(const QString& text);
 
@@ -65,6 +70,7 @@ public:
     // `unit` is the number of device units per point of `device`.
     LineFont(double point_size, QPaintDevice* device, double unit);
 
+    double point_size() const { return point_size_; }
     // Width of a visual line, in device units.
     double width(const QString& visual) const;
     // Glyphs placed but not drawn yet; many lines go out in one glyph run.
@@ -75,14 +81,11 @@ public:
         QList<QPointF> symbol_positions;
         std::vector<std::pair<QPointF, QString>> fallback;
     };
-    // Places a visual line inside `box` (device units), aligned horizontally
-    // by `alignment` and centred vertically.
-    void place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const QString& visual) const;
-    // Draws and empties the batch.
-    void flush(QPainter& painter, Batch& batch) const;
-
-private:
+    // Where a character's glyph comes from: the text font, the symbol font,
+    // or a picture drawn through the painter.
     enum class Source { main, symbols, painter };
+    // A visual line turned into glyphs once, to be placed any number of
+    // times: runs of glyphs from one source each.
     struct Piece {
         Source source = Source::main;
         QString text;
@@ -90,6 +93,19 @@ private:
         QList<QPointF> positions;
         double width = 0;
     };
+    struct Shaped {
+        std::vector<Piece> pieces;
+        double width = 0;
+    };
+    Shaped shape(const QString& visual) const;
+    // Places a visual line inside `box` (device units), aligned horizontally
+    // by `alignment` and centred vertically.
+    void place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const QString& visual) const;
+    void place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const Shaped& line) const;
+    // Draws and empties the batch.
+    void flush(QPainter& painter, Batch& batch) const;
+
+private:
     struct Glyph {
         quint32 index = 0;
         double advance = 0;
@@ -101,11 +117,14 @@ private:
     // resolution, kept for reuse.
     const QImage& picture(const QString& text, const QColor& colour) const;
 
+    double point_size_;
     QFont font_;
     QRawFont raw_;
     QRawFont symbols_;
     QFontMetricsF metrics_;
     double pixel_size_;
+    double ascent_ = 0;
+    double descent_ = 0;
     mutable QHash<char32_t, Glyph> glyphs_;
     mutable QHash<QString, QImage> pictures_;
 };

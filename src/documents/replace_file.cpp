@@ -1,5 +1,7 @@
 #include "documents/replace_file.hpp"
 
+#include "documents/row_source.hpp"
+
 #include <stdexcept>
 #include <system_error>
 
@@ -18,9 +20,15 @@ void write_replacing(const fs::path& target, const std::function<void(const fs::
     std::error_code error;
     try {
         write(temporary);
+    } catch (const Cancelled&) {
+        fs::remove(temporary, error);
+        throw;
     } catch (const std::exception& failure) {
         fs::remove(temporary, error);
         throw std::runtime_error("cannot write " + utf8(target) + ": " + failure.what());
+    } catch (...) {
+        fs::remove(temporary, error);
+        throw;
     }
     fs::rename(temporary, target, error);
     if (error) {

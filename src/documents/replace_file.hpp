@@ -12,7 +12,8 @@ std::string utf8(const std::filesystem::path& path);
 
 // Calls `write` with a temporary path in the target's folder, then moves the
 // written file onto `target`, replacing any file there. On any failure the
-// temporary file is removed and std::runtime_error is thrown.
+// temporary file is removed and std::runtime_error is thrown; a Cancelled
+// (row_source.hpp) passes through unchanged.
 void write_replacing(const std::filesystem::path& target,
                      const std::function<void(const std::filesystem::path&)>& write);
 

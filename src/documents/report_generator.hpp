@@ -1,10 +1,16 @@
 #pragma once
 // Date-range and analytical report documents (PDF and XLSX), and the Persian
-// text handling of the PDFs. The writers take their rows from the caller,
-// build the whole document in memory and write the file at the end. They
-// throw std::runtime_error (with the underlying writer's message) on failure.
-// The PDF writers need a QGuiApplication (or QApplication) to exist.
+// text handling of the PDFs. The writers take their rows from the caller as
+// a stream (see row_source.hpp) and write each row as it arrives, in bounded
+// memory: the PDF page by page, the XLSX row by row. Each writes a temporary
+// file beside the target and puts it in the target's place only when it is
+// complete. They throw std::runtime_error (with the underlying writer's
+// message) on failure and documents_io::Cancelled when stopped; either way
+// an existing target is left untouched. The list forms are for callers that
+// hold their rows already. The PDF writers need a QGuiApplication (or
+// QApplication) to exist.
 
+#include "documents/row_source.hpp"
 #include "store/records.hpp"
 
 #include <filesystem>
@@ -27,6 +33,27 @@ const FontSetup& font_setup();
 // from logical to visual order (one paragraph, direction from the first
 // strong character).
 std::string reshape_persian_text(std::string_view text);
+
+using ReportSource = documents_io::RowSource<database::ReportRow>;
+using AnalyticalSource = documents_io::RowSource<database::AnalyticalRow>;
+using documents_io::WriteProgress;
+
+void generate_pdf_report(const ReportSource& reports, std::string_view start_date,
+                         std::string_view end_date, const std::filesystem::path& file_path,
+                         std::string_view area = {}, const WriteProgress& progress = {});
+void generate_excel_report(const ReportSource& reports, std::string_view start_date,
+                           std::string_view end_date, const std::filesystem::path& file_path,
+                           std::string_view area = {}, const WriteProgress& progress = {});
+void generate_analytical_pdf(const AnalyticalSource& reports,
+                             const std::optional<database::AnalyticalSummary>& summary,
+                             std::string_view start_date, std::string_view end_date,
+                             const std::filesystem::path& file_path, std::string_view area = {},
+                             const WriteProgress& progress = {});
+void generate_analytical_excel(const AnalyticalSource& reports,
+                               const std::optional<database::AnalyticalSummary>& summary,
+                               std::string_view start_date, std::string_view end_date,
+                               const std::filesystem::path& file_path, std::string_view area = {},
+                               const WriteProgress& progress = {});
 
 void generate_pdf_report(const std::vector<database::ReportRow>& reports,
                          std::string_view start_date, std::string_view end_date,

@@ -3,13 +3,16 @@
 
 #include "calendar/date_utils.hpp"
 #include "documents/persian_text.hpp"
+#include "documents/replace_file.hpp"
 #include "documents/xlsx_book.hpp"
 
 namespace report_generator {
 
-void generate_excel_report(const std::vector<database::ReportRow>& reports, std::string_view start_date,
-                           std::string_view end_date, const std::filesystem::path& file_path,
-                           std::string_view area) {
+namespace {
+
+void write_report(const ReportSource& reports, std::string_view start_date, std::string_view end_date,
+                  const std::filesystem::path& file_path, std::string_view area,
+                  const WriteProgress& progress) {
     detail::XlsxBook book(file_path, "گزارش روزانه پروژه");
     book.widths({6, 18, 18, 18, 18, 18, 30, 12, 14, 18, 16, 20});
 
@@ -24,11 +27,12 @@ void generate_excel_report(const std::vector<database::ReportRow>& reports, std:
     for (int c = 0; c < 12; ++c) book.text(2, c, headers[c], book.header);
 
     double total = 0;
+    std::int64_t count = 0;
     int row = 3;
-    for (std::size_t i = 0; i < reports.size(); ++i, ++row) {
-        const database::ReportRow& r = reports[i];
+    reports.each([&](const database::ReportRow& r) {
         total += r.quantity;
-        book.number(row, 0, static_cast<double>(i + 1), book.body);
+        ++count;
+        book.number(row, 0, static_cast<double>(count), book.body);
         book.text(row, 1, date_utils::to_jalali_display(r.report_date), book.body);
         book.text(row, 2, r.area.value_or(""), book.body);
         book.text(row, 3, r.main, book.body);
@@ -40,7 +44,9 @@ void generate_excel_report(const std::vector<database::ReportRow>& reports, std:
         book.text(row, 9, r.contract_no, book.body);
         book.text(row, 10, r.user_id, book.body);
         book.text(row, 11, r.remark.value_or(""), book.body);
-    }
+        ++row;
+        progress.row_done(count, reports.total);
+    });
 
     // The SUM carries its computed value, so that a viewer that does not
     // recalculate on opening still shows the total.
@@ -50,8 +56,25 @@ void generate_excel_report(const std::vector<database::ReportRow>& reports, std:
                                 total);
     ++row;
     book.text(row, 6, "تعداد کل گزارش‌ها:", book.total);
-    book.number(row, 7, static_cast<double>(reports.size()), book.total);
+    book.number(row, 7, static_cast<double>(count), book.total);
     book.save();
+    progress.finished(count, reports.total);
+}
+
+}  // namespace
+
+void generate_excel_report(const ReportSource& reports, std::string_view start_date, std::string_view end_date,
+                           const std::filesystem::path& file_path, std::string_view area,
+                           const WriteProgress& progress) {
+    documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
+        write_report(reports, start_date, end_date, temporary, area, progress);
+    });
+}
+
+void generate_excel_report(const std::vector<database::ReportRow>& reports, std::string_view start_date,
+                           std::string_view end_date, const std::filesystem::path& file_path,
+                           std::string_view area) {
+    generate_excel_report(ReportSource::of(reports), start_date, end_date, file_path, area);
 }
 
 }  // namespace report_generator

@@ -16,7 +16,11 @@ void solid_fill(lxw_format* fmt, lxw_color_t rgb) {
 
 XlsxBook::XlsxBook(const std::filesystem::path& file_path, const std::string& sheet_title)
     : path_(file_path) {
-    book_ = workbook_new(file_path.string().c_str());
+    // Constant memory: each row goes to a temporary file as soon as the next
+    // one starts, so rows must be written in order (the writers do).
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    book_ = workbook_new_opt(file_path.string().c_str(), &options);
     if (!book_) throw std::runtime_error("cannot create the workbook: " + file_path.string());
     sheet_ = workbook_add_worksheet(book_, sheet_title.c_str());
     if (!sheet_) throw std::runtime_error("cannot add the worksheet " + sheet_title);

@@ -1,6 +1,8 @@
 #pragma once
 // A libxlsxwriter workbook with the shared styles of the report workbooks.
-// Every text goes in as a string cell; the file is written by save().
+// Every text goes in as a string cell; the file is written by save(). The
+// book keeps only the current row in memory, so cells are written row after
+// row, each row left to right.
 
 #include <xlsxwriter.h>
 

@@ -4,6 +4,7 @@
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
 #include "ui/bidi_text.hpp"
+#include "store/report_stream.hpp"
 #include "ui/date_range_form.hpp"
 #include "ui/message_box.hpp"
 #include "ui/report_texts.hpp"
@@ -86,10 +87,13 @@ void ReportDialog::generate(Format format) {
         const QString area_choice = area_combo_->currentText();
         const std::string area = area_choice == ALL_AREAS ? std::string() : utf8(area_choice);
 
-        const std::vector<database::ReportRow> rows =
-            area.empty() ? database::get_reports_by_date_range(start_g, end_g)
-                         : database::get_reports_by_date_range_with_area(start_g, end_g, area);
-        if (rows.empty()) {
+        // The rows go from the store to the writer one at a time.
+        report_generator::ReportSource rows;
+        rows.total = database::count_reports_in_range(start_g, end_g, area);
+        rows.each = [&](const report_generator::ReportSource::Sink& sink) {
+            database::for_each_report_in_range(start_g, end_g, area, sink);
+        };
+        if (rows.total == 0) {
             MessageBox::error(this, QStringLiteral("خطا"),
                               QStringLiteral("❌ هیچ گزارشی در این بازه زمانی یافت نشد!"));
             return;

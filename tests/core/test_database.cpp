@@ -1,6 +1,7 @@
 #include "app/core/config.hpp"
 #include "store/database.hpp"
 #include "store/store_internal.hpp"
+#include "store/report_stream.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -451,6 +452,57 @@ TEST_P(Store, AnalyticalRowsPutMissingAreasFirst) {
     EXPECT_EQ(empty.total_areas, 0);
     EXPECT_FALSE(empty.total_quantity.has_value());
     EXPECT_TRUE(get_analytical_report("2025-01-01", "2024-01-01").empty());
+}
+
+TEST_P(Store, WalksGiveTheListsRowsInOrderAndStopWhenTheVisitorThrows) {
+    save_daily_report(report("2024-03-21", "B", "d2", 4));
+    save_daily_report(report("2024-03-20", "A", "d1", 1));
+    save_daily_report(report("2024-03-20", "A", "d1", 2.5));
+    save_daily_report(report("2024-03-22", "", "d3", 3));
+    save_daily_report(report("2024-03-19", "A", "d1", 9));
+    {
+        sql::Database db = get_connection();
+        db.exec("UPDATE daily_reports SET area = NULL WHERE description1 = 'd3'");
+    }
+    struct Range {
+        const char* from;
+        const char* to;
+        const char* area;
+    };
+    for (const Range& r : {Range{"2024-03-20", "2024-03-22", ""}, Range{"2024-03-20", "2024-03-22", "A"},
+                           Range{"2024-01-01", "2024-12-31", ""}, Range{"2024-03-23", "2024-03-20", ""}}) {
+        SCOPED_TRACE(std::string(r.from) + " " + r.to + " " + r.area);
+        std::vector<std::int64_t> walked;
+        for_each_report_in_range(r.from, r.to, r.area, [&](const ReportRow& row) { walked.push_back(row.id); });
+        std::vector<std::int64_t> listed;
+        for (const ReportRow& row : get_reports_by_date_range_with_area(r.from, r.to, r.area))
+            listed.push_back(row.id);
+        EXPECT_EQ(walked, listed);
+        EXPECT_EQ(count_reports_in_range(r.from, r.to, r.area), static_cast<std::int64_t>(listed.size()));
+
+        std::vector<AnalyticalRow> groups;
+        for_each_analytical_row(r.from, r.to, r.area, [&](const AnalyticalRow& row) { groups.push_back(row); });
+        const auto expected = get_analytical_report(r.from, r.to, r.area);
+        ASSERT_EQ(groups.size(), expected.size());
+        EXPECT_EQ(count_analytical_groups(r.from, r.to, r.area), static_cast<std::int64_t>(expected.size()));
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            EXPECT_EQ(groups[i].area, expected[i].area);
+            EXPECT_EQ(groups[i].description1, expected[i].description1);
+            EXPECT_EQ(groups[i].report_count, expected[i].report_count);
+            EXPECT_DOUBLE_EQ(groups[i].total_quantity, expected[i].total_quantity);
+        }
+    }
+
+    // A visitor that throws ends the walk, and the database is free again.
+    int seen = 0;
+    EXPECT_THROW(for_each_report_in_range("2024-01-01", "2024-12-31", "",
+                                          [&](const ReportRow&) {
+                                              if (++seen == 2) throw std::runtime_error("stop");
+                                          }),
+                 std::runtime_error);
+    EXPECT_EQ(seen, 2);
+    save_daily_report(report("2024-03-23", "A", "d1", 1));
+    EXPECT_EQ(count_reports_in_range("2024-01-01", "2024-12-31"), 6);
 }
 
 TEST_P(Store, MinutesNumbersRunOverAllAreasFromTheLastRecordedHeader) {

@@ -1,3 +1,4 @@
+#include "documents/pdf_document.hpp"
 #include "documents/report_generator.hpp"
 #include "support/test_support.hpp"
 
@@ -9,7 +10,10 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -74,12 +78,11 @@ Workbook read_xlsx(const fs::path& file) {
     const auto workbook = parse(test_support::zip_entry(file, "xl/workbook.xml"));
     book.sheet_name = workbook.select_node("//sheet").node().attribute("name").value();
 
+    // Texts are either shared (a workbook written with a string table) or
+    // inline (written row by row); both read back as "s".
     std::vector<std::string> strings;
-    // The document must outlive the loop: a temporary one would be freed
-    // before the first string is read.
-    const auto shared = parse(test_support::zip_entry(file, "xl/sharedStrings.xml"));
-    for (const auto& si : shared.select_nodes("//si"))
-        strings.push_back(si.node().child("t").text().get());
+    if (const auto shared = test_support::find_zip_entry(file, "xl/sharedStrings.xml"))
+        for (const auto& si : parse(*shared).select_nodes("//si")) strings.push_back(si.node().child("t").text().get());
 
     const auto styles = parse(test_support::zip_entry(file, "xl/styles.xml"));
     std::vector<pugi::xml_node> fonts, fills, xfs;
@@ -116,6 +119,9 @@ Workbook read_xlsx(const fs::path& file) {
         } else if (t == "s") {
             cell.type = "s";
             cell.text = strings.at(node.child("v").text().as_uint());
+        } else if (t == "inlineStr") {
+            cell.type = "s";
+            cell.text = node.child("is").child("t").text().get();
         } else if (node.child("v")) {
             cell.type = "n";
             cell.text = node.child("v").text().get();
@@ -187,28 +193,53 @@ QString line_with(const QString& layer, const char* phrase) {
 }
 
 // Words of the first page with their boxes (points from the top left).
-struct Word {
+struct PageWord {
     std::string text;
     double x_min, y_min, x_max, y_max;
 };
-std::vector<Word> pdf_words(const fs::path& file) {
+std::vector<PageWord> first_page_words(const fs::path& file) {
     const std::string html = run_command("pdftotext -f 1 -l 1 -bbox '" + file.string() + "' -");
     const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-    std::vector<Word> words;
+    std::vector<PageWord> words;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
         words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
     return words;
 }
 
 // The topmost (or the lowest) word matching `pattern`.
-Word word_matching(const std::vector<Word>& words, const std::string& pattern, bool lowest = false) {
-    const Word* found = nullptr;
-    for (const Word& w : words)
+PageWord word_matching(const std::vector<PageWord>& words, const std::string& pattern, bool lowest = false) {
+    const PageWord* found = nullptr;
+    for (const PageWord& w : words)
         if (std::regex_match(w.text, std::regex(pattern)) &&
             (!found || (lowest ? w.y_min > found->y_min : w.y_min < found->y_min)))
             found = &w;
     if (!found) throw std::runtime_error("no word " + pattern);
     return *found;
+}
+
+// One word of the text layer with its box in points from the page's top
+// left corner.
+struct Word {
+    QString text;
+    int page = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+std::vector<Word> pdf_words(const fs::path& file) {
+    const QString html = QString::fromStdString(run_command("pdftotext -bbox '" + file.string() + "' -"));
+    static const QRegularExpression word_re(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    std::vector<Word> words;
+    int page = 0;
+    for (const QString& part : html.split(QStringLiteral("<page "))) {
+        for (auto it = word_re.globalMatch(part); it.hasNext();) {
+            const auto m = it.next();
+            words.push_back({m.captured(5), page, m.captured(1).toDouble(), m.captured(2).toDouble(),
+                             m.captured(3).toDouble(), m.captured(4).toDouble()});
+        }
+        ++page;
+    }
+    return words;
 }
 
 // ---- rows ----
@@ -533,20 +564,20 @@ TEST_F(ReportDocuments, PdfsDrawTheChartSymbolAndKeepDatesInOrder) {
     EXPECT_NE(images.find(" image "), std::string::npos) << images;
     for (const fs::path& pdf : {file, range_report}) {
         SCOPED_TRACE(pdf.filename().string());
-        const auto words = pdf_words(pdf);
+        const auto words = first_page_words(pdf);
         // The range line reads right to left: the start date right of the
         // end date, each whole; the time line's date stands left of its time.
         EXPECT_LT(word_matching(words, "1402-05-31").x_max, word_matching(words, "1402-05-01").x_min);
-        const Word date = word_matching(words, R"(\d{4}-\d{2}-\d{2})", true);
-        const Word time = word_matching(words, R"(\d{2}:\d{2}:\d{2})", true);
+        const PageWord date = word_matching(words, R"(\d{4}-\d{2}-\d{2})", true);
+        const PageWord time = word_matching(words, R"(\d{2}:\d{2}:\d{2})", true);
         EXPECT_NEAR(date.y_min, time.y_min, 1);
         EXPECT_LT(date.x_max, time.x_min);
     }
-    const auto words = pdf_words(file);
+    const auto words = first_page_words(file);
 
     // The summary line begins with the chart symbol, at the right margin
     // (842 - 40 pt): ink must lie there on the line of the summary's total.
-    const Word total = word_matching(words, "1,234.50");
+    const PageWord total = word_matching(words, "1,234.50");
     run_command("pdftoppm -png -r 72 -f 1 -l 1 -singlefile '" + file.string() + "' '" + (dir_ / "s").string() + "'");
     const QImage page(QString::fromStdString((dir_ / "s.png").string()));
     int ink = 0;
@@ -565,6 +596,195 @@ TEST_F(ReportDocuments, AnalyticalPdfTotalsRowIsLightGrey) {
     const auto seen = fills_down(file, 110, {0x2C3E50, 0xECF0F1, 0xFFFFFF}, dir_.path());
     const std::vector<QRgb> expected = {0xFFFFFF, 0x2C3E50, 0xECF0F1, 0xFFFFFF, 0xECF0F1, 0xFFFFFF};
     EXPECT_EQ(seen, expected);
+}
+
+// ---- streams, progress, cancel and the replaced target ----
+
+using report_generator::AnalyticalSource;
+using report_generator::ReportSource;
+
+// Each writer over a stream of rows, by the kind of file.
+struct StreamWriter {
+    const char* name;
+    std::function<void(const ReportSource&, const AnalyticalSource&, const fs::path&,
+                       const documents_io::WriteProgress&)>
+        write;
+};
+
+std::vector<StreamWriter> stream_writers() {
+    return {
+        {"report.pdf",
+         [](const ReportSource& r, const AnalyticalSource&, const fs::path& f, const documents_io::WriteProgress& p) {
+             report_generator::generate_pdf_report(r, "a", "b", f, {}, p);
+         }},
+        {"report.xlsx",
+         [](const ReportSource& r, const AnalyticalSource&, const fs::path& f, const documents_io::WriteProgress& p) {
+             report_generator::generate_excel_report(r, "a", "b", f, {}, p);
+         }},
+        {"analytical.pdf",
+         [](const ReportSource&, const AnalyticalSource& a, const fs::path& f, const documents_io::WriteProgress& p) {
+             report_generator::generate_analytical_pdf(a, std::nullopt, "a", "b", f, {}, p);
+         }},
+        {"analytical.xlsx",
+         [](const ReportSource&, const AnalyticalSource& a, const fs::path& f, const documents_io::WriteProgress& p) {
+             report_generator::generate_analytical_excel(a, std::nullopt, "a", "b", f, {}, p);
+         }},
+    };
+}
+
+void write_file(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> folder_listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ReportDocuments, AFailureOrCancelMidWriteLeavesTheOldFileAndNoTemporary) {
+    const std::string old_bytes = "the document written before\n";
+    for (const StreamWriter& writer : stream_writers()) {
+        for (const bool cancel_it : {false, true}) {
+            SCOPED_TRACE(std::string(writer.name) + (cancel_it ? " cancelled" : " failing"));
+            const fs::path folder = dir_ / (std::string(writer.name) + (cancel_it ? ".c" : ".f"));
+            fs::create_directories(folder);
+            const fs::path target = folder / writer.name;
+            write_file(target, old_bytes);
+
+            std::atomic<bool> cancel{false};
+            documents_io::WriteProgress progress;
+            progress.cancel = &cancel;
+            // Ten rows; before the fourth the disk "fails" or the user cancels.
+            auto walk = [&](const auto& sink, const auto& row) {
+                for (int i = 0; i < 10; ++i) {
+                    if (i == 3 && !cancel_it) throw std::runtime_error("disk full");
+                    if (i == 3) cancel = true;
+                    sink(row);
+                }
+            };
+            const ReportSource reports{[&](const ReportSource::Sink& sink) { walk(sink, report_row(1)); }, 10};
+            const AnalyticalSource groups{
+                [&](const AnalyticalSource::Sink& sink) { walk(sink, analytical_row("x", 1, 1)); }, 10};
+            if (cancel_it) {
+                EXPECT_THROW(writer.write(reports, groups, target, progress), documents_io::Cancelled);
+            } else {
+                try {
+                    writer.write(reports, groups, target, progress);
+                    ADD_FAILURE() << "no error";
+                } catch (const std::runtime_error& e) {
+                    EXPECT_NE(std::string(e.what()).find("disk full"), std::string::npos) << e.what();
+                }
+            }
+            EXPECT_EQ(test_support::read_file(target), old_bytes);
+            EXPECT_EQ(folder_listing(folder), std::vector<std::string>{writer.name});
+        }
+    }
+}
+
+TEST_F(ReportDocuments, StreamedWritersReportProgressAndReplaceTheTarget) {
+    for (const StreamWriter& writer : stream_writers()) {
+        SCOPED_TRACE(writer.name);
+        const fs::path target = dir_ / writer.name;
+        write_file(target, "old");
+        std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+        documents_io::WriteProgress progress;
+        progress.report = [&](std::int64_t done, std::int64_t total) { reports.emplace_back(done, total); };
+        // 600 rows from a walk that does not know its total.
+        const ReportSource rows{[](const ReportSource::Sink& sink) {
+                                    for (int i = 0; i < 600; ++i) sink(report_row(i));
+                                }};
+        const AnalyticalSource groups{[](const AnalyticalSource::Sink& sink) {
+                                          for (int i = 0; i < 600; ++i) sink(analytical_row("x", i, 1));
+                                      }};
+        writer.write(rows, groups, target, progress);
+        const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{256, -1}, {512, -1}, {600, -1}};
+        EXPECT_EQ(reports, expected);
+        EXPECT_NE(test_support::read_file(target), "old");
+    }
+    EXPECT_EQ(read_xlsx(dir_ / "report.xlsx").at("H605").text, "600");
+    EXPECT_EQ(read_xlsx(dir_ / "analytical.xlsx").at("A603").text, "600");
+    EXPECT_TRUE(line_with(pdf_text(dir_ / "report.pdf"), "تعداد کل گزارش‌ها").contains("600"));
+    EXPECT_EQ(folder_listing(dir_.path()), (std::vector<std::string>{"analytical.pdf", "analytical.xlsx", "report.pdf",
+                                                               "report.xlsx"}));
+}
+
+// ---- PDF rows that do not fit ----
+
+TEST_F(ReportDocuments, ARowTallerThanAPageContinuesOnTheNextPagesInsideTheMargins) {
+    auto tall = report_row(3);
+    std::string remark;
+    for (int i = 1; i <= 600; ++i) remark += "word" + std::to_string(i) + " ";
+    tall.remark = remark;
+    const fs::path file = dir_ / "tall.pdf";
+    report_generator::generate_pdf_report({report_row(1), tall, report_row(2, "پس از ردیف بلند")}, "a", "b", file);
+
+    const int pages = pdf_pages(file);
+    ASSERT_GE(pages, 2);
+    const std::vector<Word> words = pdf_words(file);
+    std::set<QString> texts;
+    for (const Word& w : words) {
+        texts.insert(w.text);
+        // A4 portrait, margins 40 pt at the sides and 50 pt at top and bottom.
+        EXPECT_GE(w.x0, 40 - 1) << w.text.toStdString() << " page " << w.page;
+        EXPECT_LE(w.x1, 595.3 - 40 + 1) << w.text.toStdString() << " page " << w.page;
+        EXPECT_GE(w.y0, 50 - 2) << w.text.toStdString() << " page " << w.page;
+        EXPECT_LE(w.y1, 841.9 - 50 + 2) << w.text.toStdString() << " page " << w.page;
+    }
+    for (int i = 1; i <= 600; ++i) EXPECT_TRUE(texts.count(QStringLiteral("word%1").arg(i))) << i;
+    // Every page starts its table with the header, the tall row's other
+    // cells stand on its first page, and the next row follows it.
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        expect_words(pdf_text(file, page), "ردیف تاریخ Remark");
+    }
+    expect_words(pdf_text(file, 1), "بتن ریزی مترمکعب 3.0");
+    expect_words(pdf_text(file, pages), "پس از ردیف بلند");
+}
+
+TEST_F(ReportDocuments, NumbersAreNeverBrokenButSetSmallerToFitTheirColumn) {
+    auto big = report_row(1234567.891);
+    auto bigger = report_row(98765432109.25);
+    const fs::path file = dir_ / "numbers.pdf";
+    report_generator::generate_pdf_report({big, bigger}, "a", "b", file);
+    // The quantity column: 40 + (515.3 - 500) / 2 + 325 .. + 35 pt.
+    const double left = 40 + (595.3 - 80 - 500) / 2 + 325;
+    int found = 0;
+    for (const Word& w : pdf_words(file)) {
+        if (w.text == QStringLiteral("1234567.891") || w.text == QStringLiteral("98765432109.25")) {
+            ++found;
+            EXPECT_GE(w.x0, left) << w.text.toStdString();
+            EXPECT_LE(w.x1, left + 35) << w.text.toStdString();
+        }
+    }
+    EXPECT_EQ(found, 2);
+
+    // Running numbers from 100,000 in a 20 pt column, through the table itself.
+    report_generator::font_setup();
+    const fs::path table = dir_ / "table.pdf";
+    {
+        report_generator::detail::PdfDocument doc(table, QPageLayout::Portrait);
+        report_generator::detail::TableLayout layout;
+        layout.widths = {20, 60};
+        layout.whole = {true};
+        layout.header = {"ردیف", "شرح"};
+        layout.header_style = report_generator::detail::header_style();
+        layout.cell_style = report_generator::detail::cell_style(7);
+        doc.begin_table(layout);
+        for (const char* n : {"99999", "100000", "999999", "1000000"}) doc.table_row({n, "x"}, Qt::white);
+        doc.finish();
+    }
+    const double x0 = 40 + (595.3 - 80 - 80) / 2;
+    std::set<QString> numbers;
+    for (const Word& w : pdf_words(table)) {
+        if (w.text.front().isDigit()) {
+            numbers.insert(w.text);
+            EXPECT_GE(w.x0, x0) << w.text.toStdString();
+            EXPECT_LE(w.x1, x0 + 20) << w.text.toStdString();
+        }
+    }
+    EXPECT_EQ(numbers, (std::set<QString>{"99999", "100000", "999999", "1000000"}));
 }
 
 TEST_F(ReportDocuments, UnwritableTargetThrowsTheWritersError) {

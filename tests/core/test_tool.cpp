@@ -348,6 +348,8 @@ TEST_P(ToolOnSeededFolder, EachDocumentCommandWritesAReadableFile) {
         const ToolRun run = tool(args);
         ASSERT_EQ(run.status, 0) << c.file << "\n" << run.err;
         EXPECT_NE(run.out.find(file.string()), std::string::npos) << run.out;
+        // Standard error is a file here, not a terminal: no progress bar.
+        EXPECT_EQ(run.err.find("/s"), std::string::npos) << run.err;
         if (c.file.ends_with(".pdf")) {
             const std::string content = pdf_text(file);
             EXPECT_NE(content.find(c.expected), std::string::npos) << c.file << "\n" << content;
@@ -355,6 +357,19 @@ TEST_P(ToolOnSeededFolder, EachDocumentCommandWritesAReadableFile) {
             EXPECT_TRUE(test_support::find_zip_entry(file, c.expected)) << c.file;
         }
     }
+}
+
+TEST_P(ToolOnSeededFolder, DocumentsShowAProgressBarOnATerminal) {
+    // script(1) gives the tool a terminal and copies what it shows.
+    const fs::path file = out_ / "bar.xlsx";
+    const std::string command = ::quoted((config::get_base_path() / "daily-report-tool").string()) +
+                                " --folder " + ::quoted(folder_->path().string()) + " report xlsx --from " +
+                                WHOLE_FROM + " --to " + WHOLE_TO + " --out " + ::quoted(file.string());
+    const std::string shown =
+        test_support::run_command("script -qec " + ::quoted(command) + " /dev/null </dev/null");
+    EXPECT_NE(shown.find("100% 600 / 600 rows"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("rows/s"), std::string::npos) << shown;
+    EXPECT_TRUE(fs::exists(file));
 }
 
 TEST_P(ToolOnSeededFolder, MinutesRecordTheirHeaderOncePerNumber) {

@@ -99,7 +99,9 @@ struct Workbook {
 
 inline Workbook read_xlsx(const std::filesystem::path& path) {
     const std::string workbook_xml = test_support::zip_entry(path, "xl/workbook.xml");
-    const std::string shared_xml = test_support::zip_entry(path, "xl/sharedStrings.xml");
+    // A workbook written row by row has inline strings and no string table.
+    const std::string shared_xml =
+        test_support::find_zip_entry(path, "xl/sharedStrings.xml").value_or("<sst/>");
     const std::string sheet_xml = test_support::zip_entry(path, "xl/worksheets/sheet1.xml");
 
     Workbook out;

@@ -4,12 +4,15 @@
 
 #include "app/tool/tool_commands.hpp"
 
+#include "app/tool/progress_bar.hpp"
+
 #include "calendar/date_utils.hpp"
 #include "documents/excel_importer.hpp"
 #include "documents/meeting_generator.hpp"
 #include "documents/minutes.hpp"
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
+#include "store/report_stream.hpp"
 
 
 #include <QGuiApplication>
@@ -133,40 +136,53 @@ int run_import_catalogue(const Args& args) {
 int run_report(const Args& args) {
     const RangeRequest r = range_request(args, "pdf", "xlsx");
     open_program_folder(args);
-    const std::vector<database::ReportRow> rows =
-        database::get_reports_by_date_range_with_area(r.from, r.to, r.area);
-    if (rows.empty()) {
+    // The rows go from the store to the writer one at a time.
+    report_generator::ReportSource rows;
+    rows.total = database::count_reports_in_range(r.from, r.to, r.area);
+    if (rows.total == 0) {
         throw Failure("❌ هیچ گزارشی در این بازه زمانی یافت نشد!");
     }
+    rows.each = [&r](const report_generator::ReportSource::Sink& sink) {
+        database::for_each_report_in_range(r.from, r.to, r.area, sink);
+    };
+    ProgressBar bar("rows");
     if (r.format == "pdf") {
         const auto app = make_gui_application();
-        report_generator::generate_pdf_report(rows, r.from_text, r.to_text, r.out, r.area);
+        report_generator::generate_pdf_report(rows, r.from_text, r.to_text, r.out, r.area,
+                                              bar.progress());
     } else {
-        report_generator::generate_excel_report(rows, r.from_text, r.to_text, r.out, r.area);
+        report_generator::generate_excel_report(rows, r.from_text, r.to_text, r.out, r.area,
+                                                bar.progress());
     }
-    report_written("report", r.out, rows.size(), "rows");
+    bar.finish();
+    report_written("report", r.out, static_cast<std::size_t>(rows.total), "rows");
     return 0;
 }
 
 int run_analytical(const Args& args) {
     const RangeRequest r = range_request(args, "pdf", "xlsx");
     open_program_folder(args);
-    const std::vector<database::AnalyticalRow> rows =
-        database::get_analytical_report(r.from, r.to, r.area);
-    if (rows.empty()) {
+    report_generator::AnalyticalSource rows;
+    rows.total = database::count_analytical_groups(r.from, r.to, r.area);
+    if (rows.total == 0) {
         throw Failure("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!");
     }
+    rows.each = [&r](const report_generator::AnalyticalSource::Sink& sink) {
+        database::for_each_analytical_row(r.from, r.to, r.area, sink);
+    };
     const std::optional<database::AnalyticalSummary> summary =
         database::get_analytical_report_summary(r.from, r.to, r.area);
+    ProgressBar bar("groups");
     if (r.format == "pdf") {
         const auto app = make_gui_application();
         report_generator::generate_analytical_pdf(rows, summary, r.from_text, r.to_text, r.out,
-                                                  r.area);
+                                                  r.area, bar.progress());
     } else {
         report_generator::generate_analytical_excel(rows, summary, r.from_text, r.to_text, r.out,
-                                                    r.area);
+                                                    r.area, bar.progress());
     }
-    report_written("analytical report", r.out, rows.size(), "groups");
+    bar.finish();
+    report_written("analytical report", r.out, static_cast<std::size_t>(rows.total), "groups");
     return 0;
 }
 
