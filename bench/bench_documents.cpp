@@ -254,8 +254,8 @@ const SizedRange& sized_range(long reports) {
     const Inputs& in = inputs();
     SizedRange r{in.first_date, in.last_date, 0, 0};
     if (reports < SEED_REPORTS) {
-        SQLite::Database db = database::get_connection();
-        SQLite::Statement st(db, "SELECT report_date FROM daily_reports ORDER BY report_date "
+        sql::Database db = database::get_connection();
+        sql::Statement st(db, "SELECT report_date FROM daily_reports ORDER BY report_date "
                                  "LIMIT 1 OFFSET ?");
         st.bind(1, static_cast<std::int64_t>(reports - 1));
         if (st.executeStep()) {

@@ -13,7 +13,6 @@
 namespace database {
 using internal::bind_text;
 using internal::is_constraint_error;
-using internal::is_unique_violation;
 using internal::optional_text_of;
 using internal::text_of;
 

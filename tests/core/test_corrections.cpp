@@ -37,15 +37,16 @@ ReportRecord record(const std::string& date, const std::string& area, double qua
     return r;
 }
 
-std::int64_t last_report_id() {
+std::int64_t single_number(const std::string& statement) {
     sql::Database db = get_connection();
-    return db.execAndGet("SELECT MAX(id) FROM daily_reports").getInt64();
+    sql::Statement st(db, statement);
+    st.executeStep();
+    return st.getColumn(0).getInt64();
 }
 
-std::int64_t count(const std::string& table) {
-    sql::Database db = get_connection();
-    return db.execAndGet("SELECT COUNT(*) FROM " + table).getInt64();
-}
+std::int64_t last_report_id() { return single_number("SELECT MAX(id) FROM daily_reports"); }
+
+std::int64_t count(const std::string& table) { return single_number("SELECT COUNT(*) FROM " + table); }
 
 const Actor VIEWER{3, 0};
 const Actor USER{2, 1};

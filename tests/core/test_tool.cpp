@@ -4,6 +4,9 @@
 #include "support/test_support.hpp"
 
 #include "store/sql_backend.hpp"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 #include <QString>
 #include <xlsxwriter.h>
