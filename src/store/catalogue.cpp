@@ -133,6 +133,7 @@ ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items) {
             }
         }
     }
+    internal::replace_contract_quantities(db, items);
     tx.commit();
 
     const std::string rule(60, '=');

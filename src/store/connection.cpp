@@ -66,6 +66,13 @@ constexpr const char* USERS_TABLE = R"(CREATE TABLE IF NOT EXISTS users (
     created_at TEXT NOT NULL
 ))";
 
+// The contract quantity of a catalogue description, in the catalogue's unit;
+// replaced together with the catalogue.
+constexpr const char* CONTRACT_QUANTITIES_TABLE = R"(CREATE TABLE IF NOT EXISTS contract_quantities (
+    description1 TEXT PRIMARY KEY,
+    contract_quantity REAL NOT NULL
+))";
+
 }  // namespace
 
 namespace {
@@ -89,7 +96,7 @@ SQLite::Database get_connection() {
 void create_tables() {
     SQLite::Database db = get_connection();
     for (const char* sql : {AREAS_TABLE, PROJECT_ITEMS_TABLE, DAILY_REPORTS_TABLE,
-                            MEETING_REPORTS_TABLE, USERS_TABLE}) {
+                            MEETING_REPORTS_TABLE, USERS_TABLE, CONTRACT_QUANTITIES_TABLE}) {
         db.exec(sql);
     }
 }

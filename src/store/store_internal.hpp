@@ -11,8 +11,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace SQLite {
+class Database;
+}
+
+namespace database {
+struct ProjectItem;
+}
 
 namespace database::internal {
+
+// Replaces the stored contract quantities by those of `items`, inside the
+// caller's transaction on `db`; a description's first item counts, as in
+// the catalogue.
+void replace_contract_quantities(SQLite::Database& db, const std::vector<ProjectItem>& items);
 
 // Binds a text parameter.
 inline void bind_text(SQLite::Statement& st, int index, std::string_view text) {

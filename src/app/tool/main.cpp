@@ -35,6 +35,14 @@ Commands:
       --previous and from --start to --end. The number defaults to the
       proposed one, the date to today, the edit number to 0. The minutes
       header is recorded once per number.
+  progress pdf|xlsx|png --from J --to J [--area A] [--group TEXT] --out FILE
+      Progress against the contract quantities: per work description and
+      unit the contract quantity, the quantities executed before and in the
+      range, percent complete, the average daily rate and the forecast date
+      of completion. --group keeps the reports whose main group or either
+      sub-group is TEXT. pdf: the table and the charts; xlsx: the table and
+      a bar chart of percent complete; png: the cumulative chart of all
+      lines summed when they share a unit, else of the first line.
   backup FILE
       Write a consistent copy of the database to FILE (which must not exist),
       also while the program runs, and check the copy's integrity.
@@ -54,6 +62,7 @@ const std::map<std::string, Command>& commands() {
         {"seed", tool::run_seed},         {"import-catalogue", tool::run_import_catalogue},
         {"report", tool::run_report},     {"analytical", tool::run_analytical},
         {"minutes", tool::run_minutes},   {"backup", tool::run_backup},
+        {"progress", tool::run_progress},
     };
     return table;
 }

@@ -28,6 +28,7 @@ int run_import_catalogue(const Args& args);
 int run_report(const Args& args);
 int run_analytical(const Args& args);
 int run_minutes(const Args& args);
+int run_progress(const Args& args);
 int run_backup(const Args& args);
 
 // Thrown for an expected failure whose message is already complete for the
