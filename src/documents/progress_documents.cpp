@@ -125,10 +125,11 @@ void generate_progress_excel(const progress::ProgressReport& report,
         chart_series_set_fill(series, &fill);
         chart_title_set_name(chart, "درصد پیشرفت هر شرح کار");
         chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
-        chart_axis_set_name(chart->y_axis, "درصد");
-        chart_axis_set_min(chart->y_axis, 0);
+        // In a bar chart x is the value axis and y the category axis.
+        chart_axis_set_name(chart->x_axis, "درصد");
+        chart_axis_set_min(chart->x_axis, 0);
         // Bars in the order of the table, the first at the top.
-        chart_axis_set_reverse(chart->x_axis);
+        chart_axis_set_reverse(chart->y_axis);
         lxw_chart_options options = {};
         options.x_scale = 2.2;
         options.y_scale = std::max(1.0, 0.25 * static_cast<double>(report.lines.size()) / 3);

@@ -8,6 +8,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QHorizontalStackedBarSeries>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -30,7 +31,7 @@ const QColor CONTRACT_LINE(0xE7, 0x4C, 0x3C);
 // Long descriptions are cut so that the bars keep their room.
 QString short_label(const std::string& text) {
     const QString label = qs(text);
-    return label.size() > 45 ? label.left(44) + QStringLiteral("…") : label;
+    return label.size() > 32 ? label.left(31) + QStringLiteral("…") : label;
 }
 
 QChart* new_chart(const QString& title) {
@@ -39,7 +40,7 @@ QChart* new_chart(const QString& title) {
     chart->setTitleFont(style::nazanin(12, true));
     chart->legend()->setFont(style::nazanin(10));
     chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setBackgroundBrush(Qt::white);
+    chart->setBackgroundVisible(false);
     chart->setAnimationOptions(QChart::NoAnimation);
     return chart;
 }
@@ -48,6 +49,8 @@ void style_axis(QAbstractAxis* axis, const QString& title = {}) {
     axis->setLabelsFont(style::nazanin(9));
     axis->setTitleFont(style::nazanin(10, true));
     if (!title.isEmpty()) axis->setTitleText(title);
+    // Descriptions and dates are worth their room; the plot gives way.
+    axis->setTruncateLabels(false);
 }
 
 // A value axis from 0 to a round number above `top`.
@@ -86,9 +89,11 @@ QChart* percent_chart(const progress::ProgressReport& report) {
         // Two units of one description are two bars; the unit tells them apart.
         label += QStringLiteral(" (%1)").arg(qs(line.unit));
         while (categories.contains(label)) label += QChar(0x200C);
-        categories << label;
-        *going << (line.complete ? 0.0 : *line.percent);
-        *done << (line.complete ? *line.percent : 0.0);
+        // Bar categories run from the bottom up: prepend to keep the
+        // table's first line at the top.
+        categories.prepend(label);
+        going->insert(0, line.complete ? 0.0 : *line.percent);
+        done->insert(0, line.complete ? *line.percent : 0.0);
         top = std::max(top, *line.percent);
     }
     if (categories.isEmpty()) {
@@ -106,12 +111,11 @@ QChart* percent_chart(const progress::ProgressReport& report) {
     auto* names = new QBarCategoryAxis();
     names->append(categories);
     style_axis(names);
-    names->setReverse(true);  // the table's first line at the top
     chart->addAxis(names, Qt::AlignRight);
     series->attachAxis(names);
 
     auto* percent = value_axis(top, QStringLiteral("درصد پیشرفت"));
-    percent->setLabelFormat(QStringLiteral("%.0f٪"));
+    percent->setLabelFormat(QStringLiteral("%.0f%%"));
     percent->setReverse(true);  // bars grow from the right
     chart->addAxis(percent, Qt::AlignBottom);
     series->attachAxis(percent);
@@ -164,7 +168,7 @@ QChart* cumulative_chart(const progress::ProgressLine& line, const progress::Pro
     auto* days = new QCategoryAxis();
     days->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     days->setRange(0, last_day);
-    const int steps = std::min(6, last_day);
+    const int steps = std::min(4, last_day);
     for (int i = 0; i <= steps; ++i) {
         const int day = static_cast<int>(std::lround(static_cast<double>(last_day) * i / steps));
         days->append(qs(progress::jalali_after(report.start_date, day)), day);
@@ -190,10 +194,12 @@ QChart* weekly_chart(const progress::ProgressLine& line, const progress::Progres
     set->setColor(BLUE_BAR);
     QStringList labels;
     double top = 0;
-    for (const progress::WeekTotal& w : weeks) {
-        labels << qs(w.label);
-        *set << w.quantity;
-        top = std::max(top, w.quantity);
+    // Categories run left to right; the weeks are given latest first so
+    // that time runs from the right.
+    for (auto w = weeks.rbegin(); w != weeks.rend(); ++w) {
+        labels << qs(w->label);
+        *set << w->quantity;
+        top = std::max(top, w->quantity);
     }
     auto* series = new QBarSeries();
     series->append(set);
@@ -202,7 +208,6 @@ QChart* weekly_chart(const progress::ProgressLine& line, const progress::Progres
     axis->append(labels);
     style_axis(axis, QStringLiteral("هفته (آغاز از شنبه)"));
     if (labels.size() > 8) axis->setLabelsAngle(-90);
-    axis->setReverse(true);
     chart->addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
     auto* amount = value_axis(top, unit_title(line));
@@ -217,13 +222,15 @@ QImage render(QChart* chart, QSize size) {
     view.setRenderHint(QPainter::Antialiasing);
     view.setLayoutDirection(Qt::RightToLeft);
     view.resize(size);
-    chart->resize(size);
+    // The chart lays itself out from the event loop, once its view is shown.
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    QCoreApplication::processEvents();
     QImage image(size * 2, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(2, 2);
-    view.render(&painter);
+    view.scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())), chart->geometry());
     painter.end();
     return image;
 }

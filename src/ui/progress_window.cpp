@@ -147,6 +147,8 @@ void ProgressDialog::create_widgets() {
     table_->setObjectName("progress_table");
     table_->setModel(proxy_);
     table_->setSortingEnabled(true);
+    // Lines come in the order of description and unit until a heading is clicked.
+    table_->sortByColumn(0, Qt::AscendingOrder);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setLayoutDirection(Qt::RightToLeft);
@@ -166,6 +168,7 @@ void ProgressDialog::create_widgets() {
     split->addWidget(charts);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
+    split->setSizes({300, 450});  // the charts take the larger part
     root->addWidget(split, 1);
 
     status_label_ = style::label(QString(), style::nazanin(10), style::HEADING, this);
@@ -183,7 +186,7 @@ void ProgressDialog::create_widgets() {
     connect(close_button, &QPushButton::clicked, this, &ProgressDialog::close);
     connect(group_level_combo_, &QComboBox::currentIndexChanged, this,
             &ProgressDialog::on_group_level_changed);
-    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ProgressDialog::on_line_chosen);
 }
 
@@ -229,7 +232,7 @@ void ProgressDialog::load_progress() {
         }
         fill_table();
         show_chart(percent_view_, progress_charts::percent_chart(report_));
-        if (proxy_->rowCount() > 0) table_->selectRow(0);
+        select_line(0);
         style::set_status(status_label_,
                           QStringLiteral("✅ %1 ردیف از %2 گزارش در %3 روز")
                               .arg(static_cast<qint64>(report_.lines.size()))
@@ -279,7 +282,8 @@ void ProgressDialog::clear_charts() {
 }
 
 std::optional<progress::ProgressLine> ProgressDialog::chosen_line() const {
-    const QModelIndex current = table_->currentIndex();
+    const QModelIndexList selected = table_->selectionModel()->selectedRows();
+    const QModelIndex current = selected.isEmpty() ? table_->currentIndex() : selected.front();
     if (!current.isValid()) {
         if (report_.lines.empty()) return std::nullopt;
         return report_.lines.front();
@@ -288,6 +292,15 @@ std::optional<progress::ProgressLine> ProgressDialog::chosen_line() const {
     const auto i = static_cast<std::size_t>(model_->data(source, Qt::UserRole + 1).toLongLong());
     if (i >= report_.lines.size()) return std::nullopt;
     return report_.lines[i];
+}
+
+void ProgressDialog::select_line(int row) {
+    // QTableView::selectRow finds no column at the right edge of a
+    // right-to-left view, so the selection model is told directly.
+    const QModelIndex index = proxy_->index(row, 0);
+    if (!index.isValid()) return;
+    table_->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void ProgressDialog::on_line_chosen() {

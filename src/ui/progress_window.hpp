@@ -35,6 +35,9 @@ public:
     // The line the cumulative and weekly charts draw, if any.
     std::optional<progress::ProgressLine> chosen_line() const;
 
+    // Chooses the line shown in the table's row `row`.
+    void select_line(int row);
+
     void load_progress();
     void on_group_level_changed();
     void on_line_chosen();

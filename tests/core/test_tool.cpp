@@ -272,14 +272,14 @@ TEST_F(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
         {{"--area", AREA}, "area = ?", AREA},
         {{"--group", "قالب بندی"}, "(main = ? OR submain1 = ? OR submain2 = ?)", "قالب بندی"},
     };
-    SQLite::Database db(db().string(), SQLite::OPEN_READONLY);
+    SQLite::Database store(db().string(), SQLite::OPEN_READONLY);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         struct Expected {
             double before = 0, in = 0;
         };
         std::map<std::pair<std::string, std::string>, Expected> expected;
-        SQLite::Statement rows(db, "SELECT report_date, description1, unit, quantity FROM daily_reports WHERE " +
+        SQLite::Statement rows(store, "SELECT report_date, description1, unit, quantity FROM daily_reports WHERE " +
                                        c.where);
         for (int i = 1; i <= rows.getBindParameterCount(); ++i) rows.bind(i, c.value);
         while (rows.executeStep()) {
@@ -297,6 +297,10 @@ TEST_F(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
         const ToolRun run = tool(args);
         ASSERT_EQ(run.status, 0) << run.err;
         const auto cells = sheet_cells(file);
+        const auto text_at = [&cells](const std::string& ref) {
+            const auto it = cells.find(ref);
+            return it == cells.end() ? std::string() : it->second;
+        };
 
         int row = 5, with_percent = 0, with_forecast = 0;
         for (const auto& [key, e] : expected) {
@@ -309,12 +313,12 @@ TEST_F(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
             const double rate = e.in / 365;
             EXPECT_NEAR(std::stod(cells.at("I" + r)), rate, 1e-9);
 
-            SQLite::Statement contract(db,
+            SQLite::Statement contract(store,
                                        "SELECT c.contract_quantity, p.unit FROM contract_quantities c JOIN "
                                        "project_items p ON p.description1 = c.description1 WHERE c.description1 = ?");
             contract.bind(1, key.first);
             if (!contract.executeStep() || contract.getColumn(1).getString() != key.second) {
-                EXPECT_FALSE(cells.contains("H" + r)) << key.first;
+                EXPECT_EQ(text_at("H" + r), "") << key.first;  // a blank, formatted cell
                 continue;
             }
             const double quantity = contract.getColumn(0).getDouble();
@@ -337,7 +341,7 @@ TEST_F(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
                 EXPECT_EQ(cells.at("J" + r), text);
             }
         }
-        EXPECT_FALSE(cells.contains("B" + std::to_string(row)));
+        EXPECT_EQ(text_at("B" + std::to_string(row)), "");
         EXPECT_GT(with_percent, 0);
         EXPECT_GT(with_forecast, 0);
         EXPECT_TRUE(test_support::find_zip_entry(file, "xl/charts/chart1.xml"));

@@ -103,11 +103,15 @@ private Q_SLOTS:
         auto* bars = qobject_cast<QHorizontalStackedBarSeries*>(percent->series().value(0));
         QVERIFY(bars);
         QCOMPARE(bars->barSets().size(), 2);
-        QCOMPARE(bars->barSets()[1]->at(0), 120.0);  // Backfill, done
-        QCOMPARE(bars->barSets()[0]->at(0), 0.0);
+        // Categories run from the bottom up: the first line, Backfill, is the
+        // top bar, and finished.
+        QCOMPARE(bars->barSets()[1]->at(2), 120.0);
+        QCOMPARE(bars->barSets()[0]->at(2), 0.0);
+        QCOMPARE(bars->barSets()[0]->at(1), 5.0);  // Excavation, in progress
 
-        table->selectRow(0);  // Formwork
-        QCOMPARE(dialog_->chosen_line()->description1, std::string("Formwork"));
+        dialog_->select_line(0);  // Formwork
+        QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(QString::fromStdString(dialog_->chosen_line()->description1), QStringLiteral("Formwork"));
         auto* cumulative = child<QChartView>("cumulative_chart")->chart();
         QVERIFY(cumulative->title().contains(QStringLiteral("Formwork")));
         auto* executed = qobject_cast<QLineSeries*>(cumulative->series().value(0));
