@@ -6,7 +6,11 @@
 
 #include <xlsxwriter.h>
 
+#include <QLocale>
+#include <QString>
+
 #include <array>
+#include <cmath>
 #include <iostream>
 #include <utility>
 
@@ -29,11 +33,34 @@ std::string utf8(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+// Column H, "مقدار قرارداد": blank (or a numeric zero) is unknown; a text
+// that is no number, or a negative number, is reported and counts as unknown.
+std::optional<double> contract_quantity(const std::string& cell, std::uint32_t row) {
+    if (cell.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<double> value = read_quantity(cell);
+    if (!value) {
+        std::cout << "⚠️ خطا در سطر " << row << ": مقدار قرارداد «" << cell
+                  << "» عدد نیست و نامعلوم گرفته شد\n";
+        return std::nullopt;
+    }
+    if (*value < 0) {
+        std::cout << "⚠️ خطا در سطر " << row << ": مقدار قرارداد " << cell
+                  << " منفی است و نامعلوم گرفته شد\n";
+        return std::nullopt;
+    }
+    if (*value == 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::vector<database::ProjectItem> items_from_sheet(xlsx::SheetTexts&& sheet) {
     std::vector<database::ProjectItem> items;
     items.reserve(sheet.rows.size());
     for (auto& [row, cells] : sheet.rows) {
-        if (sheet.width < xlsx::KEPT_COLUMNS) {
+        if (sheet.width < xlsx::REQUIRED_COLUMNS) {
             throw xlsx::FormatError("row " + std::to_string(row) + " has " + std::to_string(sheet.width) +
                                     " columns; seven columns (A to G) are needed");
         }
@@ -45,7 +72,8 @@ std::vector<database::ProjectItem> items_from_sheet(xlsx::SheetTexts&& sheet) {
             f[i] = cells[i].empty() ? std::string(COLUMN_DEFAULTS[i]) : std::move(cells[i]);
         }
         items.push_back({std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3]),
-                         std::move(f[4]), std::move(f[5]), std::move(f[6])});
+                         std::move(f[4]), std::move(f[5]), std::move(f[6]),
+                         contract_quantity(cells[7], row)});
     }
     if (items.empty()) {
         throw xlsx::FormatError(NO_DATA);
@@ -54,6 +82,32 @@ std::vector<database::ProjectItem> items_from_sheet(xlsx::SheetTexts&& sheet) {
 }
 
 }  // namespace
+
+std::optional<double> read_quantity(std::string_view text) {
+    // Typed quantities come in Persian or Arabic-Indic digits as often as in
+    // ASCII ones, with "٫" or "." for the decimal point and "," or "٬"
+    // between thousands; QString knows every script's digit values.
+    QString ascii;
+    for (const QChar c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed()) {
+        if (c.isDigit()) {
+            ascii += QChar(u'0' + c.digitValue());
+        } else if (c == u'٫') {
+            ascii += u'.';
+        } else if (c == u',' || c == u'٬') {
+            continue;
+        } else if (c == u'−') {
+            ascii += u'-';
+        } else {
+            ascii += c;
+        }
+    }
+    bool ok = false;
+    const double value = QLocale::c().toDouble(ascii, &ok);
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 std::vector<database::ProjectItem> read_excel(const std::optional<fs::path>& file_path) {
     const fs::path path = file_path ? *file_path : config::paths().EXCEL_PATH;

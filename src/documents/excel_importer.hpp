@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace excel_importer {
@@ -19,8 +20,14 @@ public:
 
 // Reads the workbook at `file_path` (EXCEL_PATH when absent). Returns a
 // non-empty list in row order or throws ReadError with the message to show.
+// An unusable contract quantity (column H) is reported on standard output
+// with its row number and read as unknown.
 std::vector<database::ProjectItem> read_excel(
     const std::optional<std::filesystem::path>& file_path = std::nullopt);
+
+// A quantity typed in a cell: digits of any script, "." or "٫" as the
+// decimal point, "," or "٬" between thousands. Nothing when it is no number.
+std::optional<double> read_quantity(std::string_view text);
 
 // Writes the sample workbook at EXCEL_PATH; never fails outward (a failure
 // is reported on standard output).

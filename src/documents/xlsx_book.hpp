@@ -20,6 +20,7 @@ public:
     XlsxBook& operator=(const XlsxBook&) = delete;
 
     lxw_worksheet* sheet() const { return sheet_; }
+    lxw_workbook* workbook() const { return book_; }
     // A format in Arial of `size` points, centred horizontally.
     lxw_format* format(double size, bool bold = false);
 

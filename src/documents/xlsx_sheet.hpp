@@ -14,13 +14,15 @@ namespace xlsx {
 
 inline constexpr std::uint32_t MAX_ROWS = 1048576;
 inline constexpr std::uint32_t MAX_COLUMNS = 16384;
-// Columns A to G are the only ones whose values are kept.
-inline constexpr std::size_t KEPT_COLUMNS = 7;
+// Columns A to H are the only ones whose values are kept; A to G must be
+// present, H (the contract quantity) is optional.
+inline constexpr std::size_t KEPT_COLUMNS = 8;
+inline constexpr std::size_t REQUIRED_COLUMNS = 7;
 
 using RowTexts = std::array<std::string, KEPT_COLUMNS>;
 
 struct SheetTexts {
-    // Rows from 2 on that hold a non-empty text in A to G, by row number.
+    // Rows from 2 on that hold a non-empty text in A to H, by row number.
     // An empty string is an empty cell.
     std::map<std::uint32_t, RowTexts> rows;
     // Columns of the used range: the highest column of any cell element.

@@ -148,6 +148,7 @@ ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem
                                      " - فهرست قبلی اقلام بدون تغییر ماند");
         }
     }
+    internal::replace_contract_quantities(db, items);
 
     const std::string rule(60, '=');
     std::cout << rule << "\n📊 گزارش جایگزینی:\n  ✅ رکوردهای اضافه شده: " << result.added << "\n";

@@ -73,6 +73,12 @@ constexpr const char* TABLES[] = {AREAS_TABLE, PROJECT_ITEMS_TABLE, DAILY_REPORT
                                    MEETING_REPORTS_TABLE, USERS_TABLE};
 // Any fixed number; it names the schema lock among the server's advisory locks.
 constexpr long long SCHEMA_LOCK = 0x44524550;
+// The contract quantity of a catalogue description, in the catalogue's unit;
+// replaced together with the catalogue.
+constexpr const char* CONTRACT_QUANTITIES_TABLE = R"(CREATE TABLE IF NOT EXISTS contract_quantities (
+    description1 TEXT PRIMARY KEY,
+    contract_quantity REAL NOT NULL
+))";
 
 int busy_timeout_ms = 5000;
 
@@ -127,6 +133,7 @@ const std::vector<const char*>& table_definitions() {
         for (const char* ddl : correction_table_definitions()) {
             all.push_back(ddl);
         }
+        all.push_back(CONTRACT_QUANTITIES_TABLE);
         return all;
     }();
     return tables;

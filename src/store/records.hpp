@@ -34,6 +34,9 @@ struct ProjectItem {
     std::string description2;
     std::string unit;
     std::string contract_no;
+    // The contract quantity in the item's unit (the workbook's optional
+    // column H); nothing when unknown.
+    std::optional<double> contract_quantity;
 };
 
 // The fields get_item_details returns.

@@ -9,12 +9,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace database {
+struct ProjectItem;
+}
 
 namespace database::internal {
 
 // How many password verifications this process has run (for tests of the
 // login's constant work).
 std::uint64_t password_verifications();
+
+// Replaces the stored contract quantities by those of `items`, inside the
+// caller's transaction on `db`; a description's first item counts, as in
+// the catalogue.
+void replace_contract_quantities(sql::Database& db, const std::vector<ProjectItem>& items);
 
 // Binds a text parameter.
 inline void bind_text(sql::Statement& st, int index, std::string_view text) {

@@ -67,6 +67,7 @@ public:
     void open_settings();
     void open_report_viewer();
     void open_analytical_report();
+    void open_progress_report();
     void open_meeting_report();
     void open_user_manager();
     void show_report_dialog();

@@ -8,6 +8,7 @@
 #include "ui/catalogue_update.hpp"
 #include "ui/change_password_dialog.hpp"
 #include "ui/meeting_report.hpp"
+#include "ui/progress_window.hpp"
 #include "ui/message_box.hpp"
 #include "ui/report_dialog.hpp"
 #include "ui/report_viewer.hpp"
@@ -43,6 +44,11 @@ void ProjectReportApp::open_report_viewer() {
 void ProjectReportApp::open_analytical_report() {
     launch(root(), QStringLiteral("❌ خطا در باز کردن گزارش تحلیلی: "),
            [this] { return new AnalyticalReportDialog(root()); });
+}
+
+void ProjectReportApp::open_progress_report() {
+    launch(root(), QStringLiteral("❌ خطا در باز کردن پیشرفت کار: "),
+           [this] { return new ProgressDialog(root()); });
 }
 
 void ProjectReportApp::open_meeting_report() {

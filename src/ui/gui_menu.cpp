@@ -54,6 +54,8 @@ void ProjectReportApp::create_menu() {
     add_item(report_menu, QStringLiteral("📊 گزارش ناحیه‌ای"),
              &ProjectReportApp::open_analytical_report);
     report_menu->addSeparator();
+    add_item(report_menu, QStringLiteral("📈 پیشرفت کار"), &ProjectReportApp::open_progress_report);
+    report_menu->addSeparator();
     add_item(report_menu, QStringLiteral("📋 صورت جلسه"), &ProjectReportApp::open_meeting_report);
 
     admin_menu = nullptr;

@@ -34,7 +34,7 @@ int count_lines(const std::string& text, const std::string& needle) {
 
 ProjectItem item(const std::string& description, const std::string& main = "M",
                  const std::string& sub1 = "S1", const std::string& sub2 = "S2") {
-    return {main, sub1, sub2, description, "", "عدد", "CON-1"};
+    return {main, sub1, sub2, description, "", "عدد", "CON-1", std::nullopt};
 }
 
 ReportRecord report(const std::string& date, const std::string& area, const std::string& description,
@@ -85,12 +85,12 @@ protected:
     test_support::TempProgramFolder folder;
 };
 
-// The five tables of the record, and the two of report corrections.
-TEST_P(Store, SchemaIsTheSevenTablesAndCreatingAgainChangesNothing) {
+// The five tables of the record, and those of later features.
+TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) {
     const std::vector<std::string> expected = {
-        "table:areas",         "table:daily_reports",  "table:meeting_reports",
-        "table:period_locks",  "table:project_items",  "table:report_history",
-        "table:users"};
+        "table:areas",         "table:contract_quantities", "table:daily_reports",
+        "table:meeting_reports", "table:period_locks",      "table:project_items",
+        "table:report_history", "table:users"};
     EXPECT_EQ(schema_objects(), expected);
     create_tables();
     create_users_table();

@@ -199,6 +199,61 @@ TEST_F(ExcelImporterTest, CellValuesBecomeTrimmedTextOrTheColumnDefault) {
     }
 }
 
+TEST_F(ExcelImporterTest, ColumnHIsTheContractQuantityWithWarningsForUnusableValues) {
+    struct Case {
+        const char* what;
+        std::string cell;  // the XML of cell H{row}, without its reference
+        std::optional<double> expected;
+        std::string warning;  // part of the console line, empty for none
+    };
+    const std::vector<Case> cases = {
+        {"number", "<v>1250.5</v>", 1250.5, ""},
+        {"number as text", "t=\"inlineStr\"><is><t> 2,400 </t></is", 2400.0, ""},
+        {"Persian digits", "t=\"inlineStr\"><is><t>۳۵۰٫۵</t></is", 350.5, ""},
+        {"blank", "", std::nullopt, ""},
+        {"white space only", "t=\"inlineStr\"><is><t>  </t></is", std::nullopt, ""},
+        {"numeric zero", "<v>0</v>", std::nullopt, ""},
+        {"text", "t=\"inlineStr\"><is><t>حدود صد</t></is", std::nullopt, "حدود صد"},
+        {"negative", "<v>-40</v>", std::nullopt, "-40"},
+    };
+    std::string rows;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string r = std::to_string(i + 2);
+        std::string h;
+        if (!cases[i].cell.empty()) {
+            const bool inline_text = cases[i].cell.starts_with("t=");
+            h = "<c r=\"H" + r + "\"" + (inline_text ? " " + cases[i].cell + "></c>" : ">" + cases[i].cell + "</c>");
+        }
+        rows += "<row r=\"" + r + "\">" + text_cell("D" + r, "item " + r) + text_cell("G" + r, "C") + h + "</row>";
+    }
+    testing::internal::CaptureStdout();
+    const auto items = read_excel(write_rows(rows));
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(items.size(), cases.size());
+    std::size_t warnings = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(items[i].contract_quantity, cases[i].expected);
+        EXPECT_EQ(items[i].contract_no, "C");
+        if (!cases[i].warning.empty()) {
+            ++warnings;
+            EXPECT_NE(out.find("⚠️ خطا در سطر " + std::to_string(i + 2) + ": مقدار قرارداد"), std::string::npos)
+                << out;
+            EXPECT_NE(out.find(cases[i].warning), std::string::npos) << out;
+        }
+    }
+    std::size_t lines = 0;
+    for (char c : out) lines += c == '\n';
+    EXPECT_EQ(lines, warnings) << out;
+
+    // Seven columns read as before: no quantity and not a word on the console.
+    testing::internal::CaptureStdout();
+    const auto seven = read_excel(write_rows("<row r=\"2\">" + text_cell("D2", "x") + text_cell("G2", "C") + "</row>"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(seven.size(), 1u);
+    EXPECT_FALSE(seven[0].contract_quantity);
+}
+
 TEST_F(ExcelImporterTest, DescriptionOnlyRowTakesEveryDefault) {
     const auto items = read_excel(write_rows("<row r=\"2\">" + text_cell("D2", " شرح ") + "</row>"));
     ASSERT_EQ(items.size(), 1u);

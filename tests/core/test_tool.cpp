@@ -1,6 +1,7 @@
 // The companion tool, run as a process on temporary program folders.
 
 #include "app/core/config.hpp"
+#include "calendar/date_utils.hpp"
 #include "support/test_support.hpp"
 
 #include "store/sql_backend.hpp"
@@ -13,8 +14,13 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <pugixml.hpp>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -206,7 +212,7 @@ TEST(ToolUsage, DatesThatAreNoRealDatesAndBadMinutesNumbersAreWrongUsage) {
 TEST(ToolUsage, HelpNamesEveryCommandAndExitCode) {
     const ToolRun run = run_tool({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* word : {"seed", "import-catalogue", "report", "analytical", "minutes",
+    for (const char* word : {"seed", "import-catalogue", "report", "analytical", "minutes", "progress",
                              "backup", "migrate", "--folder", "Exit status"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
@@ -373,6 +379,133 @@ TEST_P(ToolOnSeededFolder, DocumentsShowAProgressBarOnATerminal) {
     EXPECT_NE(shown.find("100% 600 / 600 rows"), std::string::npos) << shown;
     EXPECT_NE(shown.find("rows/s"), std::string::npos) << shown;
     EXPECT_TRUE(fs::exists(file));
+}
+
+// The cells of the first sheet of a workbook written by libxlsxwriter:
+// reference to shared string or number text.
+std::map<std::string, std::string> sheet_cells(const fs::path& file) {
+    pugi::xml_document sst, sheet;
+    sst.load_string(test_support::zip_entry(file, "xl/sharedStrings.xml").c_str());
+    sheet.load_string(test_support::zip_entry(file, "xl/worksheets/sheet1.xml").c_str());
+    std::vector<std::string> shared;
+    for (pugi::xml_node si : sst.child("sst").children("si")) shared.push_back(si.child("t").text().get());
+    std::map<std::string, std::string> cells;
+    for (pugi::xml_node row : sheet.child("worksheet").child("sheetData").children("row")) {
+        for (pugi::xml_node c : row.children("c")) {
+            const std::string v = c.child("v").text().get();
+            cells[c.attribute("r").value()] =
+                std::string(c.attribute("t").value()) == "s" ? shared.at(std::stoul(v)) : v;
+        }
+    }
+    return cells;
+}
+
+TEST_P(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
+    // 1401/01/01 to 1401/12/29 is 2022-03-21 to 2023-03-20, 365 days.
+    const std::string start = "2022-03-21", end = "2023-03-20";
+    struct Case {
+        std::vector<std::string> filter;
+        std::string where;  // the same filter, for the independent count
+        std::string value;  // bound to each "?" of `where`
+    };
+    const std::vector<Case> cases = {
+        {{"--area", AREA}, "area = ?", AREA},
+        {{"--group", "قالب بندی"}, "(main = ? OR submain1 = ? OR submain2 = ?)", "قالب بندی"},
+    };
+    SQLite::Database store(db().string(), SQLite::OPEN_READONLY);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        struct Expected {
+            double before = 0, in = 0;
+        };
+        std::map<std::pair<std::string, std::string>, Expected> expected;
+        SQLite::Statement rows(store, "SELECT report_date, description1, unit, quantity FROM daily_reports WHERE " +
+                                       c.where);
+        for (int i = 1; i <= rows.getBindParameterCount(); ++i) rows.bind(i, c.value);
+        while (rows.executeStep()) {
+            const std::string date = rows.getColumn(0).getString();
+            if (date > end) continue;
+            Expected& e = expected[{rows.getColumn(1).getString(), rows.getColumn(2).getString()}];
+            (date < start ? e.before : e.in) += rows.getColumn(3).getDouble();
+        }
+        ASSERT_FALSE(expected.empty());
+
+        std::vector<std::string> args = {"progress", "xlsx", "--from", "1401-01-01", "--to", "1401/12/29"};
+        args.insert(args.end(), c.filter.begin(), c.filter.end());
+        const fs::path file = out_ / "progress.xlsx";
+        args.insert(args.end(), {"--out", file.string()});
+        const ToolRun run = tool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto cells = sheet_cells(file);
+        const auto text_at = [&cells](const std::string& ref) {
+            const auto it = cells.find(ref);
+            return it == cells.end() ? std::string() : it->second;
+        };
+
+        int row = 5, with_percent = 0, with_forecast = 0;
+        for (const auto& [key, e] : expected) {
+            const std::string r = std::to_string(row++);
+            EXPECT_EQ(cells.at("B" + r), key.first);
+            EXPECT_EQ(cells.at("C" + r), key.second);
+            EXPECT_NEAR(std::stod(cells.at("E" + r)), e.before, 1e-6);
+            EXPECT_NEAR(std::stod(cells.at("F" + r)), e.in, 1e-6);
+            EXPECT_NEAR(std::stod(cells.at("G" + r)), e.before + e.in, 1e-6);
+            const double rate = e.in / 365;
+            EXPECT_NEAR(std::stod(cells.at("I" + r)), rate, 1e-9);
+
+            SQLite::Statement contract(store,
+                                       "SELECT c.contract_quantity, p.unit FROM contract_quantities c JOIN "
+                                       "project_items p ON p.description1 = c.description1 WHERE c.description1 = ?");
+            contract.bind(1, key.first);
+            if (!contract.executeStep() || contract.getColumn(1).getString() != key.second) {
+                EXPECT_EQ(text_at("H" + r), "") << key.first;  // a blank, formatted cell
+                continue;
+            }
+            const double quantity = contract.getColumn(0).getDouble();
+            const double done = e.before + e.in;
+            ++with_percent;
+            EXPECT_NEAR(std::stod(cells.at("D" + r)), quantity, 1e-9);
+            EXPECT_NEAR(std::stod(cells.at("H" + r)), std::round(done / quantity * 1000) / 10, 1e-9);
+            if (done >= quantity) {
+                EXPECT_EQ(cells.at("J" + r), "تکمیل‌شده");
+            } else if (rate > 0) {
+                ++with_forecast;
+                using namespace std::chrono;
+                const sys_days day = sys_days(year{2023} / March / 20) + days(static_cast<int>(std::ceil((quantity - done) / rate)));
+                const year_month_day g(day);
+                const auto j = date_utils::gregorian_to_jalali(
+                    {static_cast<int>(g.year()), static_cast<int>(static_cast<unsigned>(g.month())),
+                     static_cast<int>(static_cast<unsigned>(g.day()))});
+                char text[16];
+                std::snprintf(text, sizeof text, "%04d/%02d/%02d", j->year, j->month, j->day);
+                EXPECT_EQ(cells.at("J" + r), text);
+            }
+        }
+        EXPECT_EQ(text_at("B" + std::to_string(row)), "");
+        EXPECT_GT(with_percent, 0);
+        EXPECT_GT(with_forecast, 0);
+        EXPECT_TRUE(test_support::find_zip_entry(file, "xl/charts/chart1.xml"));
+    }
+}
+
+TEST_P(ToolOnSeededFolder, ProgressPdfAndPngAndNothingInTheRange) {
+    const fs::path pdf = out_ / "progress.pdf", png = out_ / "progress.png";
+    ToolRun run = tool({"progress", "pdf", "--from", "1401-01-01", "--to", "1401-12-29", "--area", AREA, "--out",
+                        pdf.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(pdf_text(pdf).find("گزارش پیشرفت کار"), std::string::npos);
+    run = tool({"progress", "png", "--from", "1401-01-01", "--to", "1401-12-29", "--group", "قالب بندی", "--out",
+                png.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(png).substr(1, 3), "PNG");
+
+    const fs::path none = out_ / "none.xlsx";
+    run = tool({"progress", "xlsx", "--from", "1390-01-01", "--to", "1390-12-29", "--out", none.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(none));
+    run = tool({"progress", "svg", "--from", "1401-01-01", "--to", "1401-12-29", "--out", none.string()});
+    EXPECT_EQ(run.status, 2);
 }
 
 TEST_P(ToolOnSeededFolder, MinutesRecordTheirHeaderOncePerNumber) {

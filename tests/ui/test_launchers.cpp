@@ -7,6 +7,7 @@
 #include "store/database.hpp"
 #include "support/test_support.hpp"
 #include "ui/analytical_report.hpp"
+#include "ui/progress_window.hpp"
 #include "ui/change_password_dialog.hpp"
 #include "ui/meeting_report.hpp"
 #include "ui/message_box.hpp"
@@ -78,6 +79,8 @@ private Q_SLOTS:
         QVERIFY(open_window<ui::ReportViewer>());
         action(app_->report_menu, QStringLiteral("📊 گزارش ناحیه‌ای"))->trigger();
         QVERIFY(open_window<ui::AnalyticalReportDialog>());
+        action(app_->report_menu, QStringLiteral("📈 پیشرفت کار"))->trigger();
+        QVERIFY(open_window<ui::ProgressDialog>());
         action(app_->report_menu, QStringLiteral("📋 صورت جلسه"))->trigger();
         QVERIFY(open_window<ui::MeetingReportDialog>());
         action(app_->admin_menu, QStringLiteral("👥 مدیریت کاربران"))->trigger();

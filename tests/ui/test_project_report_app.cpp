@@ -335,6 +335,7 @@ void TestProjectReportApp::levels() {
     QCOMPARE(item_texts(app->report_menu),
              (QStringList{QStringLiteral("📊 گزارش روزانه"), sep, QStringLiteral("📋 مشاهده گزارشات"),
                           sep, QStringLiteral("📊 گزارش ناحیه‌ای"), sep,
+                          QStringLiteral("📈 پیشرفت کار"), sep,
                           QStringLiteral("📋 صورت جلسه")}));
     QVERIFY(!app->user_menu->isTearOffEnabled());
     QCOMPARE(app->user_menu->font().family(), QStringLiteral("B Nazanin"));

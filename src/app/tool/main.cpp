@@ -38,6 +38,14 @@ Commands:
       is a whole number from 1 to 999999, stored with at least three digits
       (7 as 007); one recorded for other minutes (another area or cut-off
       date) is refused. The minutes header is recorded once per number.
+  progress pdf|xlsx|png --from J --to J [--area A] [--group TEXT] --out FILE
+      Progress against the contract quantities: per work description and
+      unit the contract quantity, the quantities executed before and in the
+      range, percent complete, the average daily rate and the forecast date
+      of completion. --group keeps the reports whose main group or either
+      sub-group is TEXT. pdf: the table and the charts; xlsx: the table and
+      a bar chart of percent complete; png: the cumulative chart of all
+      lines summed when they share a unit, else of the first line.
   backup FILE
       Write a consistent copy of the database to FILE (which must not exist),
       also while the program runs, and check the copy's integrity. The copy
@@ -92,6 +100,7 @@ const std::map<std::string, Command>& commands() {
         {"unlock", tool::run_unlock},
         {"locks", tool::run_locks},
         {"migrate", tool::run_migrate},
+        {"progress", tool::run_progress},
     };
     return table;
 }

@@ -105,6 +105,11 @@ std::vector<database::ProjectItem> make_catalogue(std::int64_t count) {
         char contract[32];
         std::snprintf(contract, sizeof contract, "CON-%03lld", static_cast<long long>(m + 1));
         item.contract_no = contract;
+        // Contract quantities for four items in five, of the size the
+        // seeded reports reach, so that progress runs from low to past done.
+        if (i % 5 != 4) {
+            item.contract_quantity = 1000.0 * static_cast<double>(2 + (i * 3) % 5);
+        }
         items.push_back(std::move(item));
     }
     return items;

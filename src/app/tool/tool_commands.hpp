@@ -28,6 +28,7 @@ int run_import_catalogue(const Args& args);
 int run_report(const Args& args);
 int run_analytical(const Args& args);
 int run_minutes(const Args& args);
+int run_progress(const Args& args);
 int run_backup(const Args& args);
 int run_edit_report(const Args& args);
 int run_delete_report(const Args& args);

@@ -1,0 +1,88 @@
+// progress: the progress report of the window "📈 پیشرفت کار" as PDF, XLSX
+// or the PNG of one cumulative chart, drawn offscreen.
+
+#include "app/tool/tool_commands.hpp"
+
+#include "documents/progress_documents.hpp"
+#include "documents/progress_figures.hpp"
+#include "documents/replace_file.hpp"
+#include "store/progress.hpp"
+#include "ui/progress_charts.hpp"
+#include "ui/style.hpp"
+
+#include <QApplication>
+#include <QChart>
+
+#include <iostream>
+
+namespace tool {
+
+namespace {
+
+// Qt Charts draws with widgets, so the charts need a QApplication; without a
+// display it runs offscreen.
+std::unique_ptr<QApplication> make_widget_application() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "daily-report-tool";
+    static char* argv[] = {name, nullptr};
+    auto app = std::make_unique<QApplication>(argc, argv);
+    ui::style::install_fonts();
+    return app;
+}
+
+}  // namespace
+
+int run_progress(const Args& args) {
+    args.check({"from", "to", "area", "group", "out"}, 2, 2);
+    const std::string format = args.words[1];
+    if (format != "pdf" && format != "xlsx" && format != "png") {
+        throw UsageError("'progress' writes pdf, xlsx or png, not '" + format + "'");
+    }
+    database::ProgressQuery query;
+    const std::string from_text = args.require("from");
+    const std::string to_text = args.require("to");
+    query.start_date = args.stored_date("from");
+    query.end_date = args.stored_date("to");
+    query.area = args.get("area").value_or("");
+    query.group = args.get("group").value_or("");
+    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    open_program_folder(args);
+
+    progress::ProgressReport report =
+        progress::compute_progress(database::get_progress_rows(query), query);
+    report.start_text = from_text;
+    report.end_text = to_text;
+    if (report.report_count == 0) {
+        throw Failure("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!");
+    }
+    if (format == "xlsx") {
+        report_generator::generate_progress_excel(report, out);
+    } else {
+        const auto app = make_widget_application();
+        if (format == "pdf") {
+            report_generator::generate_progress_pdf(
+                report, ui::progress_charts::document_charts(report, report.lines.front()), out);
+        } else {
+            // One chart: all lines summed when they share a unit, else the first.
+            const progress::ProgressLine line =
+                progress::summed_line(report.lines, report.start_date, report.end_date)
+                    .value_or(report.lines.front());
+            const QImage image =
+                ui::progress_charts::render(ui::progress_charts::cumulative_chart(line, report), QSize(1000, 480));
+            documents_io::write_replacing(out, [&](const std::filesystem::path& temporary) {
+                if (!image.save(QString::fromStdString(documents_io::utf8(temporary)), "PNG")) {
+                    throw std::runtime_error("the image cannot be written");
+                }
+            });
+        }
+    }
+    std::cout << "✅ progress " << format << " written to " << out.string() << " ("
+              << report.lines.size() << " lines, " << report.report_count << " reports)" << std::endl;
+    return 0;
+}
+
+}  // namespace tool
