@@ -45,8 +45,8 @@ int run_progress(const Args& args) {
     database::ProgressQuery query;
     const std::string from_text = args.require("from");
     const std::string to_text = args.require("to");
-    query.start_date = args.stored_date("from");
-    query.end_date = args.stored_date("to");
+    query.start_date = args.stored_date("from", "تاریخ شروع");
+    query.end_date = args.stored_date("to", "تاریخ پایان");
     query.area = args.get("area").value_or("");
     query.group = args.get("group").value_or("");
     const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
