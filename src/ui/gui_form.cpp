@@ -5,6 +5,7 @@
 
 #include "calendar/date_utils.hpp"
 #include "ui/bidi_text.hpp"
+#include "ui/date_picker.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/style.hpp"
 

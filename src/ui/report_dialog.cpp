@@ -3,6 +3,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
+#include "ui/background_work.hpp"
 #include "ui/bidi_text.hpp"
 #include "ui/date_range_form.hpp"
 #include "ui/message_box.hpp"
@@ -87,8 +88,11 @@ void ReportDialog::generate(Format format) {
         const std::string area = area_choice == ALL_AREAS ? std::string() : utf8(area_choice);
 
         const std::vector<database::ReportRow> rows =
-            area.empty() ? database::get_reports_by_date_range(start_g, end_g)
-                         : database::get_reports_by_date_range_with_area(start_g, end_g, area);
+            run_with_progress(this, QStringLiteral("⏳ در حال خواندن گزارش‌ها..."), [&](Work&) {
+                return area.empty()
+                           ? database::get_reports_by_date_range(start_g, end_g)
+                           : database::get_reports_by_date_range_with_area(start_g, end_g, area);
+            });
         if (rows.empty()) {
             MessageBox::error(this, QStringLiteral("خطا"),
                               QStringLiteral("❌ هیچ گزارشی در این بازه زمانی یافت نشد!"));
@@ -103,15 +107,23 @@ void ReportDialog::generate(Format format) {
         if (path.isEmpty()) {
             return;
         }
-        if (pdf) {
-            report_generator::generate_pdf_report(rows, start, end, to_path(path), area);
-        } else {
-            report_generator::generate_excel_report(rows, start, end, to_path(path), area);
-        }
+        const auto total = static_cast<std::int64_t>(rows.size());
+        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(pdf ? "PDF" : "Excel"),
+                          [&](Work& work) {
+                              work.progress(0, total);
+                              if (pdf) {
+                                  report_generator::generate_pdf_report(rows, start, end, to_path(path), area);
+                              } else {
+                                  report_generator::generate_excel_report(rows, start, end, to_path(path), area);
+                              }
+                              work.progress(total, total);
+                          });
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.")
                                     .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"), ltr_isolate(path)));
         close();
+    } catch (const WorkCancelled&) {
+        // Stopped by the user, who knows; the dialog stays for another try.
     } catch (const InputRefused& e) {
         MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
