@@ -4,9 +4,12 @@
 
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "ui/background_work.hpp"
 #include "ui/message_box.hpp"
 
 #include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QWidget>
 
 #include <SQLiteCpp/Statement.h>
@@ -14,7 +17,9 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -79,6 +84,32 @@ inline void delete_windows() {
         }
     }
     qDeleteAll(roots);
+}
+
+// Presses the cancel button of the progress dialog whose text starts with
+// `label` once its job reports a row past the first and before the last, so
+// the work is stopped part way through. Returns where it was stopped (-1
+// until then); the hook stays until clear_cancel().
+inline std::shared_ptr<std::int64_t> cancel_part_way(const QString& label) {
+    auto stopped_at = std::make_shared<std::int64_t>(-1);
+    ui::WorkRunner::setProgressHook([=](QProgressDialog* dialog, std::int64_t done, std::int64_t total) {
+        if (*stopped_at < 0 && dialog->labelText().startsWith(label) && done > 0 && done < total) {
+            *stopped_at = done;
+            dialog->findChild<QPushButton*>("work_cancel_button")->click();
+        }
+    });
+    return stopped_at;
+}
+inline void clear_cancel() { ui::WorkRunner::setProgressHook(nullptr); }
+
+// The names of the files in a folder.
+inline std::vector<std::string> file_names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline void add_areas(const std::vector<std::string>& names) {
