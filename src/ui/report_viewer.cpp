@@ -322,9 +322,17 @@ void ReportViewer::export_to_excel() {
             return;
         }
         const std::string all = utf8(ALL);
-        report_generator::generate_excel_report(shown_rows(), all, all, to_path(path), all);
+        const std::filesystem::path target = to_path(path);
+        const auto total = static_cast<std::int64_t>(shown_rows().size());
+        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش Excel..."), [&](Work& work) {
+            work.progress(0, total);
+            report_generator::generate_excel_report(shown_rows(), all, all, target, all);
+            work.progress(total, total);
+        });
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));
+    } catch (const WorkCancelled&) {
+        style::set_status(status_label_, QStringLiteral("❌ خروجی لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
                           QStringLiteral("❌ خطا در خروجی Excel: ") + QString::fromUtf8(e.what()));

@@ -4,6 +4,7 @@
 
 #include "ui/background_work.hpp"
 
+#include "report_fixture.hpp"
 #include "ui/message_box.hpp"
 
 #include <QProgressBar>
@@ -52,6 +53,8 @@ private Q_SLOTS:
     // the bar shows the half, and the cancel button ends the job.
     void progress_shown_and_cancel_button_stops_the_job() {
         QWidget window;
+        window.resize(600, 400);
+        window.show();
         QString first_label;
         bool busy_at_first = false;
         ui::WorkRunner::setDialogHook([&](QProgressDialog* dialog) {
@@ -60,6 +63,7 @@ private Q_SLOTS:
             auto* bar = dialog->findChild<QProgressBar*>();
             busy_at_first = bar->minimum() == 0 && bar->maximum() == 0;
             first_label = dialog->labelText();
+            report_fixture::shoot_progress(dialog, "progress_busy");
         });
         int bar_value = -1;
         QString label;

@@ -299,7 +299,7 @@ private Q_SLOTS:
 
         auto* dialog = open_dialog();
         FileDialog::setNextFileName(QString::fromStdString(target.string()));
-        const auto stopped_at = report_fixture::cancel_part_way(label);
+        const auto stopped_at = report_fixture::cancel_part_way(label, "progress_" + suffix);
         suffix == "pdf" ? dialog->generate_pdf() : dialog->generate_excel();
 
         QVERIFY2(*stopped_at > 0, "the writer reported no progress to cancel at");
