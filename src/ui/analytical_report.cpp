@@ -160,6 +160,7 @@ void AnalyticalReportDialog::export_file(Format format) {
         const auto total = static_cast<std::int64_t>(data.rows.size());
         run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(kind), [&](Work& work) {
             work.progress(0, total);
+            work.stop_if_cancelled();
             if (pdf) {
                 report_generator::generate_analytical_pdf(data.rows, data.summary, data.start_date,
                                                           data.end_date, target, area);

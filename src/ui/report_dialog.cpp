@@ -111,6 +111,7 @@ void ReportDialog::generate(Format format) {
         run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(pdf ? "PDF" : "Excel"),
                           [&](Work& work) {
                               work.progress(0, total);
+                              work.stop_if_cancelled();
                               if (pdf) {
                                   report_generator::generate_pdf_report(rows, start, end, to_path(path), area);
                               } else {

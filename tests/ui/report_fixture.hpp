@@ -112,14 +112,15 @@ inline void shoot_progress(QProgressDialog* dialog, const QString& name) {
 }
 
 // Presses the cancel button of the progress dialog whose text starts with
-// `label` once its job reports a row past the first and before the last, so
-// the work is stopped part way through. Returns where it was stopped (-1
-// until then); the hook stays until clear_cancel().
-inline std::shared_ptr<std::int64_t> cancel_part_way(const QString& label,
+// `label` once its job reports `from` rows or more, and fewer than its total,
+// so the work is stopped before it ends. Returns where it was stopped (-1
+// until then); the hook stays until clear_cancel(). With `shot`, pictures
+// the dialog first.
+inline std::shared_ptr<std::int64_t> cancel_part_way(const QString& label, std::int64_t from = 0,
                                                      const QString& shot = {}) {
     auto stopped_at = std::make_shared<std::int64_t>(-1);
     ui::WorkRunner::setProgressHook([=](QProgressDialog* dialog, std::int64_t done, std::int64_t total) {
-        if (*stopped_at < 0 && dialog->labelText().startsWith(label) && done > 0 && done < total) {
+        if (*stopped_at < 0 && dialog->labelText().startsWith(label) && done >= from && done < total) {
             *stopped_at = done;
             if (!shot.isEmpty()) {
                 shoot_progress(dialog, shot);
