@@ -128,7 +128,7 @@ void BM_event_loop_latency_writing_pdf(benchmark::State& state) {
             last = now;
         });
         tick.start();
-        ui::run_with_progress(&window, QStringLiteral("⏳ در حال ساختن گزارش PDF..."), [&](ui::Work& work) {
+        ui::run_with_progress(&window, QStringLiteral("⏳ در حال ساختن گزارش \u2066PDF\u2069..."), [&](ui::Work& work) {
             work.progress(0, static_cast<std::int64_t>(rows.size()));
             report_generator::generate_pdf_report(rows, "1399-01-01", "1403-12-29", target);
         });

@@ -158,7 +158,7 @@ void AnalyticalReportDialog::export_file(Format format) {
         const std::string area = data.area.value_or(std::string());
         const std::filesystem::path target = to_path(path);
         const auto total = static_cast<std::int64_t>(data.rows.size());
-        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(kind), [&](Work& work) {
+        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(kind)), [&](Work& work) {
             work.progress(0, total);
             work.stop_if_cancelled();
             if (pdf) {

@@ -108,7 +108,8 @@ void ReportDialog::generate(Format format) {
             return;
         }
         const auto total = static_cast<std::int64_t>(rows.size());
-        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(pdf ? "PDF" : "Excel"),
+        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...")
+                                    .arg(ltr_isolate(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"))),
                           [&](Work& work) {
                               work.progress(0, total);
                               work.stop_if_cancelled();

@@ -324,7 +324,7 @@ void ReportViewer::export_to_excel() {
         const std::string all = utf8(ALL);
         const std::filesystem::path target = to_path(path);
         const auto total = static_cast<std::int64_t>(shown_rows().size());
-        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش Excel..."), [&](Work& work) {
+        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(QStringLiteral("Excel"))), [&](Work& work) {
             work.progress(0, total);
             work.stop_if_cancelled();
             report_generator::generate_excel_report(shown_rows(), all, all, target, all);

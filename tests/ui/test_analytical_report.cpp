@@ -378,7 +378,7 @@ private Q_SLOTS:
         std::ofstream(target, std::ios::binary) << old_bytes;
         auto* dialog = open_dialog();
         FileDialog::setNextFileName(QString::fromStdString(target.string()));
-        const auto stopped_at = report_fixture::cancel_part_way(QStringLiteral("⏳ در حال ساختن گزارش PDF"));
+        const auto stopped_at = report_fixture::cancel_part_way(QStringLiteral("⏳ در حال ساختن گزارش \u2066PDF\u2069..."));
         dialog->export_pdf();
         QVERIFY2(*stopped_at >= 0, "no progress to cancel at");
         QVERIFY(MessageBox::shown().empty());

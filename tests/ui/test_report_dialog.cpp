@@ -279,8 +279,8 @@ private Q_SLOTS:
     void cancel_while_writing_keeps_the_old_document_data() {
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("label");
-        QTest::newRow("pdf") << "pdf" << QStringLiteral("⏳ در حال ساختن گزارش PDF");
-        QTest::newRow("xlsx") << "xlsx" << QStringLiteral("⏳ در حال ساختن گزارش Excel");
+        QTest::newRow("pdf") << "pdf" << QStringLiteral("⏳ در حال ساختن گزارش \u2066PDF\u2069...");
+        QTest::newRow("xlsx") << "xlsx" << QStringLiteral("⏳ در حال ساختن گزارش \u2066Excel\u2069...");
     }
     // Cancel while the document is being made: no message, the dialog stays
     // open, the file already at the target is byte for byte the same and no
