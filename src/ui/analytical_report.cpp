@@ -94,12 +94,12 @@ AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() {
     }
     const std::string area = data.area.value_or(std::string());
     return run_with_progress(this, QStringLiteral("⏳ در حال محاسبه گزارش تحلیلی..."), [&](Work& work) {
-        work.progress(0, 2);
+        work.step(0, 2);
         data.rows = database::get_analytical_report(start_g, end_g, area);
-        work.progress(1, 2);
+        work.step(1, 2);
         work.stop_if_cancelled();
         data.summary = database::get_analytical_report_summary(start_g, end_g, area);
-        work.progress(2, 2);
+        work.step(2, 2);
         return std::move(data);
     });
 }

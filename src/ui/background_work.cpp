@@ -119,7 +119,7 @@ void Work::progress(std::int64_t done, std::int64_t total) {
                 dialog_->setRange(0, 1000);
                 dialog_->setValue(static_cast<int>(std::min<std::int64_t>(done, total) * 1000 / total));
             }
-            dialog_->setLabelText(progress_text(text, done, total));
+            dialog_->setLabelText(counts_rows_.load() ? progress_text(text, done, total) : text);
             if (progress_hook()) {
                 progress_hook()(dialog_, done, total);
             }

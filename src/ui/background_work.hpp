@@ -42,6 +42,12 @@ public:
     // Rows done so far and their total (-1 while unknown: busy bar). Sent to
     // the dialog through a queued call; cheap enough to call every row.
     void progress(std::int64_t done, std::int64_t total);
+    // The same for a job counted in steps, not rows: the bar without the
+    // row count under the text.
+    void step(std::int64_t done, std::int64_t total) {
+        counts_rows_.store(false);
+        progress(done, total);
+    }
     // The flag itself, for writers that check it between rows.
     const std::atomic<bool>* cancel_flag() const { return &cancel_; }
 
@@ -51,6 +57,7 @@ private:
     std::atomic<std::int64_t> done_{0};
     std::atomic<std::int64_t> total_{-1};
     std::atomic<bool> update_pending_{false};
+    std::atomic<bool> counts_rows_{true};
     QProgressDialog* dialog_ = nullptr;  // lives on the window thread
 };
 
