@@ -1,17 +1,23 @@
 // daily_report_ui_bench: the report viewer loading 5000 rows from the seeded
-// database, and the time from a process start to the login dialog shown.
+// database, the window thread's event-loop latency while a 50,000-row PDF is
+// written in the background, and the time from a process start to the login
+// dialog shown.
 
 #include "../bench_support.hpp"
 
 #include "app/core/config.hpp"
 #include "app/core/startup.hpp"
+#include "documents/report_generator.hpp"
 #include "store/database.hpp"
 #include "ui/application.hpp"
+#include "ui/background_work.hpp"
 #include "ui/login.hpp"
 #include "ui/report_viewer.hpp"
 #include "ui/style.hpp"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <benchmark/benchmark.h>
@@ -20,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -92,6 +99,57 @@ void BM_report_viewer_display(benchmark::State& state) {
     state.SetLabel("5000 rows into the table");
 }
 
+// The gaps between the ticks of a 5 ms timer on the window thread while the
+// worker writes a 50,000-row PDF under the progress dialog: how long the
+// window may go without answering. The target is 100 ms at most.
+void BM_event_loop_latency_writing_pdf(benchmark::State& state) {
+    const std::vector<database::ReportRow> rows = database::get_all_reports(50'000);
+    report_generator::font_setup();
+    const std::filesystem::path target =
+        std::filesystem::temp_directory_path() / "daily_report_ui_bench_latency.pdf";
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("window not shown");
+        return;
+    }
+    std::vector<double> gaps_ms;
+    for (auto _ : state) {
+        gaps_ms.clear();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            gaps_ms.push_back(static_cast<double>(now - last) / 1e6);
+            last = now;
+        });
+        tick.start();
+        ui::run_with_progress(&window, QStringLiteral("⏳ در حال ساختن گزارش \u2066PDF\u2069..."), [&](ui::Work& work) {
+            work.progress(0, static_cast<std::int64_t>(rows.size()));
+            report_generator::generate_pdf_report(rows, "1399-01-01", "1403-12-29", target);
+        });
+        tick.stop();
+        gaps_ms.push_back(static_cast<double>(clock.nsecsElapsed() - last) / 1e6);
+    }
+    std::filesystem::remove(target);
+    std::vector<double> sorted = gaps_ms;
+    std::sort(sorted.begin(), sorted.end());
+    const double max_gap = sorted.empty() ? 0.0 : sorted.back();
+    const double p99 = sorted.empty() ? 0.0 : sorted[sorted.size() * 99 / 100];
+    state.counters["rows"] = static_cast<double>(rows.size());
+    state.counters["ticks"] = static_cast<double>(gaps_ms.size());
+    state.counters["max_gap_ms"] = max_gap;
+    state.counters["p99_gap_ms"] = p99;
+    state.SetLabel("PDF of 50,000 rows on the worker; gap target <= 100 ms");
+    std::printf("Event-loop latency while a %zu-row PDF is written: max gap %.1f ms, p99 %.1f ms "
+                "over %zu ticks (target: max <= 100 ms)\n",
+                rows.size(), max_gap, p99, gaps_ms.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +170,8 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("report_viewer/display_reports", BM_report_viewer_display)
         ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("window/event_loop_latency_pdf_50000", BM_event_loop_latency_writing_pdf)
+        ->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -90,14 +90,20 @@ std::optional<ItemDetails> get_item_details(std::string_view main, std::string_v
 }
 
 ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items) {
+    return add_or_update_items(items, {});
+}
+
+ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items,
+                                  const ReplaceControl& control) {
     sql::Database db = get_connection();
     sql::Transaction tx(db);
-    const ReplaceResult result = replace_catalogue(db, items);
+    const ReplaceResult result = replace_catalogue(db, items, control);
     tx.commit();
     return result;
 }
 
-ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem>& items) {
+ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem>& items,
+                                const ReplaceControl& control) {
     // A second replacement at the same time waits for this one; readers see
     // the old catalogue until the commit, then the new one.
     if (db.backend() == sql::Backend::postgresql) {
@@ -116,6 +122,12 @@ ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem
     std::int64_t errors = 0;
     for (size_t i = 1; i <= n; ++i) {
         const ProjectItem& item = items[i - 1];
+        if (control.cancel != nullptr && control.cancel->load(std::memory_order_relaxed)) {
+            throw ReplaceCancelled();  // the caller's transaction rolls back
+        }
+        if (control.report && (i - 1) % ReplaceControl::REPORT_STEP == 0) {
+            control.report(static_cast<std::int64_t>(i - 1), static_cast<std::int64_t>(n));
+        }
         if (i % 50 == 0) {
             std::cout << "⏳ در حال پردازش سطر " << i << " از " << n << "...\n";
         }
@@ -150,6 +162,9 @@ ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem
     }
     internal::replace_contract_quantities(db, items);
 
+    if (control.report) {
+        control.report(static_cast<std::int64_t>(n), static_cast<std::int64_t>(n));
+    }
     const std::string rule(60, '=');
     std::cout << rule << "\n📊 گزارش جایگزینی:\n  ✅ رکوردهای اضافه شده: " << result.added << "\n";
     if (errors > 0) {

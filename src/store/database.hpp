@@ -12,10 +12,13 @@
 
 #include "store/sql_backend.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,9 +105,25 @@ struct ReplaceResult {
 // is already stored is skipped; any other database error rolls everything
 // back (the old catalogue stays complete) and is thrown.
 ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items);
+// Progress and stop of a long replacement. `report` gets the items done and
+// their total every REPORT_STEP items, on the replacing thread; `cancel`,
+// set from any thread, stops the replacement before its next item with
+// ReplaceCancelled, and the transaction rolls back.
+struct ReplaceControl {
+    std::function<void(std::int64_t done, std::int64_t total)> report;
+    const std::atomic<bool>* cancel = nullptr;
+    static constexpr std::int64_t REPORT_STEP = 50;
+};
+class ReplaceCancelled : public std::runtime_error {
+public:
+    ReplaceCancelled() : std::runtime_error("catalogue replacement cancelled") {}
+};
+ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items,
+                                  const ReplaceControl& control);
 // The same on the caller's connection, inside the caller's transaction, which
 // commits (or rolls back) the replacement together with its own changes.
-ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem>& items);
+ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem>& items,
+                                const ReplaceControl& control = {});
 
 // --- areas -----------------------------------------------------------------
 

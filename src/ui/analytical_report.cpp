@@ -5,6 +5,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
+#include "ui/background_work.hpp"
 #include "ui/bidi_text.hpp"
 #include "ui/date_range_form.hpp"
 #include "ui/message_box.hpp"
@@ -81,7 +82,7 @@ void AnalyticalReportDialog::load_areas() {
     load_area_choices(area_combo_);
 }
 
-AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() const {
+AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() {
     ReportData data;
     data.start_date = trimmed(start_entry_->text());
     data.end_date = trimmed(end_entry_->text());
@@ -92,9 +93,15 @@ AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() con
         data.area = utf8(area_choice);
     }
     const std::string area = data.area.value_or(std::string());
-    data.rows = database::get_analytical_report(start_g, end_g, area);
-    data.summary = database::get_analytical_report_summary(start_g, end_g, area);
-    return data;
+    return run_with_progress(this, QStringLiteral("⏳ در حال محاسبه گزارش تحلیلی..."), [&](Work& work) {
+        work.step(0, 2);
+        data.rows = database::get_analytical_report(start_g, end_g, area);
+        work.step(1, 2);
+        work.stop_if_cancelled();
+        data.summary = database::get_analytical_report_summary(start_g, end_g, area);
+        work.step(2, 2);
+        return std::move(data);
+    });
 }
 
 void AnalyticalReportDialog::preview_report() {
@@ -110,6 +117,8 @@ void AnalyticalReportDialog::preview_report() {
                           QStringLiteral("✅ %1 آیتم در پیش‌نمایش نمایش داده شد")
                               .arg(static_cast<qint64>(data.rows.size())),
                           style::GREEN);
+    } catch (const WorkCancelled&) {
+        style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
     } catch (const InputRefused& e) {
         MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
@@ -147,17 +156,29 @@ void AnalyticalReportDialog::export_file(Format format) {
             return;
         }
         const std::string area = data.area.value_or(std::string());
-        if (pdf) {
-            report_generator::generate_analytical_pdf(data.rows, data.summary, data.start_date,
-                                                      data.end_date, to_path(path), area);
-        } else {
-            report_generator::generate_analytical_excel(data.rows, data.summary, data.start_date,
-                                                        data.end_date, to_path(path), area);
-        }
+        const std::filesystem::path target = to_path(path);
+        const auto total = static_cast<std::int64_t>(data.rows.size());
+        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(kind)), [&](Work& work) {
+            work.progress(0, total);
+            work.stop_if_cancelled();
+            report_generator::WriteProgress progress;
+            progress.report = [&work](std::int64_t done, std::int64_t all) { work.progress(done, all); };
+            progress.cancel = work.cancel_flag();
+            const auto rows = report_generator::AnalyticalSource::of(data.rows);
+            if (pdf) {
+                report_generator::generate_analytical_pdf(rows, data.summary, data.start_date,
+                                                          data.end_date, target, area, progress);
+            } else {
+                report_generator::generate_analytical_excel(rows, data.summary, data.start_date,
+                                                            data.end_date, target, area, progress);
+            }
+        });
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.").arg(kind, ltr_isolate(path)));
         style::set_status(status_label_, QStringLiteral("✅ %1 با موفقیت ذخیره شد").arg(kind),
                           style::GREEN);
+    } catch (const WorkCancelled&) {
+        style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
     } catch (const InputRefused& e) {
         MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {

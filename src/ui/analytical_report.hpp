@@ -31,8 +31,10 @@ public:
         std::string end_date;
         std::optional<std::string> area;  // none for "همه نواحی"
     };
-    // Throws report_texts::InputRefused for a date that is not a real one.
-    ReportData get_report_data() const;
+    // Runs the query on a worker thread under a progress dialog. Throws
+    // report_texts::InputRefused for a date that is not a real one and
+    // WorkCancelled when the user stops it.
+    ReportData get_report_data();
 
     void preview_report();
     void export_pdf();

@@ -2,11 +2,10 @@
 
 #include "documents/excel_importer.hpp"
 #include "store/database.hpp"
+#include "ui/background_work.hpp"
 #include "ui/message_box.hpp"
 #include "ui/style.hpp"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QLabel>
 
 #include <exception>
@@ -18,11 +17,9 @@ void update_from_excel(QWidget* parent, QLabel* status_label,
     try {
         style::set_status(status_label, QStringLiteral("⏳ در حال آپدیت از اکسل..."),
                           QString::fromUtf8(style::ORANGE));
-        // The workbook is read on this thread: show the text before it blocks.
-        status_label->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-        const std::vector<database::ProjectItem> items = excel_importer::read_excel();
+        const std::vector<database::ProjectItem> items = run_with_progress(
+            parent, QStringLiteral("⏳ در حال خواندن فایل اکسل..."),
+            [](Work&) { return excel_importer::read_excel(); });
 
         const QString question =
             QStringLiteral("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 آیتم جدید جایگزین می‌کند.")
@@ -33,7 +30,15 @@ void update_from_excel(QWidget* parent, QLabel* status_label,
             return;
         }
 
-        const database::ReplaceResult result = database::add_or_update_items(items);
+        const database::ReplaceResult result = run_with_progress(
+            parent, QStringLiteral("⏳ در حال جایگزینی اطلاعات پایه..."), [&](Work& work) {
+                database::ReplaceControl control;
+                control.report = [&work](std::int64_t done, std::int64_t total) {
+                    work.progress(done, total);
+                };
+                control.cancel = work.cancel_flag();
+                return database::add_or_update_items(items, control);
+            });
         if (load_main_values) {
             load_main_values();
         }
@@ -46,6 +51,10 @@ void update_from_excel(QWidget* parent, QLabel* status_label,
         style::set_status(status_label,
                           QStringLiteral("✅ آپدیت کامل: %1 آیتم جدید جایگزین شد").arg(result.added),
                           QString::fromUtf8(style::GREEN));
+    } catch (const WorkCancelled&) {
+        // Nothing was replaced: the transaction rolled back.
+        style::set_status(status_label, QStringLiteral("❌ عملیات لغو شد"),
+                          QString::fromUtf8(style::ORANGE));
     } catch (const std::exception& e) {
         const QString error = QString::fromUtf8(e.what());
         MessageBox::error(parent, QStringLiteral("خطا"), QStringLiteral("❌ خطا در آپدیت: ") + error);

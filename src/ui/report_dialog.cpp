@@ -3,6 +3,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
+#include "ui/background_work.hpp"
 #include "ui/bidi_text.hpp"
 #include "store/report_stream.hpp"
 #include "ui/date_range_form.hpp"
@@ -87,9 +88,11 @@ void ReportDialog::generate(Format format) {
         const QString area_choice = area_combo_->currentText();
         const std::string area = area_choice == ALL_AREAS ? std::string() : utf8(area_choice);
 
-        // The rows go from the store to the writer one at a time.
+        // The rows go from the store to the writer one at a time; counting
+        // them first gives the progress bar its total.
         report_generator::ReportSource rows;
-        rows.total = database::count_reports_in_range(start_g, end_g, area);
+        rows.total = run_with_progress(this, QStringLiteral("⏳ در حال خواندن گزارش‌ها..."),
+                                       [&](Work&) { return database::count_reports_in_range(start_g, end_g, area); });
         rows.each = [&](const report_generator::ReportSource::Sink& sink) {
             database::for_each_report_in_range(start_g, end_g, area, sink);
         };
@@ -107,15 +110,33 @@ void ReportDialog::generate(Format format) {
         if (path.isEmpty()) {
             return;
         }
-        if (pdf) {
-            report_generator::generate_pdf_report(rows, start, end, to_path(path), area);
-        } else {
-            report_generator::generate_excel_report(rows, start, end, to_path(path), area);
-        }
+        const std::int64_t total = rows.total;
+        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...")
+                                    .arg(ltr_isolate(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"))),
+                          [&](Work& work) {
+                              work.progress(0, total);
+                              work.stop_if_cancelled();
+                              // The writer reports its rows and stops between
+                              // two rows once the dialog is cancelled.
+                              report_generator::WriteProgress progress;
+                              progress.report = [&work](std::int64_t done, std::int64_t all) {
+                                  work.progress(done, all);
+                              };
+                              progress.cancel = work.cancel_flag();
+                              if (pdf) {
+                                  report_generator::generate_pdf_report(rows, start, end, to_path(path), area,
+                                                                        progress);
+                              } else {
+                                  report_generator::generate_excel_report(rows, start, end, to_path(path), area,
+                                                                          progress);
+                              }
+                          });
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.")
                                     .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"), ltr_isolate(path)));
         close();
+    } catch (const WorkCancelled&) {
+        // Stopped by the user, who knows; the dialog stays for another try.
     } catch (const InputRefused& e) {
         MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {

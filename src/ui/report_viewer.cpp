@@ -3,6 +3,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/report_generator.hpp"
 #include "store/database.hpp"
+#include "ui/background_work.hpp"
 #include "ui/date_picker.hpp"
 #include "ui/bidi_text.hpp"
 #include "ui/message_box.hpp"
@@ -156,7 +157,9 @@ void ReportViewer::create_widgets() {
     root->addLayout(buttons);
 }
 
-void ReportViewer::load_dates() {
+void ReportViewer::load_dates() { fill_dates(read_dates()); }
+
+QStringList ReportViewer::read_dates() {
     QStringList dates{QString()};
     try {
         sql::Database db = database::get_connection();
@@ -172,6 +175,10 @@ void ReportViewer::load_dates() {
     } catch (const std::exception&) {
         dates = QStringList{QString()};
     }
+    return dates;
+}
+
+void ReportViewer::fill_dates(const QStringList& dates) {
     for (QComboBox* combo : {start_combo_, end_combo_}) {
         combo->clear();
         combo->addItems(dates);
@@ -196,19 +203,31 @@ void ReportViewer::load_area_filter() {
 void ReportViewer::load_reports() {
     try {
         style::set_status(status_label_, QStringLiteral("⏳ در حال بارگذاری..."), style::ORANGE);
-        // Draw the status now: the rows are read on this thread.
-        repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-        std::vector<database::ReportRow> rows = database::get_all_reports(ROW_LIMIT);
-        const auto n = static_cast<qint64>(rows.size());
-        display_reports(std::move(rows));
-        const std::int64_t total = database::get_report_count();
+        struct Loaded {
+            std::vector<database::ReportRow> rows;
+            std::int64_t total = 0;
+            QStringList dates;
+        };
+        Loaded loaded =
+            run_with_progress(this, QStringLiteral("⏳ در حال بارگذاری گزارش‌ها..."), [](Work& work) {
+                Loaded result;
+                result.rows = database::get_all_reports(ROW_LIMIT);
+                work.stop_if_cancelled();
+                result.total = database::get_report_count();
+                work.stop_if_cancelled();
+                result.dates = read_dates();
+                return result;
+            });
+        const auto n = static_cast<qint64>(loaded.rows.size());
+        display_reports(std::move(loaded.rows));
+        const std::int64_t total = loaded.total;
         count_label_->setText(
             QStringLiteral("📊 %1 گزارش از %2 نمایش داده شد").arg(n).arg(static_cast<qint64>(total)));
         style::set_status(status_label_, QStringLiteral("✅ %1 گزارش بارگذاری شد").arg(n),
                           style::GREEN);
-        load_dates();
+        fill_dates(loaded.dates);
+    } catch (const WorkCancelled&) {
+        style::set_status(status_label_, QStringLiteral("❌ بارگذاری لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {
         const QString error = QString::fromUtf8(e.what());
         MessageBox::error(this, QStringLiteral("خطا"),
@@ -239,13 +258,24 @@ void ReportViewer::apply_filter() {
                               QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر باشد!"));
             return;
         }
-        std::vector<database::ReportRow> rows =
-            database::get_reports_filtered(start_g, end_g, area, {}, ROW_LIMIT);
-        const auto n = static_cast<qint64>(rows.size());
-        display_reports(std::move(rows));
+        struct Found {
+            std::vector<database::ReportRow> rows;
+            std::int64_t total = 0;
+        };
+        Found found = run_with_progress(this, QStringLiteral("⏳ در حال جستجوی گزارش‌ها..."), [&](Work& work) {
+            Found result;
+            result.rows = database::get_reports_filtered(start_g, end_g, area, {}, ROW_LIMIT);
+            if (result.rows.size() == static_cast<size_t>(ROW_LIMIT)) {
+                // The limit may have cut the result: count how many there are.
+                work.stop_if_cancelled();
+                result.total = database::get_report_count_filtered(start_g, end_g, area);
+            }
+            return result;
+        });
+        const auto n = static_cast<qint64>(found.rows.size());
+        display_reports(std::move(found.rows));
         if (n == ROW_LIMIT) {
-            // The limit may have cut the result: say how many there are.
-            const std::int64_t total = database::get_report_count_filtered(start_g, end_g, area);
+            const std::int64_t total = found.total;
             count_label_->setText(QStringLiteral("📊 %1 گزارش از %2 نمایش داده شد")
                                       .arg(n)
                                       .arg(static_cast<qint64>(total)));
@@ -258,6 +288,8 @@ void ReportViewer::apply_filter() {
             MessageBox::information(this, QStringLiteral("نتیجه"),
                                     QStringLiteral("⚠️ هیچ گزارشی با این فیلترها یافت نشد!"));
         }
+    } catch (const WorkCancelled&) {
+        style::set_status(status_label_, QStringLiteral("❌ فیلتر لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {
         std::cerr << "ReportViewer::apply_filter: " << e.what() << std::endl;
         MessageBox::error(this, QStringLiteral("خطا"),
@@ -289,9 +321,18 @@ void ReportViewer::export_to_excel() {
             return;
         }
         const std::string all = utf8(ALL);
-        report_generator::generate_excel_report(shown_rows(), all, all, to_path(path), all);
+        const std::filesystem::path target = to_path(path);
+        const auto total = static_cast<std::int64_t>(shown_rows().size());
+        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(QStringLiteral("Excel"))), [&](Work& work) {
+            work.progress(0, total);
+            work.stop_if_cancelled();
+            report_generator::generate_excel_report(shown_rows(), all, all, target, all);
+            work.progress(total, total);
+        });
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));
+    } catch (const WorkCancelled&) {
+        style::set_status(status_label_, QStringLiteral("❌ خروجی لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
                           QStringLiteral("❌ خطا در خروجی Excel: ") + QString::fromUtf8(e.what()));

@@ -5,6 +5,7 @@
 #include "store/correction_records.hpp"
 #include "store/records.hpp"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -58,6 +59,9 @@ private:
     database::Actor actor() const;
     // Puts the stored form of a changed row in its place, or takes it out.
     void replace_shown_row(std::int64_t id, const std::optional<database::ReportRow>& row);
+    // The distinct report dates, newest first, as shown (any thread).
+    static QStringList read_dates();
+    void fill_dates(const QStringList& dates);
 
     int user_level_;
     std::optional<std::int64_t> user_id_;

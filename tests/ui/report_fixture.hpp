@@ -4,15 +4,22 @@
 
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "ui/background_work.hpp"
 #include "ui/message_box.hpp"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QWidget>
 
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -77,6 +84,60 @@ inline void delete_windows() {
         }
     }
     qDeleteAll(roots);
+}
+
+// With DAILY_REPORT_SHOTS set, saves a picture of the progress dialog over
+// its window there (offscreen each is grabbed apart, so they are composed).
+inline void shoot_progress(QProgressDialog* dialog, const QString& name) {
+    const QString dir = qEnvironmentVariable("DAILY_REPORT_SHOTS");
+    if (dir.isEmpty()) {
+        return;
+    }
+    dialog->show();
+    QCoreApplication::processEvents();
+    QWidget* window = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    QImage picture = window ? window->grab().toImage() : QImage(dialog->size(), QImage::Format_ARGB32);
+    QPainter painter(&picture);
+    const QPoint at = window ? QPoint((window->width() - dialog->width()) / 2,
+                                      (window->height() - dialog->height()) / 2)
+                             : QPoint();
+    painter.drawPixmap(at, dialog->grab());
+    // Offscreen there is no window frame: outline the dialog instead.
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(QRect(at, dialog->size()).adjusted(-1, -1, 0, 0));
+    painter.end();
+    picture.save(dir + "/" + name + ".png");
+}
+
+// Presses the cancel button of the progress dialog whose text starts with
+// `label` once its job reports `from` rows or more, and fewer than its total,
+// so the work is stopped before it ends. Returns where it was stopped (-1
+// until then); the hook stays until clear_cancel(). With `shot`, pictures
+// the dialog first.
+inline std::shared_ptr<std::int64_t> cancel_part_way(const QString& label, std::int64_t from = 0,
+                                                     const QString& shot = {}) {
+    auto stopped_at = std::make_shared<std::int64_t>(-1);
+    ui::WorkRunner::setProgressHook([=](QProgressDialog* dialog, std::int64_t done, std::int64_t total) {
+        if (*stopped_at < 0 && dialog->labelText().startsWith(label) && done >= from && done < total) {
+            *stopped_at = done;
+            if (!shot.isEmpty()) {
+                shoot_progress(dialog, shot);
+            }
+            dialog->findChild<QPushButton*>("work_cancel_button")->click();
+        }
+    });
+    return stopped_at;
+}
+inline void clear_cancel() { ui::WorkRunner::setProgressHook(nullptr); }
+
+// The names of the files in a folder.
+inline std::vector<std::string> file_names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline void add_areas(const std::vector<std::string>& names) {

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        report_fixture::clear_cancel();
         report_fixture::delete_windows();
         out_.reset();
         folder_.reset();
@@ -348,6 +350,41 @@ private Q_SLOTS:
         QVERIFY(MessageBox::shown()[1].text.startsWith(QStringLiteral("❌ خطا در تولید PDF: ")));
         QVERIFY(err.text().find("daily_reports") != std::string::npos);
         QVERIFY(previews(dialog).isEmpty());
+    }
+
+    // Cancel between the grouping query and the summary: no preview, no
+    // message, the status says so.
+    void cancel_during_the_query() {
+        store_month();
+        auto* dialog = open_dialog();
+        const auto stopped_at = report_fixture::cancel_part_way(QStringLiteral("⏳ در حال محاسبه گزارش تحلیلی"), 1);
+        dialog->preview_report();
+        QCOMPARE(*stopped_at, std::int64_t(1));
+        QVERIFY(previews(dialog).isEmpty());
+        QVERIFY(MessageBox::shown().empty());
+        QCOMPARE(text_of(dialog, "status_label"), QStringLiteral("❌ عملیات لغو شد"));
+    }
+
+    // Cancel while the export is being made: the file already at the target
+    // is byte for byte the same and no temporary file is left.
+    void cancel_while_exporting_keeps_the_old_file() {
+        std::vector<report_fixture::Row> rows;
+        for (int i = 0; i < 2000; ++i) {
+            rows.emplace_back("2023-08-06", std::nullopt, "Item " + std::to_string(i), i);
+        }
+        report_fixture::insert(rows);
+        const std::filesystem::path target = *out_ / "old.pdf";
+        const std::string old_bytes = "the analytical report written before\n";
+        std::ofstream(target, std::ios::binary) << old_bytes;
+        auto* dialog = open_dialog();
+        FileDialog::setNextFileName(QString::fromStdString(target.string()));
+        const auto stopped_at = report_fixture::cancel_part_way(QStringLiteral("⏳ در حال ساختن گزارش \u2066PDF\u2069..."));
+        dialog->export_pdf();
+        QVERIFY2(*stopped_at >= 0, "no progress to cancel at");
+        QVERIFY(MessageBox::shown().empty());
+        QCOMPARE(text_of(dialog, "status_label"), QStringLiteral("❌ عملیات لغو شد"));
+        QCOMPARE(test_support::read_file(target), old_bytes);
+        QCOMPARE(report_fixture::file_names(out_->path()), std::vector<std::string>{"old.pdf"});
     }
 };
 

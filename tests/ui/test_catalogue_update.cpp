@@ -5,11 +5,14 @@
 #include "documents/excel_importer.hpp"
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "ui/background_work.hpp"
 #include "ui/catalogue_update.hpp"
 #include "ui/message_box.hpp"
 #include "ui/style.hpp"
 
 #include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QtTest>
 
 #include <SQLiteCpp/Database.h>
@@ -105,6 +108,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        ui::WorkRunner::setProgressHook(nullptr);
         status_.reset();
         folder_.reset();
     }
@@ -138,6 +142,36 @@ private Q_SLOTS:
         expect_status("❌ عملیات لغو شد", "#ffa500");
         QCOMPARE(refreshes_, 0);
         QCOMPARE(database::get_descriptions("سقف", "دال", "دال بتنی"), std::vector<std::string>{"الف"});
+    }
+
+    // The cancel button, pressed part way through the replacement, rolls the
+    // whole of it back: the old catalogue stays complete.
+    void cancel_during_the_replacement_keeps_the_old_catalogue() {
+        excel_importer::create_sample_excel();
+        run();
+        const std::vector<std::string> before = database::get_distinct_values("description1");
+        QCOMPARE(before.size(), size_t(10));
+
+        std::vector<std::string> many;
+        for (int i = 0; i < 2000; ++i) {
+            many.push_back("شرح " + std::to_string(i));
+        }
+        write_workbook(many);
+        std::int64_t cancelled_at = -1;
+        ui::WorkRunner::setProgressHook([&](QProgressDialog* dialog, std::int64_t done, std::int64_t total) {
+            if (cancelled_at < 0 && total == 2000 && done >= 500) {
+                cancelled_at = done;
+                dialog->findChild<QPushButton*>("work_cancel_button")->click();
+            }
+        });
+        run();
+        QVERIFY(cancelled_at >= 500 && cancelled_at < 2000);
+        QCOMPARE(MessageBox::shown().size(), size_t(1));  // the question only
+        expect_status("❌ عملیات لغو شد", "#ffa500");
+        QCOMPARE(refreshes_, 0);
+        QCOMPARE(database::get_distinct_values("description1"), before);
+        SQLite::Database db = database::get_connection();
+        QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM project_items").getInt(), 10);
     }
 
     void missing_workbook_is_reported() {

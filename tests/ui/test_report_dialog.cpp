@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        report_fixture::clear_cancel();
         report_fixture::delete_windows();
         out_.reset();
         folder_.reset();
@@ -272,6 +274,39 @@ private Q_SLOTS:
         QVERIFY(report_fixture::last_shown().text.startsWith(QStringLiteral("❌ ")));
         QVERIFY(report_fixture::last_shown().text.contains(QStringLiteral("daily_reports")));
         QVERIFY(dialog->isVisible());
+    }
+
+    void cancel_while_writing_keeps_the_old_document_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("pdf") << "pdf" << QStringLiteral("⏳ در حال ساختن گزارش \u2066PDF\u2069...");
+        QTest::newRow("xlsx") << "xlsx" << QStringLiteral("⏳ در حال ساختن گزارش \u2066Excel\u2069...");
+    }
+    // Cancel while the document is being made: no message, the dialog stays
+    // open, the file already at the target is byte for byte the same and no
+    // temporary file is left beside it.
+    void cancel_while_writing_keeps_the_old_document() {
+        QFETCH(QString, suffix);
+        QFETCH(QString, label);
+        std::vector<report_fixture::Row> rows;
+        for (int i = 0; i < 3000; ++i) {
+            rows.emplace_back("2023-08-06", std::nullopt, "Item " + std::to_string(i), i);
+        }
+        report_fixture::insert(rows);
+        const std::filesystem::path target = *out_ / ("old." + suffix.toStdString());
+        const std::string old_bytes = "the document written before\n";
+        std::ofstream(target, std::ios::binary) << old_bytes;
+
+        auto* dialog = open_dialog();
+        FileDialog::setNextFileName(QString::fromStdString(target.string()));
+        const auto stopped_at = report_fixture::cancel_part_way(label, 0, "progress_" + suffix);
+        suffix == "pdf" ? dialog->generate_pdf() : dialog->generate_excel();
+
+        QVERIFY2(*stopped_at >= 0, "no progress to cancel at");
+        QVERIFY(MessageBox::shown().empty());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(test_support::read_file(target.string()), old_bytes);
+        QCOMPARE(report_fixture::file_names(out_->path()), std::vector<std::string>{target.filename().string()});
     }
 };
 

@@ -1,0 +1,115 @@
+// Work on a worker thread under the progress dialog: the value or the
+// exception comes back to the window thread, progress reaches the bar, and
+// the cancel button stops the job.
+
+#include "ui/background_work.hpp"
+
+#include "report_fixture.hpp"
+#include "ui/message_box.hpp"
+
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QtTest>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+class TestBackgroundWork : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { ui::MessageBox::setTestMode(true); }
+    void cleanup() {
+        ui::WorkRunner::setDialogHook(nullptr);
+        ui::WorkRunner::setProgressHook(nullptr);
+    }
+
+    void value_and_exception_come_back_on_the_window_thread() {
+        QWidget window;
+        QThread* window_thread = QThread::currentThread();
+        QThread* job_thread = nullptr;
+        const int value = ui::run_with_progress(&window, "کار", [&](ui::Work&) {
+            job_thread = QThread::currentThread();
+            return 42;
+        });
+        QCOMPARE(value, 42);
+        QVERIFY(job_thread != nullptr && job_thread != window_thread);
+        QVERIFY(ui::WorkRunner::currentDialog() == nullptr);
+
+        try {
+            ui::run_with_progress(&window, "کار", [](ui::Work&) { throw std::runtime_error("خراب"); });
+            QFAIL("no exception");
+        } catch (const ui::WorkCancelled&) {
+            QFAIL("reported as cancelled");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QString("خراب"));
+        }
+    }
+
+    // The job reports half of its rows and then runs until it is cancelled:
+    // the bar shows the half, and the cancel button ends the job.
+    void progress_shown_and_cancel_button_stops_the_job() {
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        QString first_label;
+        bool busy_at_first = false;
+        ui::WorkRunner::setDialogHook([&](QProgressDialog* dialog) {
+            QCOMPARE(dialog->objectName(), QString("work_progress_dialog"));
+            QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+            auto* bar = dialog->findChild<QProgressBar*>();
+            busy_at_first = bar->minimum() == 0 && bar->maximum() == 0;
+            first_label = dialog->labelText();
+            report_fixture::shoot_progress(dialog, "progress_busy");
+        });
+        int bar_value = -1;
+        QString label;
+        ui::WorkRunner::setProgressHook([&](QProgressDialog* dialog, std::int64_t done, std::int64_t total) {
+            if (done == 500 && total == 1000) {
+                bar_value = dialog->value();
+                label = dialog->labelText();
+                auto* cancel = dialog->findChild<QPushButton*>("work_cancel_button");
+                QCOMPARE(cancel->text(), QString("انصراف"));
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+        });
+        bool stopped = false;
+        try {
+            ui::run_with_progress(&window, "⏳ در حال کار...", [&](ui::Work& work) {
+                work.progress(500, 1000);
+                // Bounded, so a broken cancel fails the test instead of hanging it.
+                for (int i = 0; i < 30000 && !work.cancelled(); ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                stopped = work.cancelled();
+                work.stop_if_cancelled();
+            });
+            QFAIL("not cancelled");
+        } catch (const ui::WorkCancelled&) {
+        }
+        QVERIFY(stopped);
+        QVERIFY(busy_at_first);
+        QCOMPARE(first_label, QString("⏳ در حال کار..."));
+        QCOMPARE(bar_value, 500);  // thousandths
+        QCOMPARE(label, QString("⏳ در حال کار...\n۵۰۰ از ۱٬۰۰۰ ردیف"));
+    }
+
+    // Any failure of a cancelled job is the cancel; a job that finished
+    // before it saw the flag keeps its value.
+    void cancel_before_the_job_looks() {
+        QWidget window;
+        ui::WorkRunner::setDialogHook([](QProgressDialog* dialog) {
+            dialog->findChild<QPushButton*>("work_cancel_button")->click();
+        });
+        QVERIFY_THROWS_EXCEPTION(ui::WorkCancelled, ui::run_with_progress(&window, "کار", [](ui::Work& work) {
+            if (work.cancelled()) throw std::runtime_error("stopped inside a writer");
+        }));
+        QCOMPARE(ui::run_with_progress(&window, "کار", [](ui::Work&) { return 7; }), 7);
+    }
+};
+
+QTEST_MAIN(TestBackgroundWork)
+#include "test_background_work.moc"
