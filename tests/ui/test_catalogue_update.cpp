@@ -170,8 +170,10 @@ private Q_SLOTS:
         expect_status("❌ عملیات لغو شد", "#ffa500");
         QCOMPARE(refreshes_, 0);
         QCOMPARE(database::get_distinct_values("description1"), before);
-        SQLite::Database db = database::get_connection();
-        QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM project_items").getInt(), 10);
+        sql::Database db = database::get_connection();
+        sql::Statement count(db, "SELECT COUNT(*) FROM project_items");
+        QVERIFY(count.executeStep());
+        QCOMPARE(count.getColumn(0).getInt(), 10);
     }
 
     void missing_workbook_is_reported() {
