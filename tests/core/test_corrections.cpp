@@ -229,7 +229,8 @@ TEST_F(Corrections, HistoryFiltersAndItsWorkbookReadsBack) {
 
     test_support::TempDir out;
     history_book::write_xlsx(get_report_history(), {{"2", "user-two"}}, out / "h.xlsx");
-    const std::string strings = test_support::zip_entry(out / "h.xlsx", "xl/sharedStrings.xml");
+    // Texts are written inline in the sheet, row by row.
+    const std::string strings = test_support::zip_entry(out / "h.xlsx", "xl/worksheets/sheet1.xml");
     for (const char* expected : {"📜 تاریخچه تغییرات", "✏️ ویرایش", "🗑️ حذف", "user-two",
                                  "● مقدار: 2.0", "● مقدار: 4.0", "مقدار: 4.0", "2024-01-05 23:59:59"}) {
         EXPECT_NE(strings.find(expected), std::string::npos) << expected;

@@ -653,7 +653,10 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
               "meeting_reports.area text not null collate C\n"
               "meeting_reports.id bigint not null identity\n"
               "meeting_reports.report_date text not null collate C\n"
+              "period_locks.area text collate C\n"
+              "period_locks.id bigint not null identity\n"
               "project_items.id bigint not null identity\n"
+              "report_history.id bigint not null identity\n"
               "users.id bigint not null identity\n"
               "users.is_active bigint default 1\n"
               "users.user_level bigint not null default 1\n");

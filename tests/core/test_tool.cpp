@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -382,10 +383,12 @@ TEST_P(ToolOnSeededFolder, DocumentsShowAProgressBarOnATerminal) {
 }
 
 // The cells of the first sheet of a workbook written by libxlsxwriter:
-// reference to shared string or number text.
+// shared, inline or number text.
 std::map<std::string, std::string> sheet_cells(const fs::path& file) {
     pugi::xml_document sst, sheet;
-    sst.load_string(test_support::zip_entry(file, "xl/sharedStrings.xml").c_str());
+    if (const auto shared = test_support::find_zip_entry(file, "xl/sharedStrings.xml")) {
+        sst.load_string(shared->c_str());
+    }
     sheet.load_string(test_support::zip_entry(file, "xl/worksheets/sheet1.xml").c_str());
     std::vector<std::string> shared;
     for (pugi::xml_node si : sst.child("sst").children("si")) shared.push_back(si.child("t").text().get());
@@ -393,8 +396,10 @@ std::map<std::string, std::string> sheet_cells(const fs::path& file) {
     for (pugi::xml_node row : sheet.child("worksheet").child("sheetData").children("row")) {
         for (pugi::xml_node c : row.children("c")) {
             const std::string v = c.child("v").text().get();
-            cells[c.attribute("r").value()] =
-                std::string(c.attribute("t").value()) == "s" ? shared.at(std::stoul(v)) : v;
+            const std::string type = c.attribute("t").value();
+            cells[c.attribute("r").value()] = type == "s"           ? shared.at(std::stoul(v))
+                                              : type == "inlineStr" ? c.child("is").child("t").text().get()
+                                                                    : v;
         }
     }
     return cells;
@@ -412,16 +417,17 @@ TEST_P(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
         {{"--area", AREA}, "area = ?", AREA},
         {{"--group", "قالب بندی"}, "(main = ? OR submain1 = ? OR submain2 = ?)", "قالب بندی"},
     };
-    SQLite::Database store(db().string(), SQLite::OPEN_READONLY);
+    sql::Connection store = open_db(db());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         struct Expected {
             double before = 0, in = 0;
         };
         std::map<std::pair<std::string, std::string>, Expected> expected;
-        SQLite::Statement rows(store, "SELECT report_date, description1, unit, quantity FROM daily_reports WHERE " +
+        sql::Statement rows(store, "SELECT report_date, description1, unit, quantity FROM daily_reports WHERE " +
                                        c.where);
-        for (int i = 1; i <= rows.getBindParameterCount(); ++i) rows.bind(i, c.value);
+        const auto parameters = std::count(c.where.begin(), c.where.end(), '?');
+        for (int i = 1; i <= parameters; ++i) rows.bind(i, c.value);
         while (rows.executeStep()) {
             const std::string date = rows.getColumn(0).getString();
             if (date > end) continue;
@@ -453,7 +459,7 @@ TEST_P(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
             const double rate = e.in / 365;
             EXPECT_NEAR(std::stod(cells.at("I" + r)), rate, 1e-9);
 
-            SQLite::Statement contract(store,
+            sql::Statement contract(store,
                                        "SELECT c.contract_quantity, p.unit FROM contract_quantities c JOIN "
                                        "project_items p ON p.description1 = c.description1 WHERE c.description1 = ?");
             contract.bind(1, key.first);
@@ -617,8 +623,11 @@ TEST_P(ToolOnSeededFolder, BackupIsACheckedCopyWithTheSameRows) {
 // A backup that cannot be finished leaves no file under the target's name:
 // killed part way (the file size limit's signal) or failing (the same limit
 // with its signal ignored, as on a full disk). A later run still succeeds.
-TEST_F(ToolOnSeededFolder, AnUnfinishedBackupLeavesNoFile) {
-    ASSERT_GT(fs::file_size(db()), 64u * 1024u);
+TEST_P(ToolOnSeededFolder, AnUnfinishedBackupLeavesNoFile) {
+    // The copy outgrows the 16 KB limit on either backend.
+    if (GetParam() == Backend::sqlite) {
+        ASSERT_GT(fs::file_size(db() / "data/project.db"), 64u * 1024u);
+    }
     const struct {
         const char* what;
         const char* setup;
@@ -697,7 +706,7 @@ protected:
     }
     ToolRun tool(std::vector<std::string> args, const std::string& input = {}) {
         args.insert(args.begin(), {"--folder", folder_.path().string()});
-        return run_tool(args, input);
+        return run_tool(args, {}, input);
     }
     fs::path db_file() const { return folder_.path() / "data/project.db"; }
     std::string snapshot() const {
@@ -766,10 +775,11 @@ TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {
     EXPECT_EQ(tool({"locks"}).out, "");
 
     const fs::path out = folder_ / "history.xlsx";
-    run = tool({"history", "--from", "1300-01-01", "--to", "1500-01-01", "--user", "boss", "--out",
+    run = tool({"history", "--from", "1300-01-01", "--to", "1499-12-29", "--user", "boss", "--out",
                 out.string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string strings = test_support::zip_entry(out, "xl/sharedStrings.xml");
+    // Texts are written inline in the sheet, row by row.
+    const std::string strings = test_support::zip_entry(out, "xl/worksheets/sheet1.xml");
     for (const char* word : {"🔒 بستن دوره", "🗑️ حذف", "♻️ بازیابی", "🔓 بازگشایی دوره"}) {
         EXPECT_NE(strings.find(word), std::string::npos) << word;
     }
