@@ -111,8 +111,8 @@ void ProjectReportApp::create_form(QWidget* parent) {
     auto* grid = new QGridLayout(parent);
     grid->setContentsMargins(5, 5, 5, 5);
     grid->setHorizontalSpacing(10);
-    // Rows 6 pixels apart keep the whole form inside the 750-pixel window.
-    grid->setVerticalSpacing(6);
+    // Rows 5 pixels apart keep the whole form inside the 750-pixel window.
+    grid->setVerticalSpacing(5);
     const auto add_label = [&](int row, const QString& text) {
         grid->addWidget(style::label(text, style::nazanin(11), QString(), parent), row, 0,
                         Qt::AlignLeft | Qt::AlignVCenter);

@@ -309,7 +309,7 @@ private Q_SLOTS:
         user->setCurrentIndex(user->findText(QStringLiteral("clerk")));
         w->load_history();
         QCOMPARE(table->rowCount(), 1);
-        child<QLineEdit>(w, "from_entry")->setText(QStringLiteral("1500-01-01"));
+        child<QLineEdit>(w, "from_entry")->setText(QStringLiteral("1499-12-29"));
         user->setCurrentIndex(0);
         w->load_history();
         QCOMPARE(table->rowCount(), 0);
