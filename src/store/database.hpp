@@ -169,6 +169,9 @@ AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
 // area is kept in the signature for the callers.
 std::string get_next_meeting_number(std::string_view area);
 void save_meeting_report(const MeetingHeader& data);
+// Removes the header of that number again: its document could not be written
+// after the number was claimed.
+void forget_meeting_report(std::string_view meeting_number);
 std::vector<QuantityRow> get_meeting_previous_values(std::string_view area,
                                                      std::string_view previous_date);
 std::vector<QuantityRow> get_meeting_period_values(std::string_view area,

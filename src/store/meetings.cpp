@@ -80,6 +80,13 @@ bool is_meeting_number_recorded(std::string_view meeting_number) {
     return is_recorded(db, std::string(meeting_number));
 }
 
+void forget_meeting_report(std::string_view meeting_number) {
+    sql::Database db = get_connection();
+    sql::Statement remove(db, "DELETE FROM meeting_reports WHERE meeting_number = ?");
+    bind_text(remove, 1, meeting_number);
+    remove.exec();
+}
+
 void save_meeting_report(const MeetingHeader& data) {
     sql::Database db = get_connection();
     sql::Transaction tx(db);

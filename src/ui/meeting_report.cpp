@@ -276,28 +276,40 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
         if (file_path.isEmpty()) {
             return;
         }
-        if (!number_still_free(data)) {
-            return;
+        // The number is claimed before the file is written, so that two
+        // desktops never write minutes under one number.
+        bool claimed = false;
+        if (!recorded_here(data)) {
+            try {
+                record_header(data);
+                claimed = true;
+            } catch (const std::exception& error) {
+                if (!number_still_free(data)) {
+                    return;  // taken meanwhile: refreshed and said so
+                }
+                print_trace(kind.handler, error);
+                MessageBox::error(this, ERROR_TITLE,
+                                  QStringLiteral("❌ صورت جلسه ثبت نشد و فایلی نوشته نشد: %1")
+                                      .arg(QString::fromUtf8(error.what())));
+                return;
+            }
         }
-        kind.writer(data, std::filesystem::path(file_path.toStdU16String()));
+        try {
+            kind.writer(data, std::filesystem::path(file_path.toStdU16String()));
+        } catch (...) {
+            // Nothing was written: the number is given back.
+            if (claimed) {
+                database::forget_meeting_report(data.meeting_number);
+                recorded_.reset();
+            }
+            throw;
+        }
     } catch (const report_texts::InputRefused& error) {
         MessageBox::error(this, ERROR_TITLE, QString::fromUtf8(error.what()));
         return;
     } catch (const std::exception& error) {
         print_trace(kind.handler, error);
         MessageBox::error(this, ERROR_TITLE, kind.failure_message + QString::fromUtf8(error.what()));
-        return;
-    }
-
-    // The header is recorded before success is announced, so that a failure
-    // to record is never shown as a success. The file stays where it was saved.
-    try {
-        record_header(data);
-    } catch (const std::exception& error) {
-        print_trace(kind.handler, error);
-        MessageBox::error(this, ERROR_TITLE,
-                          QStringLiteral("❌ فایل در %1 ذخیره شد ولی صورت جلسه ثبت نشد: %2")
-                              .arg(ltr_isolate(file_path), QString::fromUtf8(error.what())));
         return;
     }
     MessageBox::information(this, QStringLiteral("موفقیت"), kind.saved_message.arg(ltr_isolate(file_path)));

@@ -456,12 +456,13 @@ private Q_SLOTS:
         const fs::path docx = out / "m.docx";
         FileDialog::setNextFileName(q(docx));
         d->export_word();
-        QVERIFY(fs::exists(docx));
+        // The number is recorded before the file is written: nothing is written.
+        QVERIFY(!fs::exists(docx));
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
         QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("خطا"));
         QVERIFY(MessageBox::shown()[0].text.startsWith(
-            QStringLiteral("❌ فایل در %1 ذخیره شد ولی صورت جلسه ثبت نشد: ").arg(ui::ltr_isolate(q(docx)))));
+            QStringLiteral("❌ صورت جلسه ثبت نشد و فایلی نوشته نشد: ")));
         QCOMPARE(d.status()->text(), QStringLiteral("✅ آماده"));
         QVERIFY(recorded_headers().empty());
     }
