@@ -42,26 +42,11 @@ constexpr const char* PERIOD_LOCKS_TABLE = R"(CREATE TABLE IF NOT EXISTS period_
     locked_at TEXT NOT NULL
 ))";
 
-constexpr const char* REPORT_SELECT =
-    "SELECT id, report_date, area, main, submain1, submain2, description1, description2, unit, "
-    "quantity, contract_no, user_id, register_time, remark FROM daily_reports";
+constexpr const char* REPORT_SELECT = internal::REPORT_COLUMNS;
 
 ReportRow read_report(sql::Statement& st) {
     ReportRow r;
-    r.id = st.getColumn(0).getInt64();
-    r.report_date = text_of(st.getColumn(1));
-    r.area = optional_text_of(st.getColumn(2));
-    r.main = text_of(st.getColumn(3));
-    r.submain1 = text_of(st.getColumn(4));
-    r.submain2 = text_of(st.getColumn(5));
-    r.description1 = text_of(st.getColumn(6));
-    r.description2 = optional_text_of(st.getColumn(7));
-    r.unit = text_of(st.getColumn(8));
-    r.quantity = st.getColumn(9).getDouble();
-    r.contract_no = text_of(st.getColumn(10));
-    r.user_id = text_of(st.getColumn(11));
-    r.register_time = text_of(st.getColumn(12));
-    r.remark = optional_text_of(st.getColumn(13));
+    internal::read_report(st, r);
     return r;
 }
 

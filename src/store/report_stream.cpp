@@ -52,29 +52,13 @@ void for_each_report_in_range(std::string_view start_date, std::string_view end_
                               std::string_view area,
                               const std::function<void(const ReportRow&)>& visit) {
     sql::Database db = get_connection();
-    sql::Statement st(db,
-                         "SELECT id, report_date, area, main, submain1, submain2, description1, "
-                         "description2, unit, quantity, contract_no, user_id, register_time, remark "
-                         "FROM daily_reports" +
-                             range_filter(area) + " ORDER BY report_date, register_time, id");
+    sql::Statement st(db, std::string(internal::REPORT_COLUMNS) + range_filter(area) +
+                              " ORDER BY report_date, register_time, id");
     bind_range(st, start_date, end_date, area);
     // One record, refilled for every row.
     ReportRow r;
     while (st.executeStep()) {
-        r.id = st.getColumn(0).getInt64();
-        r.report_date = text_of(st.getColumn(1));
-        r.area = optional_text_of(st.getColumn(2));
-        r.main = text_of(st.getColumn(3));
-        r.submain1 = text_of(st.getColumn(4));
-        r.submain2 = text_of(st.getColumn(5));
-        r.description1 = text_of(st.getColumn(6));
-        r.description2 = optional_text_of(st.getColumn(7));
-        r.unit = text_of(st.getColumn(8));
-        r.quantity = st.getColumn(9).getDouble();
-        r.contract_no = text_of(st.getColumn(10));
-        r.user_id = text_of(st.getColumn(11));
-        r.register_time = text_of(st.getColumn(12));
-        r.remark = optional_text_of(st.getColumn(13));
+        internal::read_report(st, r);
         visit(r);
     }
 }

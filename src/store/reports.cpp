@@ -8,34 +8,19 @@
 
 namespace database {
 using internal::bind_text;
+using internal::REPORT_COLUMNS;
 using internal::optional_text_of;
 using internal::text_of;
 
 namespace {
 
-constexpr const char* REPORT_COLUMNS =
-    "SELECT id, report_date, area, main, submain1, submain2, description1, description2, unit, "
-    "quantity, contract_no, user_id, register_time, remark FROM daily_reports";
 // Within one date, rows come in the order they were saved (ids only grow).
 constexpr const char* OLDEST_FIRST = " ORDER BY report_date, register_time, id";
 constexpr const char* NEWEST_FIRST = " ORDER BY report_date DESC, register_time DESC, id DESC";
 
 ReportRow read_report(sql::Statement& st) {
     ReportRow r;
-    r.id = st.getColumn(0).getInt64();
-    r.report_date = text_of(st.getColumn(1));
-    r.area = optional_text_of(st.getColumn(2));
-    r.main = text_of(st.getColumn(3));
-    r.submain1 = text_of(st.getColumn(4));
-    r.submain2 = text_of(st.getColumn(5));
-    r.description1 = text_of(st.getColumn(6));
-    r.description2 = optional_text_of(st.getColumn(7));
-    r.unit = text_of(st.getColumn(8));
-    r.quantity = st.getColumn(9).getDouble();
-    r.contract_no = text_of(st.getColumn(10));
-    r.user_id = text_of(st.getColumn(11));
-    r.register_time = text_of(st.getColumn(12));
-    r.remark = optional_text_of(st.getColumn(13));
+    internal::read_report(st, r);
     return r;
 }
 
@@ -239,6 +224,23 @@ AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
     s.total_records = st.getColumn(2).getInt64();
     s.total_areas = st.getColumn(3).getInt64();
     return s;
+}
+
+void internal::read_report(sql::Statement& st, ReportRow& r) {
+    r.id = st.getColumn(0).getInt64();
+    r.report_date = text_of(st.getColumn(1));
+    r.area = optional_text_of(st.getColumn(2));
+    r.main = text_of(st.getColumn(3));
+    r.submain1 = text_of(st.getColumn(4));
+    r.submain2 = text_of(st.getColumn(5));
+    r.description1 = text_of(st.getColumn(6));
+    r.description2 = optional_text_of(st.getColumn(7));
+    r.unit = text_of(st.getColumn(8));
+    r.quantity = st.getColumn(9).getDouble();
+    r.contract_no = text_of(st.getColumn(10));
+    r.user_id = text_of(st.getColumn(11));
+    r.register_time = text_of(st.getColumn(12));
+    r.remark = optional_text_of(st.getColumn(13));
 }
 
 }  // namespace database

@@ -13,9 +13,18 @@
 
 namespace database {
 struct ProjectItem;
+struct ReportRow;
 }
 
 namespace database::internal {
+
+// Every column of daily_reports, in the order read_report takes them.
+inline constexpr const char* REPORT_COLUMNS =
+    "SELECT id, report_date, area, main, submain1, submain2, description1, description2, unit, "
+    "quantity, contract_no, user_id, register_time, remark FROM daily_reports";
+// Fills `row` from the current row of a REPORT_COLUMNS statement (a walk
+// refills one record instead of making one per row).
+void read_report(sql::Statement& st, ReportRow& row);
 
 // How many password verifications this process has run (for tests of the
 // login's constant work).
