@@ -1,0 +1,24 @@
+#pragma once
+// The daily site report of one date ("گزارش روزانه کارگاه", A4 portrait PDF
+// and XLSX) and the summary of a date range (PDF and XLSX, the XLSX with a
+// native chart of daily headcount). The writers take the store's records
+// from their caller, and write through a temporary file so that a failure
+// leaves no broken target. The PDF writers need a QGuiApplication.
+
+#include "store/site_diary_records.hpp"
+
+#include <filesystem>
+
+namespace report_generator {
+
+void generate_site_report_pdf(const database::SiteDayReport& report,
+                              const std::filesystem::path& file_path);
+void generate_site_report_excel(const database::SiteDayReport& report,
+                                const std::filesystem::path& file_path);
+
+void generate_site_summary_pdf(const database::SiteSummary& summary,
+                               const std::filesystem::path& file_path);
+void generate_site_summary_excel(const database::SiteSummary& summary,
+                                 const std::filesystem::path& file_path);
+
+}  // namespace report_generator
