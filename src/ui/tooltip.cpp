@@ -24,6 +24,8 @@ ToolTip::ToolTip(QWidget* w, QString hint, int delay_ms)
     : QObject(w), widget(w), text(std::move(hint)), delay(delay_ms) {
     setObjectName(QStringLiteral("tooltip"));
     id.setSingleShot(true);
+    // A coarse timer may fire up to 5% early; the note waits the full delay.
+    id.setTimerType(Qt::PreciseTimer);
     connect(&id, &QTimer::timeout, this, &ToolTip::showtip);
     widget->setMouseTracking(true);
     widget->installEventFilter(this);

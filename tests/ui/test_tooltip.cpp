@@ -66,6 +66,7 @@ void TestToolTip::leaving_early_shows_nothing() {
     QVERIFY(tip->id.isActive());
     QCOMPARE(tip->id.interval(), 500);
     QVERIFY(tip->id.isSingleShot());
+    QCOMPARE(tip->id.timerType(), Qt::PreciseTimer);  // never early, as a coarse timer may be
     QTest::qWait(100);
     leave(widget.get());
     QVERIFY(!tip->id.isActive());
