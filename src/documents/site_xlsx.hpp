@@ -1,0 +1,41 @@
+#pragma once
+// The parts the two site workbooks share: one right-to-left sheet on which
+// titled tables follow each other down the rows, as in the PDFs.
+
+#include "documents/site_tables.hpp"
+#include "documents/xlsx_book.hpp"
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+namespace report_generator::detail {
+
+class SiteSheet {
+public:
+    SiteSheet(const std::filesystem::path& file_path, const std::string& sheet_title,
+              std::initializer_list<double> widths);
+
+    XlsxBook& book() { return book_; }
+    lxw_worksheet* sheet() const { return book_.sheet(); }
+    int last_col() const { return last_col_; }
+
+    lxw_format* section = nullptr;  // 12 bold, dark blue, at the right
+    lxw_format* line = nullptr;     // 10, at the right, wrapped
+    lxw_format* header = nullptr;
+    lxw_format* body = nullptr;
+    lxw_format* total = nullptr;
+
+    // A text over the whole width of the sheet; returns the next row.
+    int line_across(int row, const std::string& text, lxw_format* fmt);
+    // The table's title, header and rows (or its empty text), then a blank
+    // row; returns the row after it.
+    int table(int row, const site::Table& table);
+    void save() { book_.save(); }
+
+private:
+    XlsxBook book_;
+    int last_col_ = 0;
+};
+
+}  // namespace report_generator::detail
