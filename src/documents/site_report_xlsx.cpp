@@ -109,11 +109,11 @@ int write_signatures(SiteSheet& sheet, int row) {
 
 void write_site_report(const database::SiteDayReport& report, const std::filesystem::path& file_path) {
     SiteSheet sheet(file_path, site::DAY_REPORT_TITLE, {12, 22, 20, 16, 14, 14, 24});
-    int row = sheet.line_across(0, site::DAY_REPORT_TITLE, sheet.book().title);
+    int row = sheet.line_across(0, site::DAY_REPORT_TITLE, sheet.title);
     const std::string project = site::project_line(report.project_name);
-    if (!project.empty()) row = sheet.line_across(row, project, sheet.book().range);
-    row = sheet.line_across(row, site::date_line(report), sheet.book().range);
-    row = sheet.line_across(row, site::number_line(report), sheet.book().range) + 1;
+    if (!project.empty()) row = sheet.line_across(row, project, sheet.subtitle);
+    row = sheet.line_across(row, site::date_line(report), sheet.subtitle);
+    row = sheet.line_across(row, site::number_line(report), sheet.subtitle) + 1;
 
     const std::vector<site::Table> tables = site::day_tables(report);
     row = sheet.table(row, tables.front());

@@ -1,5 +1,6 @@
 // The site summary of a date range as an XLSX workbook: the tables of the
-// PDF, then each recorded day's headcount beside a native column chart of it.
+// PDF, then a native column chart of each recorded day's headcount over
+// the table of it.
 #include "documents/site_report.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -18,7 +19,10 @@ using detail::SiteSheet;
 
 const char* const SHEET = "خلاصه کارگاه";
 
-void add_chart(SiteSheet& sheet, int header_row, int first, int last) {
+constexpr int CHART_ROWS = 21;  // the chart's 288 px times 1.4, in rows of 20 px
+
+// The chart stands over the table it is drawn from, across the sheet's width.
+void add_chart(SiteSheet& sheet, int at_row, int first, int last) {
     lxw_chart* chart = workbook_add_chart(sheet.book().workbook(), LXW_CHART_COLUMN);
     if (!chart) throw std::runtime_error("cannot add the chart");
     const std::string name = documents_io::xlsx_text(SHEET);
@@ -37,18 +41,18 @@ void add_chart(SiteSheet& sheet, int header_row, int first, int last) {
     chart_axis_set_name(chart->y_axis, site::HEADCOUNT_AXIS);
     chart_axis_set_min(chart->y_axis, 0);
     lxw_chart_options options = {};
-    options.x_scale = 1.6;
+    options.x_scale = 1.45;
     options.y_scale = 1.4;
-    options.x_offset = 10;
-    const lxw_error err =
-        worksheet_insert_chart_opt(sheet.sheet(), static_cast<lxw_row_t>(header_row), 5, chart, &options);
+    options.x_offset = 4;
+    const lxw_error err = worksheet_insert_chart_opt(sheet.sheet(), static_cast<lxw_row_t>(at_row), 0, chart, &options);
     if (err != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(err));
 }
 
 int write_headcount(SiteSheet& sheet, int row, const std::vector<database::SiteHeadcount>& days) {
     row = sheet.line_across(row, site::HEADCOUNT_TITLE, sheet.section);
     if (days.empty()) return sheet.line_across(row, site::NOTHING_RECORDED, sheet.line) + 1;
-    const int header_row = row;
+    const int chart_row = row;
+    row += CHART_ROWS + 1;
     const char* headers[] = {"ردیف", "تاریخ", "روز هفته", "تعداد نفرات"};
     for (int c = 0; c < 4; ++c) sheet.book().text(row, c, headers[c], sheet.header);
     ++row;
@@ -59,16 +63,16 @@ int write_headcount(SiteSheet& sheet, int row, const std::vector<database::SiteH
         sheet.book().text(row, 2, date_utils::weekday_name(days[i].work_date), sheet.body);
         sheet.book().number(row, 3, static_cast<double>(days[i].headcount), sheet.body);
     }
-    add_chart(sheet, header_row, first, row - 1);
+    add_chart(sheet, chart_row, first, row - 1);
     return row + 1;
 }
 
 void write_site_summary(const database::SiteSummary& summary, const std::filesystem::path& file_path) {
     SiteSheet sheet(file_path, SHEET, {8, 30, 16, 30, 16});
-    int row = sheet.line_across(0, site::SUMMARY_TITLE, sheet.book().title);
+    int row = sheet.line_across(0, site::SUMMARY_TITLE, sheet.title);
     const std::string project = site::project_line(summary.project_name);
-    if (!project.empty()) row = sheet.line_across(row, project, sheet.book().range);
-    row = sheet.line_across(row, site::range_line(summary), sheet.book().range) + 1;
+    if (!project.empty()) row = sheet.line_across(row, project, sheet.subtitle);
+    row = sheet.line_across(row, site::range_line(summary), sheet.subtitle) + 1;
     for (const site::Table& table : site::summary_tables(summary)) row = sheet.table(row, table);
     write_headcount(sheet, row, summary.daily_headcount);
     sheet.save();

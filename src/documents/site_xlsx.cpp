@@ -1,10 +1,18 @@
 #include "documents/site_xlsx.hpp"
 
+#include <QString>
+
 namespace report_generator::detail {
 
 namespace {
 
+lxw_format* right_to_left(lxw_format* fmt) {
+    format_set_reading_order(fmt, 2);
+    return fmt;
+}
+
 lxw_format* framed(lxw_format* fmt) {
+    right_to_left(fmt);
     format_set_border(fmt, LXW_BORDER_THIN);
     format_set_border_color(fmt, 0xBDC3C7);
     format_set_text_wrap(fmt);
@@ -16,13 +24,20 @@ lxw_format* framed(lxw_format* fmt) {
 
 SiteSheet::SiteSheet(const std::filesystem::path& file_path, const std::string& sheet_title,
                      std::initializer_list<double> widths)
-    : book_(file_path, sheet_title), last_col_(static_cast<int>(widths.size()) - 1) {
+    : book_(file_path, sheet_title), widths_(widths), last_col_(static_cast<int>(widths.size()) - 1) {
     worksheet_right_to_left(book_.sheet());
+    // Printed on A4 portrait, the whole width on one page.
+    worksheet_set_paper(book_.sheet(), 9);
+    worksheet_set_portrait(book_.sheet());
+    worksheet_fit_to_pages(book_.sheet(), 1, 0);
+    worksheet_set_margins(book_.sheet(), 0.4, 0.4, 0.5, 0.5);
     book_.widths(widths);
-    section = book_.format(12, true);
+    title = right_to_left(book_.format(14, true));
+    subtitle = right_to_left(book_.format(11));
+    section = right_to_left(book_.format(12, true));
     format_set_font_color(section, 0x2C3E50);
     format_set_align(section, LXW_ALIGN_RIGHT);
-    line = book_.format(10);
+    line = right_to_left(book_.format(10));
     format_set_align(line, LXW_ALIGN_RIGHT);
     format_set_text_wrap(line);
     header = framed(book_.format(10, true));
@@ -44,6 +59,11 @@ int SiteSheet::table(int row, const site::Table& t) {
         row = line_across(row, t.empty_text, line);
         return row + 1;
     }
+    // A heading longer than its column wraps onto a second line.
+    bool wraps = false;
+    for (std::size_t c = 0; c < t.headers.size() && c < widths_.size(); ++c)
+        wraps = wraps || static_cast<double>(QString::fromStdString(t.headers[c]).size()) > widths_[c] * 0.9;
+    if (wraps) worksheet_set_row(sheet(), static_cast<lxw_row_t>(row), 28, nullptr);
     for (std::size_t c = 0; c < t.headers.size(); ++c) book_.text(row, static_cast<int>(c), t.headers[c], header);
     ++row;
     for (const site::Row& r : t.rows) {

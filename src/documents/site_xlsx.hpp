@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace report_generator::detail {
 
@@ -20,6 +21,9 @@ public:
     lxw_worksheet* sheet() const { return book_.sheet(); }
     int last_col() const { return last_col_; }
 
+    // Every format reads right to left.
+    lxw_format* title = nullptr;    // 14 bold, centred
+    lxw_format* subtitle = nullptr;  // 11, centred
     lxw_format* section = nullptr;  // 12 bold, dark blue, at the right
     lxw_format* line = nullptr;     // 10, at the right, wrapped
     lxw_format* header = nullptr;
@@ -35,6 +39,7 @@ public:
 
 private:
     XlsxBook book_;
+    std::vector<double> widths_;
     int last_col_ = 0;
 };
 
