@@ -35,13 +35,6 @@ QImage photo_image(const std::string& bytes) {
     return image;
 }
 
-std::string photo_caption(const database::SitePhoto& photo) {
-    std::string caption = photo.caption;
-    if (photo.area && !photo.area->empty())
-        caption += (caption.empty() ? "" : " - ") + std::string("ناحیه: ") + *photo.area;
-    return caption;
-}
-
 void print_photos(PdfDocument& doc, const std::vector<database::SitePhoto>& photos) {
     doc.keep(PHOTO_HEIGHT + 40);
     doc.paragraph(site::PHOTOS_TITLE, section_style());
@@ -54,8 +47,8 @@ void print_photos(PdfDocument& doc, const std::vector<database::SitePhoto>& phot
         std::vector<PdfDocument::Figure> row;
         for (std::size_t j = i; j < std::min(photos.size(), i + 2); ++j) {
             QImage image = photo_image(photos[j].image);
-            std::string caption = photo_caption(photos[j]);
-            if (image.isNull()) caption += " (تصویر خوانده نشد)";
+            std::string caption = site::photo_caption(photos[j]);
+            if (image.isNull()) caption += site::UNREADABLE_PHOTO;
             row.push_back({std::move(image), std::move(caption)});
         }
         doc.figure_row(row, PHOTO_WIDTH, PHOTO_HEIGHT, PHOTO_GAP);
@@ -75,7 +68,7 @@ void print_signatures(PdfDocument& doc) {
     doc.keep(150);
     doc.space(10);
     doc.begin_table(layout);
-    for (const char* line : {"نام و نام خانوادگی:", "تاریخ:", "امضا:"}) doc.table_row({line, line, line}, Qt::white);
+    for (const std::string& line : site::signature_lines()) doc.table_row({line, line, line}, Qt::white);
     doc.table_row({"", "", ""}, Qt::white);
 }
 

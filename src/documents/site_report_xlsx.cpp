@@ -44,13 +44,6 @@ std::optional<QSizeF> laid_out_size(const std::string& bytes) {
     return QSizeF(size.width() * 96 / std::round(dpi_x), size.height() * 96 / std::round(dpi_y));
 }
 
-std::string photo_caption(const database::SitePhoto& photo) {
-    std::string caption = photo.caption;
-    if (photo.area && !photo.area->empty())
-        caption += (caption.empty() ? "" : " - ") + std::string("ناحیه: ") + *photo.area;
-    return caption;
-}
-
 // Places one photo at the row's column, scaled into its box; returns the
 // rows it covers, or 0 when the bytes are no picture the writer can take.
 int place_photo(SiteSheet& sheet, int row, int col, const database::SitePhoto& photo) {
@@ -81,8 +74,8 @@ int write_photos(SiteSheet& sheet, int row, const std::vector<database::SitePhot
         for (std::size_t j = i; j < std::min(photos.size(), i + 2); ++j) {
             const int col = j == i ? FIRST_PHOTO_COL : SECOND_PHOTO_COL;
             const int covered = place_photo(sheet, row, col, photos[j]);
-            std::string caption = photo_caption(photos[j]);
-            if (covered == 0) caption += " (تصویر خوانده نشد)";
+            std::string caption = site::photo_caption(photos[j]);
+            if (covered == 0) caption += site::UNREADABLE_PHOTO;
             rows = std::max(rows, covered);
             captions.emplace_back(col, std::move(caption));
         }
@@ -99,7 +92,7 @@ int write_signatures(SiteSheet& sheet, int row) {
     for (std::size_t i = 0; i < titles.size(); ++i)
         sheet.book().merged(row, 1 + 2 * static_cast<int>(i), 2 + 2 * static_cast<int>(i), titles[i], sheet.header);
     ++row;
-    for (const char* line : {"نام و نام خانوادگی:", "تاریخ:", "امضا:"}) {
+    for (const std::string& line : site::signature_lines()) {
         worksheet_set_row(sheet.sheet(), static_cast<lxw_row_t>(row), 30, nullptr);
         for (int i = 0; i < 3; ++i) sheet.book().merged(row, 1 + 2 * i, 2 + 2 * i, line, sheet.line);
         ++row;

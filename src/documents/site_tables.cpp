@@ -14,6 +14,7 @@ const char* const NOTHING_RECORDED = "موردی ثبت نشده است.";
 const char* const DAY_REPORT_TITLE = "گزارش روزانه کارگاه";
 const char* const SUMMARY_TITLE = "خلاصه گزارش‌های روزانه کارگاه";
 const char* const PHOTOS_TITLE = "تصاویر";
+const char* const UNREADABLE_PHOTO = " (تصویر خوانده نشد)";
 const char* const HEADCOUNT_TITLE = "تعداد نفرات روزانه";
 const char* const HEADCOUNT_AXIS = "نفر";
 const char* const DATE_AXIS = "تاریخ";
@@ -226,6 +227,17 @@ std::vector<Table> day_tables(const database::SiteDayReport& report) {
 const std::vector<std::string>& signature_titles() {
     static const std::vector<std::string> titles = {"مدیر کارگاه پیمانکار", "ناظر مقیم مشاور", "نماینده کارفرما"};
     return titles;
+}
+
+const std::vector<std::string>& signature_lines() {
+    static const std::vector<std::string> lines = {"نام و نام خانوادگی:", "تاریخ:", "امضا:"};
+    return lines;
+}
+
+std::string photo_caption(const database::SitePhoto& photo) {
+    std::string caption = photo.caption;
+    if (photo.area && !photo.area->empty()) caption += (caption.empty() ? "" : " - ") + std::string("ناحیه: ") + *photo.area;
+    return caption;
 }
 
 std::vector<Table> summary_tables(const database::SiteSummary& s) {

@@ -51,9 +51,15 @@ std::string range_line(const database::SiteSummary& summary);
 // materials received, the work done, events.
 std::vector<Table> day_tables(const database::SiteDayReport& report);
 
-// The three signature blocks of the daily report.
+// The three signature blocks of the daily report, and the lines of each.
 const std::vector<std::string>& signature_titles();
+const std::vector<std::string>& signature_lines();
+
+// The photos' section; a photo's caption with its area, and the note put
+// after the caption of a photo whose bytes are no picture.
 extern const char* const PHOTOS_TITLE;
+std::string photo_caption(const database::SitePhoto& photo);
+extern const char* const UNREADABLE_PHOTO;
 
 // The summary's tables: man-days per trade, per company, machine hours,
 // materials, weather and time lost, the events of the range.

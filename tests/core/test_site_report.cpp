@@ -53,6 +53,14 @@ bool has(const QString& layer, const std::string& words) {
     return true;
 }
 
+// Some line of the layout text holds every word of `words`: with the page
+// laid out, a table row is one line.
+bool line_has(const QString& layer, const std::string& words) {
+    for (const QString& line : layer.split('\n'))
+        if (has(line, words)) return true;
+    return false;
+}
+
 int pdf_pages(const fs::path& file) {
     std::smatch m;
     const std::string info = run_command("pdfinfo '" + file.string() + "'");
@@ -100,8 +108,10 @@ std::string without_isolates(std::string text) {
 
 // ---- records ----
 
-std::string jpeg(int width, int height, QColor colour) {
+std::string jpeg(int width, int height, QColor colour, int dpi = 96) {
     QImage image(width, height, QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
+    image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
     image.fill(colour);
     QPainter painter(&image);
     painter.fillRect(width / 4, height / 4, width / 2, height / 2, Qt::white);
@@ -141,7 +151,8 @@ database::SiteDayReport full_day() {
                 {2, "2023-08-08", "توقف کار", "قطع برق شبکه", 1.5}};
     d.photos = {photo("نمای شمالی", jpeg(400, 300, QColor(0x80, 0x40, 0x20))),
                 photo("آرماتوربندی ستون‌ها", jpeg(300, 400, QColor(0x20, 0x60, 0x90))),
-                photo("بتن‌ریزی فونداسیون", jpeg(400, 300, QColor(0x30, 0x90, 0x30)))};
+                photo("بتن‌ریزی فونداسیون", jpeg(1600, 1200, QColor(0x30, 0x90, 0x30), 72))};
+    d.photos[2].area = "بلوک ب";
     r.work = {{"بلوک الف", "بتن‌ریزی فونداسیون", "مترمکعب", 48.5}, {std::nullopt, "خاکبرداری", "مترمکعب", 120}};
     return r;
 }
@@ -202,7 +213,8 @@ TEST_F(SiteDocuments, DailyPdfHasTheHeaderEverySectionAndTheTotals) {
     EXPECT_TRUE(has(text, "پروژه مجتمع مسکونی آفتاب"));
     EXPECT_TRUE(has(text, "تاریخ سه‌شنبه 1402/05/17"));
     EXPECT_TRUE(has(text, "شماره گزارش 57"));
-    EXPECT_TRUE(has(text, "صاف نیمه‌ابری 18 34.5 0.5 کار طبق برنامه"));
+    EXPECT_TRUE(line_has(text, "صاف نیمه‌ابری 18 34.5 0.5"));
+    EXPECT_TRUE(line_has(text, "توضیحات کار طبق برنامه پیش رفت"));
     // Independent sums of the records.
     double people = 0, man_hours = 0, main_people = 0, units = 0, working = 0, idle = 0, lost = 0;
     for (const auto& m : report.diary.manpower) {
@@ -219,10 +231,10 @@ TEST_F(SiteDocuments, DailyPdfHasTheHeaderEverySectionAndTheTotals) {
     ASSERT_EQ(people, 32);
     ASSERT_EQ(man_hours, 261);
     EXPECT_EQ(main_people, 28);
-    EXPECT_TRUE(has(text, "جمع پیمانکار اصلی 28 231"));
-    EXPECT_TRUE(has(text, "جمع کل 32 261"));
-    EXPECT_TRUE(has(text, "جمع شرکت تأسیسات نوین 4 30"));
-    EXPECT_TRUE(has(text, "دستگاه-ساعت 3 20.5 4"));
+    EXPECT_TRUE(line_has(text, "جمع پیمانکار اصلی 28 231"));
+    EXPECT_TRUE(line_has(text, "جمع کل 32 261"));
+    EXPECT_TRUE(line_has(text, "جمع شرکت تأسیسات نوین 4 30"));
+    EXPECT_TRUE(line_has(text, "دستگاه-ساعت 3 20.5 4"));
     EXPECT_EQ(units, 3);
     EXPECT_EQ(working, 20.5);
     EXPECT_EQ(idle, 4);
@@ -231,7 +243,8 @@ TEST_F(SiteDocuments, DailyPdfHasTheHeaderEverySectionAndTheTotals) {
     EXPECT_TRUE(has(text, "سیمان تهران 25 میلگرد 12.75 ذوب آهن قطر ۱۶"));
     EXPECT_TRUE(has(text, "بتن‌ریزی فونداسیون 48.5 خاکبرداری 120 بدون ناحیه"));
     EXPECT_TRUE(has(text, "بازدید مدیر پروژه از کارگاه قطع برق شبکه 1.5"));
-    EXPECT_TRUE(has(text, "نمای شمالی آرماتوربندی ستون‌ها بتن‌ریزی فونداسیون"));
+    EXPECT_TRUE(has(text, "نمای شمالی آرماتوربندی ستون‌ها"));
+    EXPECT_TRUE(line_has(text, "بتن‌ریزی فونداسیون ناحیه بلوک ب"));
     EXPECT_TRUE(has(text, "مدیر کارگاه پیمانکار ناظر مقیم مشاور نماینده کارفرما"));
     EXPECT_FALSE(text.contains(QStringLiteral("ثبت نشده")));
     EXPECT_FALSE(text.contains(QStringLiteral("خوانده نشد")));
@@ -282,10 +295,20 @@ TEST_F(SiteDocuments, DailyWorkbookHoldsTheFiguresAndThePhotos) {
     std::size_t pictures = 0;
     for (std::size_t at = 0; (at = drawing.find("<xdr:pic>", at)) != std::string::npos; ++at) ++pictures;
     EXPECT_EQ(pictures, 3u);
+    // Each photo fits its box of 300 x 225 pixels, also the one that says it is
+    // 72 dpi, so that none covers the captions under it.
+    const std::regex extent("<a:ext cx=\"(\\d+)\" cy=\"(\\d+)\"/>");
+    int extents = 0;
+    for (auto it = std::sregex_iterator(drawing.begin(), drawing.end(), extent); it != std::sregex_iterator(); ++it) {
+        ++extents;
+        EXPECT_LE(std::stod((*it)[1]), 300 * 9525.0 + 9525);
+        EXPECT_LE(std::stod((*it)[2]), 225 * 9525.0 + 9525);
+    }
+    EXPECT_EQ(extents, 3);
     const int first_captions = sheet.row_of("B", "نمای شمالی");
     ASSERT_GT(first_captions, 0);
     EXPECT_EQ(sheet.at("E" + std::to_string(first_captions)), "آرماتوربندی ستون‌ها");
-    EXPECT_GT(sheet.row_of("B", "بتن‌ریزی فونداسیون", first_captions), first_captions);
+    EXPECT_GT(sheet.row_of("B", "بتن‌ریزی فونداسیون - ناحیه: بلوک ب", first_captions), first_captions);
     EXPECT_GT(sheet.row_of("B", "مدیر کارگاه پیمانکار"), first_captions);
 }
 
@@ -331,7 +354,7 @@ TEST_F(SiteDocuments, LongTablesAndManyPhotosSplitOverPages) {
     EXPECT_GE(pages_with_header, 2);
     const QString text = pdf_text(file);
     for (int i = 0; i < 120; ++i) EXPECT_TRUE(has(text, "حرفه " + std::to_string(i))) << i;
-    EXPECT_TRUE(has(text, "جمع کل 152 1221"));
+    EXPECT_TRUE(line_has(text, "جمع کل 152 1221"));
     for (int i = 4; i <= 12; ++i) EXPECT_TRUE(has(text, "عکس شماره " + std::to_string(i))) << i;
     EXPECT_TRUE(has(text, "عکس خراب تصویر خوانده نشد"));
     // Thirteen photos in seven rows of at most two: at least three pages of them,
