@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
+
 namespace report_generator::detail {
 
 namespace {
@@ -53,20 +56,33 @@ int SiteSheet::line_across(int row, const std::string& text, lxw_format* fmt) {
     return row + 1;
 }
 
+void SiteSheet::fit_height(int row, const std::vector<std::string>& texts, double line_points) {
+    // Rows written row by row keep the default height in some viewers, so a
+    // text that wraps gets its lines' height here, from its length against
+    // its column's width (about 1.3 characters of 9 points per unit of width).
+    std::size_t lines = 1;
+    for (std::size_t c = 0; c < texts.size() && c < widths_.size(); ++c) {
+        const auto chars = static_cast<double>(QString::fromStdString(texts[c]).size());
+        lines = std::max(lines, static_cast<std::size_t>(std::ceil(chars / std::max(1.0, widths_[c] * 1.3 - 2))));
+    }
+    if (lines > 1)
+        worksheet_set_row(sheet(), static_cast<lxw_row_t>(row), line_points * static_cast<double>(lines) + 3, nullptr);
+}
+
 int SiteSheet::table(int row, const site::Table& t) {
     row = line_across(row, t.title, section);
     if (t.rows.empty()) {
         row = line_across(row, t.empty_text, line);
         return row + 1;
     }
-    // A heading longer than its column wraps onto a second line.
-    bool wraps = false;
-    for (std::size_t c = 0; c < t.headers.size() && c < widths_.size(); ++c)
-        wraps = wraps || static_cast<double>(QString::fromStdString(t.headers[c]).size()) > widths_[c] * 0.9;
-    if (wraps) worksheet_set_row(sheet(), static_cast<lxw_row_t>(row), 28, nullptr);
+    fit_height(row, t.headers, 14);
     for (std::size_t c = 0; c < t.headers.size(); ++c) book_.text(row, static_cast<int>(c), t.headers[c], header);
     ++row;
+    std::vector<std::string> texts;
     for (const site::Row& r : t.rows) {
+        texts.clear();
+        for (const site::Cell& cell : r.cells) texts.push_back(cell.text);
+        fit_height(row, texts, 12);
         lxw_format* fmt = r.total ? total : body;
         for (std::size_t c = 0; c < r.cells.size(); ++c) {
             const site::Cell& cell = r.cells[c];

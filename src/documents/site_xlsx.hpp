@@ -38,6 +38,9 @@ public:
     void save() { book_.save(); }
 
 private:
+    // Gives the row the height of its longest wrapped text.
+    void fit_height(int row, const std::vector<std::string>& texts, double line_points);
+
     XlsxBook book_;
     std::vector<double> widths_;
     int last_col_ = 0;
