@@ -81,7 +81,8 @@ void write_site_report(const database::SiteDayReport& report, const std::filesys
     centred.alignment = Qt::AlignHCenter;
     const std::string project = site::project_line(report.project_name);
     if (!project.empty()) doc.paragraph(project, centred);
-    doc.paragraph(site::date_line(report) + "  |  " + site::number_line(report), centred);
+    const std::string number = site::number_line(report);
+    doc.paragraph(site::date_line(report) + (number.empty() ? "" : "  |  " + number), centred);
     doc.space(10);
 
     const std::vector<site::Table> tables = site::day_tables(report);

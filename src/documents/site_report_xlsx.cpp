@@ -106,7 +106,9 @@ void write_site_report(const database::SiteDayReport& report, const std::filesys
     const std::string project = site::project_line(report.project_name);
     if (!project.empty()) row = sheet.line_across(row, project, sheet.subtitle);
     row = sheet.line_across(row, site::date_line(report), sheet.subtitle);
-    row = sheet.line_across(row, site::number_line(report), sheet.subtitle) + 1;
+    const std::string number = site::number_line(report);
+    if (!number.empty()) row = sheet.line_across(row, number, sheet.subtitle);
+    ++row;
 
     const std::vector<site::Table> tables = site::day_tables(report);
     row = sheet.table(row, tables.front());

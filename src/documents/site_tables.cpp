@@ -207,6 +207,7 @@ std::string date_line(const database::SiteDayReport& report) {
 }
 
 std::string number_line(const database::SiteDayReport& report) {
+    if (report.report_number <= 0) return {};
     return "شماره گزارش: " + ltr_isolate(std::to_string(report.report_number));
 }
 

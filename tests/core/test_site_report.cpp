@@ -323,12 +323,14 @@ TEST_F(SiteDocuments, AnEmptyDaySaysSoInEverySection) {
     const QString text = pdf_text(pdf);
     EXPECT_TRUE(has(text, "چهارشنبه 1403/01/01"));
     EXPECT_FALSE(text.contains(QStringLiteral("پروژه")));
+    EXPECT_FALSE(text.contains(QStringLiteral("شماره گزارش")));
     EXPECT_EQ(text.count(QStringLiteral("موردی ثبت نشده است")), 7);  // six tables and the photos
     EXPECT_TRUE(has(text, "ناظر مقیم مشاور"));
     EXPECT_EQ(pdf_pages(pdf), 1);
 
     const Sheet sheet = read_sheet(xlsx);
     EXPECT_EQ(without_isolates(sheet.at("A2")), "تاریخ: چهارشنبه 1403/01/01");
+    EXPECT_EQ(sheet.at("A3"), "");
     int empty = 0;
     for (const auto& [ref, value] : sheet.cells) empty += value == "موردی ثبت نشده است.";
     EXPECT_EQ(empty, 7);
