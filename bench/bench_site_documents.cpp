@@ -67,8 +67,9 @@ std::string site_photo(int seed) {
     return bytes.toStdString();
 }
 
-const char* const TRADES[] = {"بتن‌ریز", "آرماتوربند", "قالب‌بند", "بنا", "کارگر ساده", "جوشکار", "لوله‌کش", "برقکار",
-                              "نقاش", "کاشی‌کار"};
+const char* const TRADES[] = {
+    "بتن‌ریز", "آرماتوربند", "قالب‌بند", "بنا", "کارگر ساده", "جوشکار", "لوله‌کش",
+    "برقکار",          "نقاش",       "کاشی‌کار"};
 const char* const COMPANIES[] = {"پیمانکار اصلی", "شرکت تأسیسات نوین", "سازه‌های فلزی پارس"};
 const char* const MACHINES[] = {"بیل مکانیکی", "لودر", "جرثقیل برجی", "کامیون کمپرسی", "پمپ بتن"};
 
@@ -79,21 +80,38 @@ const database::SiteDayReport& day_report() {
         r.report_number = 214;
         auto& d = r.diary;
         d.recorded = true;
-        d.day = {"2024-05-14", "صاف", "نیمه‌ابری", 17, 31.5, 1, "بتن‌ریزی سقف طبقه پنجم طبق برنامه انجام شد", "site", ""};
+        d.day = {"2024-05-14",
+                 "صاف",
+                 "نیمه‌ابری",
+                 17,
+                 31.5,
+                 1,
+                 "بتن‌ریزی سقف طبقه پنجم طبق برنامه انجام شد",
+                 "site",
+                 ""};
         for (int i = 0; i < 30; ++i)
-            d.manpower.push_back({0, d.day.work_date, i % 3 ? std::optional<std::string>("بلوک " + std::to_string(i % 4 + 1)) : std::nullopt,
-                                  TRADES[i % 10], COMPANIES[i % 3], 2 + i % 9, i % 4 ? 8.0 : 9.5});
+            d.manpower.push_back(
+                {0, d.day.work_date,
+                 i % 3 ? std::optional<std::string>("بلوک " + std::to_string(i % 4 + 1)) : std::nullopt, TRADES[i % 10],
+                 COMPANIES[i % 3], 2 + i % 9, i % 4 ? 8.0 : 9.5});
         for (int i = 0; i < 15; ++i)
-            d.equipment.push_back({0, d.day.work_date, std::nullopt, std::string(MACHINES[i % 5]) + " " + std::to_string(i / 5 + 1),
-                                   1 + i % 2, 7.5 - i % 3, 0.5 + i % 3, i % 3 ? "انتظار جبهه کار" : ""});
+            d.equipment.push_back({0, d.day.work_date, std::nullopt,
+                                   std::string(MACHINES[i % 5]) + " " + std::to_string(i / 5 + 1), 1 + i % 2,
+                                   7.5 - i % 3, 0.5 + i % 3, i % 3 ? "انتظار جبهه کار" : ""});
         for (int i = 0; i < 8; ++i)
-            d.materials.push_back({0, d.day.work_date, i % 2 ? "سیمان تیپ ۲" : "میلگرد آجدار", "تن", 12.5 + i, "تأمین‌کننده " + std::to_string(i + 1), ""});
+            d.materials.push_back({0, d.day.work_date, i % 2 ? "سیمان تیپ ۲" : "میلگرد آجدار", "تن", 12.5 + i,
+                                   "تأمین‌کننده " + std::to_string(i + 1), ""});
         for (int i = 0; i < 5; ++i)
-            d.events.push_back({0, d.day.work_date, "بازدید", "بازدید ناظر مقیم از آرماتوربندی سقف " + std::to_string(i + 1), i * 0.5});
-        const char* captions[] = {"نمای کلی کارگاه", "آرماتوربندی سقف", "بتن‌ریزی با پمپ", "قالب‌بندی ستون‌ها", "ورود مصالح"};
-        for (int i = 0; i < 5; ++i) d.photos.push_back({0, d.day.work_date, std::nullopt, captions[i], site_photo(i), "site", ""});
+            d.events.push_back({0, d.day.work_date, "بازدید",
+                                "بازدید ناظر مقیم از آرماتوربندی سقف " + std::to_string(i + 1), i * 0.5});
+        const char* captions[] = {"نمای کلی کارگاه", "آرماتوربندی سقف", "بتن‌ریزی با پمپ",
+                                  "قالب‌بندی ستون‌ها", "ورود مصالح"};
+        for (int i = 0; i < 5; ++i)
+            d.photos.push_back({0, d.day.work_date, std::nullopt, captions[i], site_photo(i), "site", ""});
         for (int i = 0; i < 20; ++i)
-            r.work.push_back({"بلوک " + std::to_string(i % 4 + 1), "بتن‌ریزی سقف تیرچه و بلوک " + std::to_string(i + 1), "مترمکعب", 10.5 + i});
+            r.work.push_back({"بلوک " + std::to_string(i % 4 + 1),
+                              "بتن‌ریزی سقف تیرچه و بلوک " + std::to_string(i + 1), "مترمکعب",
+                              10.5 + i});
         return r;
     }();
     return report;
@@ -106,9 +124,12 @@ const database::SiteSummary& year_summary() {
         s.from_date = "2024-03-20";
         s.to_date = "2025-03-20";
         s.recorded_days = 365;
-        for (int i = 0; i < 30; ++i) s.trades.push_back({TRADES[i % 10] + std::string(" ") + std::to_string(i / 10 + 1), 1200.0 + i, 9800.0 + i});
+        for (int i = 0; i < 30; ++i)
+            s.trades.push_back(
+                {TRADES[i % 10] + std::string(" ") + std::to_string(i / 10 + 1), 1200.0 + i, 9800.0 + i});
         for (const char* c : COMPANIES) s.companies.push_back({c, 12000, 98000});
-        for (int i = 0; i < 15; ++i) s.equipment.push_back({MACHINES[i % 5] + std::string(" ") + std::to_string(i / 5 + 1), 2400.0 + i, 310.5});
+        for (int i = 0; i < 15; ++i)
+            s.equipment.push_back({MACHINES[i % 5] + std::string(" ") + std::to_string(i / 5 + 1), 2400.0 + i, 310.5});
         for (int i = 0; i < 20; ++i) s.materials.push_back({"مصالح " + std::to_string(i + 1), "تن", 840.5 + i});
         s.weather_days_lost = 21;
         s.weather_hours_lost = 96.5;
@@ -116,7 +137,8 @@ const database::SiteSummary& year_summary() {
             const std::string date = QDate(2024, 3, 20).addDays(day).toString(Qt::ISODate).toStdString();
             s.daily_headcount.push_back({date, 120 + (day * 37) % 60});
             for (int e = 0; e < 2; ++e)
-                s.events.push_back({0, date, e ? "تأخیر" : "دستور کار", "شرح رویداد روز " + std::to_string(day + 1), 0.5 * e});
+                s.events.push_back(
+                    {0, date, e ? "تأخیر" : "دستور کار", "شرح رویداد روز " + std::to_string(day + 1), 0.5 * e});
         }
         return s;
     }();
@@ -158,8 +180,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("\nTargets: the daily report of one date under 500 ms, the year's summary under 2000 ms.\n"
-                "Peak resident size of this run: %.1f MiB. Files in %s\n",
-                static_cast<double>(usage.ru_maxrss) / 1024.0, out_dir().string().c_str());
+    std::printf(
+        "\nTargets: the daily report of one date under 500 ms, the year's summary under 2000 ms.\n"
+        "Peak resident size of this run: %.1f MiB. Files in %s\n",
+        static_cast<double>(usage.ru_maxrss) / 1024.0, out_dir().string().c_str());
     return 0;
 }

@@ -25,8 +25,8 @@ std::optional<std::chrono::year_month_day> read_stored(std::string_view text) {
 
 std::string weekday_name(std::string_view stored_date) {
     // Indexed by C++ weekday: 0 is Sunday.
-    static const std::array<const char*, 7> NAMES = {"یک‌شنبه",  "دوشنبه", "سه‌شنبه", "چهارشنبه",
-                                                     "پنج‌شنبه", "جمعه",   "شنبه"};
+    static const std::array<const char*, 7> NAMES = {
+        "یک‌شنبه", "دوشنبه", "سه‌شنبه", "چهارشنبه", "پنج‌شنبه", "جمعه", "شنبه"};
     const auto date = read_stored(stored_date);
     if (!date) return {};
     return NAMES[std::chrono::weekday(std::chrono::sys_days(*date)).c_encoding()];

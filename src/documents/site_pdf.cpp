@@ -4,7 +4,9 @@
 
 namespace report_generator::detail {
 
-TextStyle section_style() { return {12, 18, Qt::AlignRight, QColor(0x2C, 0x3E, 0x50), 4}; }
+TextStyle section_style() {
+    return {12, 18, Qt::AlignRight, QColor(0x2C, 0x3E, 0x50), 4};
+}
 
 void print_site_table(PdfDocument& doc, const site::Table& table) {
     // The heading with the table's header and first row, or with its empty text.
@@ -32,7 +34,8 @@ void print_site_table(PdfDocument& doc, const site::Table& table) {
     std::vector<std::string> cells(columns);
     std::size_t plain = 0;
     for (const site::Row& row : table.rows) {
-        for (std::size_t c = 0; c < columns; ++c) cells[columns - 1 - c] = c < row.cells.size() ? row.cells[c].text : "";
+        for (std::size_t c = 0; c < columns; ++c)
+            cells[columns - 1 - c] = c < row.cells.size() ? row.cells[c].text : "";
         doc.table_row(cells, row.total ? total : plain++ % 2 == 0 ? light : white);
     }
     doc.space(12);

@@ -15,7 +15,7 @@ namespace {
 
 using namespace detail;
 
-constexpr double PHOTO_WIDTH = 250;   // points; two to a row on the 515-point frame
+constexpr double PHOTO_WIDTH = 250;  // points; two to a row on the 515-point frame
 constexpr double PHOTO_HEIGHT = 190;
 constexpr double PHOTO_GAP = 15;
 
@@ -103,9 +103,8 @@ void write_site_report(const database::SiteDayReport& report, const std::filesys
 
 void generate_site_report_pdf(const database::SiteDayReport& report, const std::filesystem::path& file_path) {
     font_setup();
-    documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
-        write_site_report(report, temporary);
-    });
+    documents_io::write_replacing(
+        file_path, [&](const std::filesystem::path& temporary) { write_site_report(report, temporary); });
 }
 
 }  // namespace report_generator

@@ -19,10 +19,10 @@ namespace {
 
 using detail::SiteSheet;
 
-constexpr double PHOTO_WIDTH = 300;   // pixels at the sheet's 96 dpi
+constexpr double PHOTO_WIDTH = 300;  // pixels at the sheet's 96 dpi
 constexpr double PHOTO_HEIGHT = 225;
-constexpr double ROW_PIXELS = 20;     // the default row of 15 points
-constexpr int FIRST_PHOTO_COL = 1;    // B..D, and E..G for the second
+constexpr double ROW_PIXELS = 20;   // the default row of 15 points
+constexpr int FIRST_PHOTO_COL = 1;  // B..D, and E..G for the second
 constexpr int SECOND_PHOTO_COL = 4;
 
 // The photo's size as the workbook lays it out: pixels at 96 dpi, from the
@@ -112,7 +112,8 @@ void write_site_report(const database::SiteDayReport& report, const std::filesys
 
     const std::vector<site::Table> tables = site::day_tables(report);
     row = sheet.table(row, tables.front());
-    if (!report.diary.day.notes.empty()) row = sheet.line_across(row - 1, "توضیحات: " + report.diary.day.notes, sheet.line) + 1;
+    if (!report.diary.day.notes.empty())
+        row = sheet.line_across(row - 1, "توضیحات: " + report.diary.day.notes, sheet.line) + 1;
     for (std::size_t i = 1; i < tables.size(); ++i) row = sheet.table(row, tables[i]);
     row = write_photos(sheet, row, report.diary.photos);
     write_signatures(sheet, row);
@@ -122,9 +123,8 @@ void write_site_report(const database::SiteDayReport& report, const std::filesys
 }  // namespace
 
 void generate_site_report_excel(const database::SiteDayReport& report, const std::filesystem::path& file_path) {
-    documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
-        write_site_report(report, temporary);
-    });
+    documents_io::write_replacing(
+        file_path, [&](const std::filesystem::path& temporary) { write_site_report(report, temporary); });
 }
 
 }  // namespace report_generator

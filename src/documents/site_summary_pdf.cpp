@@ -104,9 +104,8 @@ void write_site_summary(const database::SiteSummary& summary, const std::filesys
 
 void generate_site_summary_pdf(const database::SiteSummary& summary, const std::filesystem::path& file_path) {
     font_setup();
-    documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
-        write_site_summary(summary, temporary);
-    });
+    documents_io::write_replacing(
+        file_path, [&](const std::filesystem::path& temporary) { write_site_summary(summary, temporary); });
 }
 
 }  // namespace report_generator

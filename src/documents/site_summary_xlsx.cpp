@@ -27,8 +27,8 @@ void add_chart(SiteSheet& sheet, int at_row, int first, int last) {
     if (!chart) throw std::runtime_error("cannot add the chart");
     const std::string name = documents_io::xlsx_text(SHEET);
     lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
-    chart_series_set_categories(series, name.c_str(), static_cast<lxw_row_t>(first), 1,
-                                static_cast<lxw_row_t>(last), 1);
+    chart_series_set_categories(series, name.c_str(), static_cast<lxw_row_t>(first), 1, static_cast<lxw_row_t>(last),
+                                1);
     chart_series_set_values(series, name.c_str(), static_cast<lxw_row_t>(first), 3, static_cast<lxw_row_t>(last), 3);
     chart_series_set_name(series, site::HEADCOUNT_TITLE);
     lxw_chart_fill fill = {};
@@ -81,9 +81,8 @@ void write_site_summary(const database::SiteSummary& summary, const std::filesys
 }  // namespace
 
 void generate_site_summary_excel(const database::SiteSummary& summary, const std::filesystem::path& file_path) {
-    documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
-        write_site_summary(summary, temporary);
-    });
+    documents_io::write_replacing(
+        file_path, [&](const std::filesystem::path& temporary) { write_site_summary(summary, temporary); });
 }
 
 }  // namespace report_generator

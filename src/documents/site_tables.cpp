@@ -30,7 +30,9 @@ std::string dated(const std::string& stored) {
     return weekday.empty() ? date : weekday + " " + date;
 }
 
-Cell index_cell(std::size_t index) { return number_cell(static_cast<double>(index + 1)); }
+Cell index_cell(std::size_t index) {
+    return number_cell(static_cast<double>(index + 1));
+}
 
 Cell optional_number(const std::optional<double>& value) {
     return value ? number_cell(*value) : text_cell("");
@@ -48,9 +50,9 @@ Table weather_table(const database::SiteDiaryDay& diary) {
             NOTHING_RECORDED};
     if (diary.recorded) {
         const database::SiteDay& d = diary.day;
-        t.rows.push_back({{text_cell(d.weather_morning), text_cell(d.weather_afternoon),
-                           optional_number(d.temperature_min), optional_number(d.temperature_max),
-                           number_cell(d.weather_hours_lost)}});
+        t.rows.push_back(
+            {{text_cell(d.weather_morning), text_cell(d.weather_afternoon), optional_number(d.temperature_min),
+              optional_number(d.temperature_max), number_cell(d.weather_hours_lost)}});
     }
     return t;
 }
@@ -76,9 +78,9 @@ Table manpower_table(const std::vector<database::SiteManpower>& manpower) {
         double company_people = 0, company_hours = 0;
         for (const database::SiteManpower* m : by_company[company]) {
             const double hours = static_cast<double>(m->headcount) * m->hours;
-            t.rows.push_back({{index_cell(index++), text_cell(m->company), text_cell(m->trade),
-                               text_cell(area_text(m->area)), number_cell(static_cast<double>(m->headcount)),
-                               number_cell(m->hours), number_cell(hours)}});
+            t.rows.push_back(
+                {{index_cell(index++), text_cell(m->company), text_cell(m->trade), text_cell(area_text(m->area)),
+                  number_cell(static_cast<double>(m->headcount)), number_cell(m->hours), number_cell(hours)}});
             company_people += static_cast<double>(m->headcount);
             company_hours += hours;
         }
@@ -135,7 +137,10 @@ Table materials_table(const std::vector<database::SiteMaterial>& materials) {
 }
 
 Table work_table(const std::vector<database::SiteWorkLine>& work) {
-    Table t{"کارهای انجام‌شده", {ROW_NUMBER, "ناحیه", "شرح کار", "واحد", "مقدار"}, {35, 100, 250, 60, 70}, {},
+    Table t{"کارهای انجام‌شده",
+            {ROW_NUMBER, "ناحیه", "شرح کار", "واحد", "مقدار"},
+            {35, 100, 250, 60, 70},
+            {},
             NOTHING_RECORDED};
     for (std::size_t i = 0; i < work.size(); ++i) {
         const auto& w = work[i];
@@ -173,8 +178,7 @@ Table events_table(const std::vector<database::SiteEvent>& events, bool with_dat
 }
 
 template <typename T>
-Table people_table(const char* title, const char* name_heading, const std::vector<T>& totals,
-                   std::string T::*name) {
+Table people_table(const char* title, const char* name_heading, const std::vector<T>& totals, std::string T::*name) {
     Table t{title, {ROW_NUMBER, name_heading, "نفر-روز", "نفر-ساعت"}, {35, 240, 120, 120}, {}, NOTHING_RECORDED};
     double days = 0, hours = 0;
     for (std::size_t i = 0; i < totals.size(); ++i) {
@@ -199,8 +203,12 @@ std::string amount(double value) {
     return number_text::plain(value);
 }
 
-Cell number_cell(double value) { return {amount(value), value}; }
-Cell text_cell(std::string text) { return {std::move(text), std::nullopt}; }
+Cell number_cell(double value) {
+    return {amount(value), value};
+}
+Cell text_cell(std::string text) {
+    return {std::move(text), std::nullopt};
+}
 
 std::string date_line(const database::SiteDayReport& report) {
     return "تاریخ: " + dated(report.diary.day.work_date);
@@ -221,8 +229,12 @@ std::string range_line(const database::SiteSummary& summary) {
 
 std::vector<Table> day_tables(const database::SiteDayReport& report) {
     const database::SiteDiaryDay& d = report.diary;
-    return {weather_table(d),          manpower_table(d.manpower), equipment_table(d.equipment),
-            materials_table(d.materials), work_table(report.work),   events_table(d.events, false)};
+    return {weather_table(d),
+            manpower_table(d.manpower),
+            equipment_table(d.equipment),
+            materials_table(d.materials),
+            work_table(report.work),
+            events_table(d.events, false)};
 }
 
 const std::vector<std::string>& signature_titles() {
@@ -237,7 +249,8 @@ const std::vector<std::string>& signature_lines() {
 
 std::string photo_caption(const database::SitePhoto& photo) {
     std::string caption = photo.caption;
-    if (photo.area && !photo.area->empty()) caption += (caption.empty() ? "" : " - ") + std::string("ناحیه: ") + *photo.area;
+    if (photo.area && !photo.area->empty())
+        caption += (caption.empty() ? "" : " - ") + std::string("ناحیه: ") + *photo.area;
     return caption;
 }
 
@@ -264,8 +277,8 @@ std::vector<Table> summary_tables(const database::SiteSummary& s) {
         machines.rows.push_back({{text_cell(""), text_cell(TOTAL), number_cell(working), number_cell(idle)}, true});
     tables.push_back(std::move(machines));
 
-    Table materials{"مصالح وارده به کارگاه", {ROW_NUMBER, "مصالح", "واحد", "مقدار"}, {35, 240, 120, 120}, {},
-                    NOTHING_RECORDED};
+    Table materials{
+        "مصالح وارده به کارگاه", {ROW_NUMBER, "مصالح", "واحد", "مقدار"}, {35, 240, 120, 120}, {}, NOTHING_RECORDED};
     for (std::size_t i = 0; i < s.materials.size(); ++i) {
         const auto& m = s.materials[i];
         materials.rows.push_back({{index_cell(i), text_cell(m.material), text_cell(m.unit), number_cell(m.quantity)}});
@@ -274,7 +287,11 @@ std::vector<Table> summary_tables(const database::SiteSummary& s) {
 
     double event_hours = 0;
     for (const auto& e : s.events) event_hours += e.hours_lost;
-    Table lost{"روزهای ثبت‌شده و زمان از دست رفته", {ROW_NUMBER, "شرح", "مقدار"}, {35, 360, 120}, {}, ""};
+    Table lost{"روزهای ثبت‌شده و زمان از دست رفته",
+               {ROW_NUMBER, "شرح", "مقدار"},
+               {35, 360, 120},
+               {},
+               ""};
     const std::pair<const char*, double> lines[] = {
         {"روزهای ثبت‌شده", static_cast<double>(s.recorded_days)},
         {"روزهای توقف به علت شرایط جوی", static_cast<double>(s.weather_days_lost)},

@@ -43,7 +43,7 @@ extern const char* const DAY_REPORT_TITLE;
 extern const char* const SUMMARY_TITLE;
 std::string date_line(const database::SiteDayReport& report);
 std::string number_line(const database::SiteDayReport& report);  // empty without a number
-std::string project_line(const std::string& project_name);  // empty when there is no name
+std::string project_line(const std::string& project_name);       // empty when there is no name
 std::string range_line(const database::SiteSummary& summary);
 
 // The daily report's tables, in the order they are printed: weather,

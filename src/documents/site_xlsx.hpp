@@ -22,10 +22,10 @@ public:
     int last_col() const { return last_col_; }
 
     // Every format reads right to left.
-    lxw_format* title = nullptr;    // 14 bold, centred
+    lxw_format* title = nullptr;     // 14 bold, centred
     lxw_format* subtitle = nullptr;  // 11, centred
-    lxw_format* section = nullptr;  // 12 bold, dark blue, at the right
-    lxw_format* line = nullptr;     // 10, at the right, wrapped
+    lxw_format* section = nullptr;   // 12 bold, dark blue, at the right
+    lxw_format* line = nullptr;      // 10, at the right, wrapped
     lxw_format* header = nullptr;
     lxw_format* body = nullptr;
     lxw_format* total = nullptr;

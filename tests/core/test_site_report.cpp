@@ -138,7 +138,8 @@ database::SiteDayReport full_day() {
     r.report_number = 57;
     auto& d = r.diary;
     d.recorded = true;
-    d.day = {"2023-08-08", "صاف", "نیمه‌ابری", 18, 34.5, 0.5, "کار طبق برنامه پیش رفت", "ali", "2023-08-08 18:00:00"};
+    d.day = {"2023-08-08",         "صاف", "نیمه‌ابری", 18, 34.5, 0.5, "کار طبق برنامه پیش رفت", "ali",
+             "2023-08-08 18:00:00"};
     d.manpower = {{1, "2023-08-08", "بلوک الف", "بتن‌ریز", "پیمانکار اصلی", 12, 8},
                   {2, "2023-08-08", std::nullopt, "آرماتوربند", "پیمانکار اصلی", 7, 9},
                   {3, "2023-08-08", std::nullopt, "لوله‌کش", "شرکت تأسیسات نوین", 4, 7.5},
@@ -153,7 +154,8 @@ database::SiteDayReport full_day() {
                 photo("آرماتوربندی ستون‌ها", jpeg(300, 400, QColor(0x20, 0x60, 0x90))),
                 photo("بتن‌ریزی فونداسیون", jpeg(1600, 1200, QColor(0x30, 0x90, 0x30), 72))};
     d.photos[2].area = "بلوک ب";
-    r.work = {{"بلوک الف", "بتن‌ریزی فونداسیون", "مترمکعب", 48.5}, {std::nullopt, "خاکبرداری", "مترمکعب", 120}};
+    r.work = {{"بلوک الف", "بتن‌ریزی فونداسیون", "مترمکعب", 48.5},
+              {std::nullopt, "خاکبرداری", "مترمکعب", 120}};
     return r;
 }
 
@@ -190,10 +192,12 @@ protected:
 
 TEST(Weekday, NamesTheDayOfAStoredDate) {
     const std::pair<const char*, const char*> cases[] = {
-        {"2023-08-05", "شنبه"},   {"2023-08-06", "یک‌شنبه"},  {"2023-08-07", "دوشنبه"},
-        {"2023-08-08", "سه‌شنبه"}, {"2023-08-09", "چهارشنبه"}, {"2023-08-10", "پنج‌شنبه"},
-        {"2023-08-11", "جمعه"},   {"2024-02-29", "پنج‌شنبه"}, {"2024-03-20", "چهارشنبه"},
-        {"2023-02-29", ""},       {"1402/05/17", ""},         {"", ""}};
+        {"2023-08-05", "شنبه"},     {"2023-08-06", "یک‌شنبه"},
+        {"2023-08-07", "دوشنبه"},   {"2023-08-08", "سه‌شنبه"},
+        {"2023-08-09", "چهارشنبه"}, {"2023-08-10", "پنج‌شنبه"},
+        {"2023-08-11", "جمعه"},     {"2024-02-29", "پنج‌شنبه"},
+        {"2024-03-20", "چهارشنبه"}, {"2023-02-29", ""},
+        {"1402/05/17", ""},         {"", ""}};
     for (const auto& [date, name] : cases) EXPECT_EQ(date_utils::weekday_name(date), name) << date;
     EXPECT_EQ(date_utils::jalali_with_weekday("2024-03-20"), "چهارشنبه 1403/01/01");
     EXPECT_EQ(date_utils::jalali_with_weekday("bad"), "bad");
@@ -308,7 +312,8 @@ TEST_F(SiteDocuments, DailyWorkbookHoldsTheFiguresAndThePhotos) {
     const int first_captions = sheet.row_of("B", "نمای شمالی");
     ASSERT_GT(first_captions, 0);
     EXPECT_EQ(sheet.at("E" + std::to_string(first_captions)), "آرماتوربندی ستون‌ها");
-    EXPECT_GT(sheet.row_of("B", "بتن‌ریزی فونداسیون - ناحیه: بلوک ب", first_captions), first_captions);
+    EXPECT_GT(sheet.row_of("B", "بتن‌ریزی فونداسیون - ناحیه: بلوک ب", first_captions),
+              first_captions);
     EXPECT_GT(sheet.row_of("B", "مدیر کارگاه پیمانکار"), first_captions);
 }
 
@@ -341,8 +346,10 @@ TEST_F(SiteDocuments, LongTablesAndManyPhotosSplitOverPages) {
     auto report = full_day();
     auto& d = report.diary;
     for (int i = 0; i < 120; ++i)
-        d.manpower.push_back({0, "2023-08-08", std::nullopt, "حرفه " + std::to_string(i), i % 2 ? "پیمانکار اصلی" : "پیمانکار فرعی", 1, 8});
-    for (int i = 0; i < 9; ++i) d.photos.push_back(photo("عکس شماره " + std::to_string(i + 4), jpeg(640, 480, Qt::darkCyan)));
+        d.manpower.push_back({0, "2023-08-08", std::nullopt, "حرفه " + std::to_string(i),
+                              i % 2 ? "پیمانکار اصلی" : "پیمانکار فرعی", 1, 8});
+    for (int i = 0; i < 9; ++i)
+        d.photos.push_back(photo("عکس شماره " + std::to_string(i + 4), jpeg(640, 480, Qt::darkCyan)));
     d.photos.push_back(photo("عکس خراب", "not a jpeg"));
     const fs::path file = dir_ / "long.pdf";
     report_generator::generate_site_report_pdf(report, file);
@@ -383,7 +390,8 @@ TEST_F(SiteDocuments, SummaryPdfShowsTheRangeTotalsEventsAndChart) {
     const fs::path file = dir_ / "summary.pdf";
     report_generator::generate_site_summary_pdf(summary, file);
     const QString text = pdf_text(file);
-    EXPECT_TRUE(has(text, "خلاصه گزارش‌های روزانه کارگاه مجتمع مسکونی آفتاب"));
+    EXPECT_TRUE(
+        has(text, "خلاصه گزارش‌های روزانه کارگاه مجتمع مسکونی آفتاب"));
     EXPECT_TRUE(has(text, "از یک‌شنبه 1402/05/01 تا سه‌شنبه 1402/05/31"));
     double days = 0, hours = 0, working = 0, idle = 0, lost = 0;
     for (const auto& t : summary.trades) days += t.man_days, hours += t.man_hours;
@@ -396,7 +404,9 @@ TEST_F(SiteDocuments, SummaryPdfShowsTheRangeTotalsEventsAndChart) {
     EXPECT_EQ(working, 533);
     EXPECT_EQ(idle, 117.5);
     EXPECT_TRUE(has(text, "میلگرد تن 331.5"));
-    EXPECT_TRUE(has(text, "روزهای ثبت‌شده 26 روزهای توقف به علت شرایط جوی 3 ساعات توقف به علت شرایط جوی 11.5"));
+    EXPECT_TRUE(has(text,
+                    "روزهای ثبت‌شده 26 روزهای توقف به علت شرایط جوی 3 ساعات توقف به علت شرایط جوی "
+                    "11.5"));
     EXPECT_TRUE(has(text, "ساعات از دست رفته در رویدادها 5.5"));
     EXPECT_EQ(lost, 5.5);
     EXPECT_TRUE(has(text, "1402/05/03 حادثه آسیب دیدگی دست کارگر 1402/05/18 دستور کار 1402/05/24 دیر رسیدن بتن"));
@@ -409,8 +419,7 @@ TEST_F(SiteDocuments, SummaryPdfShowsTheRangeTotalsEventsAndChart) {
         if (entry.path().extension() != ".png") continue;
         const QImage page(QString::fromStdString(entry.path().string()));
         for (int y = 0; y < page.height(); ++y)
-            for (int x = 0; x < page.width(); ++x)
-                blue += page.pixelColor(x, y) == QColor(0x29, 0x80, 0xB9);
+            for (int x = 0; x < page.width(); ++x) blue += page.pixelColor(x, y) == QColor(0x29, 0x80, 0xB9);
     }
     EXPECT_GT(blue, 200);
 }
@@ -439,8 +448,9 @@ TEST_F(SiteDocuments, SummaryWorkbookHoldsTheFiguresAndANativeChart) {
     ASSERT_GT(header, 0);
     for (std::size_t i = 0; i < summary.daily_headcount.size(); ++i) {
         const std::string row = std::to_string(header + 1 + static_cast<int>(i));
-        EXPECT_EQ(sheet.at("B" + row), date_utils::jalali_with_weekday(summary.daily_headcount[i].work_date).substr(
-                                           date_utils::weekday_name(summary.daily_headcount[i].work_date).size() + 1));
+        EXPECT_EQ(sheet.at("B" + row),
+                  date_utils::jalali_with_weekday(summary.daily_headcount[i].work_date)
+                      .substr(date_utils::weekday_name(summary.daily_headcount[i].work_date).size() + 1));
         EXPECT_EQ(sheet.number("D" + row), static_cast<double>(summary.daily_headcount[i].headcount));
     }
     const std::string chart = test_support::zip_entry(file, "xl/charts/chart1.xml");
@@ -462,7 +472,8 @@ TEST_F(SiteDocuments, AnEmptyRangeMakesWholeDocumentsWithoutAChart) {
     EXPECT_TRUE(has(text, "از چهارشنبه 1403/01/01 تا دوشنبه 1403/01/06"));
     EXPECT_EQ(text.count(QStringLiteral("موردی ثبت نشده است")), 6);
     EXPECT_FALSE(test_support::find_zip_entry(xlsx, "xl/charts/chart1.xml"));
-    EXPECT_EQ(read_sheet(xlsx).number("C" + std::to_string(read_sheet(xlsx).row_of("B", "روزهای ثبت‌شده"))), 0);
+    EXPECT_EQ(
+        read_sheet(xlsx).number("C" + std::to_string(read_sheet(xlsx).row_of("B", "روزهای ثبت‌شده"))), 0);
 }
 
 // ---- failures ----
