@@ -319,7 +319,7 @@ void ReportHistoryWindow::export_to_excel() {
     try {
         history_book::write_xlsx(entries_, names_, report_texts::to_path(path));
         MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(path));
+                                QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
                           QStringLiteral("❌ خطا در خروجی Excel: ") + QString::fromUtf8(e.what()));

@@ -355,6 +355,19 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(book.at("G6")), QStringLiteral("مقدار"));
     }
 
+    // The path in the save message keeps its own order inside the Persian sentence.
+    void the_history_save_message_isolates_the_path() {
+        store_report("2024-03-20", 1, "2");
+        QCOMPARE(database::delete_report({1, 2}, database::get_all_reports().front().id).outcome,
+                 database::Outcome::done);
+        auto* w = new ui::ReportHistoryWindow(nullptr, 1, 2);
+        const QString path = QString::fromStdString((*out_ / "history.xlsx").string());
+        FileDialog::setNextFileName(path);
+        w->export_to_excel();
+        QCOMPARE(MessageBox::shown().back().text,
+                 QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
+    }
+
     // Restoring is for an administrator's chosen deletion; the tooltip says
     // why the button is disabled otherwise.
     void the_restore_button_says_why_it_is_disabled() {
