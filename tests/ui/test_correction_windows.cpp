@@ -18,7 +18,9 @@
 #include "ui/style.hpp"
 
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QImage>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -208,6 +210,13 @@ private Q_SLOTS:
             QCOMPARE(b->toolTip(),
                      QStringLiteral("❌ فقط گزارش‌هایی را که خودتان ثبت کرده‌اید می‌توانید تغییر دهید!"));
         }
+        // The disabled button still shows its tooltip when hovered.
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(edit, &hover);
+        QTRY_COMPARE(QToolTip::text(), edit->toolTip());
+        QToolTip::hideText();
         select_row(v, 1);
         QVERIFY(edit->isEnabled() && del->isEnabled());
         QVERIFY(edit->toolTip().isEmpty() && del->toolTip().isEmpty());
