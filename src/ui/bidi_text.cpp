@@ -204,7 +204,8 @@ void install_entry_directions(QApplication* app) {
 
 namespace {
 
-// Keeps a label's shown text the elided form of its whole text.
+// Keeps a label's shown text the elided form of its whole text (QLabel
+// itself never elides).
 class ElidedText : public QObject {
 public:
     explicit ElidedText(QLabel* label) : QObject(label), label_(label) {
