@@ -5,6 +5,7 @@
 #include "app/core/startup.hpp"
 #include "ui/admin_password_dialog.hpp"
 #include "ui/application.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/gui.hpp"
 #include "ui/login.hpp"
 #include "ui/startup_error.hpp"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
 
         ui::Application app(argc, argv);
         ui::style::install_fonts();
+        ui::install_entry_directions(&app);
         ui::install_qt_translation(app);
 
         if (admin == database::DefaultAdmin::no_password_configured &&
