@@ -151,8 +151,7 @@ std::string failure_sentence(const std::string& message) {
     std::string text = message;
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (contains(text, "password authentication failed") || contains(text, "no password supplied") ||
-        contains(text, "authentication failed")) {
+    if (contains(text, "password authentication failed") || contains(text, "no password supplied")) {
         return "رمز عبور پایگاه داده نادرست است";
     }
     if (contains(text, "database \"") && contains(text, "does not exist")) {

@@ -765,6 +765,9 @@ TEST(ConnectionString, FailuresReadAsAPersianSentence) {
          "\"project\" does not exist",
          "پایگاه داده پروژه روی سرور پیدا نشد"},
         {"SSL error: certificate verify failed", "اتصال به پایگاه داده برقرار نشد"},
+        {"connection to server on socket \"/x/.s.PGSQL.5432\" failed: FATAL:  Peer authentication "
+         "failed for user \"report\"",
+         "اتصال به پایگاه داده برقرار نشد"},
     };
     for (const auto& [message, sentence] : cases) {
         EXPECT_EQ(sql::connection_string::failure_sentence(message), sentence) << message;
