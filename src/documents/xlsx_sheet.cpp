@@ -5,9 +5,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace xlsx {
@@ -242,6 +245,16 @@ void count_kept(std::size_t& kept_bytes, std::size_t more, const Limits& limits)
     }
 }
 
+// Appends a piece of one text, refusing a text longer than the bound before
+// it is kept.
+void append_text(std::string& text, std::string_view piece, const Limits& limits) {
+    if (text.size() + piece.size() > limits.text_bytes) {
+        throw FormatError("a text of the workbook is longer than " + size_text(limits.text_bytes) +
+                          " (the bound that guards against zip bombs)");
+    }
+    text.append(piece);
+}
+
 // The text of an <si> or <is> element at depth `base`: its plain <t>
 // children, and the first <t> of each rich-text run <r>.
 class StringItem {
@@ -266,8 +279,8 @@ public:
     void end(int depth) {
         if (depth == base_ + 1 || depth == base_ + 2) collecting_ = false;
     }
-    void text(std::string_view piece) {
-        if (collecting_) text_.append(piece);
+    void text(std::string_view piece, const Limits& limits) {
+        if (collecting_) append_text(text_, piece, limits);
     }
     std::string& value() { return text_; }
 
@@ -279,16 +292,17 @@ private:
     bool collecting_ = false;
 };
 
-// The shared strings, all in one buffer: a string costs its bytes and one
-// offset, however short it is.
+// The shared strings, in chunks that are never moved: memory grows by what
+// is kept, never by a doubling buffer and its copy. Hand-written, as no
+// standard container keeps many texts so.
 class SharedStrings : public XmlHandler {
 public:
     SharedStrings(const Limits& limits, std::size_t& kept_bytes) : limits_(limits), kept_bytes_(kept_bytes) {}
 
-    std::size_t size() const { return ends_.size(); }
+    std::size_t size() const { return spans_.size(); }
     std::string_view at(std::size_t index) const {
-        const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-        return std::string_view(pool_).substr(begin, ends_[index] - begin);
+        const Span& span = spans_[index];
+        return span.size == 0 ? std::string_view() : std::string_view(chunks_[span.chunk].get() + span.offset, span.size);
     }
 
     void start(std::string_view name, const char**) override {
@@ -303,22 +317,42 @@ public:
         if (!in_item_) return;
         if (depth == 2) {
             in_item_ = false;
-            count_kept(kept_bytes_, item_.value().size() + sizeof(std::size_t), limits_);
-            pool_ += item_.value();
-            ends_.push_back(pool_.size());
+            keep(item_.value());
         } else {
             item_.end(depth);
         }
     }
     void text(std::string_view piece) override {
-        if (in_item_) item_.text(piece);
+        if (in_item_) item_.text(piece, limits_);
     }
 
 private:
+    struct Span {
+        std::uint32_t chunk = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+    };
+    static constexpr std::size_t CHUNK = MEGABYTE;
+
+    void keep(std::string_view text) {
+        count_kept(kept_bytes_, text.size() + sizeof(Span), limits_);
+        if (chunks_.empty() || used_ + text.size() > chunk_size_) {
+            chunk_size_ = std::max(CHUNK, text.size());
+            chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunk_size_));
+            used_ = 0;
+        }
+        std::memcpy(chunks_.back().get() + used_, text.data(), text.size());
+        spans_.push_back({static_cast<std::uint32_t>(chunks_.size() - 1), static_cast<std::uint32_t>(used_),
+                          static_cast<std::uint32_t>(text.size())});
+        used_ += text.size();
+    }
+
     const Limits& limits_;
     std::size_t& kept_bytes_;
-    std::string pool_;
-    std::vector<std::size_t> ends_;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    std::size_t chunk_size_ = 0;
+    std::size_t used_ = 0;
+    std::deque<Span> spans_;
     StringItem item_;
     bool in_item_ = false;
 };
@@ -381,9 +415,9 @@ public:
 
     void text(std::string_view piece) override {
         if (in_value_) {
-            value_.append(piece);
+            append_text(value_, piece, limits_);
         } else if (in_inline_) {
-            inline_.text(piece);
+            inline_.text(piece, limits_);
         }
     }
 

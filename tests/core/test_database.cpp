@@ -1,4 +1,5 @@
 #include "app/core/config.hpp"
+#include "store/connection_string.hpp"
 #include "store/database.hpp"
 #include "store/store_internal.hpp"
 #include "store/report_stream.hpp"
@@ -674,6 +675,11 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
 
 TEST(ConnectionString, ThePasswordIsNeverShown) {
     const std::vector<std::pair<std::string, std::string>> cases = {
+        {"postgresql://report:Sup@Secret@db.example/project",
+         "postgresql://report:****@db.example/project"},
+        {"postgresql://report:rd%; #x y@db.example/project", "postgresql://report:****@db.example/project"},
+        {"postgresql://report:Sup3rS3cret@[bad", "postgresql://report:****@[bad"},
+        {"postgresql://report:a/b?c@db/project", "postgresql://report:****@db/project"},
         {"postgresql://ali:s3cret@db.example:5432/project?sslmode=require",
          "postgresql://ali:****@db.example:5432/project?sslmode=require"},
         {"postgres://ali@db/project", "postgres://ali@db/project"},
@@ -689,8 +695,7 @@ TEST(ConnectionString, ThePasswordIsNeverShown) {
     // A server that is not there: the error names the place, not the secret.
     for (const std::string url :
          {"postgresql://ali:s3cret@/project?host=/nonexistent-folder&connect_timeout=2",
-          "host=/nonexistent-folder user=ali password=s3cret dbname=project",
-          "postgresql://ali:s3cret@/project?host=/nonexistent-folder&nonsense=1"}) {
+          "host=/nonexistent-folder user=ali password=s3cret dbname=project"}) {
         try {
             sql::Connection::open_postgresql(url);
             ADD_FAILURE() << "connected to " << url;
@@ -699,6 +704,73 @@ TEST(ConnectionString, ThePasswordIsNeverShown) {
             EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
             EXPECT_NE(message.find("****"), std::string::npos) << message;
         }
+    }
+}
+
+// Strings libpq cannot read, or would read with part of the password taken for
+// the host or port: refused before any connection, the string never quoted.
+TEST(ConnectionString, AStringThatCannotBeReadIsNeverEchoed) {
+    for (const std::string url : {
+             "postgresql://report:Sup3rS3cret@[bad",
+             "postgresql://report:Sup3rS3cret@/project?host=/nonexistent-folder&nonsense=1",
+             "postgresql://report:Sup@3rS3cret@/project?host=/nonexistent-folder",
+             "postgresql://report:Sup3r%S3cret@/project?host=/nonexistent-folder",
+             "postgresql://report:rd%; #xS3cret@/project?host=/nonexistent-folder",
+             "postgresql://report:Sup3r/S3cret@/project?host=/nonexistent-folder",
+             "host=/nonexistent-folder password=Sup3r S3cret dbname=project",
+             "host=/nonexistent-folder password='Sup3rS3cret dbname=project",
+         }) {
+        SCOPED_TRACE(sql::mask_password(url));
+        try {
+            sql::Connection::open_postgresql(url);
+            ADD_FAILURE() << "connected";
+        } catch (const sql::Exception& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.find("S3cret"), std::string::npos) << message;
+            EXPECT_EQ(message.find("Sup3r"), std::string::npos) << message;
+            EXPECT_EQ(message.rfind("نشانی پایگاه داده (DATABASE_URL) خواندنی نیست\n", 0), 0u)
+                << message;
+            EXPECT_NE(message.find("percent-encoded"), std::string::npos) << message;
+        }
+    }
+    // Percent-encoded, the same characters are read and the connection is tried.
+    try {
+        sql::Connection::open_postgresql(
+            "postgresql://report:Sup%403r%25S3cret@/project?host=/nonexistent-folder");
+        ADD_FAILURE() << "connected";
+    } catch (const sql::Exception& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.find("S3cret"), std::string::npos) << message;
+        EXPECT_EQ(message.rfind("سرور پایگاه داده در دسترس نیست\nPostgreSQL connection to ", 0), 0u)
+            << message;
+    }
+}
+
+// A failed connection is told as a sentence, libpq's text below it.
+TEST(ConnectionString, FailuresReadAsAPersianSentence) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"connection to server at \"db\" (10.0.0.5), port 5432 failed: FATAL:  password "
+         "authentication failed for user \"report\"",
+         "رمز عبور پایگاه داده نادرست است"},
+        {"connection to server at \"db\", port 5432 failed: fe_sendauth: no password supplied",
+         "رمز عبور پایگاه داده نادرست است"},
+        {"connection to server at \"db\" (10.0.0.5), port 5432 failed: Connection refused\n\tIs "
+         "the server running on that host and accepting TCP/IP connections?",
+         "سرور پایگاه داده در دسترس نیست"},
+        {"could not translate host name \"db.example\" to address: Name or service not known",
+         "سرور پایگاه داده در دسترس نیست"},
+        {"connection to server at \"db\", port 5432 failed: timeout expired",
+         "سرور پایگاه داده در دسترس نیست"},
+        {"connection to server on socket \"/x/.s.PGSQL.5432\" failed: FATAL:  database "
+         "\"project\" does not exist",
+         "پایگاه داده پروژه روی سرور پیدا نشد"},
+        {"SSL error: certificate verify failed", "اتصال به پایگاه داده برقرار نشد"},
+        {"connection to server on socket \"/x/.s.PGSQL.5432\" failed: FATAL:  Peer authentication "
+         "failed for user \"report\"",
+         "اتصال به پایگاه داده برقرار نشد"},
+    };
+    for (const auto& [message, sentence] : cases) {
+        EXPECT_EQ(sql::connection_string::failure_sentence(message), sentence) << message;
     }
 }
 

@@ -49,7 +49,8 @@ Commands:
   backup FILE
       Write a consistent copy of the database to FILE (which must not exist),
       also while the program runs, and check the copy's integrity. The copy
-      is written as FILE.part and renamed to FILE only when it is sound.
+      is written to FILE.<host>.<pid>.<tag>.part and renamed to FILE only
+      when it is sound.
       It is always an SQLite file, also of a project on a PostgreSQL server.
   migrate --to URL
       Copy every table of the program folder's SQLite project into the empty
