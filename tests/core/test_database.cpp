@@ -90,11 +90,21 @@ TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) 
     const std::vector<std::string> expected = {
         "table:areas",         "table:contract_quantities", "table:daily_reports",
         "table:meeting_reports", "table:period_locks",      "table:project_items",
-        "table:report_history", "table:users"};
-    EXPECT_EQ(schema_objects(), expected);
+        "table:report_history", "table:site_days", "table:site_equipment", "table:site_events",
+        "table:site_history", "table:site_lists", "table:site_manpower", "table:site_materials",
+        "table:site_photos", "table:users"};
+    // SQLite lists the diary's date indexes too; they are left out here.
+    const auto tables = [] {
+        std::vector<std::string> names = schema_objects();
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [](const std::string& n) { return n.rfind("index:", 0) == 0; }),
+                    names.end());
+        return names;
+    };
+    EXPECT_EQ(tables(), expected);
     create_tables();
     create_users_table();
-    EXPECT_EQ(schema_objects(), expected);
+    EXPECT_EQ(tables(), expected);
 }
 
 TEST_F(SqliteStore, ConnectionRecreatesAMissingDataFolder) {
