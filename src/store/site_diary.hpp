@@ -59,6 +59,11 @@ std::string check_site_day(const SiteDiaryDay& day);
 // writer and the photos' adder are the acting account. A save that changes
 // nothing writes nothing.
 ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& day, bool confirmed = false);
+// Inserts whole days on dates recorded nowhere yet, inside the caller's
+// transaction, without checks or history (generated data: the tool's seed
+// and the benchmarks).
+void insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>& days,
+                      const std::string& writer);
 // Removes everything recorded for the date.
 ChangeResult delete_site_day(const Actor& actor, std::string_view work_date,
                              bool confirmed = false);

@@ -185,6 +185,109 @@ const char* list_name(SiteList list) {
 
 }  // namespace
 
+void site_internal::insert_day_rows(sql::Database& db, const SiteDiaryDay& d,
+                                    const std::string& name, const std::string& now) {
+    {
+        sql::Statement st(db,
+                          "INSERT INTO site_days (work_date, weather_morning, weather_afternoon, "
+                          "temperature_min, temperature_max, weather_hours_lost, notes, written_by, "
+                          "written_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        bind_text(st, 1, d.day.work_date);
+        bind_text(st, 2, d.day.weather_morning);
+        bind_text(st, 3, d.day.weather_afternoon);
+        bind_optional(st, 4, d.day.temperature_min);
+        bind_optional(st, 5, d.day.temperature_max);
+        st.bind(6, d.day.weather_hours_lost);
+        bind_text(st, 7, d.day.notes);
+        bind_text(st, 8, name);
+        bind_text(st, 9, now);
+        st.exec();
+    }
+    {
+        sql::Statement st(db,
+                          "INSERT INTO site_manpower (work_date, area, trade, company, headcount, "
+                          "hours) VALUES (?, ?, ?, ?, ?, ?)");
+        for (const SiteManpower& m : d.manpower) {
+            st.reset();
+            bind_text(st, 1, d.day.work_date);
+            bind_optional(st, 2, m.area);
+            bind_text(st, 3, m.trade);
+            bind_text(st, 4, m.company);
+            st.bind(5, m.headcount);
+            st.bind(6, m.hours);
+            st.exec();
+        }
+    }
+    {
+        sql::Statement st(db,
+                          "INSERT INTO site_equipment (work_date, area, equipment, units, "
+                          "working_hours, idle_hours, idle_reason) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        for (const SiteEquipment& e : d.equipment) {
+            st.reset();
+            bind_text(st, 1, d.day.work_date);
+            bind_optional(st, 2, e.area);
+            bind_text(st, 3, e.equipment);
+            st.bind(4, e.units);
+            st.bind(5, e.working_hours);
+            st.bind(6, e.idle_hours);
+            bind_text(st, 7, e.idle_reason);
+            st.exec();
+        }
+    }
+    {
+        sql::Statement st(db,
+                          "INSERT INTO site_materials (work_date, material, unit, quantity, "
+                          "supplier, note) VALUES (?, ?, ?, ?, ?, ?)");
+        for (const SiteMaterial& m : d.materials) {
+            st.reset();
+            bind_text(st, 1, d.day.work_date);
+            bind_text(st, 2, m.material);
+            bind_text(st, 3, m.unit);
+            st.bind(4, m.quantity);
+            bind_text(st, 5, m.supplier);
+            bind_text(st, 6, m.note);
+            st.exec();
+        }
+    }
+    {
+        sql::Statement st(db,
+                          "INSERT INTO site_events (work_date, kind, text, hours_lost) "
+                          "VALUES (?, ?, ?, ?)");
+        for (const SiteEvent& e : d.events) {
+            st.reset();
+            bind_text(st, 1, d.day.work_date);
+            bind_text(st, 2, e.kind);
+            bind_text(st, 3, e.text);
+            st.bind(4, e.hours_lost);
+            st.exec();
+        }
+    }
+    sql::Statement insert(db,
+                          "INSERT INTO site_photos (work_date, area, caption, image, added_by, "
+                          "added_at) VALUES (?, ?, ?, ?, ?, ?)");
+    for (const SitePhoto& p : d.photos) {
+        if (p.id != 0) {
+            continue;  // a stored photo, kept by its id
+        }
+        insert.reset();
+        bind_text(insert, 1, d.day.work_date);
+        bind_optional(insert, 2, p.area);
+        bind_text(insert, 3, p.caption);
+        bind_text(insert, 4, site_internal::encode_image(p.image));
+        bind_text(insert, 5, name);
+        bind_text(insert, 6, now);
+        insert.exec();
+    }
+}
+
+void insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>& days,
+                      const std::string& writer) {
+    const std::string now = config::now_timestamp();
+    for (const SiteDiaryDay& day : days) {
+        site_internal::insert_day_rows(db, normalized(day), writer, now);
+    }
+}
+
 std::string check_site_day(const SiteDiaryDay& d) {
     if (!real_date(d.day.work_date)) {
         return "❌ تاریخ وارد شده معتبر نیست!";
@@ -283,90 +386,13 @@ ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& given, bool c
     const std::string name = writer_name(db, actor);
     const std::string now = config::now_timestamp();
     delete_rows(db, date, true);
-    {
-        sql::Statement st(db,
-                          "INSERT INTO site_days (work_date, weather_morning, weather_afternoon, "
-                          "temperature_min, temperature_max, weather_hours_lost, notes, written_by, "
-                          "written_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        bind_text(st, 1, date);
-        bind_text(st, 2, day.day.weather_morning);
-        bind_text(st, 3, day.day.weather_afternoon);
-        bind_optional(st, 4, day.day.temperature_min);
-        bind_optional(st, 5, day.day.temperature_max);
-        st.bind(6, day.day.weather_hours_lost);
-        bind_text(st, 7, day.day.notes);
-        bind_text(st, 8, name);
-        bind_text(st, 9, now);
-        st.exec();
-    }
-    {
-        sql::Statement st(db,
-                          "INSERT INTO site_manpower (work_date, area, trade, company, headcount, "
-                          "hours) VALUES (?, ?, ?, ?, ?, ?)");
-        for (const SiteManpower& m : day.manpower) {
-            st.reset();
-            bind_text(st, 1, date);
-            bind_optional(st, 2, m.area);
-            bind_text(st, 3, m.trade);
-            bind_text(st, 4, m.company);
-            st.bind(5, m.headcount);
-            st.bind(6, m.hours);
-            st.exec();
-        }
-    }
-    {
-        sql::Statement st(db,
-                          "INSERT INTO site_equipment (work_date, area, equipment, units, "
-                          "working_hours, idle_hours, idle_reason) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        for (const SiteEquipment& e : day.equipment) {
-            st.reset();
-            bind_text(st, 1, date);
-            bind_optional(st, 2, e.area);
-            bind_text(st, 3, e.equipment);
-            st.bind(4, e.units);
-            st.bind(5, e.working_hours);
-            st.bind(6, e.idle_hours);
-            bind_text(st, 7, e.idle_reason);
-            st.exec();
-        }
-    }
-    {
-        sql::Statement st(db,
-                          "INSERT INTO site_materials (work_date, material, unit, quantity, "
-                          "supplier, note) VALUES (?, ?, ?, ?, ?, ?)");
-        for (const SiteMaterial& m : day.materials) {
-            st.reset();
-            bind_text(st, 1, date);
-            bind_text(st, 2, m.material);
-            bind_text(st, 3, m.unit);
-            st.bind(4, m.quantity);
-            bind_text(st, 5, m.supplier);
-            bind_text(st, 6, m.note);
-            st.exec();
-        }
-    }
-    {
-        sql::Statement st(db,
-                          "INSERT INTO site_events (work_date, kind, text, hours_lost) "
-                          "VALUES (?, ?, ?, ?)");
-        for (const SiteEvent& e : day.events) {
-            st.reset();
-            bind_text(st, 1, date);
-            bind_text(st, 2, e.kind);
-            bind_text(st, 3, e.text);
-            st.bind(4, e.hours_lost);
-            st.exec();
-        }
-    }
+    site_internal::insert_day_rows(db, day, name, now);
     // A stored photo given new bytes changes the day although its JSON stays.
     bool new_image = false;
     {
         std::set<std::int64_t> kept;
         sql::Statement update(db, "UPDATE site_photos SET area = ?, caption = ? WHERE id = ?");
         sql::Statement replace(db, "UPDATE site_photos SET image = ? WHERE id = ?");
-        sql::Statement insert(db,
-                              "INSERT INTO site_photos (work_date, area, caption, image, added_by, "
-                              "added_at) VALUES (?, ?, ?, ?, ?, ?)");
         for (const SitePhoto& p : day.photos) {
             if (p.id != 0) {
                 kept.insert(p.id);
@@ -382,16 +408,7 @@ ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& given, bool c
                     replace.bind(2, p.id);
                     replace.exec();
                 }
-                continue;
             }
-            insert.reset();
-            bind_text(insert, 1, date);
-            bind_optional(insert, 2, p.area);
-            bind_text(insert, 3, p.caption);
-            bind_text(insert, 4, site_internal::encode_image(p.image));
-            bind_text(insert, 5, name);
-            bind_text(insert, 6, now);
-            insert.exec();
         }
         sql::Statement remove(db, "DELETE FROM site_photos WHERE id = ?");
         for (const auto& [id, photo] : stored_photos) {

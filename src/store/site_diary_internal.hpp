@@ -18,4 +18,9 @@ std::string decode_image(std::string_view text);
 // Everything recorded for a date, on the caller's connection.
 SiteDiaryDay read_day(sql::Database& db, std::string_view work_date, bool with_images);
 
+// Inserts the day's row, its rows and its photos without an id, written by
+// `name` at `now`, on the caller's connection.
+void insert_day_rows(sql::Database& db, const SiteDiaryDay& day, const std::string& name,
+                     const std::string& now);
+
 }  // namespace database::site_internal

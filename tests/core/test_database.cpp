@@ -638,6 +638,7 @@ TEST_P(Store, AReaderDuringCatalogueReplacementsSeesOneWholeCatalogue) {
     EXPECT_EQ(mixtures, 0) << "of " << reads << " reads";
 }
 
+// The site diary's tables (site_*) are left to the diary's own tests.
 TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
     test_support::TempProgramFolder folder(Backend::postgresql);
     sql::Database db = get_connection();
@@ -649,7 +650,8 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
                       "COALESCE(' default ' || column_default, '') "
                       "FROM information_schema.columns WHERE table_schema = current_schema() "
                       "AND column_name IN ('id', 'area', 'quantity', 'report_date', "
-                      "'is_active', 'user_level') ORDER BY table_name, column_name");
+                      "'is_active', 'user_level') AND table_name NOT LIKE 'site\\_%' "
+                      "ORDER BY table_name, column_name");
     std::string columns;
     while (st.executeStep()) {
         columns += st.getColumn(0).getString() + "\n";
@@ -675,7 +677,8 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
                           "BY tc.table_name) FROM information_schema.table_constraints tc JOIN "
                           "information_schema.key_column_usage kcu USING (constraint_schema, "
                           "constraint_name) WHERE tc.constraint_type = 'UNIQUE' AND "
-                          "tc.table_schema = current_schema()");
+                          "tc.table_schema = current_schema() AND tc.table_name NOT LIKE "
+                          "'site\\_%'");
     ASSERT_TRUE(unique.executeStep());
     EXPECT_EQ(unique.getColumn(0).getString(),
               "areas.area_name meeting_reports.meeting_number project_items.description1 "
