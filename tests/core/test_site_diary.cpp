@@ -323,6 +323,17 @@ TEST_P(SiteDiary, AProjectCopyCarriesTheDiaryWithItsPhotos) {
     sql::Statement st(to, "SELECT image, caption FROM site_photos");
     ASSERT_TRUE(st.executeStep());
     EXPECT_EQ(st.getColumn(1).getString(), "نمای شمالی");
+    if (GetParam() == Backend::sqlite) {
+        // The migration's direction: onto an empty PostgreSQL schema.
+        std::string schema;
+        sql::Connection server =
+            sql::Connection::open_postgresql(test_support::new_postgres_schema_url(&schema));
+        copy_project(from, server);
+        sql::Statement moved(server, "SELECT image FROM site_photos");
+        ASSERT_TRUE(moved.executeStep());
+        EXPECT_EQ(moved.getColumn(0).getString(), st.getColumn(0).getString());
+        test_support::drop_postgres_schema(schema);
+    }
     // Read the copy through the store.
     test_support::TempProgramFolder copy;
     std::filesystem::copy_file(dir / "copy.db", config::paths().DB_PATH,
