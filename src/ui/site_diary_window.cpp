@@ -4,7 +4,6 @@
 #include "ui/site_diary_window.hpp"
 #include "ui/site_diary_cells.hpp"
 
-#include "app/core/quantity_text.hpp"
 #include "calendar/date_utils.hpp"
 #include "store/report_rules.hpp"
 #include "store/site_diary.hpp"
@@ -25,8 +24,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace ui {
 
 using namespace site_diary_cells;
@@ -37,8 +34,8 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 // Persian weekday names from Qt's Monday = 1.
 QString weekday_name(const QDate& date) {
-    static const char* const NAMES[] = {"دوشنبه", "سه‌شنبه", "چهارشنبه", "پنجشنبه",
-                                        "جمعه",   "شنبه",    "یکشنبه"};
+    static const char* const NAMES[] = {"دوشنبه", "سه‌شنبه", "چهارشنبه", "پنج‌شنبه",
+                                        "جمعه",   "شنبه",    "یک‌شنبه"};
     return QString::fromUtf8(NAMES[(date.dayOfWeek() + 6) % 7]);
 }
 

@@ -34,8 +34,8 @@ namespace ui {
 class SiteDiaryWindow : public QDialog {
     Q_OBJECT
 public:
-    // `actor` is the logged-in account. Reads today's day; a store failure
-    // throws out of the constructor.
+    // `actor` is the logged-in account. Reads the lists of names (a store
+    // failure throws out of the constructor), then today's day.
     SiteDiaryWindow(QWidget* owner, database::Actor actor);
 
     // The day on show, read back from the widgets; nothing (after showing

@@ -9,6 +9,7 @@
 #include "support/test_support.hpp"
 #include "ui/message_box.hpp"
 #include "ui/site_diary_window.hpp"
+#include "ui/site_photo.hpp"
 #include "ui/style.hpp"
 
 #include <QChartView>
@@ -203,7 +204,8 @@ private Q_SLOTS:
 
     void photos_come_from_files_and_drops_scaled_to_jpeg_and_open_large() {
         test_support::TempDir dir;
-        const QString big = picture_file(QString::fromStdString(dir.path().string()), "big.png", {3200, 2000});
+        const QString big = QString::fromStdString((dir / "big.png").string());
+        QVERIFY(ui::site_photo::generated_photo({3200, 2000}, 6, QStringLiteral("نمای کلی")).save(big));
         const QString small = picture_file(QString::fromStdString(dir.path().string()), "small.png", {400, 300});
         const QString broken = QString::fromStdString((dir / "broken.jpg").string());
         QFile f(broken);
