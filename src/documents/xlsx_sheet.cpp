@@ -1,5 +1,7 @@
 #include "documents/xlsx_sheet.hpp"
 
+#include <algorithm>
+
 #include "documents/xlsx_package.hpp"
 #include "documents/xlsx_stream.hpp"
 
@@ -165,9 +167,11 @@ std::uint32_t parse_unsigned(std::string_view text, std::uint32_t fallback) {
     return (ec == std::errc() && end == text.data() + text.size()) ? value : fallback;
 }
 
-// The part name of the active sheet and the workbook's relationships.
+// The part name of the active sheet (or of the sheet called `wanted`, empty
+// when there is none) and the workbook's relationships.
 std::string active_sheet_part(Package& package, std::vector<Relationship>& workbook_rels,
-                              std::string& workbook_name, const Limits& limits) {
+                              std::string& workbook_name, const Limits& limits,
+                              std::string_view wanted = {}) {
     workbook_name = "xl/workbook.xml";
     const std::vector<Relationship> package_rels = read_relationships(package, "", limits);
     if (const Relationship* office = find_by_type(package_rels, "/officeDocument")) {
@@ -186,7 +190,16 @@ std::string active_sheet_part(Package& package, std::vector<Relationship>& workb
     // or the index is out of range.
     const std::uint32_t active =
         parse_unsigned(child(child(root, "bookViews"), "workbookView").attribute("activeTab").value(), 0);
-    const pugi::xml_node sheet = sheets[active < sheets.size() ? active : 0];
+    pugi::xml_node sheet = sheets[active < sheets.size() ? active : 0];
+    if (!wanted.empty()) {
+        const auto named = std::find_if(sheets.begin(), sheets.end(), [&](const pugi::xml_node& s) {
+            return std::string_view(s.attribute("name").value()) == wanted;
+        });
+        if (named == sheets.end()) {
+            return {};
+        }
+        sheet = *named;
+    }
     const std::string id = sheet_relationship_id(sheet);
 
     workbook_rels = read_relationships(package, workbook_name, limits);
@@ -574,10 +587,19 @@ std::string number_text(double value) {
 }
 
 SheetTexts read_active_sheet(const std::filesystem::path& file, const Limits& limits) {
+    return *read_sheet(file, {}, limits);
+}
+
+std::optional<SheetTexts> read_sheet(const std::filesystem::path& file, std::string_view name,
+                                     const Limits& limits) {
     Package package(file);
     std::vector<Relationship> workbook_rels;
     std::string workbook_name;
-    const std::string sheet_name = active_sheet_part(package, workbook_rels, workbook_name, limits);
+    const std::string sheet_name =
+        active_sheet_part(package, workbook_rels, workbook_name, limits, name);
+    if (sheet_name.empty()) {
+        return std::nullopt;
+    }
     std::size_t kept_bytes = 0;
 
     SharedStrings shared(limits, kept_bytes);

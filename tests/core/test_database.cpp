@@ -91,11 +91,21 @@ TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) 
     const std::vector<std::string> expected = {
         "table:areas",         "table:contract_quantities", "table:daily_reports",
         "table:meeting_reports", "table:period_locks",      "table:project_items",
-        "table:report_history", "table:users"};
-    EXPECT_EQ(schema_objects(), expected);
+        "table:report_history", "table:site_days", "table:site_equipment", "table:site_events",
+        "table:site_history", "table:site_lists", "table:site_manpower", "table:site_materials",
+        "table:site_photos", "table:users"};
+    // SQLite lists the diary's date indexes too; they are left out here.
+    const auto tables = [] {
+        std::vector<std::string> names = schema_objects();
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [](const std::string& n) { return n.rfind("index:", 0) == 0; }),
+                    names.end());
+        return names;
+    };
+    EXPECT_EQ(tables(), expected);
     create_tables();
     create_users_table();
-    EXPECT_EQ(schema_objects(), expected);
+    EXPECT_EQ(tables(), expected);
 }
 
 TEST_F(SqliteStore, ConnectionRecreatesAMissingDataFolder) {
@@ -629,6 +639,7 @@ TEST_P(Store, AReaderDuringCatalogueReplacementsSeesOneWholeCatalogue) {
     EXPECT_EQ(mixtures, 0) << "of " << reads << " reads";
 }
 
+// The site diary's tables (site_*) are left to the diary's own tests.
 TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
     test_support::TempProgramFolder folder(Backend::postgresql);
     sql::Database db = get_connection();
@@ -640,7 +651,8 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
                       "COALESCE(' default ' || column_default, '') "
                       "FROM information_schema.columns WHERE table_schema = current_schema() "
                       "AND column_name IN ('id', 'area', 'quantity', 'report_date', "
-                      "'is_active', 'user_level') ORDER BY table_name, column_name");
+                      "'is_active', 'user_level') AND table_name NOT LIKE 'site\\_%' "
+                      "ORDER BY table_name, column_name");
     std::string columns;
     while (st.executeStep()) {
         columns += st.getColumn(0).getString() + "\n";
@@ -666,7 +678,8 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
                           "BY tc.table_name) FROM information_schema.table_constraints tc JOIN "
                           "information_schema.key_column_usage kcu USING (constraint_schema, "
                           "constraint_name) WHERE tc.constraint_type = 'UNIQUE' AND "
-                          "tc.table_schema = current_schema()");
+                          "tc.table_schema = current_schema() AND tc.table_name NOT LIKE "
+                          "'site\\_%'");
     ASSERT_TRUE(unique.executeStep());
     EXPECT_EQ(unique.getColumn(0).getString(),
               "areas.area_name meeting_reports.meeting_number project_items.description1 "

@@ -310,6 +310,25 @@ TEST_F(ExcelImporterTest, OnlyTheActiveSheetIsRead) {
     EXPECT_EQ(read_error(write(empty_active, "empty_active.xlsx")), READ_FAILED + NO_DATA);
 }
 
+// The diary's lists come from extra sheets by name; without them nothing.
+TEST_F(ExcelImporterTest, ExtraSheetsGiveTheDiaryListsAndTheirAbsenceNothing) {
+    const std::string items = HEADER_ROW + "<row r=\"2\">" + text_cell("D2", "item") + "</row>";
+    const std::string trades = "<row r=\"1\">" + text_cell("A1", "Trade") + "</row><row r=\"2\">" +
+                               text_cell("A2", " بنا ") + "</row><row r=\"4\">" +
+                               text_cell("A4", "جوشکار") + "</row>";
+    const WorkbookLayout layout{{{"Project Items", items}, {"Trades", trades}}, 0};
+    const fs::path file = write(layout, "lists.xlsx");
+    ASSERT_EQ(read_excel(file).size(), 1u);
+    const excel_importer::SiteListSheets lists = excel_importer::read_site_lists(file);
+    EXPECT_EQ(lists.trades, (std::vector<std::string>{"بنا", "جوشکار"}));
+    EXPECT_FALSE(lists.equipment);
+    EXPECT_FALSE(lists.materials);
+
+    const excel_importer::SiteListSheets none =
+        excel_importer::read_site_lists(write(WorkbookLayout{{{"Data", items}}, 0}, "plain.xlsx"));
+    EXPECT_FALSE(none.trades || none.equipment || none.materials);
+}
+
 TEST_F(ExcelImporterTest, NarrowUsedRangeFailsAtFirstNonBlankDataRow) {
     const std::string narrow_header = "<row r=\"1\">" + text_cell("A1", "Main") + text_cell("E1", "x") + "</row>";
     const std::string message = read_error(write({{{"S", narrow_header + "<row r=\"2\"/>" + "<row r=\"3\">" +

@@ -353,6 +353,7 @@ void TestProjectReportApp::levels() {
              (QStringList{QStringLiteral("📊 گزارش روزانه"), sep, QStringLiteral("📋 مشاهده گزارشات"),
                           sep, QStringLiteral("📊 گزارش ناحیه‌ای"), sep,
                           QStringLiteral("📈 پیشرفت کار"), sep,
+                          QStringLiteral("🗓️ دفتر روزانه کارگاه"), sep,
                           QStringLiteral("📋 صورت جلسه")}));
     QVERIFY(!app->user_menu->isTearOffEnabled());
     QCOMPARE(app->user_menu->font().family(), QStringLiteral("B Nazanin"));

@@ -141,6 +141,9 @@ Settings read_settings(const fs::path& base_dir) {
     if (const auto it = values.find("DATABASE_URL"); it != values.end()) {
         s.DATABASE_URL = it->second;
     }
+    if (const auto it = values.find("PROJECT_NAME"); it != values.end()) {
+        s.PROJECT_NAME = it->second;
+    }
     return s;
 }
 

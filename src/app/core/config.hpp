@@ -35,6 +35,7 @@ struct Settings {
     std::string WEBSITE_TEXT;
     std::string WEBSITE_URL;
     std::string DATABASE_URL;
+    std::string PROJECT_NAME;  // shown on the site diary's documents; may be empty
 };
 
 // The folder holding the running executable, as an absolute path; never the
