@@ -74,14 +74,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != combo_ || combo_->isEditable()) {
+        // Only paints and tooltips are looked at: other events also arrive
+        // while the combo box is being destroyed, when it is no longer one.
+        const QEvent::Type type = event->type();
+        if (watched != combo_ || (type != QEvent::Paint && type != QEvent::ToolTip) ||
+            combo_->isEditable()) {
             return false;
         }
-        if (event->type() == QEvent::Paint) {
+        if (type == QEvent::Paint) {
             paint();
             return true;
         }
-        if (event->type() == QEvent::ToolTip && !combo_->currentText().isEmpty()) {
+        if (type == QEvent::ToolTip && !combo_->currentText().isEmpty()) {
             QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
                                combo_->currentText(), combo_);
             return true;
