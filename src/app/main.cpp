@@ -1,10 +1,11 @@
-// The desktop program's entry point: folders, then the start-up sequence
-// inside its guard: data, login, main window.
+// The desktop program's entry point: the start-up sequence inside its guard:
+// Qt's Persian texts, folders, data, login, main window.
 
 #include "app/core/config.hpp"
 #include "app/core/startup.hpp"
 #include "ui/admin_password_dialog.hpp"
 #include "ui/application.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/gui.hpp"
 #include "ui/login.hpp"
 #include "ui/startup_error.hpp"
@@ -22,18 +23,17 @@ constexpr const char* LOGIN_FAILED = "❌ ورود ناموفق - برنامه �
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        config::create_folders();
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
-        return 1;
-    }
+    std::optional<ui::Application> app;
     return startup::run_guarded([&] {
+        // Qt's Persian texts come first, so that even the box of a start
+        // that fails at once speaks Persian.
+        app.emplace(argc, argv);
+        ui::install_qt_translation(*app);
+        config::create_folders();
         const database::DefaultAdmin admin = startup::prepare_data();
 
-        ui::Application app(argc, argv);
         ui::style::install_fonts();
-        ui::install_qt_translation(app);
+        ui::install_entry_directions(&*app);
 
         if (admin == database::DefaultAdmin::no_password_configured &&
             !ui::AdminPasswordDialog::ask()) {
@@ -54,6 +54,6 @@ int main(int argc, char** argv) {
         // The window places itself: WINDOW_SIZE, centred horizontally, top 0.
         ui::ProjectReportApp window(*user);
         window.show();
-        return app.exec();
+        return app->exec();
     }, [&](const std::string& error) { ui::show_startup_error(argc, argv, error); });
 }

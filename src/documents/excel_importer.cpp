@@ -127,6 +127,28 @@ std::vector<database::ProjectItem> read_excel(const std::optional<fs::path>& fil
     }
 }
 
+SiteListSheets read_site_lists(const std::optional<fs::path>& file_path) {
+    const fs::path path = file_path ? *file_path : config::paths().EXCEL_PATH;
+    const auto names = [&](const char* sheet_name) -> std::optional<std::vector<std::string>> {
+        std::optional<xlsx::SheetTexts> sheet = xlsx::read_sheet(path, sheet_name);
+        if (!sheet) {
+            return std::nullopt;
+        }
+        std::vector<std::string> list;
+        for (const auto& [row, cells] : sheet->rows) {
+            if (!cells[0].empty()) {
+                list.push_back(cells[0]);
+            }
+        }
+        return list;
+    };
+    try {
+        return {names("Trades"), names("Equipment"), names("Materials")};
+    } catch (const xlsx::FormatError& e) {
+        throw ReadError(READ_FAILED + std::string(e.what()));
+    }
+}
+
 void create_sample_excel() {
     static const std::array<const char*, 7> headers = {
         "Main", "Submain1", "Submain2", "Description1", "Description2", "Unit", "Contract_No"};

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,17 @@ public:
 // An unusable contract quantity (column H) is reported on standard output
 // with its row number and read as unknown.
 std::vector<database::ProjectItem> read_excel(
+    const std::optional<std::filesystem::path>& file_path = std::nullopt);
+
+// The optional sheets "Trades", "Equipment" and "Materials" of the
+// catalogue workbook: the names of column A from row 2 on, in order. A
+// missing sheet gives nothing; a workbook without them reads as before.
+struct SiteListSheets {
+    std::optional<std::vector<std::string>> trades;
+    std::optional<std::vector<std::string>> equipment;
+    std::optional<std::vector<std::string>> materials;
+};
+SiteListSheets read_site_lists(
     const std::optional<std::filesystem::path>& file_path = std::nullopt);
 
 // A quantity typed in a cell: digits of any script, "." or "٫" as the

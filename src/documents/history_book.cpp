@@ -2,6 +2,7 @@
 
 #include "calendar/date_utils.hpp"
 #include "documents/number_text.hpp"
+#include "documents/replace_file.hpp"
 #include "documents/xlsx_book.hpp"
 
 #include <QJsonDocument>
@@ -129,8 +130,8 @@ std::string changed_labels(const database::HistoryEntry& entry) {
     return text;
 }
 
-void write_xlsx(const std::vector<database::HistoryEntry>& entries, const UserNames& names,
-                const std::filesystem::path& path) {
+static void write_sheet(const std::vector<database::HistoryEntry>& entries, const UserNames& names,
+                        const std::filesystem::path& path) {
     using report_generator::detail::XlsxBook;
     XlsxBook book(path, "History");
     worksheet_right_to_left(book.sheet());
@@ -170,6 +171,13 @@ void write_xlsx(const std::vector<database::HistoryEntry>& entries, const UserNa
     }
     book.widths({8, 20, 16, 16, 12, 14, 30, 45, 45});
     book.save();
+}
+
+void write_xlsx(const std::vector<database::HistoryEntry>& entries, const UserNames& names,
+                const std::filesystem::path& path) {
+    documents_io::write_replacing(path, [&](const std::filesystem::path& temporary) {
+        write_sheet(entries, names, temporary);
+    });
 }
 
 }  // namespace history_book

@@ -122,6 +122,61 @@ void PdfDocument::image(const QImage& image, double width) {
     y_ += height + 12;
 }
 
+void PdfDocument::keep(double points) {
+    if (y_ + points > page_height_ && y_ > 0) new_page();
+}
+
+void PdfDocument::figure_row(const std::vector<Figure>& figures, double width, double height, double gap) {
+    if (figures.empty()) return;
+    const TextStyle style = cell_style(9);
+    const LineFont& font = line_font(style.size);
+    std::vector<std::vector<QString>> captions;
+    std::vector<QSizeF> sizes;
+    double tallest = 0;
+    std::size_t most_lines = 0;
+    for (const Figure& f : figures) {
+        QSizeF size(width, height);
+        if (!f.image.isNull()) size = QSizeF(f.image.size()).scaled(width, height, Qt::KeepAspectRatio);
+        sizes.push_back(size);
+        tallest = std::max(tallest, size.height());
+        captions.push_back(layout_lines(qstr(f.caption), font, width * kUnit, width * kUnit));
+        most_lines = std::max(most_lines, captions.back().size());
+    }
+    const double row_height = tallest + 4 + static_cast<double>(most_lines) * style.leading;
+    keep(row_height);
+    const double total = static_cast<double>(figures.size()) * width + static_cast<double>(figures.size() - 1) * gap;
+    double right = (frame_width() + total) / 2;
+    LineFont::Batch batch;
+    for (std::size_t i = 0; i < figures.size(); ++i, right -= width + gap) {
+        const double left = right - width;
+        const QRectF box((left + (width - sizes[i].width()) / 2) * kUnit, y_ * kUnit, sizes[i].width() * kUnit,
+                         sizes[i].height() * kUnit);
+        if (figures[i].image.isNull()) {
+            painter_.setPen(QPen(QColor(0xBD, 0xC3, 0xC7), 0.5 * kUnit));
+            painter_.drawRect(box);
+        } else {
+            painter_.drawImage(box, figures[i].image);
+        }
+        double line_top = y_ + tallest + 4;
+        for (const QString& line : captions[i]) {
+            font.place(batch, QRectF(left * kUnit, line_top * kUnit, width * kUnit, style.leading * kUnit),
+                       Qt::AlignHCenter, line);
+            line_top += style.leading;
+        }
+    }
+    painter_.setPen(style.colour);
+    font.flush(painter_, batch);
+    y_ += row_height + 10;
+}
+
+void PdfDocument::drawing(double height, const std::function<void(QPainter&, const QRectF&)>& draw) {
+    keep(height);
+    painter_.save();
+    draw(painter_, QRectF(0, y_ * kUnit, frame_width() * kUnit, height * kUnit));
+    painter_.restore();
+    y_ += height;
+}
+
 const PdfDocument::Cell& PdfDocument::cell(std::size_t column, const std::string& text, const TextStyle& style) {
     const TableLayout& layout = table_->layout;
     const bool whole = column < layout.whole.size() && layout.whole[column];

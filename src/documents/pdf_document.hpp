@@ -16,6 +16,7 @@
 #include <QPdfWriter>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,21 @@ public:
     void space(double points);
     // An image centred on the page, `width` points wide.
     void image(const QImage& image, double width);
+    // Starts a new page unless `points` of height are left on this one, so
+    // that a heading stays with what follows it.
+    void keep(double points);
+    // Pictures side by side in one row, the first on the right, each in a
+    // box `width` points wide and at most `height` high, with its caption
+    // centred under it; the row moves whole to the next page when it does
+    // not fit. A null image leaves its box empty with a thin frame.
+    struct Figure {
+        QImage image;
+        std::string caption;
+    };
+    void figure_row(const std::vector<Figure>& figures, double width, double height, double gap);
+    // `height` points of the page for the caller to draw on; `draw` gets
+    // the painter and the area in device units.
+    void drawing(double height, const std::function<void(QPainter&, const QRectF&)>& draw);
     void table(const TableLayout& layout, const std::vector<TableRow>& rows);
     // Starts a table (drawing its header row); rows follow with table_row.
     void begin_table(const TableLayout& layout);

@@ -4,17 +4,35 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace documents_io {
 
 // The path as UTF-8 bytes, the form the C writer libraries take.
 std::string utf8(const std::filesystem::path& path);
 
-// Calls `write` with a temporary path in the target's folder, then moves the
-// written file onto `target`, replacing any file there. On any failure the
-// temporary file is removed and std::runtime_error is thrown; a Cancelled
-// (row_source.hpp) passes through unchanged.
+// Calls `write` with a temporary path, then puts the written file in place of
+// `target`. On any failure the temporary file is removed and
+// std::runtime_error is thrown; a Cancelled (row_source.hpp) passes through
+// unchanged.
+// - A regular target (or none yet): the temporary lies beside it, is created
+//   exclusively under a name of its own (temporary_name), is flushed to disk
+//   with its folder, takes the replaced file's permissions, and is renamed
+//   onto the target. Temporaries of this target left by runs that died are
+//   removed first; those of runs still going are left alone.
+// - A symbolic link: the file it leads to is replaced; the link stays.
+// - Anything else (a device, a pipe): the complete file is copied into it, in
+//   place; it is never replaced.
 void write_replacing(const std::filesystem::path& target,
                      const std::function<void(const std::filesystem::path&)>& write);
+
+// The name of a temporary for `target` made by process `pid` on `host`:
+// "<target's name>.<host>.<pid>.<tag>.part".
+std::string temporary_name(const std::filesystem::path& target, std::string_view host, long pid,
+                           std::string_view tag);
+
+// This machine's name as temporary names carry it: letters, digits, '-' and
+// '_' only.
+std::string this_host();
 
 }  // namespace documents_io

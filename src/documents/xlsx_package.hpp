@@ -31,6 +31,9 @@ struct Limits {
     std::size_t whole_part_bytes = 8 * MEGABYTE;
     std::size_t streamed_part_bytes = 1024 * MEGABYTE;
     std::size_t kept_text_bytes = 256 * MEGABYTE;
+    // One text (a cell's value, a shared string) while it is read; Excel's
+    // own cells hold at most 32,767 characters, some 128 KB.
+    std::size_t text_bytes = MEGABYTE;
 };
 
 class Package {

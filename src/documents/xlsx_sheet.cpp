@@ -1,13 +1,18 @@
 #include "documents/xlsx_sheet.hpp"
 
+#include <algorithm>
+
 #include "documents/xlsx_package.hpp"
 #include "documents/xlsx_stream.hpp"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace xlsx {
@@ -162,9 +167,11 @@ std::uint32_t parse_unsigned(std::string_view text, std::uint32_t fallback) {
     return (ec == std::errc() && end == text.data() + text.size()) ? value : fallback;
 }
 
-// The part name of the active sheet and the workbook's relationships.
+// The part name of the active sheet (or of the sheet called `wanted`, empty
+// when there is none) and the workbook's relationships.
 std::string active_sheet_part(Package& package, std::vector<Relationship>& workbook_rels,
-                              std::string& workbook_name, const Limits& limits) {
+                              std::string& workbook_name, const Limits& limits,
+                              std::string_view wanted = {}) {
     workbook_name = "xl/workbook.xml";
     const std::vector<Relationship> package_rels = read_relationships(package, "", limits);
     if (const Relationship* office = find_by_type(package_rels, "/officeDocument")) {
@@ -183,7 +190,16 @@ std::string active_sheet_part(Package& package, std::vector<Relationship>& workb
     // or the index is out of range.
     const std::uint32_t active =
         parse_unsigned(child(child(root, "bookViews"), "workbookView").attribute("activeTab").value(), 0);
-    const pugi::xml_node sheet = sheets[active < sheets.size() ? active : 0];
+    pugi::xml_node sheet = sheets[active < sheets.size() ? active : 0];
+    if (!wanted.empty()) {
+        const auto named = std::find_if(sheets.begin(), sheets.end(), [&](const pugi::xml_node& s) {
+            return std::string_view(s.attribute("name").value()) == wanted;
+        });
+        if (named == sheets.end()) {
+            return {};
+        }
+        sheet = *named;
+    }
     const std::string id = sheet_relationship_id(sheet);
 
     workbook_rels = read_relationships(package, workbook_name, limits);
@@ -242,6 +258,16 @@ void count_kept(std::size_t& kept_bytes, std::size_t more, const Limits& limits)
     }
 }
 
+// Appends a piece of one text, refusing a text longer than the bound before
+// it is kept.
+void append_text(std::string& text, std::string_view piece, const Limits& limits) {
+    if (text.size() + piece.size() > limits.text_bytes) {
+        throw FormatError("a text of the workbook is longer than " + size_text(limits.text_bytes) +
+                          " (the bound that guards against zip bombs)");
+    }
+    text.append(piece);
+}
+
 // The text of an <si> or <is> element at depth `base`: its plain <t>
 // children, and the first <t> of each rich-text run <r>.
 class StringItem {
@@ -266,8 +292,8 @@ public:
     void end(int depth) {
         if (depth == base_ + 1 || depth == base_ + 2) collecting_ = false;
     }
-    void text(std::string_view piece) {
-        if (collecting_) text_.append(piece);
+    void text(std::string_view piece, const Limits& limits) {
+        if (collecting_) append_text(text_, piece, limits);
     }
     std::string& value() { return text_; }
 
@@ -279,16 +305,17 @@ private:
     bool collecting_ = false;
 };
 
-// The shared strings, all in one buffer: a string costs its bytes and one
-// offset, however short it is.
+// The shared strings, in chunks that are never moved: memory grows by what
+// is kept, never by a doubling buffer and its copy. Hand-written, as no
+// standard container keeps many texts so.
 class SharedStrings : public XmlHandler {
 public:
     SharedStrings(const Limits& limits, std::size_t& kept_bytes) : limits_(limits), kept_bytes_(kept_bytes) {}
 
-    std::size_t size() const { return ends_.size(); }
+    std::size_t size() const { return spans_.size(); }
     std::string_view at(std::size_t index) const {
-        const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-        return std::string_view(pool_).substr(begin, ends_[index] - begin);
+        const Span& span = spans_[index];
+        return span.size == 0 ? std::string_view() : std::string_view(chunks_[span.chunk].get() + span.offset, span.size);
     }
 
     void start(std::string_view name, const char**) override {
@@ -303,22 +330,42 @@ public:
         if (!in_item_) return;
         if (depth == 2) {
             in_item_ = false;
-            count_kept(kept_bytes_, item_.value().size() + sizeof(std::size_t), limits_);
-            pool_ += item_.value();
-            ends_.push_back(pool_.size());
+            keep(item_.value());
         } else {
             item_.end(depth);
         }
     }
     void text(std::string_view piece) override {
-        if (in_item_) item_.text(piece);
+        if (in_item_) item_.text(piece, limits_);
     }
 
 private:
+    struct Span {
+        std::uint32_t chunk = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+    };
+    static constexpr std::size_t CHUNK = MEGABYTE;
+
+    void keep(std::string_view text) {
+        count_kept(kept_bytes_, text.size() + sizeof(Span), limits_);
+        if (chunks_.empty() || used_ + text.size() > chunk_size_) {
+            chunk_size_ = std::max(CHUNK, text.size());
+            chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunk_size_));
+            used_ = 0;
+        }
+        std::memcpy(chunks_.back().get() + used_, text.data(), text.size());
+        spans_.push_back({static_cast<std::uint32_t>(chunks_.size() - 1), static_cast<std::uint32_t>(used_),
+                          static_cast<std::uint32_t>(text.size())});
+        used_ += text.size();
+    }
+
     const Limits& limits_;
     std::size_t& kept_bytes_;
-    std::string pool_;
-    std::vector<std::size_t> ends_;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    std::size_t chunk_size_ = 0;
+    std::size_t used_ = 0;
+    std::deque<Span> spans_;
     StringItem item_;
     bool in_item_ = false;
 };
@@ -381,9 +428,9 @@ public:
 
     void text(std::string_view piece) override {
         if (in_value_) {
-            value_.append(piece);
+            append_text(value_, piece, limits_);
         } else if (in_inline_) {
-            inline_.text(piece);
+            inline_.text(piece, limits_);
         }
     }
 
@@ -540,10 +587,19 @@ std::string number_text(double value) {
 }
 
 SheetTexts read_active_sheet(const std::filesystem::path& file, const Limits& limits) {
+    return *read_sheet(file, {}, limits);
+}
+
+std::optional<SheetTexts> read_sheet(const std::filesystem::path& file, std::string_view name,
+                                     const Limits& limits) {
     Package package(file);
     std::vector<Relationship> workbook_rels;
     std::string workbook_name;
-    const std::string sheet_name = active_sheet_part(package, workbook_rels, workbook_name, limits);
+    const std::string sheet_name =
+        active_sheet_part(package, workbook_rels, workbook_name, limits, name);
+    if (sheet_name.empty()) {
+        return std::nullopt;
+    }
     std::size_t kept_bytes = 0;
 
     SharedStrings shared(limits, kept_bytes);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,10 @@ struct SheetTexts {
 // Reads the active sheet of the workbook at `file`, within `limits`. Throws
 // FormatError with the reason when the workbook cannot be read.
 SheetTexts read_active_sheet(const std::filesystem::path& file, const Limits& limits = {});
+// The same for the sheet called `name` (the active one when empty); nothing
+// when the workbook has no sheet of that name.
+std::optional<SheetTexts> read_sheet(const std::filesystem::path& file, std::string_view name,
+                                     const Limits& limits = {});
 
 // A cell value as text: trimmed of Unicode white space at both ends; empty for
 // "no value". Exposed for tests.

@@ -2,6 +2,7 @@
 
 #include "store/database.hpp"
 #include "store/corrections.hpp"
+#include "store/site_diary.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -116,6 +117,9 @@ void create_tables(sql::Connection& db) {
     for (const char* ddl : table_definitions()) {
         db.exec_schema(ddl);
     }
+    for (const char* ddl : site_diary_index_definitions()) {
+        db.exec_schema(ddl);
+    }
     if (tx) {
         tx->commit();
     }
@@ -134,6 +138,9 @@ const std::vector<const char*>& table_definitions() {
             all.push_back(ddl);
         }
         all.push_back(CONTRACT_QUANTITIES_TABLE);
+        for (const char* ddl : site_diary_table_definitions()) {
+            all.push_back(ddl);
+        }
         return all;
     }();
     return tables;

@@ -83,6 +83,10 @@ bool update_user_password(std::int64_t user_id, std::string_view new_password);
 // its check.
 std::string hash_password(std::string_view password);
 bool verify_password(std::string_view stored, std::string_view password);
+// Makes, once, the stored form that an unknown user name is checked against,
+// so that the first login takes as long for an unknown name as for a known
+// one; start-up calls it before the login dialog.
+void prepare_login();
 
 // --- catalogue -------------------------------------------------------------
 

@@ -1,5 +1,5 @@
-// Statement text for PostgreSQL: numbered placeholders, the schema's column
-// types, and connection strings shown without their password.
+// Statement text for PostgreSQL: numbered placeholders and the schema's
+// column types.
 
 #include "store/sql_backend.hpp"
 #include "store/sql_backend_impl.hpp"
@@ -54,15 +54,5 @@ std::string number_placeholders(const std::string& sql, int& count) {
 }
 
 }  // namespace detail
-
-std::string mask_password(const std::string& url) {
-    // URI form: scheme://user:password@host...
-    static const std::regex URI_PASSWORD(R"(^([a-zA-Z][a-zA-Z0-9+.-]*://[^:/@?#]*):[^@/?#]*@)");
-    // Key=value form and URI query: password=value, quoted or not.
-    static const std::regex KEY_PASSWORD(
-        R"((\bpassword\s*=\s*)('([^'\\]|\\.)*'|[^\s&]*))", std::regex::icase);
-    std::string masked = std::regex_replace(url, URI_PASSWORD, "$1:****@");
-    return std::regex_replace(masked, KEY_PASSWORD, "$1****");
-}
 
 }  // namespace sql

@@ -3,6 +3,7 @@
 // Connections go back to a small idle pool of the thread that opened them,
 // so the store's one-connection-per-call habit costs one connect per thread.
 
+#include "store/connection_string.hpp"
 #include "store/sql_backend.hpp"
 #include "store/sql_backend_impl.hpp"
 
@@ -18,38 +19,6 @@
 namespace sql {
 
 namespace {
-
-// The connection string's password, to be cut out of libpq's messages.
-std::string password_of(const std::string& url) {
-    char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(url.c_str(), &error);
-    PQfreemem(error);
-    std::string password;
-    if (options) {
-        for (PQconninfoOption* o = options; o->keyword; ++o) {
-            if (std::strcmp(o->keyword, "password") == 0 && o->val) {
-                password = o->val;
-            }
-        }
-        PQconninfoFree(options);
-    }
-    return password;
-}
-
-std::string without_secret(std::string message, const std::string& url) {
-    message = mask_password(message);
-    const std::string password = password_of(url);
-    if (!password.empty()) {
-        for (size_t at = message.find(password); at != std::string::npos;
-             at = message.find(password, at)) {
-            message.replace(at, password.size(), "****");
-        }
-    }
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
-        message.pop_back();
-    }
-    return message;
-}
 
 class PgConnection;
 
@@ -173,12 +142,14 @@ public:
         // text travels as UTF-8 whatever the server's default.
         const char* keys[] = {"dbname", "client_encoding", nullptr};
         const char* values[] = {url.c_str(), "UTF8", nullptr};
+        connection_string::check(url);
         conn_ = PQconnectdbParams(keys, values, 1);
         if (PQstatus(conn_) != CONNECTION_OK) {
             const std::string message = error_text();
             PQfinish(conn_);
             conn_ = nullptr;
-            throw Exception("PostgreSQL connection to " + mask_password(url) + " failed: " +
+            throw Exception(connection_string::failure_sentence(message) +
+                                "\nPostgreSQL connection to " + mask_password(url) + " failed: " +
                                 message,
                             false, "08001");
         }
@@ -213,12 +184,14 @@ public:
         }
         const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         const std::string code = state ? state : "";
-        const std::string message = r ? without_secret(PQresultErrorMessage(r), url_)
-                                      : error_text();
+        const std::string message =
+            r ? connection_string::without_secret(PQresultErrorMessage(r), url_) : error_text();
         PQclear(r);
         throw Exception(message, code.rfind("23", 0) == 0, code);
     }
-    std::string error_text() const { return without_secret(PQerrorMessage(conn_), url_); }
+    std::string error_text() const {
+        return connection_string::without_secret(PQerrorMessage(conn_), url_);
+    }
     bool healthy() const { return PQstatus(conn_) == CONNECTION_OK &&
                                   PQtransactionStatus(conn_) == PQTRANS_IDLE; }
     PGconn* raw() const { return conn_; }

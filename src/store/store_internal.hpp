@@ -29,6 +29,8 @@ void read_report(sql::Statement& st, ReportRow& row);
 // How many password verifications this process has run (for tests of the
 // login's constant work).
 std::uint64_t password_verifications();
+// How many stored forms of a password this process has made.
+std::uint64_t password_hashes();
 
 // Replaces the stored contract quantities by those of `items`, inside the
 // caller's transaction on `db`; a description's first item counts, as in

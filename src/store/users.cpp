@@ -48,10 +48,11 @@ DefaultAdmin insert_default_admin(const std::optional<std::string>& password) {
 }
 
 std::atomic<std::uint64_t> verification_count{0};
+std::atomic<std::uint64_t> hash_count{0};
 
-// The stored form of a random password nobody knows, made on first use: an
-// unknown user name is checked against it, so that the answer takes as long
-// as for a known name and does not tell which names exist.
+// The stored form of a random password nobody knows, made at start-up
+// (prepare_login): an unknown user name is checked against it, so that the
+// answer takes as long as for a known name and does not tell which names exist.
 const std::string& dummy_hash() {
     static const std::string hash = [] {
         ensure_sodium();
@@ -80,6 +81,7 @@ UserRow read_user(sql::Statement& st, bool with_password) {
 
 std::string hash_password(std::string_view password) {
     ensure_sodium();
+    ++hash_count;
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, password.data(), password.size(),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -88,6 +90,8 @@ std::string hash_password(std::string_view password) {
     }
     return out;
 }
+
+void prepare_login() { dummy_hash(); }
 
 bool verify_password(std::string_view stored, std::string_view password) {
     ensure_sodium();
@@ -146,6 +150,8 @@ std::optional<UserRow> get_user(std::string_view username, std::string_view pass
 }
 
 std::uint64_t internal::password_verifications() { return verification_count; }
+
+std::uint64_t internal::password_hashes() { return hash_count; }
 
 std::vector<UserRow> get_all_users() {
     sql::Database db = get_connection();

@@ -1,5 +1,6 @@
 #include "ui/background_work.hpp"
 
+#include "ui/percent_bar.hpp"
 #include "ui/style.hpp"
 
 #include <QApplication>
@@ -134,6 +135,9 @@ void WorkRunner::run(QWidget* parent, const QString& text, const std::function<v
     dialog.setWindowTitle(QStringLiteral("لطفاً صبر کنید"));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setLayoutDirection(Qt::RightToLeft);
+    auto* bar = new PercentBar(&dialog);
+    bar->setObjectName("work_progress_bar");
+    dialog.setBar(bar);
     dialog.setFont(style::nazanin(11));
     dialog.setProperty("work_text", text);
     dialog.setLabelText(text);

@@ -1,13 +1,19 @@
 #include "ui/bidi_text.hpp"
 
-#include <QTableView>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QTableView>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTextOption>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -20,6 +26,25 @@ QString ltr_isolate(const QString& text) {
 
 Qt::LayoutDirection text_direction(const QString& text) {
     return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+Qt::LayoutDirection paragraph_direction(const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        // A letter of a script: "ℹ" is a letter too, but of no script.
+        const QChar::Script script = QChar::script(c);
+        if (QChar::isLetter(c) && script != QChar::Script_Common && script != QChar::Script_Inherited) {
+            const QChar::Direction d = QChar::direction(c);
+            return d == QChar::DirR || d == QChar::DirAL ? Qt::RightToLeft : Qt::LeftToRight;
+        }
+    }
+    return Qt::LeftToRight;
+}
+
+QString in_paragraph_direction(const QString& text) {
+    if (paragraph_direction(text) == Qt::RightToLeft && !text.isRightToLeft()) {
+        return QChar(0x200F) + text;
+    }
+    return text;
 }
 
 void CellDirectionDelegate::initStyleOption(QStyleOptionViewItem* option,
@@ -49,14 +74,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != combo_ || combo_->isEditable()) {
+        // Only paints and tooltips are looked at: other events also arrive
+        // while the combo box is being destroyed, when it is no longer one.
+        const QEvent::Type type = event->type();
+        if (watched != combo_ || (type != QEvent::Paint && type != QEvent::ToolTip) ||
+            combo_->isEditable()) {
             return false;
         }
-        if (event->type() == QEvent::Paint) {
+        if (type == QEvent::Paint) {
             paint();
             return true;
         }
-        if (event->type() == QEvent::ToolTip && !combo_->currentText().isEmpty()) {
+        if (type == QEvent::ToolTip && !combo_->currentText().isEmpty()) {
             QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
                                combo_->currentText(), combo_);
             return true;
@@ -101,5 +130,138 @@ private:
 }  // namespace
 
 void show_choice_in_text_direction(QComboBox* combo) { new ChoiceFace(combo); }
+
+namespace {
+
+// An entry of a drop-down or list, drawn in its own text's direction; rows
+// stay as tall as the delegate it replaced made them (a drop-down drawn as a
+// menu has taller rows than a plain list).
+class EntryDirectionDelegate : public CellDirectionDelegate {
+public:
+    EntryDirectionDelegate(QAbstractItemDelegate* replaced, QObject* parent)
+        : CellDirectionDelegate(parent), replaced_(replaced) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = CellDirectionDelegate::sizeHint(option, index);
+        if (replaced_) {
+            size.setHeight(std::max(size.height(), replaced_->sizeHint(option, index).height()));
+        }
+        return size;
+    }
+
+private:
+    QPointer<QAbstractItemDelegate> replaced_;
+};
+
+// The delegates Qt gives lists and drop-downs by itself; any other is the
+// list's own and stays.
+bool is_default_delegate(const QAbstractItemDelegate* delegate) {
+    const QByteArray name = delegate ? QByteArray(delegate->metaObject()->className()) : QByteArray();
+    return name == "QStyledItemDelegate" || name == "QItemDelegate" ||
+           name == "QComboBoxDelegate" || name == "QComboMenuDelegate";
+}
+
+void adopt(QAbstractItemView* view) {
+    QAbstractItemDelegate* current = view->itemDelegate();
+    if (is_default_delegate(current)) {
+        // The replaced delegate stays with its owner; only its row height is asked.
+        view->setItemDelegate(new EntryDirectionDelegate(current, view));
+    }
+}
+
+// Watches every widget as it is first polished, the moment before it is
+// first shown: choice lists and plain lists get the entry delegate.
+class EntryDirections : public QObject {
+public:
+    explicit EntryDirections(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("entry_directions"));
+    }
+
+    static void adopt_widget(QObject* object) {
+        if (auto* combo = qobject_cast<QComboBox*>(object)) {
+            adopt(combo->view());
+        } else if (auto* list = qobject_cast<QListView*>(object)) {
+            adopt(list);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish) {
+            adopt_widget(watched);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void install_entry_directions(QApplication* app) {
+    if (app->findChild<QObject*>(QStringLiteral("entry_directions"), Qt::FindDirectChildrenOnly)) {
+        return;
+    }
+    app->installEventFilter(new EntryDirections(app));
+    for (QWidget* widget : QApplication::allWidgets()) {
+        EntryDirections::adopt_widget(widget);
+    }
+}
+
+namespace {
+
+// Keeps a label's shown text the elided form of its whole text (QLabel
+// itself never elides).
+class ElidedText : public QObject {
+public:
+    explicit ElidedText(QLabel* label) : QObject(label), label_(label) {
+        setObjectName(QStringLiteral("elided_text"));
+        label->installEventFilter(this);
+    }
+
+    void set_text(const QString& text) {
+        whole_ = text;
+        label_->setToolTip(text);
+        refresh();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::Polish:
+            refresh();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void refresh() {
+        const int room = label_->contentsRect().width() - 2 * label_->margin() -
+                         std::max(0, label_->indent());
+        const QString shown = label_->fontMetrics().elidedText(whole_, Qt::ElideRight, room);
+        if (label_->text() != shown) {
+            label_->setText(shown);
+        }
+    }
+
+    QLabel* label_;
+    QString whole_;
+};
+
+}  // namespace
+
+void show_elided(QLabel* label, const QString& text) {
+    // Found by name: the class has no meta-object of its own to cast by.
+    auto* elided = static_cast<ElidedText*>(
+        label->findChild<QObject*>(QStringLiteral("elided_text"), Qt::FindDirectChildrenOnly));
+    if (!elided) {
+        elided = new ElidedText(label);
+    }
+    elided->set_text(text);
+}
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include "documents/excel_importer.hpp"
 #include "store/database.hpp"
+#include "store/site_diary.hpp"
 #include "ui/background_work.hpp"
 #include "ui/message_box.hpp"
 #include "ui/style.hpp"
@@ -12,14 +13,31 @@
 
 namespace ui {
 
+namespace {
+
+// The diary's lists given by the workbook's extra sheets replace the stored ones.
+void replace_site_lists(const excel_importer::SiteListSheets& sheets) {
+    std::vector<std::pair<database::SiteList, std::vector<std::string>>> lists;
+    if (sheets.trades) lists.emplace_back(database::SiteList::trades, *sheets.trades);
+    if (sheets.equipment) lists.emplace_back(database::SiteList::equipment, *sheets.equipment);
+    if (sheets.materials) lists.emplace_back(database::SiteList::materials, *sheets.materials);
+    database::replace_site_lists(lists);
+}
+
+}  // namespace
+
 void update_from_excel(QWidget* parent, QLabel* status_label,
                        const std::function<void()>& load_main_values) {
     try {
         style::set_status(status_label, QStringLiteral("⏳ در حال آپدیت از اکسل..."),
                           QString::fromUtf8(style::ORANGE));
+        excel_importer::SiteListSheets site_lists;
         const std::vector<database::ProjectItem> items = run_with_progress(
-            parent, QStringLiteral("⏳ در حال خواندن فایل اکسل..."),
-            [](Work&) { return excel_importer::read_excel(); });
+            parent, QStringLiteral("⏳ در حال خواندن فایل اکسل..."), [&site_lists](Work&) {
+                auto read = excel_importer::read_excel();
+                site_lists = excel_importer::read_site_lists();
+                return read;
+            });
 
         const QString question =
             QStringLiteral("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 آیتم جدید جایگزین می‌کند.")
@@ -39,6 +57,7 @@ void update_from_excel(QWidget* parent, QLabel* status_label,
                 control.cancel = work.cancel_flag();
                 return database::add_or_update_items(items, control);
             });
+        replace_site_lists(site_lists);
         if (load_main_values) {
             load_main_values();
         }

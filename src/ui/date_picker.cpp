@@ -48,6 +48,33 @@ QString digits(int value, int width, QChar zero) {
     return text;
 }
 
+// Keeps the calendar button usable exactly while its field may be changed:
+// enabled with the field, and for a line edit only while it is not read-only.
+class ButtonFollowsField : public QObject {
+public:
+    ButtonFollowsField(QWidget* field, QToolButton* button) : QObject(field), field_(field), button_(button) {
+        field->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange) {
+            follow();
+        }
+        return false;
+    }
+
+private:
+    void follow() {
+        const auto* line = qobject_cast<const QLineEdit*>(field_);
+        button_->setEnabled(field_->isEnabled() && !(line && line->isReadOnly()));
+    }
+
+    QWidget* field_;
+    QToolButton* button_;
+};
+
 // Replaces `field` in its layout by a box holding the field and a new
 // button, so that the two keep the field's place and alignment.
 QToolButton* place_button_beside(QWidget* field) {
@@ -81,11 +108,13 @@ QToolButton* place_button_beside(QWidget* field) {
     button->setStyleSheet(QStringLiteral(
         "QToolButton { border: 1px solid #a0a0a0; border-radius: 3px; background: #ffffff;"
         " padding: 0px; }"
-        " QToolButton:hover { background: #d6eaf8; } QToolButton:pressed { background: #aed6f1; }"));
+        " QToolButton:hover { background: #d6eaf8; } QToolButton:pressed { background: #aed6f1; }"
+        " QToolButton:disabled { background: #dcdcdc; border-color: #c8c8c8; }"));
     // As tall as the field whatever the row gives it: a squeezed form stays as it was.
     button->setFixedWidth(std::max(field->sizeHint().height(), 24));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     row->addWidget(button);
+    new ButtonFollowsField(field, button);
     if (shown) {
         field->show();
         box->show();

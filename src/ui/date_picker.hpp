@@ -3,7 +3,8 @@
 // that opens the Jalali month calendar on the field's date (today when the
 // field holds none) and writes the chosen day back in the field's own form,
 // its separator and its digits. Typing in the field stays as it was; in a
-// line edit Alt+Down or F4 opens the calendar too.
+// line edit Alt+Down or F4 opens the calendar too. The button is disabled
+// with its field, and beside a read-only line edit.
 //
 // Attach once the field sits in a layout installed in its window: the field
 // and its button then share the field's place in that layout. The button is

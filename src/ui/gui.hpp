@@ -68,6 +68,7 @@ public:
     void open_report_viewer();
     void open_analytical_report();
     void open_progress_report();
+    void open_site_diary();
     void open_meeting_report();
     void open_user_manager();
     void show_report_dialog();

@@ -145,7 +145,7 @@ void ProjectReportApp::create_form(QWidget* parent) {
     } else {
         shown_name = QStringLiteral("نامشخص");
     }
-    user_display_label->setText(shown_name);
+    show_elided(user_display_label, shown_name);
     user_row->addWidget(user_display_label);
     user_row->addSpacing(10);
     user_row->addWidget(style::label(QStringLiteral("🆔:"), style::nazanin(10), QString(),

@@ -13,6 +13,7 @@
 #include "ui/report_dialog.hpp"
 #include "ui/report_viewer.hpp"
 #include "ui/settings_dialog.hpp"
+#include "ui/site_diary_window.hpp"
 #include "ui/user_manager.hpp"
 
 #include <exception>
@@ -49,6 +50,13 @@ void ProjectReportApp::open_analytical_report() {
 void ProjectReportApp::open_progress_report() {
     launch(root(), QStringLiteral("❌ خطا در باز کردن پیشرفت کار: "),
            [this] { return new ProgressDialog(root()); });
+}
+
+void ProjectReportApp::open_site_diary() {
+    // Every level opens it; level 0 reads only.
+    const database::Actor actor{user_id.value_or(0), user_level};
+    launch(root(), QStringLiteral("❌ خطا در باز کردن دفتر روزانه کارگاه: "),
+           [this, actor] { return new SiteDiaryWindow(root(), actor); });
 }
 
 void ProjectReportApp::open_meeting_report() {

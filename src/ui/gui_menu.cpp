@@ -56,6 +56,8 @@ void ProjectReportApp::create_menu() {
     report_menu->addSeparator();
     add_item(report_menu, QStringLiteral("📈 پیشرفت کار"), &ProjectReportApp::open_progress_report);
     report_menu->addSeparator();
+    add_item(report_menu, QStringLiteral("🗓️ دفتر روزانه کارگاه"), &ProjectReportApp::open_site_diary);
+    report_menu->addSeparator();
     add_item(report_menu, QStringLiteral("📋 صورت جلسه"), &ProjectReportApp::open_meeting_report);
 
     admin_menu = nullptr;

@@ -11,6 +11,7 @@ struct SeamState {
     std::deque<bool> answers;
     std::vector<MessageBox::Shown> shown;
     std::deque<QString> file_names;
+    std::deque<QStringList> open_names;
     std::vector<FileDialog::Asked> asked;
 };
 
@@ -96,11 +97,37 @@ QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption,
     return dialog.selectedFiles().front();
 }
 
+QStringList FileDialog::getOpenFileNames(QWidget* parent, const QString& caption,
+                                         const QString& filter) {
+    if (seam().test_mode) {
+        seam().asked.push_back({caption, {}, filter, {}});
+        if (seam().open_names.empty()) {
+            return {};
+        }
+        QStringList names = seam().open_names.front();
+        seam().open_names.pop_front();
+        return names;
+    }
+    QFileDialog dialog(parent, caption);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.selectedFiles();
+}
+
+void FileDialog::setNextOpenFileNames(const QStringList& paths) {
+    seam().open_names.push_back(paths);
+}
+
 void FileDialog::setNextFileName(const QString& path) { seam().file_names.push_back(path); }
 const std::vector<FileDialog::Asked>& FileDialog::asked() { return seam().asked; }
 void FileDialog::clearAsked() {
     seam().asked.clear();
     seam().file_names.clear();
+    seam().open_names.clear();
 }
 
 }  // namespace ui

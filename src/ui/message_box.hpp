@@ -4,6 +4,7 @@
 // been shown and answers with what the test queued, so no test ever blocks.
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <vector>
@@ -52,7 +53,14 @@ public:
                                    const QString& defaultSuffix, const QString& filter,
                                    const QString& initialName);
 
+    // Existing files to read (several may be chosen); empty when cancelled.
+    static QStringList getOpenFileNames(QWidget* parent, const QString& caption,
+                                        const QString& filter);
+
     // --- test seam (active while MessageBox test mode is on) ---
+    // The answer for the next open dialog (asked() records it too, without a
+    // suffix); an empty list cancels, as does no queued answer.
+    static void setNextOpenFileNames(const QStringList& paths);
     // The answer for the next save dialog; an empty text cancels. Without a
     // queued answer the dialog is cancelled.
     static void setNextFileName(const QString& path);

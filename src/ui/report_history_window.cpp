@@ -3,6 +3,7 @@
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/report_rules.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/message_box.hpp"
 #include "ui/report_texts.hpp"
 #include "ui/style.hpp"
@@ -141,7 +142,7 @@ void ReportHistoryWindow::create_widgets() {
     restore_button_ = style::button(QStringLiteral("♻️ بازیابی گزارش حذف‌شده"), style::SAVE,
                                     style::nazanin(10, true), 20, 8, this);
     restore_button_->setObjectName("restore_button");
-    restore_button_->setEnabled(false);
+    update_restore_button(nullptr);
     auto* excel = style::button(QStringLiteral("📊 خروجی Excel"), style::SAVE,
                                 style::nazanin(10, true), 20, 8, this);
     excel->setObjectName("export_excel_button");
@@ -209,7 +210,7 @@ void ReportHistoryWindow::load_history() {
         history_table_->setItem(r, 6, cell(q(history_book::changed_labels(e))));
     }
     details_table_->setRowCount(0);
-    restore_button_->setEnabled(false);
+    update_restore_button(nullptr);
     style::set_status(status_label_,
                       QStringLiteral("📊 %1 تغییر یافت شد").arg(static_cast<qint64>(entries_.size())),
                       style::GREEN);
@@ -224,11 +225,23 @@ const database::HistoryEntry* ReportHistoryWindow::selected_entry() const {
     return row < entries_.size() ? &entries_[row] : nullptr;
 }
 
+void ReportHistoryWindow::update_restore_button(const database::HistoryEntry* entry) {
+    QString why;
+    if (!report_rules::is_administrator(actor_.level)) {
+        why = q(report_rules::administrator_only_message());
+    } else if (!entry) {
+        why = QStringLiteral("یک حذف را در جدول انتخاب کنید.");
+    } else if (entry->action != "delete") {
+        why = QStringLiteral("فقط گزارش حذف‌شده بازیابی می‌شود.");
+    }
+    restore_button_->setEnabled(why.isEmpty());
+    restore_button_->setToolTip(why);
+}
+
 void ReportHistoryWindow::show_selected() {
     details_table_->setRowCount(0);
     const database::HistoryEntry* entry = selected_entry();
-    restore_button_->setEnabled(entry && entry->action == "delete" &&
-                                report_rules::is_administrator(actor_.level));
+    update_restore_button(entry);
     if (!entry) {
         return;
     }
@@ -306,7 +319,7 @@ void ReportHistoryWindow::export_to_excel() {
     try {
         history_book::write_xlsx(entries_, names_, report_texts::to_path(path));
         MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(path));
+                                QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
                           QStringLiteral("❌ خطا در خروجی Excel: ") + QString::fromUtf8(e.what()));

@@ -36,6 +36,9 @@ public:
 private:
     void create_widgets();
     const database::HistoryEntry* selected_entry() const;
+    // Restoring is open for a deletion chosen by an administrator; otherwise
+    // the button is disabled and its tooltip says why.
+    void update_restore_button(const database::HistoryEntry* entry);
 
     database::Actor actor_;
     std::vector<database::HistoryEntry> entries_;

@@ -18,12 +18,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <unordered_set>
@@ -120,6 +122,12 @@ void ReportViewer::create_widgets() {
     for (size_t i = 0; i < widths.size(); ++i) {
         table_->setColumnWidth(static_cast<int>(i), widths[i]);
     }
+    // The registration time whole, seconds included, in whatever font the table gets.
+    constexpr int TIME_COLUMN = 11;
+    const int time_width =
+        table_->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) +
+        2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 16;
+    table_->setColumnWidth(TIME_COLUMN, std::max(widths[TIME_COLUMN], time_width));
     // Every line has the same height: the view need not measure 5000 rows.
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     root->addWidget(table_, 1);
@@ -220,9 +228,8 @@ void ReportViewer::load_reports() {
             });
         const auto n = static_cast<qint64>(loaded.rows.size());
         display_reports(std::move(loaded.rows));
-        const std::int64_t total = loaded.total;
-        count_label_->setText(
-            QStringLiteral("📊 %1 گزارش از %2 نمایش داده شد").arg(n).arg(static_cast<qint64>(total)));
+        count_total_ = loaded.total;
+        show_count();
         style::set_status(status_label_, QStringLiteral("✅ %1 گزارش بارگذاری شد").arg(n),
                           style::GREEN);
         fill_dates(loaded.dates);
@@ -241,6 +248,17 @@ void ReportViewer::display_reports(std::vector<database::ReportRow> rows) {
     // Back to the first row and the first columns (ID and date).
     table_->scrollToTop();
     table_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->minimum());
+}
+
+void ReportViewer::show_count() {
+    const auto n = static_cast<qint64>(shown_rows().size());
+    if (count_total_) {
+        count_label_->setText(QStringLiteral("📊 %1 گزارش از %2 نمایش داده شد")
+                                  .arg(n)
+                                  .arg(static_cast<qint64>(*count_total_)));
+    } else {
+        count_label_->setText(QStringLiteral("📊 %1 گزارش یافت شد").arg(n));
+    }
 }
 
 void ReportViewer::apply_filter() {
@@ -274,14 +292,8 @@ void ReportViewer::apply_filter() {
         });
         const auto n = static_cast<qint64>(found.rows.size());
         display_reports(std::move(found.rows));
-        if (n == ROW_LIMIT) {
-            const std::int64_t total = found.total;
-            count_label_->setText(QStringLiteral("📊 %1 گزارش از %2 نمایش داده شد")
-                                      .arg(n)
-                                      .arg(static_cast<qint64>(total)));
-        } else {
-            count_label_->setText(QStringLiteral("📊 %1 گزارش یافت شد").arg(n));
-        }
+        count_total_ = n == ROW_LIMIT ? std::optional<std::int64_t>(found.total) : std::nullopt;
+        show_count();
         style::set_status(status_label_, QStringLiteral("✅ فیلتر اعمال شد - %1 گزارش").arg(n),
                           style::GREEN);
         if (n == 0) {

@@ -42,7 +42,8 @@ public:
     // --- correcting the selected row ---
     void edit_selected();
     void delete_selected();
-    // Enables the two buttons when the selected row may be changed.
+    // Enables the two buttons when the selected row may be changed; a
+    // disabled button's tooltip says why.
     void update_edit_buttons();
 
     int user_level() const { return user_level_; }
@@ -62,6 +63,9 @@ private:
     // The distinct report dates, newest first, as shown (any thread).
     static QStringList read_dates();
     void fill_dates(const QStringList& dates);
+    // The count line for the rows shown now, out of `count_total_` when the
+    // list was cut at ROW_LIMIT or is the whole store.
+    void show_count();
 
     int user_level_;
     std::optional<std::int64_t> user_id_;
@@ -74,6 +78,7 @@ private:
     ReportRowsModel* model_ = nullptr;
     QLabel* status_label_ = nullptr;
     QLabel* count_label_ = nullptr;
+    std::optional<std::int64_t> count_total_;
 };
 
 }  // namespace ui

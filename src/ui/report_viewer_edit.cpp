@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
 #include <exception>
 
 namespace ui {
@@ -35,6 +36,7 @@ void ReportViewer::create_edit_buttons(QBoxLayout* row) {
         auto* b = style::button(text, color, style::nazanin(10, true), 20, 8, this);
         b->setObjectName(name);
         b->setEnabled(false);
+        b->setToolTip(QStringLiteral("یک گزارش را در جدول انتخاب کنید."));
         row->addWidget(b);
         return b;
     };
@@ -63,17 +65,21 @@ void ReportViewer::update_edit_buttons() {
         return;
     }
     bool may = false;
+    QString why = QStringLiteral("یک گزارش را در جدول انتخاب کنید.");
     if (const database::ReportRow* row = selected_row()) {
         try {
             const auto closure = database::find_closure(row->report_date, row->area.value_or(""));
-            may = report_rules::may_change(actor(), row->user_id, closure).verdict !=
-                  report_rules::Verdict::refused;
-        } catch (const std::exception&) {
-            may = false;
+            const report_rules::Decision decision = report_rules::may_change(actor(), row->user_id, closure);
+            may = decision.verdict != report_rules::Verdict::refused;
+            why = q(decision.message);
+        } catch (const std::exception& e) {
+            why = QStringLiteral("❌ خطا در بررسی اجازه تغییر: ") + QString::fromUtf8(e.what());
         }
     }
-    edit_button_->setEnabled(may);
-    delete_button_->setEnabled(may);
+    for (QPushButton* b : {edit_button_, delete_button_}) {
+        b->setEnabled(may);
+        b->setToolTip(may ? QString() : why);
+    }
 }
 
 void ReportViewer::replace_shown_row(std::int64_t id, const std::optional<database::ReportRow>& row) {
@@ -90,7 +96,12 @@ void ReportViewer::replace_shown_row(std::int64_t id, const std::optional<databa
             break;
         }
     }
+    const bool removed = rows.size() < shown_rows().size();
     display_reports(std::move(rows));
+    if (removed && count_total_) {
+        *count_total_ = std::max<std::int64_t>(0, *count_total_ - 1);
+    }
+    show_count();
     if (kept >= 0) {
         table_->selectRow(kept);
     }

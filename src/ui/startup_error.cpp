@@ -1,6 +1,7 @@
 #include "ui/startup_error.hpp"
 
 #include "ui/message_box.hpp"
+#include "ui/qt_translation.hpp"
 
 #include <QApplication>
 #include <QByteArray>
@@ -30,8 +31,13 @@ void show_startup_error(int& argc, char** argv, const std::string& error) {
     if (QApplication::instance() == nullptr) {
         own = std::make_unique<QApplication>(argc, argv);
     }
+    // The box's button reads Persian even when start-up failed before the
+    // program installed Qt's texts.
+    if (QCoreApplication::translate("QPlatformTheme", "OK") == QLatin1String("OK")) {
+        install_qt_translation(*QCoreApplication::instance());
+    }
     MessageBox::error(nullptr, QStringLiteral("خطا"),
-                      QStringLiteral("❌ خطا در راه‌اندازی برنامه:\n") + QString::fromStdString(error));
+                      QStringLiteral("❌ ") + QString::fromStdString(error));
 }
 
 }  // namespace ui

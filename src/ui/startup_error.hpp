@@ -10,8 +10,10 @@ namespace ui {
 // on X11/Wayland systems only with DISPLAY or WAYLAND_DISPLAY set.
 bool display_available();
 
-// Shows `error` in an error box (through MessageBox) when a display is
-// available, creating the application object for it when none exists.
+// Shows `error` (a Persian sentence, the detail below it) in an error box
+// (through MessageBox) when a display is available, creating the application
+// object for it when none exists and installing Qt's Persian texts when they
+// are not yet, so that its button reads "تأیید".
 void show_startup_error(int& argc, char** argv, const std::string& error);
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/style.hpp"
 
 #include "app/core/config.hpp"
+#include "ui/bidi_text.hpp"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -48,7 +49,7 @@ void install_fonts() {
 }
 
 QLabel* label(const QString& text, const QFont& font, const QString& color, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(in_paragraph_direction(text), parent);
     l->setTextFormat(Qt::PlainText);  // names and typed texts are shown, never interpreted
     l->setFont(font);
     QString css = QStringLiteral("background-color: %1;").arg(BACKGROUND);
@@ -66,7 +67,8 @@ QPushButton* button(const QString& text, const QString& background, const QFont&
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: #ffffff; "
                                     "padding: %2px %3px; border: 1px solid %1; }"
-                                    "QPushButton:disabled { color: #dddddd; }")
+                                    "QPushButton:disabled { background-color: #d5d5d5; color: #7a7a7a; "
+                                    "border: 1px solid #b8b8b8; }")
                          .arg(background)
                          .arg(pad_y)
                          .arg(pad_x));
@@ -74,7 +76,7 @@ QPushButton* button(const QString& text, const QString& background, const QFont&
 }
 
 void set_status(QLabel* status, const QString& text, const QString& color) {
-    status->setText(text);
+    status->setText(in_paragraph_direction(text));
     status->setProperty("statusColor", QColor(color).name());
     status->setStyleSheet(
         QStringLiteral("background-color: %1; color: %2;").arg(BACKGROUND, color));

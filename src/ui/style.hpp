@@ -39,15 +39,17 @@ QFont arial(int point_size, bool bold = false);    // "Arial", entries and figur
 void install_fonts();
 
 // A label with the given text, font and text colour on the window background.
+// A Persian text reads right to left even behind a left-to-right symbol.
 QLabel* label(const QString& text, const QFont& font, const QString& color = {},
               QWidget* parent = nullptr);
 
 // A button with white text on `background`, the font, inner margins in
-// pixels (across, down) and a hand cursor.
+// pixels (across, down) and a hand cursor; disabled, it turns grey.
 QPushButton* button(const QString& text, const QString& background, const QFont& font,
                     int pad_x, int pad_y, QWidget* parent = nullptr);
 
-// Sets a status line's text and text colour.
+// Sets a status line's text (in its paragraph direction, as a label's) and
+// text colour.
 void set_status(QLabel* status, const QString& text, const QString& color);
 // The colour a status line currently shows (for tests), as "#rrggbb".
 QString status_color(const QLabel* status);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,23 @@ TEST(Config, SettingsValuesAreKeptLiterally) {
     EXPECT_EQ(config::settings().INITIAL_ADMIN_PASSWORD.value_or(""), "Str0ng;Secret-Tail");
     EXPECT_EQ(config::settings().WEBSITE_TEXT, "a,b \"c\" \\d");
     EXPECT_EQ(config::settings().WEBSITE_URL, "https://example.com/a?x=1;y=2#top");
+}
+
+// The administrator's first password is trimmed as the login dialog trims
+// what is typed; a blank one counts as none.
+TEST(Config, InitialAdminPasswordIsTrimmedAtBothEnds) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"  s3cret  ", "s3cret"},
+        {"\ts3 cret\t", "s3 cret"},
+        {"s3cret\u00a0", "s3cret"},
+        {"   ", std::nullopt},
+    };
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value);
+        test_support::TempProgramFolder folder(false);
+        folder.write_settings("INITIAL_ADMIN_PASSWORD=" + value + "\r\n");
+        EXPECT_EQ(config::settings().INITIAL_ADMIN_PASSWORD, expected);
+    }
 }
 
 TEST(Config, SettingsParserSkipsWhatIsNotAKeyValueLine) {

@@ -13,6 +13,9 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -235,6 +238,24 @@ TEST_F(Corrections, HistoryFiltersAndItsWorkbookReadsBack) {
                                  "● مقدار: 2.0", "● مقدار: 4.0", "مقدار: 4.0", "2024-01-05 23:59:59"}) {
         EXPECT_NE(strings.find(expected), std::string::npos) << expected;
     }
+}
+
+// The history workbook is written apart and moved in whole: the old file
+// (seen through a second link to it) is never written over in place, and no
+// temporary is left beside it.
+TEST(HistoryWorkbook, ReplacesTheOldFileOnlyWhenComplete) {
+    test_support::TempDir out;
+    {
+        std::ofstream(out / "h.xlsx") << "good old workbook";
+    }
+    std::filesystem::create_hard_link(out / "h.xlsx", out / "old.xlsx");
+    history_book::write_xlsx({}, {}, out / "h.xlsx");
+    EXPECT_EQ(test_support::read_file(out / "old.xlsx"), "good old workbook");
+    EXPECT_NE(test_support::zip_entry(out / "h.xlsx", "xl/worksheets/sheet1.xml").find("📜"),
+              std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 // Two connections edit one row at once: every edit leaves its history row,

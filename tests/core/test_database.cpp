@@ -1,4 +1,5 @@
 #include "app/core/config.hpp"
+#include "store/connection_string.hpp"
 #include "store/database.hpp"
 #include "store/store_internal.hpp"
 #include "store/report_stream.hpp"
@@ -90,11 +91,21 @@ TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) 
     const std::vector<std::string> expected = {
         "table:areas",         "table:contract_quantities", "table:daily_reports",
         "table:meeting_reports", "table:period_locks",      "table:project_items",
-        "table:report_history", "table:users"};
-    EXPECT_EQ(schema_objects(), expected);
+        "table:report_history", "table:site_days", "table:site_equipment", "table:site_events",
+        "table:site_history", "table:site_lists", "table:site_manpower", "table:site_materials",
+        "table:site_photos", "table:users"};
+    // SQLite lists the diary's date indexes too; they are left out here.
+    const auto tables = [] {
+        std::vector<std::string> names = schema_objects();
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [](const std::string& n) { return n.rfind("index:", 0) == 0; }),
+                    names.end());
+        return names;
+    };
+    EXPECT_EQ(tables(), expected);
     create_tables();
     create_users_table();
-    EXPECT_EQ(schema_objects(), expected);
+    EXPECT_EQ(tables(), expected);
 }
 
 TEST_F(SqliteStore, ConnectionRecreatesAMissingDataFolder) {
@@ -628,6 +639,7 @@ TEST_P(Store, AReaderDuringCatalogueReplacementsSeesOneWholeCatalogue) {
     EXPECT_EQ(mixtures, 0) << "of " << reads << " reads";
 }
 
+// The site diary's tables (site_*) are left to the diary's own tests.
 TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
     test_support::TempProgramFolder folder(Backend::postgresql);
     sql::Database db = get_connection();
@@ -639,7 +651,8 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
                       "COALESCE(' default ' || column_default, '') "
                       "FROM information_schema.columns WHERE table_schema = current_schema() "
                       "AND column_name IN ('id', 'area', 'quantity', 'report_date', "
-                      "'is_active', 'user_level') ORDER BY table_name, column_name");
+                      "'is_active', 'user_level') AND table_name NOT LIKE 'site\\_%' "
+                      "ORDER BY table_name, column_name");
     std::string columns;
     while (st.executeStep()) {
         columns += st.getColumn(0).getString() + "\n";
@@ -665,7 +678,8 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
                           "BY tc.table_name) FROM information_schema.table_constraints tc JOIN "
                           "information_schema.key_column_usage kcu USING (constraint_schema, "
                           "constraint_name) WHERE tc.constraint_type = 'UNIQUE' AND "
-                          "tc.table_schema = current_schema()");
+                          "tc.table_schema = current_schema() AND tc.table_name NOT LIKE "
+                          "'site\\_%'");
     ASSERT_TRUE(unique.executeStep());
     EXPECT_EQ(unique.getColumn(0).getString(),
               "areas.area_name meeting_reports.meeting_number project_items.description1 "
@@ -674,6 +688,11 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
 
 TEST(ConnectionString, ThePasswordIsNeverShown) {
     const std::vector<std::pair<std::string, std::string>> cases = {
+        {"postgresql://report:Sup@Secret@db.example/project",
+         "postgresql://report:****@db.example/project"},
+        {"postgresql://report:rd%; #x y@db.example/project", "postgresql://report:****@db.example/project"},
+        {"postgresql://report:Sup3rS3cret@[bad", "postgresql://report:****@[bad"},
+        {"postgresql://report:a/b?c@db/project", "postgresql://report:****@db/project"},
         {"postgresql://ali:s3cret@db.example:5432/project?sslmode=require",
          "postgresql://ali:****@db.example:5432/project?sslmode=require"},
         {"postgres://ali@db/project", "postgres://ali@db/project"},
@@ -689,8 +708,7 @@ TEST(ConnectionString, ThePasswordIsNeverShown) {
     // A server that is not there: the error names the place, not the secret.
     for (const std::string url :
          {"postgresql://ali:s3cret@/project?host=/nonexistent-folder&connect_timeout=2",
-          "host=/nonexistent-folder user=ali password=s3cret dbname=project",
-          "postgresql://ali:s3cret@/project?host=/nonexistent-folder&nonsense=1"}) {
+          "host=/nonexistent-folder user=ali password=s3cret dbname=project"}) {
         try {
             sql::Connection::open_postgresql(url);
             ADD_FAILURE() << "connected to " << url;
@@ -699,6 +717,73 @@ TEST(ConnectionString, ThePasswordIsNeverShown) {
             EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
             EXPECT_NE(message.find("****"), std::string::npos) << message;
         }
+    }
+}
+
+// Strings libpq cannot read, or would read with part of the password taken for
+// the host or port: refused before any connection, the string never quoted.
+TEST(ConnectionString, AStringThatCannotBeReadIsNeverEchoed) {
+    for (const std::string url : {
+             "postgresql://report:Sup3rS3cret@[bad",
+             "postgresql://report:Sup3rS3cret@/project?host=/nonexistent-folder&nonsense=1",
+             "postgresql://report:Sup@3rS3cret@/project?host=/nonexistent-folder",
+             "postgresql://report:Sup3r%S3cret@/project?host=/nonexistent-folder",
+             "postgresql://report:rd%; #xS3cret@/project?host=/nonexistent-folder",
+             "postgresql://report:Sup3r/S3cret@/project?host=/nonexistent-folder",
+             "host=/nonexistent-folder password=Sup3r S3cret dbname=project",
+             "host=/nonexistent-folder password='Sup3rS3cret dbname=project",
+         }) {
+        SCOPED_TRACE(sql::mask_password(url));
+        try {
+            sql::Connection::open_postgresql(url);
+            ADD_FAILURE() << "connected";
+        } catch (const sql::Exception& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.find("S3cret"), std::string::npos) << message;
+            EXPECT_EQ(message.find("Sup3r"), std::string::npos) << message;
+            EXPECT_EQ(message.rfind("نشانی پایگاه داده (DATABASE_URL) خواندنی نیست\n", 0), 0u)
+                << message;
+            EXPECT_NE(message.find("percent-encoded"), std::string::npos) << message;
+        }
+    }
+    // Percent-encoded, the same characters are read and the connection is tried.
+    try {
+        sql::Connection::open_postgresql(
+            "postgresql://report:Sup%403r%25S3cret@/project?host=/nonexistent-folder");
+        ADD_FAILURE() << "connected";
+    } catch (const sql::Exception& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.find("S3cret"), std::string::npos) << message;
+        EXPECT_EQ(message.rfind("سرور پایگاه داده در دسترس نیست\nPostgreSQL connection to ", 0), 0u)
+            << message;
+    }
+}
+
+// A failed connection is told as a sentence, libpq's text below it.
+TEST(ConnectionString, FailuresReadAsAPersianSentence) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"connection to server at \"db\" (10.0.0.5), port 5432 failed: FATAL:  password "
+         "authentication failed for user \"report\"",
+         "رمز عبور پایگاه داده نادرست است"},
+        {"connection to server at \"db\", port 5432 failed: fe_sendauth: no password supplied",
+         "رمز عبور پایگاه داده نادرست است"},
+        {"connection to server at \"db\" (10.0.0.5), port 5432 failed: Connection refused\n\tIs "
+         "the server running on that host and accepting TCP/IP connections?",
+         "سرور پایگاه داده در دسترس نیست"},
+        {"could not translate host name \"db.example\" to address: Name or service not known",
+         "سرور پایگاه داده در دسترس نیست"},
+        {"connection to server at \"db\", port 5432 failed: timeout expired",
+         "سرور پایگاه داده در دسترس نیست"},
+        {"connection to server on socket \"/x/.s.PGSQL.5432\" failed: FATAL:  database "
+         "\"project\" does not exist",
+         "پایگاه داده پروژه روی سرور پیدا نشد"},
+        {"SSL error: certificate verify failed", "اتصال به پایگاه داده برقرار نشد"},
+        {"connection to server on socket \"/x/.s.PGSQL.5432\" failed: FATAL:  Peer authentication "
+         "failed for user \"report\"",
+         "اتصال به پایگاه داده برقرار نشد"},
+    };
+    for (const auto& [message, sentence] : cases) {
+        EXPECT_EQ(sql::connection_string::failure_sentence(message), sentence) << message;
     }
 }
 

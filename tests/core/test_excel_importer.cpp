@@ -16,8 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <utility>
@@ -307,6 +310,25 @@ TEST_F(ExcelImporterTest, OnlyTheActiveSheetIsRead) {
     EXPECT_EQ(read_error(write(empty_active, "empty_active.xlsx")), READ_FAILED + NO_DATA);
 }
 
+// The diary's lists come from extra sheets by name; without them nothing.
+TEST_F(ExcelImporterTest, ExtraSheetsGiveTheDiaryListsAndTheirAbsenceNothing) {
+    const std::string items = HEADER_ROW + "<row r=\"2\">" + text_cell("D2", "item") + "</row>";
+    const std::string trades = "<row r=\"1\">" + text_cell("A1", "Trade") + "</row><row r=\"2\">" +
+                               text_cell("A2", " بنا ") + "</row><row r=\"4\">" +
+                               text_cell("A4", "جوشکار") + "</row>";
+    const WorkbookLayout layout{{{"Project Items", items}, {"Trades", trades}}, 0};
+    const fs::path file = write(layout, "lists.xlsx");
+    ASSERT_EQ(read_excel(file).size(), 1u);
+    const excel_importer::SiteListSheets lists = excel_importer::read_site_lists(file);
+    EXPECT_EQ(lists.trades, (std::vector<std::string>{"بنا", "جوشکار"}));
+    EXPECT_FALSE(lists.equipment);
+    EXPECT_FALSE(lists.materials);
+
+    const excel_importer::SiteListSheets none =
+        excel_importer::read_site_lists(write(WorkbookLayout{{{"Data", items}}, 0}, "plain.xlsx"));
+    EXPECT_FALSE(none.trades || none.equipment || none.materials);
+}
+
 TEST_F(ExcelImporterTest, NarrowUsedRangeFailsAtFirstNonBlankDataRow) {
     const std::string narrow_header = "<row r=\"1\">" + text_cell("A1", "Main") + text_cell("E1", "x") + "</row>";
     const std::string message = read_error(write({{{"S", narrow_header + "<row r=\"2\"/>" + "<row r=\"3\">" +
@@ -518,6 +540,118 @@ TEST_F(ExcelImporterTest, AHundredThousandRowCatalogueLoadsInBoundedMemory) {
     EXPECT_LT(peak_kb, 300 * 1024) << "peak resident memory in KB";
     std::cout << "[          ] peak memory " << peak_kb / 1024 << " MB reading " << ROWS << " rows, sheet XML "
               << sheet_bytes / (1024 * 1024) << " MB\n";
+}
+
+// A part made on the fly while the archive is written: `head`, `unit`
+// `count` times, then `tail`; nothing of it is ever whole in memory.
+struct GeneratedPart {
+    std::string head, unit;
+    std::uint64_t count = 0;
+    std::string tail;
+    std::uint64_t position = 0;
+
+    std::uint64_t size() const { return head.size() + unit.size() * count + tail.size(); }
+    std::size_t read(char* out, std::size_t wanted) {
+        std::size_t done = 0;
+        const std::uint64_t body_end = head.size() + unit.size() * count;
+        while (done < wanted && position < size()) {
+            if (position < head.size()) {
+                out[done++] = head[position++];
+            } else if (position < body_end) {
+                const std::uint64_t at = (position - head.size()) % unit.size();
+                const std::size_t n = std::min<std::uint64_t>({unit.size() - at, wanted - done, body_end - position});
+                std::memcpy(out + done, unit.data() + at, n);
+                done += n;
+                position += n;
+            } else {
+                out[done++] = tail[position++ - body_end];
+            }
+        }
+        return done;
+    }
+
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        auto* part = static_cast<GeneratedPart*>(state);
+        switch (command) {
+            case ZIP_SOURCE_OPEN: part->position = 0; return 0;
+            case ZIP_SOURCE_READ: return static_cast<zip_int64_t>(part->read(static_cast<char*>(data), length));
+            case ZIP_SOURCE_CLOSE: return 0;
+            case ZIP_SOURCE_FREE: return 0;
+            case ZIP_SOURCE_STAT: {
+                auto* st = static_cast<zip_stat_t*>(data);
+                zip_stat_init(st);
+                st->size = part->size();
+                st->valid |= ZIP_STAT_SIZE;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_SUPPORTS:
+                return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                      ZIP_SOURCE_FREE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, -1);
+            default: return -1;
+        }
+    }
+};
+
+// A workbook of about 1.5 MB whose shared strings inflate to 1.5 GB as one
+// endless string, and one whose many short strings pass the bound on kept
+// texts, are refused within 300 MB.
+TEST_F(ExcelImporterTest, SharedStringsThatInflateToGigabytesAreRefusedInBoundedMemory) {
+    constexpr std::uint64_t INFLATED = 1536ull * 1024 * 1024;
+    constexpr std::uint64_t PAST_KEPT_BOUND = 400ull * 1024 * 1024;
+    const std::string head = "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/"
+                             "spreadsheetml/2006/main\">";
+    const std::string short_item = "<si><t>" + std::string(100, 'x') + "</t></si>";
+    const std::string xs(4096, 'x');
+    const struct {
+        const char* what;
+        GeneratedPart part;
+        int level;
+        std::string message;
+    } cases[] = {
+        {"one endless string", {head + "<si><t>", xs, INFLATED / xs.size(), "</t></si></sst>"}, 6,
+         "a text of the workbook is longer than 1 MB (the bound that guards against zip bombs)"},
+        {"many short strings", {head, short_item, PAST_KEPT_BOUND / short_item.size(), "</sst>"}, 1,
+         "the workbook's texts are larger than 256 MB (the bound that guards against zip bombs)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = dir_ / "bomb.xlsx";
+        const auto written = in_child([&] {
+            Parts parts = workbook_parts({{{"Sheet1", HEADER_ROW}}, std::nullopt, "<si><t>x</t></si>"});
+            parts.erase("xl/sharedStrings.xml");
+            int error = 0;
+            zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+            for (const auto& [name, content] : parts) {
+                zip_file_add(archive, name.c_str(), zip_source_buffer(archive, content.data(), content.size(), 0),
+                             ZIP_FL_OVERWRITE);
+            }
+            GeneratedPart part = c.part;
+            const zip_int64_t index =
+                zip_file_add(archive, "xl/sharedStrings.xml",
+                             zip_source_function(archive, &GeneratedPart::callback, &part), ZIP_FL_OVERWRITE);
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                     static_cast<zip_uint32_t>(c.level));
+            return zip_close(archive) == 0 ? 0 : 1;
+        });
+        ASSERT_EQ(written.first, 0);
+        EXPECT_LT(fs::file_size(path), 8u * 1024 * 1024);
+
+        const auto started = std::chrono::steady_clock::now();
+        const auto [status, peak_kb] = in_child([&] {
+            try {
+                xlsx::read_active_sheet(path);
+            } catch (const xlsx::FormatError& e) {
+                return std::string(e.what()) == c.message ? 0 : 3;
+            }
+            return 2;
+        });
+        const auto seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_EQ(status, 0);
+        EXPECT_LT(peak_kb, 300 * 1024) << "peak resident memory in KB";
+        std::cout << "[          ] " << c.what << ": " << fs::file_size(path) / 1024 << " KB workbook refused in "
+                  << seconds << " s, peak memory " << peak_kb / 1024 << " MB\n";
+    }
 }
 
 std::size_t open_descriptors() {

@@ -2,6 +2,7 @@
 #include "app/core/startup.hpp"
 #include "documents/excel_importer.hpp"
 #include "store/database.hpp"
+#include "store/store_internal.hpp"
 #include "support/test_support.hpp"
 
 #include <SQLiteCpp/Exception.h>
@@ -12,7 +13,10 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -57,6 +61,28 @@ TEST_F(Startup, FirstAndSecondStartWithAConfiguredPassword) {
     EXPECT_TRUE(database::get_distinct_values("main").empty());
 }
 
+// The first login of the process does the same work for an unknown name as
+// for a known one: one verification, and no hash made on the way.
+TEST_F(Startup, FirstLoginDoesTheSameWorkForUnknownAndKnownNames) {
+    folder.write_settings("INITIAL_ADMIN_PASSWORD=from-settings\n");
+    start();
+    for (const char* name : {"nobody", "admin"}) {
+        SCOPED_TRACE(name);
+        const std::uint64_t hashes = database::internal::password_hashes();
+        const std::uint64_t verifications = database::internal::password_verifications();
+        EXPECT_FALSE(database::get_user(name, "wrong").has_value());
+        EXPECT_EQ(database::internal::password_hashes(), hashes);
+        EXPECT_EQ(database::internal::password_verifications(), verifications + 1);
+    }
+}
+
+// A password given with blanks around it is the one the login dialog sends.
+TEST_F(Startup, AdministratorLogsInWithTheTrimmedPassword) {
+    folder.write_settings("INITIAL_ADMIN_PASSWORD=  from-settings \n");
+    EXPECT_EQ(start(), database::DefaultAdmin::created);
+    EXPECT_TRUE(database::get_user("admin", "from-settings").has_value());
+}
+
 TEST(StartupGuard, AnErrorWritesItsTraceThenWaitsForEnter) {
     std::istringstream enter("\n");
     std::streambuf* const keyboard = std::cin.rdbuf(enter.rdbuf());
@@ -71,16 +97,24 @@ TEST(StartupGuard, AnErrorWritesItsTraceThenWaitsForEnter) {
     EXPECT_EQ(out, "برای خروج Enter را بزنید...");
 }
 
-// The error's type is written readably, never mangled, and the display seam
-// receives the same text.
+// The error's type is written readably, never mangled; the display seam
+// receives a Persian sentence with the message below it, and no type.
 TEST(StartupGuard, ErrorTypesAreReadableAndGoToTheDisplay) {
-    const std::vector<std::pair<std::function<int()>, std::string>> cases = {
+    const std::vector<std::tuple<std::function<int()>, std::string, std::string>> cases = {
         {[]() -> int { throw SQLite::Exception("unable to open database file"); },
-         "SQLite::Exception: unable to open database file"},
-        {[]() -> int { throw std::out_of_range("no such row"); }, "std::out_of_range: no such row"},
-        {[]() -> int { throw 42; }, "unknown error"},
+         "SQLite::Exception: unable to open database file",
+         "پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open database file"},
+        {[]() -> int { throw std::out_of_range("no such row"); }, "std::out_of_range: no such row",
+         "برنامه به سبب یک خطا راه‌اندازی نشد\nno such row"},
+        {[]() -> int { throw 42; }, "unknown error", "برنامه به سبب یک خطای ناشناخته راه‌اندازی نشد"},
+        {[]() -> int {
+             throw sql::Exception("سرور پایگاه داده در دسترس نیست\nPostgreSQL connection failed",
+                                  false, "08001");
+         },
+         "سرور پایگاه داده در دسترس نیست\nPostgreSQL connection failed",
+         "سرور پایگاه داده در دسترس نیست\nPostgreSQL connection failed"},
     };
-    for (const auto& [body, expected] : cases) {
+    for (const auto& [body, expected, expected_shown] : cases) {
         SCOPED_TRACE(expected);
         std::istringstream enter("\n");
         std::streambuf* const keyboard = std::cin.rdbuf(enter.rdbuf());
@@ -93,7 +127,7 @@ TEST(StartupGuard, ErrorTypesAreReadableAndGoToTheDisplay) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, expected + "\n");
         EXPECT_EQ(err.find("Traceback"), std::string::npos);
-        EXPECT_EQ(shown, std::vector<std::string>{expected});
+        EXPECT_EQ(shown, std::vector<std::string>{expected_shown});
     }
 }
 
@@ -114,6 +148,38 @@ TEST(StartupGuard, ProgramWithAFolderInPlaceOfTheDatabase) {
               std::string::npos);
     for (const char* sub : {"data/Project_Item", "fonts", "images"}) {
         EXPECT_TRUE(fs::is_directory(dir.path() / "bin" / sub)) << sub;
+    }
+}
+
+// A program folder where the program cannot make its folders (read-only, or
+// a file where a folder belongs) fails inside the guard, with the prompt,
+// instead of ending silently.
+TEST(StartupGuard, ProgramWhoseFoldersCannotBeMade) {
+    const fs::path program = config::get_base_path() / "daily-report";
+    ASSERT_TRUE(fs::exists(program));
+    const bool root = geteuid() == 0;  // root writes into read-only folders
+    for (const bool read_only : {false, true}) {
+        if (read_only && root) {
+            continue;
+        }
+        SCOPED_TRACE(read_only ? "read-only folder" : "a file in place of fonts");
+        test_support::TempDir dir;
+        const fs::path bin = dir.path() / "bin";
+        fs::create_directories(bin);
+        fs::copy_file(program, bin / "daily-report");
+        if (read_only) {
+            fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec);
+        } else {
+            std::ofstream(bin / "fonts") << "not a folder";
+        }
+        const std::string out = test_support::run_command(
+            "cd / && echo | QT_QPA_PLATFORM=offscreen '" + (bin / "daily-report").string() + "' 2>" +
+            (dir.path() / "err.txt").string() + "; echo \" rc=$?\"");
+        fs::permissions(bin, fs::perms::owner_all);
+        EXPECT_NE(out.find("برای خروج Enter را بزنید..."), std::string::npos) << out;
+        EXPECT_NE(out.find("rc=1"), std::string::npos) << out;
+        EXPECT_NE(test_support::read_file(dir.path() / "err.txt").find("filesystem"),
+                  std::string::npos);
     }
 }
 

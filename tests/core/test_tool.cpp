@@ -140,6 +140,13 @@ TEST(ToolUsage, WrongUsageExitsWithTwoAndTouchesNothing) {
          "x"},
         {"--folder", f, "minutes", "docx", "--area", "A", "--previous", "1402-01-01", "--start",
          "1402-01-02", "--end", "1402-02-01", "--out", "x.docx"},
+        {"--folder", f, "site-report", "doc", "--date", "1402-01-01", "--out", "x"},
+        {"--folder", f, "site-report", "pdf", "--out", "x.pdf"},
+        {"--folder", f, "site-report", "pdf", "--date", "1402-12-31", "--out", "x.pdf"},
+        {"--folder", f, "site-summary", "xlsx", "--from", "1402-02-01", "--to", "1402-01-01",
+         "--out", "x"},
+        {"--folder", f, "site-summary", "xlsx", "--from", "1402-02-01", "--out", "x"},
+        {"--folder", f, "seed", "--reports", "5", "--diary", "--diary"},
         {"--folder", f, "backup"},
         {"--folder", f, "backup", "a.db", "b.db"},
         {"--folder", f, "migrate"},
@@ -214,7 +221,8 @@ TEST(ToolUsage, HelpNamesEveryCommandAndExitCode) {
     const ToolRun run = run_tool({"--help"});
     EXPECT_EQ(run.status, 0);
     for (const char* word : {"seed", "import-catalogue", "report", "analytical", "minutes", "progress",
-                             "backup", "migrate", "--folder", "Exit status"}) {
+                             "backup", "migrate", "site-report", "site-summary", "--diary",
+                             "--folder", "Exit status"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }
@@ -651,6 +659,45 @@ TEST_P(ToolOnSeededFolder, AnUnfinishedBackupLeavesNoFile) {
         EXPECT_FALSE(fs::exists(copy.string() + ".part"));
         EXPECT_FALSE(fs::exists(copy.string() + ".part-journal"));
     }
+}
+
+// seed --diary fills the diary of its dates once; the diary's commands
+// refuse dates and ranges without a recorded day.
+class ToolSiteDiary : public ::testing::TestWithParam<Backend> {};
+INSTANTIATE_TEST_SUITE_P(Backends, ToolSiteDiary,
+                         ::testing::Values(Backend::sqlite, Backend::postgresql),
+                         [](const auto& info) { return test_support::backend_name(info.param); });
+
+TEST_P(ToolSiteDiary, SeedFillsTheDiaryOnceAndTheCommandsNeedRecordedDays) {
+    const std::unique_ptr<TempDir> folder = program_folder(GetParam());
+    const std::string f = folder->path().string();
+    ToolRun run = run_tool({"--folder", f, "seed", "--reports", "30", "--items", "20", "--areas",
+                            "2", "--diary"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("1827 days of site diary"), std::string::npos) << run.out;
+    const std::int64_t photos = count_rows(folder->path(), "site_photos");
+    EXPECT_EQ(photos, 122);  // two every 30 days of the five years
+    EXPECT_GT(count_rows(folder->path(), "site_manpower"), 4 * 1827);
+    // Each photo a JPEG of at most 1600 px, stored whole.
+    EXPECT_EQ(query_text(folder->path(),
+                         "SELECT COUNT(*) FROM site_photos WHERE image NOT LIKE '/9j/%'"),
+              "0|\n");
+    run = run_tool({"--folder", f, "seed", "--reports", "0", "--items", "20", "--diary"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(" 0 days of site diary"), std::string::npos) << run.out;
+    EXPECT_EQ(count_rows(folder->path(), "site_days"), 1827);
+    EXPECT_EQ(count_rows(folder->path(), "site_photos"), photos);
+
+    TempDir out;
+    run = run_tool({"--folder", f, "site-report", "pdf", "--date", "1404-02-01", "--out",
+                    (out / "r.pdf").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("دفتر روزانه‌ای ثبت نشده است"), std::string::npos) << run.err;
+    run = run_tool({"--folder", f, "site-summary", "xlsx", "--from", "1404-01-01", "--to",
+                    "1404-02-01", "--out", (out / "s.xlsx").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("دفتر روزانه‌ای ثبت نشده است"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out / "r.pdf") || fs::exists(out / "s.xlsx"));
 }
 
 TEST(ToolImport, ReplacesTheCatalogueFromAWorkbook) {

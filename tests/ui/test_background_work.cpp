@@ -6,7 +6,9 @@
 
 #include "report_fixture.hpp"
 #include "ui/message_box.hpp"
+#include "ui/percent_bar.hpp"
 
+#include <QImage>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -95,6 +97,56 @@ private Q_SLOTS:
         QCOMPARE(first_label, QString("⏳ در حال کار..."));
         QCOMPARE(bar_value, 500);  // thousandths
         QCOMPARE(label, QString("⏳ در حال کار...\n۵۰۰ از ۱٬۰۰۰ ردیف"));
+    }
+
+    // The percent in Persian digits, dark on the empty part of the
+    // right-to-left bar and light on the filled part: readable at any value.
+    void percent_in_persian_digits_readable_on_both_parts() {
+        QWidget window;
+        ui::PercentBar* used = nullptr;
+        ui::WorkRunner::setDialogHook([&](QProgressDialog* dialog) {
+            used = qobject_cast<ui::PercentBar*>(dialog->findChild<QProgressBar*>("work_progress_bar"));
+        });
+        ui::run_with_progress(&window, "کار", [](ui::Work& work) { work.progress(1, 2); });
+        QVERIFY(used);
+
+        ui::PercentBar bar;
+        bar.setLayoutDirection(Qt::RightToLeft);
+        bar.resize(300, 30);
+        QFont large = bar.font();
+        large.setPointSize(16);
+        bar.setFont(large);
+        bar.setRange(0, 0);
+        QCOMPARE(bar.text(), QString());  // busy: no figure
+        bar.setRange(0, 1000);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        // Dark pixels left of the filled part and light ones on it, inside
+        // the middle fifth where the label stands (the bar fills from the right).
+        const auto inks = [&bar] {
+            const QImage image = bar.grab().toImage();
+            const int filled_from = image.width() - image.width() * bar.value() / bar.maximum();
+            int on_empty = 0;
+            int on_filled = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = image.width() * 2 / 5; x < image.width() * 3 / 5; ++x) {
+                    const int gray = qGray(image.pixel(x, y));
+                    on_empty += x < filled_from - 3 && gray < 110;
+                    on_filled += x > filled_from + 3 && gray > 200;
+                }
+            }
+            return std::pair{on_empty, on_filled};
+        };
+        bar.setValue(100);
+        QCOMPARE(bar.text(), QStringLiteral("۱۰٪"));
+        QVERIFY(inks().first > 10);  // the whole label on the empty part
+        bar.setValue(499);
+        QCOMPARE(bar.text(), QStringLiteral("۴۹٪"));
+        bar.setValue(500);
+        QVERIFY(inks().first > 5 && inks().second > 5);  // across both parts
+        bar.setValue(1000);
+        QCOMPARE(bar.text(), QStringLiteral("۱۰۰٪"));
+        QVERIFY(inks().second > 10);
     }
 
     // Any failure of a cancelled job is the cancel; a job that finished

@@ -8,6 +8,7 @@
 #include "store/database.hpp"
 #include "support/test_support.hpp"
 #include "ui/gui.hpp"
+#include "ui/bidi_text.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/message_box.hpp"
 #include "ui/period_lock_window.hpp"
@@ -17,6 +18,10 @@
 #include "ui/style.hpp"
 
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QImage>
+#include <QToolTip>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -197,10 +202,28 @@ private Q_SLOTS:
         auto* del = child<QPushButton>(v, "delete_button");
         QVERIFY(edit && del);
         QVERIFY(!edit->isEnabled());  // nothing selected
+        QCOMPARE(edit->toolTip(), QStringLiteral("یک گزارش را در جدول انتخاب کنید."));
         select_row(v, 0);             // newest first: the administrator's row
         QVERIFY(!edit->isEnabled() && !del->isEnabled());
+        const QImage refused = edit->grab().toImage();
+        for (QPushButton* b : {edit, del}) {
+            QCOMPARE(b->toolTip(),
+                     QStringLiteral("❌ فقط گزارش‌هایی را که خودتان ثبت کرده‌اید می‌توانید تغییر دهید!"));
+        }
+        // The disabled button still shows its tooltip when hovered.
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(edit, &hover);
+        QTRY_COMPARE(QToolTip::text(), edit->toolTip());
+        QToolTip::hideText();
         select_row(v, 1);
         QVERIFY(edit->isEnabled() && del->isEnabled());
+        QVERIFY(edit->toolTip().isEmpty() && del->toolTip().isEmpty());
+        // Disabled, the button is grey, not its colour with paler text.
+        const QPoint inside(4, edit->height() / 2);
+        QCOMPARE(QColor(edit->grab().toImage().pixel(inside)), QColor(ui::style::CHANGE));
+        QCOMPARE(QColor(refused.pixel(inside)), QColor(QStringLiteral("#d5d5d5")));
         shoot(v, "viewer_with_edit_buttons");
 
         // A closure over the row disables them for level 1, not for level 2.
@@ -209,6 +232,9 @@ private Q_SLOTS:
         v->load_reports();
         select_row(v, 1);
         QVERIFY(!edit->isEnabled());
+        QVERIFY2(edit->toolTip().contains(QStringLiteral("دوره")), qPrintable(edit->toolTip()));
+        select_row(v, 0);
+        shoot(v, "viewer_refused_row");
         auto* admin_view = viewer_of(ADMIN);
         select_row(admin_view, 1);
         QVERIFY(child<QPushButton>(admin_view, "delete_button")->isEnabled());
@@ -227,10 +253,13 @@ private Q_SLOTS:
             QVERIFY2(text.contains(part), qPrintable(part));
         }
         QCOMPARE(database::get_report_count(), 1);
+        auto* count = child<QLabel>(v, "count_label");
+        QCOMPARE(count->text(), QStringLiteral("📊 1 گزارش از 1 نمایش داده شد"));
         MessageBox::setNextAnswer(true);
         v->delete_selected();
         QCOMPARE(database::get_report_count(), 0);
         QVERIFY(v->shown_rows().empty());
+        QCOMPARE(count->text(), QStringLiteral("📊 0 گزارش از 0 نمایش داده شد"));
         QCOMPARE(database::get_report_history().front().action, std::string("delete"));
     }
 
@@ -272,6 +301,7 @@ private Q_SLOTS:
         QCOMPARE(row->quantity, 12.5);
         QCOMPARE(row->report_date, std::string("2024-03-24"));
         QCOMPARE(v->shown_rows()[0].description1, std::string("D3"));  // the viewer row refreshed
+        QCOMPARE(child<QLabel>(v, "count_label")->text(), QStringLiteral("📊 1 گزارش از 1 نمایش داده شد"));
     }
 
     void the_history_window_filters_marks_restores_and_exports() {
@@ -332,6 +362,54 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(book.at("A1")), QStringLiteral("📜 تاریخچه تغییرات"));
         QCOMPARE(QString::fromStdString(book.at("D4")), QStringLiteral("♻️ بازیابی"));
         QCOMPARE(QString::fromStdString(book.at("G6")), QStringLiteral("مقدار"));
+    }
+
+    // The path in the save message keeps its own order inside the Persian sentence.
+    void the_history_save_message_isolates_the_path() {
+        store_report("2024-03-20", 1, "2");
+        QCOMPARE(database::delete_report({1, 2}, database::get_all_reports().front().id).outcome,
+                 database::Outcome::done);
+        auto* w = new ui::ReportHistoryWindow(nullptr, 1, 2);
+        const QString path = QString::fromStdString((*out_ / "history.xlsx").string());
+        FileDialog::setNextFileName(path);
+        w->export_to_excel();
+        QCOMPARE(MessageBox::shown().back().text,
+                 QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
+    }
+
+    // Restoring is for an administrator's chosen deletion; the tooltip says
+    // why the button is disabled otherwise.
+    void the_restore_button_says_why_it_is_disabled() {
+        store_report("2024-03-20", 1, "2");
+        const std::int64_t id = database::get_all_reports().front().id;
+        database::ReportRecord changed;
+        changed.report_date = "2024-03-20";
+        changed.area = AREA.toStdString();
+        changed.main = "M1";
+        changed.submain1 = "S1";
+        changed.submain2 = "T1";
+        changed.description1 = "D1";
+        changed.unit = "m";
+        changed.contract_no = "C-1";
+        changed.quantity = 3;
+        QCOMPARE(database::update_report({2, 1}, id, changed).outcome, database::Outcome::done);
+        QCOMPARE(database::delete_report({1, 2}, id).outcome, database::Outcome::done);
+        auto* w = new ui::ReportHistoryWindow(nullptr, 1, 2);
+        auto* restore = child<QPushButton>(w, "restore_button");
+        auto* table = child<QTableWidget>(w, "history_table");
+        QCOMPARE(restore->toolTip(), QStringLiteral("یک حذف را در جدول انتخاب کنید."));
+        table->selectRow(1);  // the edit
+        QVERIFY(!restore->isEnabled());
+        QCOMPARE(restore->toolTip(), QStringLiteral("فقط گزارش حذف‌شده بازیابی می‌شود."));
+        table->selectRow(0);  // the delete
+        QVERIFY(restore->isEnabled());
+        QVERIFY(restore->toolTip().isEmpty());
+
+        auto* clerk_window = new ui::ReportHistoryWindow(nullptr, 2, 1);
+        child<QTableWidget>(clerk_window, "history_table")->selectRow(0);
+        QVERIFY(!child<QPushButton>(clerk_window, "restore_button")->isEnabled());
+        QCOMPARE(child<QPushButton>(clerk_window, "restore_button")->toolTip(),
+                 QStringLiteral("❌ این کار فقط برای مدیر سیستم مجاز است!"));
     }
 
     void the_lock_window_closes_lists_and_reopens() {

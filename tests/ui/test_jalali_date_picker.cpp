@@ -314,6 +314,45 @@ private Q_SLOTS:
         QCOMPARE(field_->text(), QStringLiteral("1401/12/29"));
     }
 
+    // The button changes the date only while the field may be changed: it is
+    // disabled with its field, and beside a read-only line edit, and neither
+    // it nor F4 opens the calendar then.
+    void button_follows_its_field() {
+        QWidget holder;
+        auto* layout = new QVBoxLayout(&holder);
+        auto* disabled_before = new QLineEdit(&holder);
+        disabled_before->setEnabled(false);
+        layout->addWidget(disabled_before);
+        auto* combo = new QComboBox(&holder);
+        layout->addWidget(combo);
+        QToolButton* early = ui::attach_date_picker(disabled_before);
+        QToolButton* list_button = ui::attach_date_picker(combo);
+        QVERIFY(!early->isEnabled());
+
+        field_->setEnabled(false);
+        QVERIFY(!button_->isEnabled());
+        QVERIFY(!open());
+        field_->setEnabled(true);
+        QVERIFY(button_->isEnabled());
+        field_->setReadOnly(true);
+        QVERIFY(!button_->isEnabled());
+        QTest::keyClick(field_, Qt::Key_F4);
+        QVERIFY(!QApplication::activePopupWidget());
+        field_->setReadOnly(false);
+        QVERIFY(button_->isEnabled());
+
+        // A parent disabled takes both with it, and gives them back.
+        form_->setEnabled(false);
+        QVERIFY(!button_->isEnabled());
+        form_->setEnabled(true);
+        QVERIFY(button_->isEnabled());
+
+        combo->setEnabled(false);
+        QVERIFY(!list_button->isEnabled());
+        combo->setEnabled(true);
+        QVERIFY(list_button->isEnabled());
+    }
+
     // A fixed list of dates selects a listed day and takes in another one in
     // date order, newest first.
     void date_list_selects_or_inserts() {

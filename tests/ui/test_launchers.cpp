@@ -8,6 +8,7 @@
 #include "support/test_support.hpp"
 #include "ui/analytical_report.hpp"
 #include "ui/progress_window.hpp"
+#include "ui/site_diary_window.hpp"
 #include "ui/change_password_dialog.hpp"
 #include "ui/meeting_report.hpp"
 #include "ui/message_box.hpp"
@@ -81,6 +82,8 @@ private Q_SLOTS:
         QVERIFY(open_window<ui::AnalyticalReportDialog>());
         action(app_->report_menu, QStringLiteral("📈 پیشرفت کار"))->trigger();
         QVERIFY(open_window<ui::ProgressDialog>());
+        action(app_->report_menu, QStringLiteral("🗓️ دفتر روزانه کارگاه"))->trigger();
+        QVERIFY(open_window<ui::SiteDiaryWindow>());
         action(app_->report_menu, QStringLiteral("📋 صورت جلسه"))->trigger();
         QVERIFY(open_window<ui::MeetingReportDialog>());
         action(app_->admin_menu, QStringLiteral("👥 مدیریت کاربران"))->trigger();

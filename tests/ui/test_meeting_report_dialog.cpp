@@ -178,6 +178,24 @@ private Q_SLOTS:
         QCOMPARE(d.number(), QStringLiteral("006"));
     }
 
+    // "🆔" counts as left to right; the label still reads from the right.
+    void persian_labels_read_right_to_left_behind_any_symbol() {
+        test_support::TempProgramFolder folder;
+        DialogHolder d;
+        int persian = 0;
+        bool user_id_seen = false;
+        for (const QLabel* label : d.dialog->findChildren<QLabel*>()) {
+            if (ui::paragraph_direction(label->text()) != Qt::RightToLeft) {
+                continue;
+            }
+            ++persian;
+            user_id_seen |= label->text().contains(QStringLiteral("🆔 شناسه کاربر:"));
+            QVERIFY2(label->text().isRightToLeft(), qPrintable(label->text()));
+        }
+        QVERIFY(user_id_seen);
+        QVERIFY(persian > 5);
+    }
+
     // The window system places the dialog: it is not moved onto the centre
     // of the main window as a QDialog would be.
     void placed_by_the_window_system_not_centred_on_the_owner() {

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QToolButton>
 #include <QtTest>
 
 
@@ -216,6 +217,19 @@ void TestProjectReportApp::user_display_rule() {
     auto app = make(ui::UserData{3, username, full_name, 1, QStringLiteral("کاربر")});
     QCOMPARE(app->user_display_label->text(), shown);
 
+    QCOMPARE(app->user_display_label->toolTip(), shown);
+
+    // A long name loses its end, not its start, and shows whole as the tooltip.
+    const QString long_name = QStringLiteral("مهندس سید محمدحسین حسینی‌نژاد اصفهانی و همکاران (m.hosseini)");
+    auto named = make(ui::UserData{3, QStringLiteral("m.hosseini"),
+                                   long_name.left(long_name.indexOf(QStringLiteral(" ("))), 1,
+                                   QStringLiteral("کاربر")});
+    named->show();
+    QVERIFY(QTest::qWaitForWindowExposed(named.get()));
+    QVERIFY(named->user_display_label->text().startsWith(QStringLiteral("مهندس سید")));
+    QVERIFY(named->user_display_label->text().endsWith(QChar(0x2026)));
+    QCOMPARE(named->user_display_label->toolTip(), long_name);
+
     auto anonymous = make(std::nullopt);
     QCOMPARE(anonymous->user_level, 1);
     QVERIFY(anonymous->user_id_entry->text().isEmpty());
@@ -322,6 +336,9 @@ void TestProjectReportApp::levels() {
     }
     QCOMPARE(app->submain1_combo->count(), 0);
     QVERIFY(app->user_id_entry->isEnabled());
+    // The calendar button changes the date only where the field may be changed.
+    QCOMPARE(app->findChild<QToolButton*>(QStringLiteral("date_entry_picker_button"))->isEnabled(),
+             editable);
 
     QStringList titles;
     for (const QAction* a : app->menuBar()->actions()) {
@@ -336,6 +353,7 @@ void TestProjectReportApp::levels() {
              (QStringList{QStringLiteral("📊 گزارش روزانه"), sep, QStringLiteral("📋 مشاهده گزارشات"),
                           sep, QStringLiteral("📊 گزارش ناحیه‌ای"), sep,
                           QStringLiteral("📈 پیشرفت کار"), sep,
+                          QStringLiteral("🗓️ دفتر روزانه کارگاه"), sep,
                           QStringLiteral("📋 صورت جلسه")}));
     QVERIFY(!app->user_menu->isTearOffEnabled());
     QCOMPARE(app->user_menu->font().family(), QStringLiteral("B Nazanin"));

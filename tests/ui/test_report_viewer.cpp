@@ -179,6 +179,14 @@ private Q_SLOTS:
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ID"));
         QCOMPARE(model->data(model->index(0, 0), Qt::TextAlignmentRole).toInt(),
                  int(Qt::AlignCenter));
+
+        // "زمان ثبت" holds its time whole, seconds included, with the cell's margins.
+        auto* table = viewer->findChild<QTableView*>("reports_table");
+        viewer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        QVERIFY(table->columnWidth(11) >=
+                table->fontMetrics().horizontalAdvance(model->cell_text(3, 11)) + 2 * margin);
     }
 
     void filters_data() {

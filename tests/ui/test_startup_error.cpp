@@ -2,6 +2,7 @@
 // and only where windows can be shown at all.
 
 #include "app/core/startup.hpp"
+#include "store/sql_backend.hpp"
 #include "ui/message_box.hpp"
 #include "ui/startup_error.hpp"
 
@@ -10,6 +11,8 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -57,6 +60,18 @@ class TestStartupError : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { MessageBox::setTestMode(true); }
+
+    // A start that fails before the program installed Qt's texts still gets
+    // a box whose button reads Persian.
+    void box_button_reads_persian() {
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QString("OK"));
+        Environment env{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":0"}};
+        int argc = 1;
+        char name[] = "daily-report";
+        char* argv[] = {name, nullptr};
+        ui::show_startup_error(argc, argv, "برنامه به سبب یک خطا راه‌اندازی نشد\nboom");
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QString("تأیید"));
+    }
 
     void display_is_known_from_the_environment() {
         const struct {
@@ -111,7 +126,55 @@ private Q_SLOTS:
             QCOMPARE(int(MessageBox::shown()[0].kind), int(MessageBox::Kind::Error));
             QCOMPARE(MessageBox::shown()[0].title, QString("خطا"));
             QCOMPARE(MessageBox::shown()[0].text,
-                     QString("❌ خطا در راه‌اندازی برنامه:\nSQLite::Exception: unable to open database file"));
+                     QString("❌ پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open database file"));
+        }
+    }
+
+    // The box leads with a Persian sentence for the kind of failure, the
+    // detail below it, and never a C++ class name.
+    void box_leads_with_a_persian_sentence() {
+        Environment env{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":0"}};
+        const auto permission = std::make_error_code(std::errc::permission_denied);
+        const struct {
+            std::function<int()> body;
+            QString shown;
+        } cases[] = {
+            {[]() -> int {
+                 throw sql::Exception("سرور پایگاه داده در دسترس نیست\nPostgreSQL connection to "
+                                      "postgresql://ali:****@db/p failed: Connection refused",
+                                      false, "08001");
+             },
+             "❌ سرور پایگاه داده در دسترس نیست\nPostgreSQL connection to "
+             "postgresql://ali:****@db/p failed: Connection refused"},
+            {[permission]() -> int {
+                 throw std::filesystem::filesystem_error("cannot create directories",
+                                                         "/opt/daily-report/data", permission);
+             },
+             "❌ پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار خود می‌سازد\n"
+             "filesystem error: cannot create directories: Permission denied "
+             "[/opt/daily-report/data]"},
+            {[]() -> int { throw std::out_of_range("no such row"); },
+             "❌ برنامه به سبب یک خطا راه‌اندازی نشد\nno such row"},
+        };
+        for (const auto& c : cases) {
+            MessageBox::clearShown();
+            std::istringstream enter("\n");
+            std::ostringstream err, out;
+            std::streambuf* const keyboard = std::cin.rdbuf(enter.rdbuf());
+            std::streambuf* const console_err = std::cerr.rdbuf(err.rdbuf());
+            std::streambuf* const console_out = std::cout.rdbuf(out.rdbuf());
+            int argc = 1;
+            char name[] = "daily-report";
+            char* argv[] = {name, nullptr};
+            startup::run_guarded(c.body, [&](const std::string& error) {
+                ui::show_startup_error(argc, argv, error);
+            });
+            std::cin.rdbuf(keyboard);
+            std::cerr.rdbuf(console_err);
+            std::cout.rdbuf(console_out);
+            QCOMPARE(MessageBox::shown().size(), size_t(1));
+            QCOMPARE(MessageBox::shown()[0].text, c.shown);
+            QVERIFY2(!QString::fromStdString(err.str()).contains("Exception"), err.str().c_str());
         }
     }
 };

@@ -124,8 +124,13 @@ Settings read_settings(const fs::path& base_dir) {
     s.WEBSITE_TEXT = "www.example.com";
     s.WEBSITE_URL = "https://www.example.com";
     const KeyValues values = read_key_values(base_dir / "settings.ini");
-    if (const auto it = values.find("INITIAL_ADMIN_PASSWORD"); it != values.end() && !it->second.empty()) {
-        s.INITIAL_ADMIN_PASSWORD = it->second;
+    if (const auto it = values.find("INITIAL_ADMIN_PASSWORD"); it != values.end()) {
+        // Trimmed as every window trims a typed password, so that the login
+        // dialog can match it.
+        const std::string password = QString::fromStdString(it->second).trimmed().toStdString();
+        if (!password.empty()) {
+            s.INITIAL_ADMIN_PASSWORD = password;
+        }
     }
     if (const auto it = values.find("WEBSITE_TEXT"); it != values.end()) {
         s.WEBSITE_TEXT = it->second;
@@ -135,6 +140,9 @@ Settings read_settings(const fs::path& base_dir) {
     }
     if (const auto it = values.find("DATABASE_URL"); it != values.end()) {
         s.DATABASE_URL = it->second;
+    }
+    if (const auto it = values.find("PROJECT_NAME"); it != values.end()) {
+        s.PROJECT_NAME = it->second;
     }
     return s;
 }

@@ -27,14 +27,15 @@ struct Paths {
     std::filesystem::path RESOURCE_DIR;
 };
 
-// Deployment settings. INITIAL_ADMIN_PASSWORD is absent when settings.ini
-// does not give it (or gives it empty). DATABASE_URL, a libpq connection
+// Deployment settings. INITIAL_ADMIN_PASSWORD is trimmed at both ends, and
+// absent when settings.ini does not give it (or gives it blank). DATABASE_URL, a libpq connection
 // string, puts the store on a PostgreSQL server; empty means data/project.db.
 struct Settings {
     std::optional<std::string> INITIAL_ADMIN_PASSWORD;
     std::string WEBSITE_TEXT;
     std::string WEBSITE_URL;
     std::string DATABASE_URL;
+    std::string PROJECT_NAME;  // shown on the site diary's documents; may be empty
 };
 
 // The folder holding the running executable, as an absolute path; never the

@@ -11,21 +11,29 @@
 namespace startup {
 
 // Steps 1 to 4: create the tables, create the default administrator when the
-// users table is empty, write the sample workbook when there is none.
+// users table is empty, make the login's stand-in for unknown names, write
+// the sample workbook when there is none.
 database::DefaultAdmin prepare_data();
 
 // The readable name of an exception's type ("SQLite::Exception"), or an empty
 // text when the compiler gives no readable form.
 std::string exception_type_name(const std::exception& e);
 
+// The Persian sentence that tells a user what kind of error stopped the
+// start: a database connection, the project database, the program folder, or
+// any other.
+std::string error_sentence(const std::exception& e);
+
 // Shows the start-up error to a user without a console (a message box); does
 // nothing when there is no display.
 using ErrorDisplay = std::function<void(const std::string& error)>;
 
 // Runs `body` inside the guard: an escaping error is written on standard error
-// as "type: message", handed to `show_error` when one is given, then the
-// prompt "برای خروج Enter را بزنید..." is written and the guard waits for
-// Enter and returns 1. Otherwise returns what `body` returned.
+// as "type: message" (a failed database connection as its own sentence and
+// detail, with no type), handed to `show_error` as its Persian sentence with
+// the message on the lines below, then the prompt "برای خروج Enter را
+// بزنید..." is written and the guard waits for Enter and returns 1.
+// Otherwise returns what `body` returned.
 int run_guarded(const std::function<int()>& body, const ErrorDisplay& show_error = {});
 
 }  // namespace startup

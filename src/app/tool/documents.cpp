@@ -8,6 +8,7 @@
 
 #include "calendar/date_utils.hpp"
 #include "documents/excel_importer.hpp"
+#include "store/site_diary.hpp"
 #include "documents/meeting_generator.hpp"
 #include "documents/minutes.hpp"
 #include "documents/report_generator.hpp"
@@ -122,12 +123,19 @@ int run_import_catalogue(const Args& args) {
     }
     open_program_folder(args);
     std::vector<database::ProjectItem> items;
+    excel_importer::SiteListSheets sheets;
     try {
         items = excel_importer::read_excel(file);
+        sheets = excel_importer::read_site_lists(file);
     } catch (const excel_importer::ReadError& e) {
         throw Failure(e.what());
     }
     const database::ReplaceResult result = database::add_or_update_items(items);
+    std::vector<std::pair<database::SiteList, std::vector<std::string>>> lists;
+    if (sheets.trades) lists.emplace_back(database::SiteList::trades, *sheets.trades);
+    if (sheets.equipment) lists.emplace_back(database::SiteList::equipment, *sheets.equipment);
+    if (sheets.materials) lists.emplace_back(database::SiteList::materials, *sheets.materials);
+    database::replace_site_lists(lists);
     std::cout << "✅ آپدیت با موفقیت انجام شد!\n🗑️ " << result.deleted << " رکورد حذف شد\n📌 "
               << result.added << " رکورد جدید اضافه شد" << std::endl;
     return 0;

@@ -17,12 +17,13 @@ folder of this executable). The folder must exist; its data folders and
 database tables are created as the program's start-up does.
 
 Commands:
-  seed --reports N [--items M] [--areas K] [--seed S]
+  seed --reports N [--items M] [--areas K] [--seed S] [--diary]
       Fill the database with synthetic data: a four-level catalogue of M items
       (default 500; replaces the catalogue), K areas (default 20) and N daily
       reports (appended) spread over the Jalali years 1399 to 1403. The same
       S (default 1) gives the same data. One transaction: a failed seed
-      changes nothing.
+      changes nothing. With --diary the site diary is filled for the same
+      dates (days recorded already stay), with a few generated photos.
   import-catalogue [FILE]
       Replace the catalogue with the items of a workbook (default: the
       program's data/Project_Item/Project_Items.xlsx).
@@ -46,10 +47,19 @@ Commands:
       sub-group is TEXT. pdf: the table and the charts; xlsx: the table and
       a bar chart of percent complete; png: the cumulative chart of all
       lines summed when they share a unit, else of the first line.
+  site-report pdf|xlsx --date J --out FILE
+      The daily site report of one date: weather, manpower, equipment,
+      materials received, the day's quantities, events, photos and the
+      signature blocks.
+  site-summary pdf|xlsx --from J --to J --out FILE
+      The site diary's summary of a date range: man-days per trade and
+      company, machine hours, materials received, time lost and the daily
+      headcount.
   backup FILE
       Write a consistent copy of the database to FILE (which must not exist),
       also while the program runs, and check the copy's integrity. The copy
-      is written as FILE.part and renamed to FILE only when it is sound.
+      is written to FILE.<host>.<pid>.<tag>.part and renamed to FILE only
+      when it is sound.
       It is always an SQLite file, also of a project on a PostgreSQL server.
   migrate --to URL
       Copy every table of the program folder's SQLite project into the empty
@@ -101,6 +111,8 @@ const std::map<std::string, Command>& commands() {
         {"locks", tool::run_locks},
         {"migrate", tool::run_migrate},
         {"progress", tool::run_progress},
+        {"site-report", tool::run_site_report},
+        {"site-summary", tool::run_site_summary},
     };
     return table;
 }

@@ -3,10 +3,14 @@
 // platform (its own generator, no std distributions).
 
 #include "app/tool/tool_commands.hpp"
+#include "app/tool/seed_diary.hpp"
 
 #include "app/core/config.hpp"
 #include "calendar/date_utils.hpp"
 #include "store/database.hpp"
+#include "store/site_diary.hpp"
+
+#include <QGuiApplication>
 
 
 #include <algorithm>
@@ -230,7 +234,7 @@ void insert_reports(sql::Database& db, std::int64_t count,
 }  // namespace
 
 int run_seed(const Args& args) {
-    args.check({"reports", "items", "areas", "seed"}, 1, 1);
+    args.check({"reports", "items", "areas", "seed", "diary"}, 1, 1);
     if (!args.get("reports")) {
         throw UsageError("'seed' needs --reports");
     }
@@ -238,7 +242,10 @@ int run_seed(const Args& args) {
     const std::int64_t item_count = args.number("items", 500, 1);
     const std::int64_t area_count = args.number("areas", 20, 1);
     const std::int64_t seed = args.number("seed", 1, 0);
+    const bool diary = args.get("diary").has_value();
     open_program_folder(args);
+    // The diary's photos are drawn and encoded with Qt's image code.
+    const std::unique_ptr<QGuiApplication> app = diary ? make_gui_application() : nullptr;
 
     const auto started = std::chrono::steady_clock::now();
     Random random(static_cast<std::uint64_t>(seed));
@@ -264,11 +271,34 @@ int run_seed(const Args& args) {
     }
     insert_areas(db, areas);
     insert_reports(db, reports, items, areas, random);
+    std::size_t diary_days = 0;
+    if (diary) {
+        std::vector<std::string> area_names;
+        for (const Area& area : areas) {
+            area_names.push_back(area.name);
+        }
+        // Days recorded already keep their diary.
+        std::vector<database::SiteDiaryDay> days;
+        for (database::SiteDiaryDay& day :
+             make_site_diary(make_dates(), area_names, static_cast<std::uint64_t>(seed), 30)) {
+            sql::Statement recorded(db, "SELECT 1 FROM site_days WHERE work_date = ?");
+            recorded.bind(1, day.day.work_date);
+            if (!recorded.executeStep()) {
+                days.push_back(std::move(day));
+            }
+        }
+        database::insert_site_days(db, days, "seed");
+        diary_days = days.size();
+    }
     tx.commit();
 
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started);
     std::cout << "✅ seeded " << items.size() << " catalogue items, " << areas.size()
-              << " areas and " << reports << " daily reports in " << seconds.count() << " s"
+              << " areas and " << reports << " daily reports";
+    if (diary) {
+        std::cout << ", with " << diary_days << " days of site diary";
+    }
+    std::cout << " in " << seconds.count() << " s"
               << std::endl;
     return 0;
 }

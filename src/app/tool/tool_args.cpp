@@ -12,6 +12,9 @@ namespace {
 
 bool is_option(std::string_view arg) { return arg.size() > 2 && arg.substr(0, 2) == "--"; }
 
+// Options that take no value (given, they read as "yes").
+bool is_flag(std::string_view name) { return name == "diary"; }
+
 std::string trimmed(const std::string& text) {
     return QString::fromStdString(text).trimmed().toStdString();
 }
@@ -35,7 +38,9 @@ Args parse_args(int argc, char** argv) {
         }
         std::string name = arg.substr(2);
         std::string value;
-        if (const auto eq = name.find('='); eq != std::string::npos) {
+        if (is_flag(name)) {
+            value = "yes";
+        } else if (const auto eq = name.find('='); eq != std::string::npos) {
             value = name.substr(eq + 1);
             name.resize(eq);
         } else if (i + 1 < argc && !is_option(argv[i + 1])) {

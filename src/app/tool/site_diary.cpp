@@ -1,0 +1,93 @@
+// site-report and site-summary: the daily site report of one date and the
+// summary of a date range, as PDF or XLSX.
+
+#include "app/tool/tool_commands.hpp"
+
+#include "documents/site_report.hpp"
+#include "store/site_diary.hpp"
+#include "ui/style.hpp"
+
+#include <QApplication>
+
+#include <iostream>
+
+namespace tool {
+
+namespace {
+
+std::string format_of(const Args& args, const char* command) {
+    const std::string format = args.words[1];
+    if (format != "pdf" && format != "xlsx") {
+        throw UsageError(std::string("'") + command + "' writes pdf or xlsx, not '" + format + "'");
+    }
+    return format;
+}
+
+// The summary's PDF may draw its chart with Qt Charts, which needs widgets;
+// a QApplication serves the text of both documents too. Without a display it
+// runs offscreen.
+std::unique_ptr<QApplication> make_drawing_application() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "daily-report-tool";
+    static char* argv[] = {name, nullptr};
+    auto app = std::make_unique<QApplication>(argc, argv);
+    ui::style::install_fonts();
+    return app;
+}
+
+}  // namespace
+
+int run_site_report(const Args& args) {
+    args.check({"date", "out"}, 2, 2);
+    const std::string format = format_of(args, "site-report");
+    const std::string date = args.stored_date("date", "تاریخ");
+    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    open_program_folder(args);
+
+    const database::SiteDayReport report = database::get_site_day_report(date);
+    if (!report.diary.recorded && report.work.empty()) {
+        throw Failure("❌ برای این روز دفتر روزانه‌ای ثبت نشده است!");
+    }
+    if (format == "pdf") {
+        const auto app = make_drawing_application();
+        report_generator::generate_site_report_pdf(report, out);
+    } else {
+        report_generator::generate_site_report_excel(report, out);
+    }
+    std::cout << "✅ site report " << format << " written to " << out.string() << " (number "
+              << report.report_number << ", " << report.diary.photos.size() << " photos)"
+              << std::endl;
+    return 0;
+}
+
+int run_site_summary(const Args& args) {
+    args.check({"from", "to", "out"}, 2, 2);
+    const std::string format = format_of(args, "site-summary");
+    const std::string from = args.stored_date("from", "تاریخ شروع");
+    const std::string to = args.stored_date("to", "تاریخ پایان");
+    if (from > to) {
+        throw UsageError("--from lies after --to");
+    }
+    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    open_program_folder(args);
+
+    const database::SiteSummary summary = database::get_site_summary(from, to);
+    if (summary.recorded_days == 0) {
+        throw Failure("❌ در این بازه زمانی دفتر روزانه‌ای ثبت نشده است!");
+    }
+    if (format == "pdf") {
+        const auto app = make_drawing_application();
+        report_generator::generate_site_summary_pdf(summary, out);
+    } else {
+        report_generator::generate_site_summary_excel(summary, out);
+    }
+    std::cout << "✅ site summary " << format << " written to " << out.string() << " ("
+              << summary.recorded_days << " days)" << std::endl;
+    return 0;
+}
+
+}  // namespace tool

@@ -1,0 +1,506 @@
+// Saving and deleting a day of the site diary under the rules of
+// corrections, each change with its history row; the lists of names.
+
+#include "store/site_diary.hpp"
+#include "store/site_diary_internal.hpp"
+
+#include "store/corrections_internal.hpp"
+#include "store/database.hpp"
+#include "store/report_rules.hpp"
+#include "store/store_internal.hpp"
+
+#include "app/core/config.hpp"
+
+#include <QDate>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace database {
+using internal::bind_text;
+using internal::text_of;
+
+namespace {
+
+constexpr std::int64_t USER = 1;
+constexpr std::int64_t ADMINISTRATOR = 2;
+
+template <std::size_t N>
+bool one_of(const std::array<std::string_view, N>& list, const std::string& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool blank(const std::string& text) { return internal::trim_blanks(text).empty(); }
+
+bool hours_ok(double hours) { return std::isfinite(hours) && hours >= 0.0 && hours <= 24.0; }
+
+bool real_date(const std::string& date) {
+    return date.size() == 10 && QDate::fromString(QString::fromStdString(date), "yyyy-MM-dd").isValid();
+}
+
+void bind_optional(sql::Statement& st, int index, const std::optional<std::string>& text) {
+    if (text && !blank(*text)) {
+        bind_text(st, index, internal::trim_blanks(*text));
+    } else {
+        st.bind(index);
+    }
+}
+
+void bind_optional(sql::Statement& st, int index, const std::optional<double>& value) {
+    if (value) {
+        st.bind(index, *value);
+    } else {
+        st.bind(index);
+    }
+}
+
+// The name the day and its photos are written by: the account's user name,
+// or its id where the account is gone.
+std::string writer_name(sql::Database& db, const Actor& actor) {
+    sql::Statement st(db, "SELECT username FROM users WHERE id = ?");
+    st.bind(1, actor.id);
+    if (st.executeStep()) {
+        return text_of(st.getColumn(0));
+    }
+    return std::to_string(actor.id);
+}
+
+// The closure covering the day: one of every area through its date, or one
+// of an area named by any of its rows before or after the change.
+std::optional<PeriodLock> closure_of(sql::Database& db, const std::string& work_date,
+                                     const SiteDiaryDay& before, const SiteDiaryDay* after) {
+    std::set<std::string> areas = {""};
+    for (const SiteDiaryDay* d : {&before, after}) {
+        if (d == nullptr) {
+            continue;
+        }
+        for (const SiteManpower& m : d->manpower) areas.insert(m.area.value_or(""));
+        for (const SiteEquipment& e : d->equipment) areas.insert(e.area.value_or(""));
+        for (const SitePhoto& p : d->photos) areas.insert(p.area.value_or(""));
+    }
+    for (const std::string& area : areas) {
+        if (auto closure = corrections_internal::closure_on(db, work_date, area)) {
+            return closure;
+        }
+    }
+    return std::nullopt;
+}
+
+// Level 0 reads; level 1 writes outside closed periods; level 2 confirms a
+// change inside one. Nothing when the change may go ahead.
+std::optional<ChangeResult> refusal(const Actor& actor, const std::optional<PeriodLock>& closure,
+                                    bool confirmed) {
+    if (actor.level != USER && actor.level != ADMINISTRATOR) {
+        return ChangeResult{Outcome::refused, "❌ شما اجازه تغییر دفتر روزانه کارگاه را ندارید!", 0};
+    }
+    if (!closure) {
+        return std::nullopt;
+    }
+    if (actor.level == USER) {
+        return ChangeResult{Outcome::refused,
+                            "❌ دوره " + report_rules::closure_name(*closure) +
+                                " بسته شده است و دفتر روزانه آن تغییر نمی‌کند!",
+                            0};
+    }
+    if (!confirmed) {
+        return ChangeResult{Outcome::confirm,
+                            "⚠️ دوره " + report_rules::closure_name(*closure) +
+                                " بسته شده است. باز هم ادامه داده شود؟",
+                            0};
+    }
+    return std::nullopt;
+}
+
+void delete_rows(sql::Database& db, const std::string& work_date, bool keep_photos) {
+    for (const char* table : {"site_days", "site_manpower", "site_equipment", "site_materials",
+                              "site_events", "site_photos"}) {
+        if (keep_photos && std::string_view(table) == "site_photos") {
+            continue;
+        }
+        sql::Statement st(db, std::string("DELETE FROM ") + table + " WHERE work_date = ?");
+        bind_text(st, 1, work_date);
+        st.exec();
+    }
+}
+
+std::int64_t insert_history(sql::Database& db, const std::string& work_date, const char* action,
+                            const Actor& actor, const std::string& before,
+                            const std::string& after, bool confirmed) {
+    sql::Statement st(db,
+                      "INSERT INTO site_history (work_date, action, user_id, changed_at, "
+                      "before_day, after_day, confirmed_closed) VALUES (?, ?, ?, ?, ?, ?, ?) "
+                      "RETURNING id");
+    bind_text(st, 1, work_date);
+    bind_text(st, 2, action);
+    bind_text(st, 3, std::to_string(actor.id));
+    bind_text(st, 4, config::now_timestamp());
+    bind_optional(st, 5, before.empty() ? std::nullopt : std::optional<std::string>(before));
+    bind_optional(st, 6, after.empty() ? std::nullopt : std::optional<std::string>(after));
+    st.bind(7, confirmed ? 1 : 0);
+    st.executeStep();
+    const std::int64_t id = st.getColumn(0).getInt64();
+    while (st.executeStep()) {
+    }
+    return id;
+}
+
+// The stored form of the day's values: names trimmed, missing areas absent.
+SiteDiaryDay normalized(const SiteDiaryDay& in) {
+    SiteDiaryDay d = in;
+    const auto trim = [](std::string& s) { s = internal::trim_blanks(s); };
+    const auto trim_area = [](std::optional<std::string>& a) {
+        if (a) {
+            *a = internal::trim_blanks(*a);
+            if (a->empty()) {
+                a.reset();
+            }
+        }
+    };
+    trim(d.day.notes);
+    for (SiteManpower& m : d.manpower) { trim_area(m.area); trim(m.trade); trim(m.company); }
+    for (SiteEquipment& e : d.equipment) { trim_area(e.area); trim(e.equipment); trim(e.idle_reason); }
+    for (SiteMaterial& m : d.materials) { trim(m.material); trim(m.unit); trim(m.supplier); trim(m.note); }
+    for (SiteEvent& e : d.events) { trim(e.text); }
+    for (SitePhoto& p : d.photos) { trim_area(p.area); trim(p.caption); }
+    return d;
+}
+
+std::string stored_image(sql::Database& db, std::int64_t id) {
+    sql::Statement st(db, "SELECT image FROM site_photos WHERE id = ?");
+    st.bind(1, id);
+    return st.executeStep() ? site_internal::decode_image(st.getColumn(0).text()) : std::string();
+}
+
+const char* list_name(SiteList list) {
+    switch (list) {
+    case SiteList::trades: return "trades";
+    case SiteList::equipment: return "equipment";
+    case SiteList::materials: return "materials";
+    }
+    return "trades";
+}
+
+}  // namespace
+
+void site_internal::insert_day_rows(sql::Database& db, const SiteDiaryDay& d,
+                                    const std::string& name, const std::string& now) {
+    {
+        sql::Statement st(db,
+                          "INSERT INTO site_days (work_date, weather_morning, weather_afternoon, "
+                          "temperature_min, temperature_max, weather_hours_lost, notes, written_by, "
+                          "written_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        bind_text(st, 1, d.day.work_date);
+        bind_text(st, 2, d.day.weather_morning);
+        bind_text(st, 3, d.day.weather_afternoon);
+        bind_optional(st, 4, d.day.temperature_min);
+        bind_optional(st, 5, d.day.temperature_max);
+        st.bind(6, d.day.weather_hours_lost);
+        bind_text(st, 7, d.day.notes);
+        bind_text(st, 8, name);
+        bind_text(st, 9, now);
+        st.exec();
+    }
+    {
+        sql::Statement st(db,
+                          "INSERT INTO site_manpower (work_date, area, trade, company, headcount, "
+                          "hours) VALUES (?, ?, ?, ?, ?, ?)");
+        for (const SiteManpower& m : d.manpower) {
+            st.reset();
+            bind_text(st, 1, d.day.work_date);
+            bind_optional(st, 2, m.area);
+            bind_text(st, 3, m.trade);
+            bind_text(st, 4, m.company);
+            st.bind(5, m.headcount);
+            st.bind(6, m.hours);
+            st.exec();
+        }
+    }
+    {
+        sql::Statement st(db,
+                          "INSERT INTO site_equipment (work_date, area, equipment, units, "
+                          "working_hours, idle_hours, idle_reason) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        for (const SiteEquipment& e : d.equipment) {
+            st.reset();
+            bind_text(st, 1, d.day.work_date);
+            bind_optional(st, 2, e.area);
+            bind_text(st, 3, e.equipment);
+            st.bind(4, e.units);
+            st.bind(5, e.working_hours);
+            st.bind(6, e.idle_hours);
+            bind_text(st, 7, e.idle_reason);
+            st.exec();
+        }
+    }
+    {
+        sql::Statement st(db,
+                          "INSERT INTO site_materials (work_date, material, unit, quantity, "
+                          "supplier, note) VALUES (?, ?, ?, ?, ?, ?)");
+        for (const SiteMaterial& m : d.materials) {
+            st.reset();
+            bind_text(st, 1, d.day.work_date);
+            bind_text(st, 2, m.material);
+            bind_text(st, 3, m.unit);
+            st.bind(4, m.quantity);
+            bind_text(st, 5, m.supplier);
+            bind_text(st, 6, m.note);
+            st.exec();
+        }
+    }
+    {
+        sql::Statement st(db,
+                          "INSERT INTO site_events (work_date, kind, text, hours_lost) "
+                          "VALUES (?, ?, ?, ?)");
+        for (const SiteEvent& e : d.events) {
+            st.reset();
+            bind_text(st, 1, d.day.work_date);
+            bind_text(st, 2, e.kind);
+            bind_text(st, 3, e.text);
+            st.bind(4, e.hours_lost);
+            st.exec();
+        }
+    }
+    sql::Statement insert(db,
+                          "INSERT INTO site_photos (work_date, area, caption, image, added_by, "
+                          "added_at) VALUES (?, ?, ?, ?, ?, ?)");
+    for (const SitePhoto& p : d.photos) {
+        if (p.id != 0) {
+            continue;  // a stored photo, kept by its id
+        }
+        insert.reset();
+        bind_text(insert, 1, d.day.work_date);
+        bind_optional(insert, 2, p.area);
+        bind_text(insert, 3, p.caption);
+        bind_text(insert, 4, site_internal::encode_image(p.image));
+        bind_text(insert, 5, name);
+        bind_text(insert, 6, now);
+        insert.exec();
+    }
+}
+
+void insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>& days,
+                      const std::string& writer) {
+    const std::string now = config::now_timestamp();
+    for (const SiteDiaryDay& day : days) {
+        site_internal::insert_day_rows(db, normalized(day), writer, now);
+    }
+}
+
+std::string check_site_day(const SiteDiaryDay& d) {
+    if (!real_date(d.day.work_date)) {
+        return "❌ تاریخ وارد شده معتبر نیست!";
+    }
+    for (const std::string* w : {&d.day.weather_morning, &d.day.weather_afternoon}) {
+        if (!w->empty() && !one_of(SITE_WEATHER_KINDS, *w)) {
+            return "❌ وضعیت هوا باید از فهرست انتخاب شود!";
+        }
+    }
+    for (const std::optional<double>* t : {&d.day.temperature_min, &d.day.temperature_max}) {
+        if (*t && !(std::isfinite(**t) && **t >= -60.0 && **t <= 60.0)) {
+            return "❌ دما باید عددی بین ۶۰- و ۶۰ باشد!";
+        }
+    }
+    if (d.day.temperature_min && d.day.temperature_max &&
+        *d.day.temperature_min > *d.day.temperature_max) {
+        return "❌ کمینه دما نباید از بیشینه آن بیشتر باشد!";
+    }
+    if (!hours_ok(d.day.weather_hours_lost)) {
+        return "❌ ساعت‌ها باید بین ۰ و ۲۴ باشند!";
+    }
+    for (const SiteManpower& m : d.manpower) {
+        if (blank(m.trade) || blank(m.company)) {
+            return "❌ تخصص و پیمانکار هر ردیف نیروی انسانی را پر کنید!";
+        }
+        if (m.headcount < 0) {
+            return "❌ تعداد نفرات نباید منفی باشد!";
+        }
+        if (!hours_ok(m.hours)) {
+            return "❌ ساعت‌ها باید بین ۰ و ۲۴ باشند!";
+        }
+    }
+    for (const SiteEquipment& e : d.equipment) {
+        if (blank(e.equipment)) {
+            return "❌ نام ماشین‌آلات هر ردیف را پر کنید!";
+        }
+        if (e.units < 0) {
+            return "❌ تعداد دستگاه‌ها نباید منفی باشد!";
+        }
+        if (!hours_ok(e.working_hours) || !hours_ok(e.idle_hours) ||
+            e.working_hours + e.idle_hours > 24.0) {
+            return "❌ ساعت‌ها باید بین ۰ و ۲۴ باشند!";
+        }
+    }
+    for (const SiteMaterial& m : d.materials) {
+        if (blank(m.material) || blank(m.unit)) {
+            return "❌ نام و واحد هر ردیف مصالح را پر کنید!";
+        }
+        if (!std::isfinite(m.quantity) || m.quantity < 0.0) {
+            return "❌ مقدار مصالح باید عددی بزرگ‌تر یا مساوی صفر باشد!";
+        }
+    }
+    for (const SiteEvent& e : d.events) {
+        if (!one_of(SITE_EVENT_KINDS, e.kind)) {
+            return "❌ نوع رویداد باید از فهرست انتخاب شود!";
+        }
+        if (blank(e.text)) {
+            return "❌ شرح هر رویداد را پر کنید!";
+        }
+        if (!hours_ok(e.hours_lost)) {
+            return "❌ ساعت‌ها باید بین ۰ و ۲۴ باشند!";
+        }
+    }
+    for (const SitePhoto& p : d.photos) {
+        if (p.id == 0 && p.image.empty()) {
+            return "❌ عکس بدون تصویر ذخیره نمی‌شود!";
+        }
+    }
+    return {};
+}
+
+ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& given, bool confirmed) {
+    if (std::string fault = check_site_day(given); !fault.empty()) {
+        return {Outcome::refused, std::move(fault), 0};
+    }
+    const SiteDiaryDay day = normalized(given);
+    const std::string& date = day.day.work_date;
+    sql::Database db = get_connection();
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    tx.lock_table_for_writing("site_days");
+    const SiteDiaryDay before = site_internal::read_day(db, date, false);
+    if (auto stop = refusal(actor, closure_of(db, date, before, &day), confirmed)) {
+        return *stop;
+    }
+    std::map<std::int64_t, const SitePhoto*> stored_photos;
+    for (const SitePhoto& p : before.photos) {
+        stored_photos.emplace(p.id, &p);
+    }
+    for (const SitePhoto& p : day.photos) {
+        if (p.id != 0 && !stored_photos.count(p.id)) {
+            return {Outcome::not_found, "❌ عکسی با شناسه " + std::to_string(p.id) +
+                                            " در این روز یافت نشد!", 0};
+        }
+    }
+
+    const std::string name = writer_name(db, actor);
+    const std::string now = config::now_timestamp();
+    delete_rows(db, date, true);
+    site_internal::insert_day_rows(db, day, name, now);
+    // A stored photo given new bytes changes the day although its JSON stays.
+    bool new_image = false;
+    {
+        std::set<std::int64_t> kept;
+        sql::Statement update(db, "UPDATE site_photos SET area = ?, caption = ? WHERE id = ?");
+        sql::Statement replace(db, "UPDATE site_photos SET image = ? WHERE id = ?");
+        for (const SitePhoto& p : day.photos) {
+            if (p.id != 0) {
+                kept.insert(p.id);
+                update.reset();
+                bind_optional(update, 1, p.area);
+                bind_text(update, 2, p.caption);
+                update.bind(3, p.id);
+                update.exec();
+                if (!p.image.empty() && p.image != stored_image(db, p.id)) {
+                    new_image = true;
+                    replace.reset();
+                    bind_text(replace, 1, site_internal::encode_image(p.image));
+                    replace.bind(2, p.id);
+                    replace.exec();
+                }
+            }
+        }
+        sql::Statement remove(db, "DELETE FROM site_photos WHERE id = ?");
+        for (const auto& [id, photo] : stored_photos) {
+            if (!kept.count(id)) {
+                remove.reset();
+                remove.bind(1, id);
+                remove.exec();
+            }
+        }
+    }
+    const SiteDiaryDay after = site_internal::read_day(db, date, false);
+    const std::string before_json = before.recorded ? site_day_to_json(before) : std::string();
+    const std::string after_json = site_day_to_json(after);
+    if (before.recorded && !new_image && before_json == after_json) {
+        return {Outcome::done, "ℹ️ تغییری در دفتر روزانه این روز نبود.", 0};
+    }
+    const std::int64_t history_id =
+        insert_history(db, date, "save", actor, before_json, after_json, confirmed);
+    tx.commit();
+    return {Outcome::done, "✅ دفتر روزانه کارگاه ذخیره شد.", history_id};
+}
+
+ChangeResult delete_site_day(const Actor& actor, std::string_view work_date, bool confirmed) {
+    const std::string date(work_date);
+    sql::Database db = get_connection();
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    tx.lock_table_for_writing("site_days");
+    const SiteDiaryDay before = site_internal::read_day(db, date, false);
+    if (auto stop = refusal(actor, closure_of(db, date, before, nullptr), confirmed)) {
+        return *stop;
+    }
+    if (!before.recorded && before.manpower.empty() && before.equipment.empty() &&
+        before.materials.empty() && before.events.empty() && before.photos.empty()) {
+        return {Outcome::not_found, "❌ برای این روز دفتر روزانه‌ای ثبت نشده است!", 0};
+    }
+    delete_rows(db, date, false);
+    const std::int64_t history_id =
+        insert_history(db, date, "delete", actor, site_day_to_json(before), {}, confirmed);
+    tx.commit();
+    return {Outcome::done, "🗑️ دفتر روزانه این روز حذف شد.", history_id};
+}
+
+std::vector<std::string> get_site_list(SiteList list) {
+    sql::Database db = get_connection();
+    sql::Statement st(db, "SELECT name FROM site_lists WHERE list = ? ORDER BY id");
+    bind_text(st, 1, list_name(list));
+    std::vector<std::string> names;
+    while (st.executeStep()) {
+        names.push_back(text_of(st.getColumn(0)));
+    }
+    return names;
+}
+
+void replace_site_list(sql::Database& db, SiteList list, const std::vector<std::string>& names) {
+    sql::Statement clear(db, "DELETE FROM site_lists WHERE list = ?");
+    bind_text(clear, 1, list_name(list));
+    clear.exec();
+    sql::Statement insert(db, "INSERT INTO site_lists (list, name) VALUES (?, ?)");
+    std::set<std::string> seen;
+    for (const std::string& raw : names) {
+        const std::string name = internal::trim_blanks(raw);
+        if (name.empty() || !seen.insert(name).second) {
+            continue;
+        }
+        insert.reset();
+        bind_text(insert, 1, list_name(list));
+        bind_text(insert, 2, name);
+        insert.exec();
+    }
+}
+
+void replace_site_lists(const std::vector<std::pair<SiteList, std::vector<std::string>>>& lists) {
+    if (lists.empty()) {
+        return;
+    }
+    sql::Database db = get_connection();
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    for (const auto& [list, names] : lists) {
+        replace_site_list(db, list, names);
+    }
+    tx.commit();
+}
+
+ChangeResult set_site_list(const Actor& actor, SiteList list, const std::vector<std::string>& names) {
+    if (!report_rules::is_administrator(actor.level)) {
+        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+    }
+    sql::Database db = get_connection();
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    replace_site_list(db, list, names);
+    tx.commit();
+    return {Outcome::done, "✅ فهرست ذخیره شد.", 0};
+}
+
+}  // namespace database

@@ -1,0 +1,26 @@
+#pragma once
+// Helpers shared by the site diary's source files; not part of the store's
+// interface.
+
+#include "store/site_diary_records.hpp"
+
+#include "store/sql_backend.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace database::site_internal {
+
+// Photo bytes as the stored text (base64) and back.
+std::string encode_image(const std::string& bytes);
+std::string decode_image(std::string_view text);
+
+// Everything recorded for a date, on the caller's connection.
+SiteDiaryDay read_day(sql::Database& db, std::string_view work_date, bool with_images);
+
+// Inserts the day's row, its rows and its photos without an id, written by
+// `name` at `now`, on the caller's connection.
+void insert_day_rows(sql::Database& db, const SiteDiaryDay& day, const std::string& name,
+                     const std::string& now);
+
+}  // namespace database::site_internal
