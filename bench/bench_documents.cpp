@@ -4,11 +4,11 @@
 #include "bench_support.hpp"
 
 #include "calendar/date_utils.hpp"
-#include "documents/excel_importer.hpp"
-#include "documents/meeting_generator.hpp"
-#include "documents/minutes.hpp"
-#include "documents/number_text.hpp"
-#include "documents/report_generator.hpp"
+#include "documents/reports/excel_importer.hpp"
+#include "documents/reports/meeting_generator.hpp"
+#include "documents/reports/minutes.hpp"
+#include "documents/formats/number_text.hpp"
+#include "documents/reports/report_generator.hpp"
 #include "store/database.hpp"
 #include "store/report_stream.hpp"
 

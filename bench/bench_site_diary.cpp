@@ -12,7 +12,7 @@
 #include "app/core/config.hpp"
 #include "store/database.hpp"
 #include "store/site_diary.hpp"
-#include "ui/site_photo.hpp"
+#include "documents/formats/site_photo.hpp"
 
 #include <QGuiApplication>
 
@@ -75,7 +75,7 @@ void seed(const fs::path& folder) {
     }
     std::array<std::string, PHOTOS> images;
     for (int p = 0; p < PHOTOS; ++p) {
-        images[static_cast<std::size_t>(p)] = ui::site_photo::stored_jpeg(ui::site_photo::generated_photo(
+        images[static_cast<std::size_t>(p)] = site_photo::stored_jpeg(site_photo::generated_photo(
             QSize(1600, 1200), 3 + p, QStringLiteral("عکس %1").arg(p + 1)));
     }
     for (int first = 0; first < DAYS; first += 30) {

@@ -4,7 +4,7 @@
 // 365 recorded days. Only the writers are timed; the records are built
 // once. The files are left in the printed folder to be looked at.
 
-#include "documents/site_report.hpp"
+#include "documents/reports/site_report.hpp"
 
 #include <QBuffer>
 #include <QDate>

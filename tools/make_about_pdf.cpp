@@ -1,7 +1,7 @@
 // Usage: make-about-pdf <about.md> <about.pdf> <logo.png>
 // Draws the program logo into <logo.png> and writes the help document
 // <about.pdf> from the text source, with the logo on top.
-#include "documents/text_document.hpp"
+#include "documents/formats/text_document.hpp"
 
 #include <QGuiApplication>
 #include <QImage>

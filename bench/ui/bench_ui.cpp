@@ -6,14 +6,14 @@
 #include "../bench_support.hpp"
 
 #include "app/core/config.hpp"
-#include "app/core/startup.hpp"
-#include "documents/report_generator.hpp"
+#include "app/startup/startup.hpp"
+#include "documents/reports/report_generator.hpp"
 #include "store/database.hpp"
-#include "ui/application.hpp"
-#include "ui/background_work.hpp"
-#include "ui/login.hpp"
-#include "ui/report_viewer.hpp"
-#include "ui/style.hpp"
+#include "ui/support/application.hpp"
+#include "ui/support/background_work.hpp"
+#include "ui/accounts/login.hpp"
+#include "ui/reports/report_viewer.hpp"
+#include "ui/support/style.hpp"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -2,15 +2,15 @@
 // Qt's Persian texts, folders, data, login, main window.
 
 #include "app/core/config.hpp"
-#include "app/core/startup.hpp"
-#include "ui/admin_password_dialog.hpp"
-#include "ui/application.hpp"
-#include "ui/bidi_text.hpp"
-#include "ui/gui.hpp"
-#include "ui/login.hpp"
-#include "ui/startup_error.hpp"
-#include "ui/qt_translation.hpp"
-#include "ui/style.hpp"
+#include "app/startup/startup.hpp"
+#include "ui/accounts/admin_password_dialog.hpp"
+#include "ui/support/application.hpp"
+#include "ui/widgets/bidi_text.hpp"
+#include "ui/main_window/gui.hpp"
+#include "ui/accounts/login.hpp"
+#include "ui/support/startup_error.hpp"
+#include "ui/support/qt_translation.hpp"
+#include "ui/support/style.hpp"
 
 #include <exception>
 #include <iostream>

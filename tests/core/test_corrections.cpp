@@ -3,7 +3,7 @@
 // and an older project file gaining the new tables.
 
 #include "app/core/config.hpp"
-#include "documents/history_book.hpp"
+#include "documents/reports/history_book.hpp"
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/report_rules.hpp"

@@ -1,11 +1,11 @@
 // The catalogue workbook reader and the sample workbook. Fixtures are built
 // here: the XML parts of a workbook zipped with libzip.
 
-#include "documents/excel_importer.hpp"
+#include "documents/reports/excel_importer.hpp"
 
 #include "app/core/config.hpp"
-#include "documents/xlsx_package.hpp"
-#include "documents/xlsx_sheet.hpp"
+#include "documents/formats/xlsx_package.hpp"
+#include "documents/formats/xlsx_sheet.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "documents/meeting_generator.hpp"
+#include "documents/reports/meeting_generator.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "documents/minutes.hpp"
+#include "documents/reports/minutes.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "documents/number_text.hpp"
+#include "documents/formats/number_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "documents/persian_text.hpp"
-#include "documents/report_generator.hpp"
+#include "documents/formats/persian_text.hpp"
+#include "documents/reports/report_generator.hpp"
 #include "support/test_support.hpp"
 
 #include <QGuiApplication>

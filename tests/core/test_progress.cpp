@@ -2,7 +2,7 @@
 // unit, the contract quantities replaced with the catalogue, and the pure
 // computations (percent, rate, forecast, cumulative and weekly series).
 
-#include "documents/progress_figures.hpp"
+#include "documents/reports/progress_figures.hpp"
 
 #include "store/database.hpp"
 #include "store/progress.hpp"

@@ -2,7 +2,7 @@
 // file's permissions, links followed, devices and pipes written in place,
 // and only dead runs' temporaries cleared away.
 
-#include "documents/replace_file.hpp"
+#include "documents/formats/replace_file.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>

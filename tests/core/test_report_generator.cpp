@@ -1,5 +1,5 @@
-#include "documents/pdf_document.hpp"
-#include "documents/report_generator.hpp"
+#include "documents/formats/pdf_document.hpp"
+#include "documents/reports/report_generator.hpp"
 #include "support/test_support.hpp"
 
 #include <QGuiApplication>

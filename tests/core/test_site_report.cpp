@@ -1,5 +1,5 @@
 #include "calendar/weekday.hpp"
-#include "documents/site_report.hpp"
+#include "documents/reports/site_report.hpp"
 #include "support/test_support.hpp"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "app/core/config.hpp"
-#include "app/core/startup.hpp"
-#include "documents/excel_importer.hpp"
+#include "app/startup/startup.hpp"
+#include "documents/reports/excel_importer.hpp"
 #include "store/database.hpp"
 #include "store/store_internal.hpp"
 #include "support/test_support.hpp"

@@ -1,4 +1,4 @@
-#include "documents/text_document.hpp"
+#include "documents/formats/text_document.hpp"
 #include "support/test_support.hpp"
 
 #include <QGuiApplication>

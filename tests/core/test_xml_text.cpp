@@ -1,4 +1,4 @@
-#include "documents/xml_text.hpp"
+#include "documents/formats/xml_text.hpp"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 //
 // Run: fuzz_read_excel -dict=xlsx.dict -max_total_time=600 -rss_limit_mb=2048 -timeout=10 CORPUS seeds
 
-#include "documents/excel_importer.hpp"
+#include "documents/reports/excel_importer.hpp"
 
 #include <zip.h>
 

@@ -6,7 +6,7 @@
 #include "app/tool/tool_commands.hpp"
 
 #include "app/core/config.hpp"
-#include "documents/replace_file.hpp"
+#include "documents/formats/replace_file.hpp"
 #include "store/database.hpp"
 
 #include <iostream>

@@ -6,8 +6,8 @@
 #include "app/tool/tool_commands.hpp"
 
 #include "calendar/date_utils.hpp"
-#include "documents/history_book.hpp"
-#include "documents/number_text.hpp"
+#include "documents/reports/history_book.hpp"
+#include "documents/formats/number_text.hpp"
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/report_rules.hpp"

@@ -7,11 +7,11 @@
 #include "app/tool/progress_bar.hpp"
 
 #include "calendar/date_utils.hpp"
-#include "documents/excel_importer.hpp"
+#include "documents/reports/excel_importer.hpp"
 #include "store/site_diary.hpp"
-#include "documents/meeting_generator.hpp"
-#include "documents/minutes.hpp"
-#include "documents/report_generator.hpp"
+#include "documents/reports/meeting_generator.hpp"
+#include "documents/reports/minutes.hpp"
+#include "documents/reports/report_generator.hpp"
 #include "store/database.hpp"
 #include "store/report_stream.hpp"
 

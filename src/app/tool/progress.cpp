@@ -3,12 +3,12 @@
 
 #include "app/tool/tool_commands.hpp"
 
-#include "documents/progress_documents.hpp"
-#include "documents/progress_figures.hpp"
-#include "documents/replace_file.hpp"
+#include "documents/reports/progress_documents.hpp"
+#include "documents/reports/progress_figures.hpp"
+#include "documents/formats/replace_file.hpp"
 #include "store/progress.hpp"
-#include "ui/progress_charts.hpp"
-#include "ui/style.hpp"
+#include "charts/progress_charts.hpp"
+#include "charts/fonts.hpp"
 
 #include <QApplication>
 #include <QChart>
@@ -30,7 +30,7 @@ std::unique_ptr<QApplication> make_widget_application() {
     static char name[] = "daily-report-tool";
     static char* argv[] = {name, nullptr};
     auto app = std::make_unique<QApplication>(argc, argv);
-    ui::style::install_fonts();
+    fonts::install_fonts();
     return app;
 }
 

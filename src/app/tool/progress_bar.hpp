@@ -4,7 +4,7 @@
 // error is a terminal, so scripts that pipe or redirect the tool's output
 // see nothing of it.
 
-#include "documents/row_source.hpp"
+#include "documents/formats/row_source.hpp"
 
 #include <chrono>
 #include <cstdint>

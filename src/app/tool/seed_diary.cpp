@@ -1,6 +1,6 @@
 #include "app/tool/seed_diary.hpp"
 
-#include "ui/site_photo.hpp"
+#include "documents/formats/site_photo.hpp"
 
 #include <array>
 
@@ -120,11 +120,11 @@ std::vector<database::SiteDiaryDay> make_site_diary(const std::vector<std::strin
                                             .arg(QString::fromStdString(date))
                                             .arg(p == 0 ? QStringLiteral("نمای کلی")
                                                         : QStringLiteral("اجرای سقف"));
-                const QImage image = ui::site_photo::generated_photo(
+                const QImage image = site_photo::generated_photo(
                     QSize(800, 600), 2 + (index / photo_every + p) % 8, caption);
                 d.photos.push_back({0, date, std::nullopt,
                                     p == 0 ? "نمای کلی کارگاه" : "اجرای سقف",
-                                    ui::site_photo::stored_jpeg(image), "", ""});
+                                    site_photo::stored_jpeg(image), "", ""});
             }
         }
         days.push_back(std::move(d));

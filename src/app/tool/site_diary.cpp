@@ -3,9 +3,9 @@
 
 #include "app/tool/tool_commands.hpp"
 
-#include "documents/site_report.hpp"
+#include "documents/reports/site_report.hpp"
 #include "store/site_diary.hpp"
-#include "ui/style.hpp"
+#include "charts/fonts.hpp"
 
 #include <QApplication>
 
@@ -35,7 +35,7 @@ std::unique_ptr<QApplication> make_drawing_application() {
     static char name[] = "daily-report-tool";
     static char* argv[] = {name, nullptr};
     auto app = std::make_unique<QApplication>(argc, argv);
-    ui::style::install_fonts();
+    fonts::install_fonts();
     return app;
 }
 

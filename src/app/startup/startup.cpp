@@ -1,0 +1,100 @@
+#include "app/startup/startup.hpp"
+
+#include "app/core/config.hpp"
+#include "documents/reports/excel_importer.hpp"
+#include "store/sql_backend.hpp"
+
+#include <SQLiteCpp/Exception.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#if defined(__GNUG__)
+#include <cxxabi.h>
+#endif
+
+namespace startup {
+
+database::DefaultAdmin prepare_data() {
+    database::create_tables();
+    database::create_users_table();
+    const database::DefaultAdmin admin = database::create_default_admin();
+    database::prepare_login();
+    std::error_code ec;
+    if (!std::filesystem::exists(config::paths().EXCEL_PATH, ec)) {
+        excel_importer::create_sample_excel();
+    }
+    return admin;
+}
+
+std::string exception_type_name(const std::exception& e) {
+#if defined(__GNUG__)
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string();
+#else
+    return typeid(e).name();  // MSVC's names are readable already ("class std::runtime_error")
+#endif
+}
+
+std::string error_sentence(const std::exception& e) {
+    if (const auto* failure = dynamic_cast<const sql::Exception*>(&e)) {
+        if (failure->code() == "08001") {
+            const std::string text = failure->what();
+            return text.substr(0, text.find('\n'));
+        }
+        return "پایگاه داده پروژه باز یا خوانده نمی‌شود";
+    }
+    if (dynamic_cast<const SQLite::Exception*>(&e) != nullptr) {
+        return "پایگاه داده پروژه باز یا خوانده نمی‌شود";
+    }
+    if (const auto* failure = dynamic_cast<const std::filesystem::filesystem_error*>(&e)) {
+        const std::error_code code = failure->code();
+        if (code == std::errc::permission_denied || code == std::errc::read_only_file_system ||
+            code == std::errc::operation_not_permitted) {
+            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار خود می‌سازد";
+        }
+        return "پوشه‌ها یا پرونده‌های برنامه در دسترس نیستند";
+    }
+    return "برنامه به سبب یک خطا راه‌اندازی نشد";
+}
+
+int run_guarded(const std::function<int()>& body, const ErrorDisplay& show_error) {
+    std::string error;
+    std::string shown;
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        const auto* failure = dynamic_cast<const sql::Exception*>(&e);
+        if (failure != nullptr && failure->code() == "08001") {
+            // Already a sentence with its technical detail below.
+            error = shown = e.what();
+        } else {
+            const std::string type = exception_type_name(e);
+            error = type.empty() ? std::string(e.what()) : type + ": " + e.what();
+            shown = error_sentence(e) + "\n" + e.what();
+        }
+    } catch (...) {
+        error = "unknown error";
+        shown = "برنامه به سبب یک خطای ناشناخته راه‌اندازی نشد";
+    }
+    std::cerr << error << std::endl;
+    if (show_error) {
+        try {
+            show_error(shown);
+        } catch (const std::exception& e) {
+            std::cerr << "the error could not be shown in a window: " << e.what() << std::endl;
+        }
+    }
+    std::cout << "برای خروج Enter را بزنید..." << std::flush;
+    std::string line;
+    std::getline(std::cin, line);
+    return 1;
+}
+
+}  // namespace startup

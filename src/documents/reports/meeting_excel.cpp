@@ -1,0 +1,127 @@
+// The minutes as a one-sheet XLSX workbook.
+#include "documents/reports/meeting_generator.hpp"
+#include "documents/reports/meeting_layout.hpp"
+#include "documents/formats/replace_file.hpp"
+#include "documents/formats/xml_text.hpp"
+
+#include <xlsxwriter.h>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace meeting_generator {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<double, 8> COLUMN_WIDTHS = {5, 40, 15, 15, 15, 10, 18, 20};
+
+constexpr const char* SHEET_NAME = "صورت جلسه";
+
+enum class Align { none, horizontal, both };
+
+lxw_format* make_format(lxw_workbook* workbook, double size, bool bold, Align align,
+                        std::string_view fill = {}) {
+    lxw_format* format = workbook_add_format(workbook);
+    format_set_font_name(format, std::string(layout::FONT).c_str());
+    format_set_font_size(format, size);
+    if (bold) format_set_bold(format);
+    if (align != Align::none) format_set_align(format, LXW_ALIGN_CENTER);
+    if (align == Align::both) format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+    if (!fill.empty()) {
+        const auto colour = static_cast<lxw_color_t>(std::stoul(std::string(fill), nullptr, 16));
+        format_set_pattern(format, LXW_PATTERN_SOLID);
+        format_set_fg_color(format, colour);
+        format_set_bg_color(format, colour);
+    }
+    return format;
+}
+
+void check(lxw_error error) {
+    if (error != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(error));
+}
+
+void write_text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text,
+                lxw_format* format) {
+    check(worksheet_write_string(sheet, row, col, documents_io::xlsx_text(text).c_str(), format));
+}
+
+void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
+                const minutes::MeetingReportData& data) {
+    const auto merged = minutes::merge_meeting_values(data.previous_values, data.period_values);
+
+    lxw_format* title = make_format(workbook, 16, true, Align::horizontal);
+    lxw_format* header_line = make_format(workbook, 11, false, Align::horizontal);
+    lxw_format* header = make_format(workbook, 11, true, Align::both, layout::HEADER_FILL);
+    lxw_format* cell = make_format(workbook, 10, false, Align::both);
+    lxw_format* total_label =
+        make_format(workbook, 11, true, Align::horizontal, layout::TOTALS_FILL);
+    lxw_format* total_value =
+        make_format(workbook, 10, false, Align::horizontal, layout::TOTALS_FILL);
+    lxw_format* total_empty = make_format(workbook, 10, false, Align::none, layout::TOTALS_FILL);
+
+    for (lxw_col_t col = 0; col < COLUMN_WIDTHS.size(); ++col) {
+        check(worksheet_set_column(sheet, col, col, COLUMN_WIDTHS[col], nullptr));
+    }
+
+    check(worksheet_merge_range(sheet, 0, 0, 0, 7, documents_io::xlsx_text(layout::TITLE).c_str(), title));
+    std::string pieces_line;
+    for (const auto& piece : layout::header_pieces(data)) {
+        if (!pieces_line.empty()) pieces_line += layout::PIECE_GAP;
+        pieces_line += piece;
+    }
+    check(worksheet_merge_range(sheet, 1, 0, 1, 7, documents_io::xlsx_text(pieces_line).c_str(), header_line));
+
+    for (lxw_col_t col = 0; col < layout::COLUMN_HEADERS.size(); ++col) {
+        write_text(sheet, 2, col, std::string(layout::COLUMN_HEADERS[col]), header);
+    }
+
+    lxw_row_t row = 3;
+    for (const auto& line : merged.lines) {
+        check(worksheet_write_number(sheet, row, 0, line.number, cell));
+        write_text(sheet, row, 1, line.description, cell);
+        write_text(sheet, row, 2, minutes::quantity_text(line.previous_quantity), cell);
+        write_text(sheet, row, 3, minutes::quantity_text(line.period_quantity), cell);
+        write_text(sheet, row, 4, minutes::quantity_text(line.total_quantity), cell);
+        write_text(sheet, row, 5, line.unit, cell);
+        write_text(sheet, row, 6, line.contract_no, cell);
+        write_text(sheet, row, 7, "", cell);
+        ++row;
+    }
+
+    write_text(sheet, row, 1, std::string(layout::TOTAL_LABEL), total_label);
+    write_text(sheet, row, 2, layout::total_text(merged.previous_total), total_value);
+    write_text(sheet, row, 3, layout::total_text(merged.period_total), total_value);
+    write_text(sheet, row, 4, layout::total_text(merged.grand_total), total_value);
+    for (lxw_col_t col : {0, 5, 6, 7}) write_text(sheet, row, col, "", total_empty);
+}
+
+void write_workbook(const fs::path& file, const minutes::MeetingReportData& data) {
+    lxw_workbook* workbook = workbook_new(documents_io::utf8(file).c_str());
+    if (workbook == nullptr) throw std::runtime_error("cannot create the workbook");
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, SHEET_NAME);
+    try {
+        if (sheet == nullptr) throw std::runtime_error("cannot add the worksheet");
+        fill_sheet(workbook, sheet, data);
+    } catch (...) {
+        // Closing is the only way to free the workbook; its file is the
+        // temporary one and is removed by the caller.
+        workbook_close(workbook);
+        throw;
+    }
+    const lxw_error error = workbook_close(workbook);
+    if (error != LXW_NO_ERROR) {
+        throw std::runtime_error(lxw_strerror(error));
+    }
+}
+
+}  // namespace
+
+void generate_meeting_excel(const minutes::MeetingReportData& data, const fs::path& file_path) {
+    documents_io::write_replacing(
+        file_path, [&](const fs::path& temporary) { write_workbook(temporary, data); });
+}
+
+}  // namespace meeting_generator

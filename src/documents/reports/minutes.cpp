@@ -1,0 +1,59 @@
+#include "documents/reports/minutes.hpp"
+
+#include "documents/formats/number_text.hpp"
+
+#include <map>
+#include <tuple>
+
+namespace minutes {
+
+namespace {
+
+// A line's key. std::string compares as unsigned bytes, which on UTF-8 text
+// is the code-point order.
+using LineKey = std::tuple<std::string, std::string, std::string>;
+
+struct LineSums {
+    double previous = 0.0;
+    double period = 0.0;
+};
+
+}  // namespace
+
+MergedMinutes merge_meeting_values(const std::vector<database::QuantityRow>& previous_values,
+                                   const std::vector<database::QuantityRow>& period_values) {
+    MergedMinutes merged;
+    std::map<LineKey, LineSums> sums;
+    // Rows that share a key within one list are added up, so that the lines
+    // always add up to the totals.
+    for (const auto& row : previous_values) {
+        sums[{row.description1, row.unit, row.contract_no}].previous += row.total_quantity;
+        merged.previous_total += row.total_quantity;
+    }
+    for (const auto& row : period_values) {
+        sums[{row.description1, row.unit, row.contract_no}].period += row.total_quantity;
+        merged.period_total += row.total_quantity;
+    }
+    merged.grand_total = merged.previous_total + merged.period_total;
+
+    merged.lines.reserve(sums.size());
+    int number = 0;
+    for (const auto& [key, sum] : sums) {
+        MeetingLine line;
+        line.number = ++number;
+        line.description = std::get<0>(key);
+        line.unit = std::get<1>(key);
+        line.contract_no = std::get<2>(key);
+        line.previous_quantity = sum.previous;
+        line.period_quantity = sum.period;
+        line.total_quantity = sum.previous + sum.period;
+        merged.lines.push_back(std::move(line));
+    }
+    return merged;
+}
+
+std::string quantity_text(double quantity) {
+    return quantity > 0 ? number_text::thousands(quantity) : "0";
+}
+
+}  // namespace minutes

@@ -1,0 +1,49 @@
+#pragma once
+// The login dialog: the program's first window. It checks a user name and a
+// password against the accounts and hands back the logged-in user.
+
+#include "ui/accounts/user_data.hpp"
+
+#include <QDialog>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+
+class LoginDialog : public QDialog {
+    Q_OBJECT
+public:
+    LoginDialog();
+
+    // Runs the dialog's own event loop until it closes; the logged-in user,
+    // or nothing when no login succeeded.
+    std::optional<UserData> show();
+
+    void login();
+    void cancel();
+
+    const std::optional<UserData>& user_data() const { return user_data_; }
+
+    QLineEdit* username_entry = nullptr;
+    QLineEdit* password_entry = nullptr;
+    QLabel* status_label = nullptr;
+    QPushButton* btn_login = nullptr;
+    QPushButton* btn_cancel = nullptr;
+
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void create_widgets();
+
+    std::optional<UserData> user_data_;
+};
+
+}  // namespace ui

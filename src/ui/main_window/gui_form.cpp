@@ -1,0 +1,274 @@
+// The entry form of the main window: its grid of labels and inputs and the
+// totals panel beside the description.
+
+#include "ui/main_window/gui.hpp"
+
+#include "calendar/date_utils.hpp"
+#include "ui/widgets/bidi_text.hpp"
+#include "ui/widgets/date_picker.hpp"
+#include "ui/widgets/choice_signal.hpp"
+#include "ui/support/style.hpp"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPalette>
+#include <QStyle>
+
+namespace ui {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QLabel* sunken_label(const QFont& font, const QString& background, const QString& color,
+                     int width_chars, Qt::Alignment align, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    QString css = QStringLiteral("QLabel { background-color: %1; border: 2px inset #c8c8c8;")
+                      .arg(background);
+    if (!color.isEmpty()) {
+        css += QStringLiteral(" color: %1;").arg(color);
+    }
+    l->setStyleSheet(css + QStringLiteral(" padding: 1px 3px; }"));
+    // Absolute, so that Persian text keeps the side asked for.
+    l->setAlignment(align | Qt::AlignAbsolute | Qt::AlignVCenter);
+    l->setFixedWidth(style::char_width(l, width_chars));
+    return l;
+}
+
+// Shows and hides `follower` whenever `leader` is shown or hidden.
+class ShownWith : public QObject {
+public:
+    ShownWith(QWidget* follower, QWidget* leader) : QObject(leader), follower_(follower) {
+        leader->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShowToParent) {
+            follower_->show();
+        } else if (event->type() == QEvent::HideToParent) {
+            follower_->hide();
+        }
+        return false;
+    }
+
+private:
+    QWidget* follower_;
+};
+
+QComboBox* choice_list(const QString& name, int width_chars, QWidget* parent) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setFont(style::arial(11));
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMaxVisibleItems(15);
+    show_choice_in_text_direction(c);
+    if (width_chars > 0) {
+        c->setFixedWidth(style::char_width(c, width_chars) + 20);
+    }
+    return c;
+}
+
+QLineEdit* entry(const QString& name, int width_chars, const QFont& font, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setFont(font);
+    e->setFixedWidth(style::char_width(e, width_chars));
+    return e;
+}
+
+QPlainTextEdit* description_box(const QString& name, const QFont& font,
+                                const QString& background, QWidget* parent) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    box->setFont(font);
+    box->setReadOnly(true);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setWordWrapMode(QTextOption::WordWrap);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: %1; border: 1px inset "
+                                      "#a0a0a0; }")
+                           .arg(background));
+    const QFontMetrics fm(font);
+    const int scroll = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    box->setFixedWidth(fm.averageCharWidth() * 35 + 12 + scroll);
+    box->setFixedHeight(fm.lineSpacing() * 2 +
+                        2 * static_cast<int>(box->document()->documentMargin()) + 4);
+    return box;
+}
+
+}  // namespace
+
+void ProjectReportApp::create_form(QWidget* parent) {
+    auto* grid = new QGridLayout(parent);
+    grid->setContentsMargins(5, 5, 5, 5);
+    grid->setHorizontalSpacing(10);
+    // Rows 5 pixels apart keep the whole form inside the 750-pixel window.
+    grid->setVerticalSpacing(5);
+    const auto add_label = [&](int row, const QString& text) {
+        grid->addWidget(style::label(text, style::nazanin(11), QString(), parent), row, 0,
+                        Qt::AlignLeft | Qt::AlignVCenter);
+    };
+    const auto cell = Qt::AlignLeft | Qt::AlignVCenter;
+
+    add_label(0, QStringLiteral("📅 تاریخ (شمسی):"));
+    date_entry = entry(QStringLiteral("date_entry"), 20, style::arial(11), parent);
+    date_entry->setText(q(date_utils::get_today_jalali()));
+    grid->addWidget(date_entry, 0, 1, cell);
+    attach_date_picker(date_entry);
+
+    add_label(1, QStringLiteral("👤 کاربر:"));
+    auto* user_frame = new QWidget(parent);
+    user_frame->setObjectName(QStringLiteral("user_frame"));
+    style::set_background(user_frame);
+    auto* user_row = new QHBoxLayout(user_frame);
+    user_row->setContentsMargins(0, 0, 0, 0);
+    user_row->setSpacing(0);
+    user_display_label = sunken_label(style::nazanin(11, true), QStringLiteral("#e8f5e9"),
+                                      QStringLiteral("#2e7d32"), 25, Qt::AlignLeft, user_frame);
+    user_display_label->setObjectName(QStringLiteral("user_display_label"));
+    QString shown_name;
+    if (!full_name.isEmpty() && !username.isEmpty()) {
+        shown_name = QStringLiteral("%1 (%2)").arg(full_name, username);
+    } else if (!full_name.isEmpty()) {
+        shown_name = full_name;
+    } else if (!username.isEmpty()) {
+        shown_name = username;
+    } else {
+        shown_name = QStringLiteral("نامشخص");
+    }
+    show_elided(user_display_label, shown_name);
+    user_row->addWidget(user_display_label);
+    user_row->addSpacing(10);
+    user_row->addWidget(style::label(QStringLiteral("🆔:"), style::nazanin(10), QString(),
+                                     user_frame));
+    user_id_entry = entry(QStringLiteral("user_id_entry"), 10, style::arial(10), user_frame);
+    user_id_entry->setReadOnly(true);
+    // The read-only look: the window colour behind the text, not an entry's white.
+    QPalette read_only = user_id_entry->palette();
+    read_only.setColor(QPalette::Base, read_only.color(QPalette::Window));
+    user_id_entry->setPalette(read_only);
+    user_id_entry->setText(user_id ? QString::number(*user_id) : QString());
+    user_row->addWidget(user_id_entry);
+    grid->addWidget(user_frame, 1, 1, cell);
+
+    add_label(2, QStringLiteral("📍 ناحیه:"));
+    area_combo = choice_list(QStringLiteral("area_combo"), 25, parent);
+    grid->addWidget(area_combo, 2, 1, cell);
+    connect(combo::choice_signal(area_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_area_change);
+
+    add_label(3, QStringLiteral("Main:"));
+    main_combo = choice_list(QStringLiteral("main_combo"), 25, parent);
+    grid->addWidget(main_combo, 3, 1, cell);
+    connect(combo::choice_signal(main_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_main_select);
+
+    add_label(4, QStringLiteral("Submain 1:"));
+    submain1_combo = choice_list(QStringLiteral("submain1_combo"), 25, parent);
+    combo::set_state(submain1_combo, combo::State::disabled);
+    grid->addWidget(submain1_combo, 4, 1, cell);
+    connect(combo::choice_signal(submain1_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_submain1_select);
+
+    add_label(5, QStringLiteral("Submain 2:"));
+    submain2_combo = choice_list(QStringLiteral("submain2_combo"), 25, parent);
+    combo::set_state(submain2_combo, combo::State::disabled);
+    grid->addWidget(submain2_combo, 5, 1, cell);
+    connect(combo::choice_signal(submain2_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_submain2_select);
+
+    add_label(6, QStringLiteral("شرح کار:"));
+    desc_text = description_box(QStringLiteral("desc_text"), style::arial(11),
+                                QStringLiteral("#ffffff"), parent);
+    grid->addWidget(desc_text, 6, 1, cell);
+    // The totals panel stands 20 pixels right of the description box.
+    auto* totals_holder = new QWidget(parent);
+    style::set_background(totals_holder);
+    auto* holder_row = new QHBoxLayout(totals_holder);
+    holder_row->setContentsMargins(10, 0, 0, 0);
+    totals_frame = create_totals_panel(totals_holder);
+    holder_row->addWidget(totals_frame);
+    grid->addWidget(totals_holder, 6, 2, cell);
+
+    // Offered only while the chosen sub-group 2 has several descriptions.
+    desc_combo = choice_list(QStringLiteral("desc_combo"), 20, parent);
+    desc_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // At the top of its row, right under its label.
+    grid->addWidget(desc_combo, 6, 3, Qt::AlignLeft | Qt::AlignTop);
+    desc_combo->hide();
+    // Its label sits above it, in the free cell of the row before, so the
+    // form grows no taller; it shows and hides with the list.
+    auto* desc_choice_label = style::label(QStringLiteral("📋 شرح‌های این گروه:"), style::nazanin(10),
+                                           QString(), parent);
+    desc_choice_label->setObjectName(QStringLiteral("desc_combo_label"));
+    grid->addWidget(desc_choice_label, 5, 3, Qt::AlignRight | Qt::AlignBottom);
+    desc_choice_label->hide();
+    new ShownWith(desc_choice_label, desc_combo);
+    connect(combo::choice_signal(desc_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_description1_select);
+
+    add_label(7, QStringLiteral("شرح دوم:"));
+    desc2_text = description_box(QStringLiteral("desc2_text"), style::arial(10),
+                                 QStringLiteral("#e8f5e9"), parent);
+    grid->addWidget(desc2_text, 7, 1, cell);
+
+    add_label(8, QStringLiteral("واحد:"));
+    unit_label = sunken_label(style::arial(10), QStringLiteral("#fff3e0"), QString(), 15,
+                              Qt::AlignLeft, parent);
+    unit_label->setObjectName(QStringLiteral("unit_label"));
+    grid->addWidget(unit_label, 8, 1, cell);
+
+    add_label(9, QStringLiteral("شماره قرارداد:"));
+    contract_label = sunken_label(style::arial(10), QStringLiteral("#e3f2fd"), QString(), 20,
+                                  Qt::AlignLeft, parent);
+    contract_label->setObjectName(QStringLiteral("contract_label"));
+    grid->addWidget(contract_label, 9, 1, cell);
+
+    add_label(10, QStringLiteral("مقدار:"));
+    quantity_entry = entry(QStringLiteral("quantity_entry"), 15, style::arial(11), parent);
+    grid->addWidget(quantity_entry, 10, 1, cell);
+
+    add_label(11, QStringLiteral("📝 Remark:"));
+    remark_entry = entry(QStringLiteral("remark_entry"), 55, style::arial(11), parent);
+    // Spanning the columns on its right keeps the wide remark entry from
+    // pushing the totals panel and the description list off the window.
+    grid->addWidget(remark_entry, 11, 1, 1, 3, cell);
+
+    grid->setColumnStretch(4, 1);
+}
+
+QFrame* ProjectReportApp::create_totals_panel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("totals_frame"));
+    panel->setStyleSheet(
+        QStringLiteral("QFrame#totals_frame { background-color: #f0f0f0; border: 2px ridge "
+                       "#c8c8c8; }"));
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(10, 5, 10, 5);
+    grid->addWidget(style::label(QStringLiteral("📊 جمع کل گزارشات:"), style::nazanin(10, true),
+                                 style::HEADING, panel),
+                    0, 0, 1, 2);
+    grid->addWidget(style::label(QStringLiteral("همه نواحی:"), style::nazanin(9), style::HEADING,
+                                 panel),
+                    1, 0);
+    total_all_label = sunken_label(style::arial(10, true), QStringLiteral("#e8f5e9"),
+                                   QStringLiteral("#2e7d32"), 12, Qt::AlignRight, panel);
+    total_all_label->setObjectName(QStringLiteral("total_all_label"));
+    total_all_label->setText(QStringLiteral("0"));
+    grid->addWidget(total_all_label, 1, 1);
+    grid->addWidget(style::label(QStringLiteral("ناحیه انتخابی:"), style::nazanin(9),
+                                 style::HEADING, panel),
+                    2, 0);
+    total_area_label = sunken_label(style::arial(10, true), QStringLiteral("#fff3e0"),
+                                    QStringLiteral("#e65100"), 12, Qt::AlignRight, panel);
+    total_area_label->setObjectName(QStringLiteral("total_area_label"));
+    total_area_label->setText(QStringLiteral("0"));
+    grid->addWidget(total_area_label, 2, 1);
+    return panel;
+}
+
+}  // namespace ui

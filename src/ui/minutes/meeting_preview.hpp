@@ -1,0 +1,30 @@
+#pragma once
+// The on-screen preview of the minutes: a non-modal child window of the
+// minutes dialog listing the merged lines, without a totals row.
+
+#include "documents/reports/minutes.hpp"
+
+#include <QWidget>
+
+#include <vector>
+
+class QTableView;
+
+namespace ui {
+
+class TextTableModel;
+
+class MeetingPreview : public QWidget {
+    Q_OBJECT
+public:
+    MeetingPreview(QWidget* dialog, const minutes::MeetingReportData& data,
+                   const std::vector<minutes::MeetingLine>& lines);
+
+    TextTableModel* model() const { return model_; }
+
+private:
+    TextTableModel* model_ = nullptr;
+    QTableView* table_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,367 @@
+#include "ui/minutes/meeting_report.hpp"
+
+#include "calendar/date_utils.hpp"
+#include "documents/reports/meeting_generator.hpp"
+#include "store/database.hpp"
+#include "ui/widgets/date_picker.hpp"
+#include "ui/widgets/bidi_text.hpp"
+#include "ui/support/message_box.hpp"
+#include "ui/minutes/meeting_preview.hpp"
+#include "ui/reports/report_texts.hpp"
+#include "ui/support/style.hpp"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+namespace ui {
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+std::string trimmed(const QLineEdit* entry) { return entry->text().trimmed().toStdString(); }
+
+void print_trace(const char* where, const std::exception& error) {
+    std::cerr << "MeetingReportDialog::" << where << ": " << error.what() << '\n';
+}
+
+const QString ERROR_TITLE = QStringLiteral("خطا");
+
+}  // namespace
+
+// What differs between the Word and the Excel export.
+struct MeetingReportDialog::DocumentKind {
+    const char* handler;
+    QString suffix;  // without the dot
+    QString filter;
+    void (*writer)(const minutes::MeetingReportData&, const std::filesystem::path&);
+    QString saved_message;  // holds %1 for the path
+    QString status_text;
+    QString failure_message;  // the failure's text follows
+};
+
+MeetingReportDialog::MeetingReportDialog(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("meeting_report_dialog"));
+    setWindowTitle(QStringLiteral("📋 تهیه صورت جلسه اجرای احجام"));
+    resize(550, 550);
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    style::set_background(this);
+    create_widgets();
+    load_areas();
+}
+
+void MeetingReportDialog::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
+
+void MeetingReportDialog::create_widgets() {
+    auto* layout = new QVBoxLayout(this);
+
+    auto* heading = style::label(QStringLiteral("📋 تهیه صورت جلسه اجرای احجام"),
+                                 style::titr(16, true), style::HEADING, this);
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(heading);
+
+    auto* form = new QGridLayout;
+    int row = 0;
+    const auto add_row = [&](const QString& text, QWidget* input) {
+        auto* label = style::label(text, style::nazanin(11), {}, this);
+        form->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+        input->setFont(style::arial(11));
+        input->setFixedWidth(style::char_width(input, 25));
+        form->addWidget(input, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        ++row;
+    };
+    const auto entry = [this](const char* name, const QString& text = {}) {
+        auto* e = new QLineEdit(text, this);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+
+    area_combo_ = new QComboBox(this);
+    area_combo_->setObjectName(QStringLiteral("area_combo"));
+    show_choice_in_text_direction(area_combo_);
+    add_row(QStringLiteral("📍 ناحیه:"), area_combo_);
+
+    meeting_number_entry_ = entry("meeting_number_entry");
+    meeting_number_entry_->setReadOnly(true);
+    meeting_number_entry_->setStyleSheet(QStringLiteral("background-color: #ecf0f1;"));
+    add_row(QStringLiteral("📄 شماره صورت جلسه:"), meeting_number_entry_);
+
+    report_date_entry_ = entry("report_date_entry", qs(date_utils::get_today_jalali()));
+    add_row(QStringLiteral("📅 تاریخ گزارش (شمسی):"), report_date_entry_);
+    previous_date_entry_ = entry("previous_date_entry");
+    add_row(QStringLiteral("📅 تاریخ مقادیر قبلی (شمسی):"), previous_date_entry_);
+    start_date_entry_ = entry("start_date_entry");
+    add_row(QStringLiteral("📅 از تاریخ دوره (شمسی):"), start_date_entry_);
+    end_date_entry_ = entry("end_date_entry");
+    add_row(QStringLiteral("📅 تا تاریخ دوره (شمسی):"), end_date_entry_);
+    edit_number_entry_ = entry("edit_number_entry", QStringLiteral("0"));
+    add_row(QStringLiteral("✏️ شماره ویرایش:"), edit_number_entry_);
+    user_id_entry_ = entry("user_id_entry");
+    add_row(QStringLiteral("🆔 شناسه کاربر:"), user_id_entry_);
+    layout->addLayout(form);
+    // The calendar buttons join the fields once the grid is in the window.
+    for (QLineEdit* date :
+         {report_date_entry_, previous_date_entry_, start_date_entry_, end_date_entry_}) {
+        attach_date_picker(date);
+    }
+
+    auto* hint = style::label(
+        QStringLiteral("💡 تاریخ‌ها را به صورت شمسی وارد کنید (مثال: %1)").arg(ltr_isolate("1402-05-15")),
+        style::nazanin(9), style::HINT, this);
+    hint->setAlignment(Qt::AlignCenter);
+    layout->addWidget(hint);
+
+    auto* buttons = new QHBoxLayout;
+    const auto add_button = [&](const char* name, const QString& text, const char* colour) {
+        auto* b = style::button(text, QString::fromLatin1(colour), style::nazanin(11, true), 20, 8,
+                                this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    auto* preview = add_button("preview_button", QStringLiteral("👁️ پیش‌نمایش"), style::CHANGE);
+    auto* word = add_button("word_button", QStringLiteral("📝 Word"), style::WORD);
+    auto* excel = add_button("excel_button", QStringLiteral("📊 Excel"), style::SAVE);
+    auto* close_button = add_button("close_button", QStringLiteral("✖️ بستن"), style::CLOSE);
+    layout->addLayout(buttons);
+
+    status_label_ = style::label({}, style::nazanin(10), {}, this);
+    status_label_->setObjectName(QStringLiteral("status_label"));
+    status_label_->setAlignment(Qt::AlignCenter);
+    style::set_status(status_label_, QStringLiteral("✅ آماده"), style::HEADING);
+    layout->addWidget(status_label_);
+    layout->addStretch(1);
+
+    connect(area_combo_, &QComboBox::activated, this, &MeetingReportDialog::on_area_select);
+    for (QLineEdit* coverage : {previous_date_entry_, start_date_entry_, end_date_entry_}) {
+        connect(coverage, &QLineEdit::textChanged, this,
+                &MeetingReportDialog::on_coverage_changed);
+    }
+    connect(preview, &QPushButton::clicked, this, &MeetingReportDialog::preview_report);
+    connect(word, &QPushButton::clicked, this, &MeetingReportDialog::export_word);
+    connect(excel, &QPushButton::clicked, this, &MeetingReportDialog::export_excel);
+    connect(close_button, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void MeetingReportDialog::load_areas() {
+    try {
+        const std::vector<std::string> areas = database::get_all_areas();
+        for (const std::string& area : areas) {
+            area_combo_->addItem(qs(area));
+        }
+        if (!areas.empty()) {
+            area_combo_->setCurrentIndex(0);
+            update_meeting_number();
+        }
+    } catch (const std::exception&) {
+        // Opening goes on without areas or without a proposed number.
+    }
+}
+
+void MeetingReportDialog::on_area_select() { update_meeting_number(); }
+
+void MeetingReportDialog::update_meeting_number() {
+    const QString area = area_combo_->currentText();
+    if (area.isEmpty()) {
+        return;
+    }
+    meeting_number_entry_->setText(qs(database::get_next_meeting_number(area.toStdString())));
+}
+
+minutes::MeetingReportData MeetingReportDialog::get_report_data() {
+    minutes::MeetingReportData data;
+    data.area = area_combo_->currentText().trimmed().toStdString();
+    data.report_date = trimmed(report_date_entry_);
+    data.previous_date = trimmed(previous_date_entry_);
+    data.start_date = trimmed(start_date_entry_);
+    data.end_date = trimmed(end_date_entry_);
+    data.edit_number = trimmed(edit_number_entry_);
+    data.user_id = trimmed(user_id_entry_);
+    data.meeting_number = meeting_number_entry_->text().toStdString();
+
+    for (const std::string* required : {&data.area, &data.report_date, &data.previous_date,
+                                        &data.start_date, &data.end_date, &data.user_id}) {
+        if (required->empty()) {
+            throw std::runtime_error("❌ تمام فیلدها را پر کنید!");
+        }
+    }
+
+    using report_texts::stored_date;
+    stored_date(data.report_date, "تاریخ گزارش");
+    const std::string previous = stored_date(data.previous_date, "تاریخ مقادیر قبلی");
+    const std::string start = stored_date(data.start_date, "تاریخ شروع دوره");
+    const std::string end = stored_date(data.end_date, "تاریخ پایان دوره");
+    data.previous_values = database::get_meeting_previous_values(data.area, previous);
+    data.period_values = database::get_meeting_period_values(data.area, start, end);
+    return data;
+}
+
+void MeetingReportDialog::preview_report() {
+    try {
+        const minutes::MeetingReportData data = get_report_data();
+        if (data.previous_values.empty() && data.period_values.empty()) {
+            MessageBox::error(this, ERROR_TITLE,
+                              QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی یافت نشد!"));
+            return;
+        }
+        const minutes::MergedMinutes merged =
+            minutes::merge_meeting_values(data.previous_values, data.period_values);
+        auto* preview = new MeetingPreview(this, data, merged.lines);
+        preview->show();
+        style::set_status(status_label_,
+                          QStringLiteral("✅ %1 آیتم در پیش‌نمایش نمایش داده شد")
+                              .arg(merged.lines.size()),
+                          style::GREEN);
+    } catch (const report_texts::InputRefused& error) {
+        MessageBox::error(this, ERROR_TITLE, QString::fromUtf8(error.what()));
+    } catch (const std::exception& error) {
+        print_trace("preview_report", error);
+        MessageBox::error(this, ERROR_TITLE,
+                          QStringLiteral("❌ خطا در نمایش پیش‌نمایش: ") +
+                              QString::fromUtf8(error.what()));
+    }
+}
+
+void MeetingReportDialog::export_word() {
+    static const DocumentKind word{
+        "export_word",
+        QStringLiteral("docx"),
+        QStringLiteral("Word files (*.docx)"),
+        &meeting_generator::generate_meeting_word,
+        QStringLiteral("✅ صورت جلسه Word در %1 ذخیره شد."),
+        QStringLiteral("✅ Word با موفقیت ذخیره شد"),
+        QStringLiteral("❌ خطا در تولید Word: "),
+    };
+    export_document(word);
+}
+
+void MeetingReportDialog::export_excel() {
+    static const DocumentKind excel{
+        "export_excel",
+        QStringLiteral("xlsx"),
+        QStringLiteral("Excel files (*.xlsx)"),
+        &meeting_generator::generate_meeting_excel,
+        QStringLiteral("✅ صورت جلسه Excel در %1 ذخیره شد."),
+        QStringLiteral("✅ Excel با موفقیت ذخیره شد"),
+        QStringLiteral("❌ خطا در تولید Excel: "),
+    };
+    export_document(excel);
+}
+
+void MeetingReportDialog::export_document(const DocumentKind& kind) {
+    minutes::MeetingReportData data;
+    QString file_path;
+    try {
+        data = get_report_data();
+        if (data.previous_values.empty() && data.period_values.empty()) {
+            MessageBox::error(this, ERROR_TITLE,
+                              QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
+            return;
+        }
+        const QString proposed = report_texts::safe_file_name(
+            QStringLiteral("صورت_جلسه_%1_%2.%3")
+                .arg(qs(data.area), qs(data.meeting_number), kind.suffix));
+        file_path = FileDialog::getSaveFileName(this, {}, kind.suffix, kind.filter, proposed);
+        if (file_path.isEmpty()) {
+            return;
+        }
+        // The number is claimed before the file is written, so that two
+        // desktops never write minutes under one number.
+        bool claimed = false;
+        if (!recorded_here(data)) {
+            try {
+                record_header(data);
+                claimed = true;
+            } catch (const std::exception& error) {
+                if (!number_still_free(data)) {
+                    return;  // taken meanwhile: refreshed and said so
+                }
+                print_trace(kind.handler, error);
+                MessageBox::error(this, ERROR_TITLE,
+                                  QStringLiteral("❌ صورت جلسه ثبت نشد و فایلی نوشته نشد: %1")
+                                      .arg(QString::fromUtf8(error.what())));
+                return;
+            }
+        }
+        try {
+            kind.writer(data, std::filesystem::path(file_path.toStdU16String()));
+        } catch (...) {
+            // Nothing was written: the number is given back.
+            if (claimed) {
+                database::forget_meeting_report(data.meeting_number);
+                recorded_.reset();
+            }
+            throw;
+        }
+    } catch (const report_texts::InputRefused& error) {
+        MessageBox::error(this, ERROR_TITLE, QString::fromUtf8(error.what()));
+        return;
+    } catch (const std::exception& error) {
+        print_trace(kind.handler, error);
+        MessageBox::error(this, ERROR_TITLE, kind.failure_message + QString::fromUtf8(error.what()));
+        return;
+    }
+    MessageBox::information(this, QStringLiteral("موفقیت"), kind.saved_message.arg(ltr_isolate(file_path)));
+    style::set_status(status_label_, kind.status_text, style::GREEN);
+}
+
+bool MeetingReportDialog::recorded_here(const minutes::MeetingReportData& data) const {
+    return recorded_ && recorded_->meeting_number == data.meeting_number &&
+           recorded_->area == data.area && recorded_->previous_date == data.previous_date &&
+           recorded_->start_date == data.start_date && recorded_->end_date == data.end_date;
+}
+
+bool MeetingReportDialog::number_still_free(const minutes::MeetingReportData& data) {
+    if (recorded_here(data) || !database::is_meeting_number_recorded(data.meeting_number)) {
+        return true;
+    }
+    // Recorded meanwhile by another user or by the tool: the minutes take the
+    // next free number, and the user saves again.
+    update_meeting_number();
+    MessageBox::error(this, ERROR_TITLE,
+                      QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. شماره به %2 "
+                                     "تغییر کرد؛ دوباره ذخیره کنید.")
+                          .arg(qs(data.meeting_number), meeting_number_entry_->text()));
+    return false;
+}
+
+void MeetingReportDialog::record_header(const minutes::MeetingReportData& data) {
+    if (recorded_here(data)) {
+        return;  // the other document, or another copy, of minutes already recorded
+    }
+    const RecordedMinutes these{data.meeting_number, data.area, data.previous_date,
+                                data.start_date, data.end_date};
+    // A blank number would end the numbering: the next number is read from it.
+    if (QString::fromStdString(data.meeting_number).trimmed().isEmpty()) {
+        throw std::runtime_error("شماره صورت جلسه خالی است");
+    }
+    database::save_meeting_report({data.meeting_number, data.area, data.report_date,
+                                   data.previous_date, data.edit_number, data.user_id});
+    recorded_ = these;
+}
+
+void MeetingReportDialog::on_coverage_changed() {
+    if (!recorded_ || meeting_number_entry_->text() != qs(recorded_->meeting_number)) {
+        return;
+    }
+    try {
+        update_meeting_number();
+    } catch (const std::exception& error) {
+        // The field keeps the recorded number; recording it again for other
+        // minutes fails on the unique number and is reported then.
+        print_trace("update_meeting_number", error);
+    }
+}
+
+}  // namespace ui

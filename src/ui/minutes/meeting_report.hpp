@@ -1,0 +1,83 @@
+#pragma once
+// The minutes dialog: choose an area, a report date, the cut-off date of the
+// previous quantities and a period, then preview the minutes or save them as
+// DOCX or XLSX. Saving a document records the minutes header once per
+// minutes number.
+
+#include "documents/reports/minutes.hpp"
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace ui {
+
+class MeetingReportDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit MeetingReportDialog(QWidget* owner);
+
+    void load_areas();
+    void on_area_select();
+    void update_meeting_number();
+    // Throws std::runtime_error("❌ تمام فیلدها را پر کنید!") on missing inputs,
+    // report_texts::InputRefused for a date that is not a real one; store
+    // failures pass through.
+    minutes::MeetingReportData get_report_data();
+
+    void preview_report();
+    void export_word();
+    void export_excel();
+
+    QLabel* status_label() const { return status_label_; }
+
+protected:
+    // Shows the dialog where the window system places it: QDialog's own
+    // handler would centre it on the main window.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct DocumentKind;
+
+    void create_widgets();
+    void export_document(const DocumentKind& kind);
+    // Records the header of the minutes just saved, unless this dialog has
+    // already recorded these minutes (same number, area and dates).
+    void record_header(const minutes::MeetingReportData& data);
+    // Whether this dialog recorded these minutes (same number, area and dates).
+    bool recorded_here(const minutes::MeetingReportData& data) const;
+    // Whether the minutes may still take their number. When another header
+    // has taken it meanwhile: shows the next number, says so, and answers no.
+    bool number_still_free(const minutes::MeetingReportData& data);
+    // After a recorded minutes, a change of what the minutes covers starts
+    // the next minutes: the field then shows the next proposed number.
+    void on_coverage_changed();
+
+    QComboBox* area_combo_ = nullptr;
+    QLineEdit* meeting_number_entry_ = nullptr;
+    QLineEdit* report_date_entry_ = nullptr;
+    QLineEdit* previous_date_entry_ = nullptr;
+    QLineEdit* start_date_entry_ = nullptr;
+    QLineEdit* end_date_entry_ = nullptr;
+    QLineEdit* edit_number_entry_ = nullptr;
+    QLineEdit* user_id_entry_ = nullptr;
+    QLabel* status_label_ = nullptr;
+
+    // The minutes this dialog recorded last: its number and what it covers.
+    struct RecordedMinutes {
+        std::string meeting_number;
+        std::string area;
+        std::string previous_date;
+        std::string start_date;
+        std::string end_date;
+    };
+    std::optional<RecordedMinutes> recorded_;
+};
+
+}  // namespace ui

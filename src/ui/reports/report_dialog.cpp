@@ -1,0 +1,147 @@
+#include "ui/reports/report_dialog.hpp"
+
+#include "calendar/date_utils.hpp"
+#include "documents/reports/report_generator.hpp"
+#include "store/database.hpp"
+#include "ui/support/background_work.hpp"
+#include "ui/widgets/bidi_text.hpp"
+#include "store/report_stream.hpp"
+#include "ui/reports/date_range_form.hpp"
+#include "ui/support/message_box.hpp"
+#include "ui/reports/report_texts.hpp"
+#include "ui/support/style.hpp"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace ui {
+
+using namespace report_texts;
+
+ReportDialog::ReportDialog(QWidget* owner) : QDialog(owner) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QStringLiteral("📊 گزارش‌گیری - بازه زمانی"));
+    resize(450, 420);
+    style::set_background(this);
+    report_generator::font_setup();
+    create_widgets();
+    load_areas();
+}
+
+void ReportDialog::create_widgets() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 15, 0, 10);
+    root->setSpacing(0);
+
+    const DateRangeForm form = add_date_range_section(
+        root, this, QStringLiteral("📊 گزارش‌گیری از پروژه"),
+        QStringLiteral("💡 تاریخ را به صورت شمسی وارد کنید (مثال: %1)").arg(ltr_isolate("1402-05-15")),
+        Qt::AlignLeft);
+    start_entry_ = form.start_entry;
+    end_entry_ = form.end_entry;
+    area_combo_ = form.area_combo;
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(10);
+    auto* pdf = style::button(QStringLiteral("📄 PDF"), style::DELETE, style::nazanin(11, true), 25, 8,
+                              this);
+    pdf->setObjectName("pdf_button");
+    auto* excel = style::button(QStringLiteral("📊 Excel"), style::SAVE, style::nazanin(11, true), 25,
+                                8, this);
+    excel->setObjectName("excel_button");
+    auto* close_button = style::button(QStringLiteral("✖️ بستن"), style::CLOSE,
+                                       style::nazanin(11, true), 20, 8, this);
+    close_button->setObjectName("close_button");
+    for (QPushButton* b : {pdf, excel, close_button}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    connect(pdf, &QPushButton::clicked, this, &ReportDialog::generate_pdf);
+    connect(excel, &QPushButton::clicked, this, &ReportDialog::generate_excel);
+    connect(close_button, &QPushButton::clicked, this, &ReportDialog::close);
+    root->addLayout(buttons);
+    root->setAlignment(buttons, Qt::AlignHCenter);
+    root->addStretch(1);
+}
+
+void ReportDialog::load_areas() {
+    load_area_choices(area_combo_);
+}
+
+void ReportDialog::generate_pdf() { generate(Format::Pdf); }
+void ReportDialog::generate_excel() { generate(Format::Excel); }
+
+void ReportDialog::generate(Format format) {
+    const bool pdf = format == Format::Pdf;
+    try {
+        const std::string start = trimmed(start_entry_->text());
+        const std::string end = trimmed(end_entry_->text());
+        const std::string start_g = stored_date(start, START_FIELD);
+        const std::string end_g = stored_date(end, END_FIELD);
+        const QString area_choice = area_combo_->currentText();
+        const std::string area = area_choice == ALL_AREAS ? std::string() : utf8(area_choice);
+
+        // The rows go from the store to the writer one at a time; counting
+        // them first gives the progress bar its total.
+        report_generator::ReportSource rows;
+        rows.total = run_with_progress(this, QStringLiteral("⏳ در حال خواندن گزارش‌ها..."),
+                                       [&](Work&) { return database::count_reports_in_range(start_g, end_g, area); });
+        rows.each = [&](const report_generator::ReportSource::Sink& sink) {
+            database::for_each_report_in_range(start_g, end_g, area, sink);
+        };
+        if (rows.total == 0) {
+            MessageBox::error(this, QStringLiteral("خطا"),
+                              QStringLiteral("❌ هیچ گزارشی در این بازه زمانی یافت نشد!"));
+            return;
+        }
+
+        const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx");
+        const QString path = FileDialog::getSaveFileName(
+            this, {}, suffix,
+            pdf ? QStringLiteral("PDF files (*.pdf)") : QStringLiteral("Excel files (*.xlsx)"),
+            safe_file_name(QStringLiteral("Report_%1_to_%2.%3").arg(qs(start), qs(end), suffix)));
+        if (path.isEmpty()) {
+            return;
+        }
+        const std::int64_t total = rows.total;
+        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...")
+                                    .arg(ltr_isolate(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"))),
+                          [&](Work& work) {
+                              work.progress(0, total);
+                              work.stop_if_cancelled();
+                              // The writer reports its rows and stops between
+                              // two rows once the dialog is cancelled.
+                              report_generator::WriteProgress progress;
+                              progress.report = [&work](std::int64_t done, std::int64_t all) {
+                                  work.progress(done, all);
+                              };
+                              progress.cancel = work.cancel_flag();
+                              if (pdf) {
+                                  report_generator::generate_pdf_report(rows, start, end, to_path(path), area,
+                                                                        progress);
+                              } else {
+                                  report_generator::generate_excel_report(rows, start, end, to_path(path), area,
+                                                                          progress);
+                              }
+                          });
+        MessageBox::information(this, QStringLiteral("موفقیت"),
+                                QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.")
+                                    .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"), ltr_isolate(path)));
+        close();
+    } catch (const WorkCancelled&) {
+        // Stopped by the user, who knows; the dialog stays for another try.
+    } catch (const InputRefused& e) {
+        MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ ") + QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,102 @@
+#include "ui/reports/report_rows_model.hpp"
+
+#include "calendar/date_utils.hpp"
+#include "documents/formats/number_text.hpp"
+#include "ui/reports/report_texts.hpp"
+
+namespace ui {
+
+using report_texts::qs;
+
+ReportRowsModel::ReportRowsModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+const QStringList& ReportRowsModel::headings() {
+    static const QStringList list{
+        QStringLiteral("ID"),       QStringLiteral("تاریخ"),         QStringLiteral("ناحیه"),
+        QStringLiteral("Main"),     QStringLiteral("Submain1"),      QStringLiteral("Submain2"),
+        QStringLiteral("شرح کار"),  QStringLiteral("واحد"),          QStringLiteral("مقدار"),
+        QStringLiteral("شماره قرارداد"), QStringLiteral("کاربر"),   QStringLiteral("زمان ثبت"),
+        QStringLiteral("Remark")};
+    return list;
+}
+
+const std::vector<int>& ReportRowsModel::widths() {
+    static const std::vector<int> list{50, 100, 100, 100, 100, 100, 180, 60, 80, 100, 80, 130, 150};
+    return list;
+}
+
+void ReportRowsModel::set_rows(std::vector<database::ReportRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+QString ReportRowsModel::cell_text(int row, int column) const {
+    const database::ReportRow& r = rows_.at(static_cast<size_t>(row));
+    switch (column) {
+    case 0:
+        return QString::number(r.id);
+    case 1:
+        return qs(date_utils::to_jalali_display(r.report_date));
+    case 2:
+        return qs(r.area.value_or(std::string()));
+    case 3:
+        return qs(r.main);
+    case 4:
+        return qs(r.submain1);
+    case 5:
+        return qs(r.submain2);
+    case 6:
+        return qs(r.description1);
+    case 7:
+        return qs(r.unit);
+    case 8:
+        return qs(number_text::plain(r.quantity));
+    case 9:
+        return qs(r.contract_no);
+    case 10:
+        return qs(r.user_id);
+    case 11:
+        return qs(r.register_time);
+    case 12:
+        return qs(r.remark.value_or(std::string()));
+    default:
+        return {};
+    }
+}
+
+int ReportRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ReportRowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(headings().size());
+}
+
+QVariant ReportRowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) {
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return int(Qt::AlignCenter);
+    }
+    if (role == Qt::DisplayRole) {
+        return cell_text(index.row(), index.column());
+    }
+    return {};
+}
+
+QVariant ReportRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) {
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return int(Qt::AlignCenter);
+    }
+    if (role == Qt::DisplayRole && section >= 0 && section < headings().size()) {
+        return headings()[section];
+    }
+    return {};
+}
+
+}  // namespace ui

@@ -1,0 +1,40 @@
+#include "ui/reports/report_texts.hpp"
+
+#include "calendar/date_utils.hpp"
+
+namespace ui::report_texts {
+
+std::filesystem::path to_path(const QString& chosen) {
+    return std::filesystem::path(chosen.toStdU16String());
+}
+
+std::string stored_date(const std::string& typed, std::string_view field) {
+    if (typed.empty()) {
+        return date_utils::to_gregorian(typed);
+    }
+    const std::optional<std::string> stored = date_utils::checked_gregorian(typed);
+    if (!stored) {
+        throw InputRefused(date_utils::invalid_date_message(field));
+    }
+    return *stored;
+}
+
+QString safe_file_name(const QString& proposed) {
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    QString name = proposed;
+    for (QChar& c : name) {
+        if (forbidden.contains(c) || c.category() == QChar::Other_Control) {
+            c = u'-';
+        }
+    }
+    return name;
+}
+
+QString area_or_none(const std::optional<std::string>& area) {
+    if (!area || area->empty()) {
+        return NO_AREA;
+    }
+    return qs(*area);
+}
+
+}  // namespace ui::report_texts

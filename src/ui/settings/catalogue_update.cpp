@@ -1,0 +1,84 @@
+#include "ui/settings/catalogue_update.hpp"
+
+#include "documents/reports/excel_importer.hpp"
+#include "store/database.hpp"
+#include "store/site_diary.hpp"
+#include "ui/support/background_work.hpp"
+#include "ui/support/message_box.hpp"
+#include "ui/support/style.hpp"
+
+#include <QLabel>
+
+#include <exception>
+
+namespace ui {
+
+namespace {
+
+// The diary's lists given by the workbook's extra sheets replace the stored ones.
+void replace_site_lists(const excel_importer::SiteListSheets& sheets) {
+    std::vector<std::pair<database::SiteList, std::vector<std::string>>> lists;
+    if (sheets.trades) lists.emplace_back(database::SiteList::trades, *sheets.trades);
+    if (sheets.equipment) lists.emplace_back(database::SiteList::equipment, *sheets.equipment);
+    if (sheets.materials) lists.emplace_back(database::SiteList::materials, *sheets.materials);
+    database::replace_site_lists(lists);
+}
+
+}  // namespace
+
+void update_from_excel(QWidget* parent, QLabel* status_label,
+                       const std::function<void()>& load_main_values) {
+    try {
+        style::set_status(status_label, QStringLiteral("⏳ در حال آپدیت از اکسل..."),
+                          QString::fromUtf8(style::ORANGE));
+        excel_importer::SiteListSheets site_lists;
+        const std::vector<database::ProjectItem> items = run_with_progress(
+            parent, QStringLiteral("⏳ در حال خواندن فایل اکسل..."), [&site_lists](Work&) {
+                auto read = excel_importer::read_excel();
+                site_lists = excel_importer::read_site_lists();
+                return read;
+            });
+
+        const QString question =
+            QStringLiteral("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 آیتم جدید جایگزین می‌کند.")
+                .arg(items.size());
+        if (!MessageBox::question(parent, QStringLiteral("تأیید جایگزینی"), question)) {
+            style::set_status(status_label, QStringLiteral("❌ عملیات لغو شد"),
+                              QString::fromUtf8(style::ORANGE));
+            return;
+        }
+
+        const database::ReplaceResult result = run_with_progress(
+            parent, QStringLiteral("⏳ در حال جایگزینی اطلاعات پایه..."), [&](Work& work) {
+                database::ReplaceControl control;
+                control.report = [&work](std::int64_t done, std::int64_t total) {
+                    work.progress(done, total);
+                };
+                control.cancel = work.cancel_flag();
+                return database::add_or_update_items(items, control);
+            });
+        replace_site_lists(site_lists);
+        if (load_main_values) {
+            load_main_values();
+        }
+        MessageBox::information(parent, QStringLiteral("موفقیت"),
+                                QStringLiteral("✅ آپدیت با موفقیت انجام شد!\n"
+                                               "🗑️ %1 رکورد حذف شد\n"
+                                               "📌 %2 رکورد جدید اضافه شد")
+                                    .arg(result.deleted)
+                                    .arg(result.added));
+        style::set_status(status_label,
+                          QStringLiteral("✅ آپدیت کامل: %1 آیتم جدید جایگزین شد").arg(result.added),
+                          QString::fromUtf8(style::GREEN));
+    } catch (const WorkCancelled&) {
+        // Nothing was replaced: the transaction rolled back.
+        style::set_status(status_label, QStringLiteral("❌ عملیات لغو شد"),
+                          QString::fromUtf8(style::ORANGE));
+    } catch (const std::exception& e) {
+        const QString error = QString::fromUtf8(e.what());
+        MessageBox::error(parent, QStringLiteral("خطا"), QStringLiteral("❌ خطا در آپدیت: ") + error);
+        style::set_status(status_label, QStringLiteral("❌ خطا: ") + error, QString::fromUtf8(style::RED));
+    }
+}
+
+}  // namespace ui

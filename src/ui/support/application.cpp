@@ -1,0 +1,23 @@
+#include "ui/support/application.hpp"
+
+#include <exception>
+#include <iostream>
+#include <typeinfo>
+
+namespace ui {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        std::cerr << "Traceback: unhandled error in event handler\n"
+                  << typeid(e).name() << ": " << e.what() << std::endl;
+    } catch (...) {
+        std::cerr << "Traceback: unhandled error of unknown type in event handler" << std::endl;
+    }
+    return false;
+}
+
+}  // namespace ui

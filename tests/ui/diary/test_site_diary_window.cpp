@@ -1,0 +1,353 @@
+// The site diary window: typing a day, its checks and saving, moving between
+// days with one key, copying the crew forward, photos from files and drops,
+// read-only for level 0, closed periods, and the summary with its chart.
+
+#include "calendar/date_utils.hpp"
+#include "store/corrections.hpp"
+#include "store/database.hpp"
+#include "store/site_diary.hpp"
+#include "support/test_support.hpp"
+#include "ui/support/message_box.hpp"
+#include "ui/diary/site_diary_window.hpp"
+#include "documents/formats/site_photo.hpp"
+#include "ui/support/style.hpp"
+
+#include <QChartView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+using ui::FileDialog;
+using ui::MessageBox;
+
+namespace {
+
+const database::Actor VIEWER{3, 0};
+const database::Actor CLERK{2, 1};
+const database::Actor ADMIN{1, 2};
+
+template <typename T>
+T* child(QWidget* w, const char* name) {
+    return w->findChild<T*>(QString::fromUtf8(name));
+}
+
+void set_cell(QTableWidget* table, int row, int column, const QString& text) {
+    if (table->rowCount() <= row) {
+        table->setRowCount(row + 1);
+    }
+    table->setItem(row, column, new QTableWidgetItem(text));
+}
+
+QString cell(QTableWidget* table, int row, int column) {
+    const QTableWidgetItem* item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+database::SiteDiaryDay stored_day(const std::string& date) {
+    database::SiteDiaryDay d;
+    d.day.work_date = date;
+    d.day.weather_morning = "ابری";
+    d.day.weather_afternoon = "بارانی";
+    d.day.weather_hours_lost = 2;
+    d.manpower = {{0, date, {}, "بنا", "پیمانکار اصلی", 6, 8}, {0, date, {}, "جوشکار", "شرکت الف", 2, 9}};
+    d.equipment = {{0, date, {}, "لودر", 1, 6, 2, "باران"}};
+    d.events = {{0, date, "توقف کار", "باران شدید", 2}};
+    return d;
+}
+
+QString picture_file(const QString& dir, const QString& name, QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(QColor(30, 120, 200));
+    QPainter p(&image);
+    p.fillRect(QRect(QPoint(0, 0), size / 2), Qt::yellow);
+    p.end();
+    const QString path = dir + "/" + name;
+    image.save(path);
+    return path;
+}
+
+// Writes the window's picture when DAILY_REPORT_SHOTS names a folder.
+void shoot(QWidget* w, const char* name) {
+    const QString dir = qEnvironmentVariable("DAILY_REPORT_SHOTS");
+    if (dir.isEmpty()) {
+        return;
+    }
+    w->show();
+    QCoreApplication::processEvents();
+    w->grab().save(dir + "/" + name + ".png");
+}
+
+}  // namespace
+
+class TestSiteDiaryWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ui::style::install_fonts(); }
+    void init() {
+        MessageBox::setTestMode(true);
+        MessageBox::clearShown();
+        FileDialog::clearAsked();
+        folder_ = std::make_unique<test_support::TempProgramFolder>();
+    }
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            w->close();
+        }
+        QCoreApplication::processEvents();
+        folder_.reset();
+    }
+
+    void typed_values_are_checked_saved_and_the_keys_move_a_day() {
+        auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
+        w->show();
+        auto* date = child<QLineEdit>(w, "site_date_entry");
+        date->setText(QStringLiteral("1403/01/10"));
+        w->load_day();
+        QVERIFY(child<QLabel>(w, "day_label")->text().contains(QStringLiteral("ثبت نشده")));
+        QVERIFY(child<QLabel>(w, "day_label")->text().contains(QStringLiteral("جمعه")));
+        auto* manpower = child<QTableWidget>(w, "manpower_table");
+
+        struct Case {
+            QString headcount, hours, expected;
+        };
+        const Case cases[] = {
+            {QStringLiteral("2.5"), QStringLiteral("8"), QStringLiteral("عدد صحیح")},
+            {QStringLiteral(""), QStringLiteral("8"), QStringLiteral("پر کنید")},
+            {QStringLiteral("۴"), QStringLiteral("هشت"), QStringLiteral("عدد معتبر")},
+            {QStringLiteral("4"), QStringLiteral("25"), QStringLiteral("۰ و ۲۴")},
+        };
+        for (const Case& c : cases) {
+            MessageBox::clearShown();
+            set_cell(manpower, 0, 1, QStringLiteral("بنا"));
+            set_cell(manpower, 0, 2, QStringLiteral("پیمانکار اصلی"));
+            set_cell(manpower, 0, 3, c.headcount);
+            set_cell(manpower, 0, 4, c.hours);
+            w->save_day();
+            QCOMPARE(MessageBox::shown().size(), size_t(1));
+            QVERIFY2(MessageBox::shown()[0].text.contains(c.expected),
+                     qPrintable(MessageBox::shown()[0].text));
+        }
+        QVERIFY(!database::get_site_day("2024-03-29").recorded);
+
+        MessageBox::clearShown();
+        set_cell(manpower, 0, 3, QStringLiteral("۴"));
+        set_cell(manpower, 0, 4, QStringLiteral("8.5"));
+        set_cell(manpower, 1, 1, QString());  // a wholly empty row is passed over
+        child<QLineEdit>(w, "temperature_min_entry")->setText(QStringLiteral("-3"));
+        child<QComboBox>(w, "weather_morning_combo")->setCurrentText(QStringLiteral("برفی"));
+        QVERIFY(child<QLabel>(w, "manpower_totals")->text().contains(QStringLiteral("34")));
+        w->save_day();
+        QVERIFY(MessageBox::shown().empty());
+        database::SiteDiaryDay saved = database::get_site_day("2024-03-29");
+        QVERIFY(saved.recorded);
+        QCOMPARE(saved.manpower.size(), size_t(1));
+        QCOMPARE(saved.manpower[0].headcount, std::int64_t(4));
+        QCOMPARE(saved.day.weather_morning, std::string("برفی"));
+        QCOMPARE(*saved.day.temperature_min, -3.0);
+        QVERIFY(child<QLabel>(w, "day_label")->text().contains(QStringLiteral("گزارش شماره 1")));
+
+        // One key to the next day and one back, wherever the focus is.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        manpower->setFocus();
+        QTest::keyClick(manpower, Qt::Key_PageDown);
+        QCOMPARE(date->text(), QStringLiteral("1403/01/11"));
+        QCOMPARE(manpower->rowCount(), 0);
+        QTest::keyClick(date, Qt::Key_PageUp);
+        QCOMPARE(date->text(), QStringLiteral("1403/01/10"));
+        QCOMPARE(cell(manpower, 0, 3), QStringLiteral("4"));
+
+        // Unsaved typing is not dropped silently when moving on.
+        set_cell(manpower, 0, 3, QStringLiteral("5"));
+        MessageBox::setNextAnswer(false);
+        QTest::keyClick(manpower, Qt::Key_PageDown);
+        QCOMPARE(date->text(), QStringLiteral("1403/01/10"));
+        QCOMPARE(cell(manpower, 0, 3), QStringLiteral("5"));
+        shoot(w, "site_diary_window");
+    }
+
+    void the_crew_is_copied_from_the_last_recorded_day_and_the_work_shown() {
+        QCOMPARE(database::save_site_day(CLERK, stored_day("2024-03-27")).outcome, database::Outcome::done);
+        database::ReportRecord r{"2024-03-29", "ناحیه ۱", "M", "S1", "S2", "بتن ریزی", "", "متر مکعب",
+                                 12.5, "C-1", "2", ""};
+        database::save_daily_report(r);
+        database::save_daily_report(r);
+        auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
+        child<QLineEdit>(w, "site_date_entry")->setText(QStringLiteral("1403/01/10"));
+        w->load_day();
+        auto* work = child<QTableWidget>(w, "work_table");
+        QCOMPARE(work->rowCount(), 1);
+        QCOMPARE(cell(work, 0, 3), QStringLiteral("25"));
+        w->copy_previous_day();
+        auto* manpower = child<QTableWidget>(w, "manpower_table");
+        QCOMPARE(manpower->rowCount(), 2);
+        QCOMPARE(cell(manpower, 1, 1), QStringLiteral("جوشکار"));
+        QCOMPARE(child<QTableWidget>(w, "equipment_table")->rowCount(), 1);
+        QVERIFY(child<QLabel>(w, "manpower_totals")->text().contains(QStringLiteral("8 نفر")));
+        child<QTabWidget>(w, "site_tabs")->setCurrentIndex(1);
+        shoot(w, "site_diary_manpower");
+        w->save_day();
+        QCOMPARE(database::get_site_day("2024-03-29").manpower.size(), size_t(2));
+        QVERIFY(database::get_site_day("2024-03-29").events.empty());
+    }
+
+    void photos_come_from_files_and_drops_scaled_to_jpeg_and_open_large() {
+        test_support::TempDir dir;
+        const QString big = QString::fromStdString((dir / "big.png").string());
+        QVERIFY(site_photo::generated_photo({3200, 2000}, 6, QStringLiteral("نمای کلی")).save(big));
+        const QString small = picture_file(QString::fromStdString(dir.path().string()), "small.png", {400, 300});
+        const QString broken = QString::fromStdString((dir / "broken.jpg").string());
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+        f.close();
+
+        auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
+        child<QLineEdit>(w, "site_date_entry")->setText(QStringLiteral("1403/02/01"));
+        w->load_day();
+        FileDialog::setNextOpenFileNames({big, broken});
+        child<QPushButton>(w, "add_photo_button")->click();
+        QCOMPARE(w->photos().size(), size_t(1));
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QVERIFY(MessageBox::shown()[0].text.contains(QStringLiteral("broken.jpg")));
+        QImage stored;
+        QVERIFY(stored.loadFromData(QByteArray::fromStdString(w->photos()[0].image), "JPEG"));
+        QCOMPARE(stored.size(), QSize(1600, 1000));
+
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(small)});
+        w->show();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &drop);
+        QCOMPARE(w->photos().size(), size_t(2));
+        auto* list = child<QListWidget>(w, "photo_list");
+        QCOMPARE(list->count(), 2);
+        list->setCurrentRow(1);
+        auto* caption = child<QLineEdit>(w, "photo_caption_entry");
+        QCOMPARE(caption->text(), QStringLiteral("small"));
+        caption->setText(QStringLiteral(" دیوار شمالی "));
+        Q_EMIT caption->textEdited(caption->text());
+        w->save_day();
+        const database::SiteDiaryDay saved = database::get_site_day("2024-04-20");
+        QCOMPARE(saved.photos.size(), size_t(2));
+        QCOMPARE(saved.photos[1].caption, std::string("دیوار شمالی"));
+
+        child<QTabWidget>(w, "site_tabs")->setCurrentIndex(6);
+        shoot(w, "site_diary_photos");
+        list->setCurrentRow(0);
+        w->open_photo();
+        QWidget* view = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == "site_photo_view" && top->isVisible()) view = top;
+        }
+        QVERIFY(view);
+        QCOMPARE(view->findChild<QLabel*>("site_photo_label")->pixmap().width(), 1200);
+
+        // A removed photo goes with the next save; the other keeps its bytes.
+        w->remove_photo();
+        w->save_day();
+        const database::SiteDiaryDay after = database::get_site_day("2024-04-20");
+        QCOMPARE(after.photos.size(), size_t(1));
+        QCOMPARE(after.photos[0].image, saved.photos[1].image);
+    }
+
+    void level_zero_reads_and_closed_periods_ask_or_refuse() {
+        QCOMPARE(database::save_site_day(CLERK, stored_day("2024-03-27")).outcome, database::Outcome::done);
+        auto* viewer = new ui::SiteDiaryWindow(nullptr, VIEWER);
+        viewer->show();
+        child<QLineEdit>(viewer, "site_date_entry")->setText(QStringLiteral("1403/01/08"));
+        viewer->load_day();
+        QCOMPARE(child<QTableWidget>(viewer, "manpower_table")->rowCount(), 2);
+        QVERIFY(!child<QPushButton>(viewer, "save_button")->isVisible());
+        QVERIFY(!child<QPushButton>(viewer, "manpower_copy_button")->isVisible());
+        QVERIFY(!child<QPushButton>(viewer, "add_photo_button")->isVisible());
+        QVERIFY(child<QPushButton>(viewer, "report_pdf_button")->isVisible());
+        QCOMPARE(child<QTableWidget>(viewer, "manpower_table")->editTriggers(),
+                 QAbstractItemView::NoEditTriggers);
+        QVERIFY(!viewer->acceptDrops());
+
+        QCOMPARE(database::lock_period(ADMIN, std::nullopt, "2024-03-31").outcome, database::Outcome::done);
+        auto* clerk = new ui::SiteDiaryWindow(nullptr, CLERK);
+        child<QLineEdit>(clerk, "site_date_entry")->setText(QStringLiteral("1403/01/08"));
+        clerk->load_day();
+        set_cell(child<QTableWidget>(clerk, "manpower_table"), 0, 3, QStringLiteral("9"));
+        clerk->save_day();
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QVERIFY(MessageBox::shown()[0].text.contains(QStringLiteral("بسته شده است")));
+        QCOMPARE(database::get_site_day("2024-03-27").manpower[0].headcount, std::int64_t(6));
+
+        MessageBox::clearShown();
+        auto* admin = new ui::SiteDiaryWindow(nullptr, ADMIN);
+        child<QLineEdit>(admin, "site_date_entry")->setText(QStringLiteral("1403/01/08"));
+        admin->load_day();
+        set_cell(child<QTableWidget>(admin, "manpower_table"), 0, 3, QStringLiteral("9"));
+        MessageBox::setNextAnswer(false);
+        admin->save_day();
+        QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Question);
+        QCOMPARE(database::get_site_day("2024-03-27").manpower[0].headcount, std::int64_t(6));
+        MessageBox::setNextAnswer(true);
+        admin->save_day();
+        QCOMPARE(database::get_site_day("2024-03-27").manpower[0].headcount, std::int64_t(9));
+        QVERIFY(database::get_site_history("2024-03-27").front().confirmed_closed);
+    }
+
+    void the_summary_shows_the_store_figures_and_a_headcount_chart() {
+        for (const char* date : {"2024-03-20", "2024-03-21", "2024-03-25"}) {
+            QCOMPARE(database::save_site_day(CLERK, stored_day(date)).outcome, database::Outcome::done);
+        }
+        auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
+        w->resize(1200, 820);
+        child<QLineEdit>(w, "summary_from_entry")->setText(QStringLiteral("1403/01/01"));
+        child<QLineEdit>(w, "summary_to_entry")->setText(QStringLiteral("1403/01/31"));
+        w->load_summary();
+        QCOMPARE(w->summary().recorded_days, std::int64_t(3));
+        auto* trades = child<QTableWidget>(w, "summary_trades_table");
+        QCOMPARE(trades->rowCount(), 2);
+        QCOMPARE(cell(trades, 0, 0), QStringLiteral("بنا"));
+        QCOMPARE(cell(trades, 0, 1), QStringLiteral("18"));
+        QCOMPARE(cell(trades, 0, 2), QStringLiteral("144"));
+        QCOMPARE(child<QTableWidget>(w, "summary_events_table")->rowCount(), 3);
+        QVERIFY(child<QLabel>(w, "summary_label")->text().contains(QStringLiteral("3 روز و 6 ساعت")));
+        auto* chart = child<QChartView>(w, "headcount_chart");
+        QCOMPARE(chart->chart()->series().size(), 1);
+        const auto* series = static_cast<QLineSeries*>(chart->chart()->series().front());
+        QCOMPARE(series->count(), 3);
+        QCOMPARE(series->at(0).y(), 8.0);
+        child<QTabWidget>(w, "site_tabs")->setCurrentIndex(7);
+        shoot(w, "site_diary_summary");
+
+        // The exports ask for a file and hand the store's records to the writers.
+        FileDialog::setNextFileName(QString::fromStdString((test_support::TempDir().path() / "s.pdf").string()));
+        MessageBox::clearShown();
+        w->export_summary(true);
+        QCOMPARE(FileDialog::asked().back().defaultSuffix, QStringLiteral("pdf"));
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        // An empty range is refused before any writer runs.
+        child<QLineEdit>(w, "summary_from_entry")->setText(QStringLiteral("1402/01/01"));
+        child<QLineEdit>(w, "summary_to_entry")->setText(QStringLiteral("1402/01/31"));
+        FileDialog::setNextFileName(QStringLiteral("/tmp/never-written.xlsx"));
+        MessageBox::clearShown();
+        w->export_summary(false);
+        QVERIFY(MessageBox::shown().at(0).text.contains(QStringLiteral("ثبت نشده است")));
+    }
+
+private:
+    std::unique_ptr<test_support::TempProgramFolder> folder_;
+};
+
+QTEST_MAIN(TestSiteDiaryWindow)
+#include "test_site_diary_window.moc"

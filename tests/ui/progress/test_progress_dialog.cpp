@@ -1,0 +1,181 @@
+// The progress window: its table (numeric sorting), the charts of the chosen
+// line, the message when the range holds no report, and the three exports.
+
+#include "ui/progress/progress_dialog.hpp"
+
+#include "support/report_fixture.hpp"
+#include "store/progress.hpp"
+#include "support/test_support.hpp"
+#include "ui/support/message_box.hpp"
+
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHorizontalStackedBarSeries>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QtTest>
+
+#include <iostream>
+#include <memory>
+
+using ui::FileDialog;
+using ui::MessageBox;
+
+class TestProgressWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test_support::TempProgramFolder> folder_;
+    std::unique_ptr<test_support::TempDir> out_;
+    ui::ProgressDialog* dialog_ = nullptr;
+
+    template <typename T>
+    T* child(const char* name) {
+        T* w = dialog_->findChild<T*>(name);
+        if (!w) qFatal("no widget %s", name);
+        return w;
+    }
+    void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void set_range(const char* from, const char* to) {
+        child<QLineEdit>("start_date_entry")->setText(QString::fromUtf8(from));
+        child<QLineEdit>("end_date_entry")->setText(QString::fromUtf8(to));
+    }
+    QStringList column(int c) {
+        auto* table = child<QTableView>("progress_table");
+        QStringList texts;
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            texts << table->model()->index(r, c).data().toString();
+        return texts;
+    }
+
+private Q_SLOTS:
+    void init() {
+        MessageBox::setTestMode(true);
+        MessageBox::clearShown();
+        FileDialog::clearAsked();
+        folder_ = std::make_unique<test_support::TempProgramFolder>();
+        out_ = std::make_unique<test_support::TempDir>();
+        const database::ProjectItem a{"M", "S1", "S2", "Excavation", "", "m3", "C-1", 100.0};
+        const database::ProjectItem b{"M", "S1", "S2", "Backfill", "", "m3", "C-1", 10.0};
+        const database::ProjectItem c{"M", "S1", "S2", "Formwork", "", "m3", "C-1", 1000.0};
+        std::cout.setstate(std::ios::failbit);  // the replacement's console report
+        database::add_or_update_items({a, b, c});
+        std::cout.clear();
+        // 1403/01/01 = 2024-03-20. Percent: Excavation 5%, Backfill 120%, Formwork 50%.
+        report_fixture::insert({{"2024-03-20", std::string("A"), "Excavation", 5},
+                                {"2024-03-21", std::string("A"), "Backfill", 12},
+                                {"2024-03-22", std::string("A"), "Formwork", 200},
+                                {"2024-03-25", std::string("A"), "Formwork", 300}});
+        dialog_ = new ui::ProgressDialog(nullptr);
+        dialog_->show();
+    }
+    void cleanup() {
+        report_fixture::delete_windows();
+        dialog_ = nullptr;
+        out_.reset();
+        folder_.reset();
+    }
+
+    void the_table_sorts_by_number_and_the_charts_follow_the_chosen_line() {
+        set_range("1403/01/01", "1403/01/10");
+        click("show_button");
+        QVERIFY(MessageBox::shown().empty());
+        QCOMPARE(column(0), (QStringList{"Backfill", "Excavation", "Formwork"}));
+        QCOMPARE(column(6), (QStringList{"120.0%", "5.0%", "50.0%"}));
+        QCOMPARE(column(8).at(0), QStringLiteral("تکمیل‌شده"));
+
+        auto* table = child<QTableView>("progress_table");
+        table->sortByColumn(6, Qt::AscendingOrder);
+        // Numbers, not texts: 5 < 50 < 120.
+        QCOMPARE(column(0), (QStringList{"Excavation", "Formwork", "Backfill"}));
+        table->sortByColumn(5, Qt::DescendingOrder);
+        QCOMPARE(column(0), (QStringList{"Formwork", "Backfill", "Excavation"}));
+
+        // The percent chart marks the finished line in its own bar set.
+        auto* percent = child<QChartView>("percent_chart")->chart();
+        auto* bars = qobject_cast<QHorizontalStackedBarSeries*>(percent->series().value(0));
+        QVERIFY(bars);
+        QCOMPARE(bars->barSets().size(), 2);
+        // Categories run from the bottom up: the first line, Backfill, is the
+        // top bar, and finished.
+        QCOMPARE(bars->barSets()[1]->at(2), 120.0);
+        QCOMPARE(bars->barSets()[0]->at(2), 0.0);
+        QCOMPARE(bars->barSets()[0]->at(1), 5.0);  // Excavation, in progress
+
+        dialog_->select_line(0);  // Formwork
+        QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(QString::fromStdString(dialog_->chosen_line()->description1), QStringLiteral("Formwork"));
+        auto* cumulative = child<QChartView>("cumulative_chart")->chart();
+        QVERIFY(cumulative->title().contains(QStringLiteral("Formwork")));
+        auto* executed = qobject_cast<QLineSeries*>(cumulative->series().value(0));
+        QVERIFY(executed);
+        QCOMPARE(executed->points().constLast().y(), 500.0);
+        auto* contract = qobject_cast<QLineSeries*>(cumulative->series().value(1));
+        QVERIFY(contract);
+        QCOMPARE(contract->points().constFirst().y(), 1000.0);
+        QVERIFY(!child<QChartView>("weekly_chart")->chart()->series().isEmpty());
+        QCOMPARE(child<QLabel>("status_label")->text(), QStringLiteral("✅ 3 ردیف از 4 گزارش در 10 روز"));
+    }
+
+    void a_group_narrows_the_lines() {
+        set_range("1403/01/01", "1403/01/10");
+        auto* level = child<QComboBox>("group_level_combo");
+        level->setCurrentIndex(1);  // main groups
+        QCOMPARE(child<QComboBox>("group_combo")->currentText(), QStringLiteral("M"));
+        click("show_button");
+        QCOMPARE(column(0).size(), 3);
+        // The fixture's reports are under "M"; no report is under "S1" as a main group.
+        child<QComboBox>("group_combo")->addItem(QStringLiteral("S1"));
+        child<QComboBox>("group_combo")->setCurrentText(QStringLiteral("S1"));
+        click("show_button");
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+    }
+
+    void a_range_without_reports_says_so() {
+        set_range("1402/01/01", "1402/12/29");
+        click("show_button");
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QCOMPARE(MessageBox::shown()[0].text, QStringLiteral("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"));
+        QCOMPARE(column(0).size(), 0);
+        click("pdf_button");
+        QCOMPARE(MessageBox::shown().back().text, QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
+        QVERIFY(FileDialog::asked().empty());
+    }
+
+    void exports_write_pdf_xlsx_and_a_png_per_chart() {
+        set_range("1403/01/01", "1403/01/10");
+        click("show_button");
+        const auto pdf = out_->path() / "p.pdf";
+        FileDialog::setNextFileName(QString::fromStdString(pdf.string()));
+        click("pdf_button");
+        QCOMPARE(MessageBox::shown().back().title, QStringLiteral("موفقیت"));
+        QCOMPARE(FileDialog::asked().back().initialName, QStringLiteral("Progress_1403-01-01_to_1403-01-10.pdf"));
+        QVERIFY(test_support::read_file(pdf).starts_with("%PDF"));
+
+        const auto xlsx = out_->path() / "p.xlsx";
+        FileDialog::setNextFileName(QString::fromStdString(xlsx.string()));
+        click("excel_button");
+        const report_fixture::Workbook book = report_fixture::read_xlsx(xlsx);
+        QCOMPARE(book.at("B5"), std::string("Backfill"));
+        QCOMPARE(book.at("H5"), std::string("120"));
+        QVERIFY(test_support::find_zip_entry(xlsx, "xl/charts/chart1.xml"));
+
+        FileDialog::setNextFileName(QString::fromStdString((out_->path() / "c.png").string()));
+        click("png_button");
+        for (const char* name : {"c-percent.png", "c-cumulative.png", "c-weekly.png"}) {
+            const QImage image(QString::fromStdString((out_->path() / name).string()));
+            QVERIFY2(!image.isNull() && image.width() >= 1000, name);
+        }
+        QVERIFY(!std::filesystem::exists(out_->path() / "c.png"));
+    }
+};
+
+QTEST_MAIN(TestProgressWindow)
+#include "test_progress_dialog.moc"
