@@ -2,6 +2,7 @@
 
 #include "store/database.hpp"
 #include "store/corrections.hpp"
+#include "store/entry_context.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -134,6 +135,7 @@ const std::vector<const char*>& table_definitions() {
             all.push_back(ddl);
         }
         all.push_back(CONTRACT_QUANTITIES_TABLE);
+        all.push_back(entry_context_table_definition());
         return all;
     }();
     return tables;

@@ -209,6 +209,7 @@ void ProjectReportApp::load_main_values() {
         if (!names.empty()) {
             combo::set_text(main_combo, QString());
         }
+        load_search_items();
     } catch (const std::exception& e) {
         style::set_status(status_label, QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())),
                           style::RED);

@@ -22,6 +22,10 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace ui {
+class ItemSearchField;
+}
+
+namespace ui {
 
 // A total with thousands separators and two decimals: 1234.5 -> "1,234.50".
 QString format_total(double value);
@@ -83,6 +87,13 @@ public:
     // save and keeps the form.
     bool confirm_new_report(const database::ReportRecord& record);
 
+    // --- fast entry: the item search ---
+    // Reloads the catalogue and the user's recent items into the search.
+    void load_search_items();
+    // Fills the four levels with the item at `position` of the search's
+    // index, through the same handlers as choosing them in the lists.
+    void on_search_item_chosen(int position);
+
     // --- the logged-in user, fixed for the life of the window ---
     std::optional<UserData> user_data;
     std::int64_t user_level = 1;
@@ -122,6 +133,7 @@ public:
     QPushButton* btn_clear = nullptr;
     QPushButton* btn_exit = nullptr;
     QLabel* status_label = nullptr;
+    ItemSearchField* search_entry = nullptr;
     QMenu* user_menu = nullptr;
     QMenu* report_menu = nullptr;
     QMenu* admin_menu = nullptr;

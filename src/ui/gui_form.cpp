@@ -7,6 +7,7 @@
 #include "ui/bidi_text.hpp"
 #include "ui/date_picker.hpp"
 #include "ui/gui_combo.hpp"
+#include "ui/item_search_field.hpp"
 #include "ui/style.hpp"
 
 #include <QComboBox>
@@ -164,6 +165,13 @@ void ProjectReportApp::create_form(QWidget* parent) {
     area_combo = choice_list(QStringLiteral("area_combo"), 25, parent);
     grid->addWidget(area_combo, 2, 1, cell);
     connect(combo::choice_signal(area_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_area_change);
+    // Beside the cascade: the search that fills all four levels at once.
+    search_entry = new ItemSearchField(centralWidget(), parent);
+    search_entry->setFont(style::arial(11));
+    search_entry->setFixedWidth(style::char_width(search_entry, 32));
+    grid->addWidget(search_entry, 2, 2, 1, 2, cell);
+    connect(search_entry, &ItemSearchField::item_chosen, this,
+            &ProjectReportApp::on_search_item_chosen);
 
     add_label(3, QStringLiteral("Main:"));
     main_combo = choice_list(QStringLiteral("main_combo"), 25, parent);

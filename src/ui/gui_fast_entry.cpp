@@ -1,0 +1,74 @@
+// The entry form at a clerk's pace: the item search.
+
+#include "ui/gui.hpp"
+
+#include "store/entry_context.hpp"
+#include "ui/gui_combo.hpp"
+#include "ui/item_search_field.hpp"
+#include "ui/style.hpp"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <exception>
+
+namespace ui {
+
+namespace {
+
+constexpr std::size_t RECENT_ITEMS = 30;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Shows `value` in the list and tells whether the list took it.
+bool choose_in(QComboBox* list, const std::string& value) {
+    combo::set_text(list, q(value));
+    return combo::text(list) == q(value);
+}
+
+}  // namespace
+
+void ProjectReportApp::load_search_items() {
+    try {
+        search_entry->set_items(database::get_catalogue_items());
+        search_entry->set_recent(
+            user_id ? database::get_recent_descriptions(std::to_string(*user_id), RECENT_ITEMS)
+                    : std::vector<std::string>{});
+    } catch (const std::exception& e) {
+        style::set_status(status_label, QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())),
+                          style::RED);
+    }
+}
+
+void ProjectReportApp::on_search_item_chosen(int position) {
+    if (position < 0 || static_cast<std::size_t>(position) >= search_entry->index().size()) {
+        return;
+    }
+    const item_search::Item item = search_entry->index().item(static_cast<std::size_t>(position));
+    // Level by level, as a choice in each list would do.
+    bool shown = choose_in(main_combo, item.main);
+    if (shown) {
+        on_main_select();
+        shown = choose_in(submain1_combo, item.submain1);
+    }
+    if (shown) {
+        on_submain1_select();
+        shown = choose_in(submain2_combo, item.submain2);
+    }
+    if (shown) {
+        on_submain2_select();
+        if (combo::text(desc_combo) != q(item.description1)) {
+            shown = choose_in(desc_combo, item.description1);
+            if (shown) {
+                on_description1_select();
+            }
+        }
+    }
+    if (!shown) {
+        style::set_status(status_label,
+                          QStringLiteral("❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را دوباره بارگذاری کنید"),
+                          style::RED);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,240 @@
+// The entry form at a clerk's pace: item search, the day's context, the
+// quantity checked as typed, the keyboard, and the list of today's reports.
+
+#include "ui/gui.hpp"
+
+#include "store/database.hpp"
+#include "store/entry_context.hpp"
+#include "support/test_support.hpp"
+#include "ui/gui_combo.hpp"
+#include "ui/item_search_field.hpp"
+#include "ui/message_box.hpp"
+#include "ui/style.hpp"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include <memory>
+
+using ui::MessageBox;
+
+namespace {
+
+const ui::UserData USER{7, QStringLiteral("ali"), QStringLiteral("علی رضایی"), 1,
+                        QStringLiteral("کاربر")};
+const QString AREA_A = QStringLiteral("ناحیه الف");
+
+QString text_of(const QComboBox* c) { return ui::combo::text(c); }
+
+QStringList shown_paths(const ui::ItemSearchField* field) {
+    QStringList paths;
+    for (int i = 0; i < field->list()->count(); ++i) {
+        paths << field->list()->item(i)->data(Qt::UserRole).toString();
+    }
+    return paths;
+}
+
+void add_report(const std::string& description, const std::string& user_id) {
+    database::ReportRecord r;
+    r.report_date = "2024-03-20";
+    r.area = AREA_A.toStdString();
+    r.main = "اسکلت فلزی";
+    r.submain1 = "تیرها";
+    r.submain2 = "IPE";
+    r.description1 = description;
+    r.unit = "kg";
+    r.quantity = 3;
+    r.contract_no = "CON-001";
+    r.user_id = user_id;
+    database::save_daily_report(r);
+}
+
+}  // namespace
+
+class TestFastEntry : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void search_lists_matching_paths_recent_first();
+    void choosing_fills_the_cascade_as_the_lists_do();
+    void keys_move_choose_and_close();
+    void entries_follow_their_own_direction();
+
+private:
+    std::unique_ptr<ui::ProjectReportApp> make();
+    void type(ui::ProjectReportApp& app, const QString& text);
+
+    std::unique_ptr<test_support::TempProgramFolder> folder;
+};
+
+void TestFastEntry::initTestCase() {
+    MessageBox::setTestMode(true);
+    ui::style::install_fonts();
+}
+
+void TestFastEntry::init() {
+    folder = std::make_unique<test_support::TempProgramFolder>();
+    database::add_or_update_items({
+        {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE18", "", "kg", "CON-001", {}},
+        {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE20", "دوم", "kg", "CON-002", {}},
+        {"اسکلت فلزی", "ستون‌ها", "Box", "ستون قوطی ۲۰۰", "", "kg", "CON-003", {}},
+        {"بتن‌ریزی", "فونداسیون", "بتن C25", "بتن‌ریزی فونداسیون نواری", "", "مترمکعب", "CON-004", {}},
+        {"Rebar", "Bars", "φ16", "میلگرد φ16 آجدار", "", "kg", "CON-005", {}},
+    });
+    QVERIFY(database::add_area(AREA_A.toStdString()).success);
+    MessageBox::clearShown();
+}
+
+void TestFastEntry::cleanup() { folder.reset(); }
+
+std::unique_ptr<ui::ProjectReportApp> TestFastEntry::make() {
+    auto app = std::make_unique<ui::ProjectReportApp>(USER);
+    app->show();
+    app->activateWindow();
+    if (!QTest::qWaitForWindowActive(app.get())) {
+        qWarning("the window did not become active");
+    }
+    return app;
+}
+
+void TestFastEntry::type(ui::ProjectReportApp& app, const QString& text) {
+    app.search_entry->setFocus();
+    app.search_entry->clear();
+    // As typed on a keyboard of any layout: one key event carrying the text.
+    QTest::sendKeyEvent(QTest::Press, app.search_entry, Qt::Key_unknown, text, Qt::NoModifier);
+}
+
+void TestFastEntry::search_lists_matching_paths_recent_first() {
+    add_report("تیرآهن IPE20", "7");
+    add_report("تیرآهن IPE18", "8");  // another user's report does not count
+    auto app = make();
+    ui::ItemSearchField* field = app->search_entry;
+    QCOMPARE(field->placeholderText(), QStringLiteral("🔍 جستجوی شرح کار"));
+
+    // Arabic letters typed, words out of order: both IPE items, the recent one first.
+    type(*app, QStringLiteral("آهن تير"));
+    QVERIFY(field->list()->isVisible());
+    QCOMPARE(shown_paths(field),
+             (QStringList{QStringLiteral("اسکلت فلزی › تیرها › IPE › تیرآهن IPE20 (kg)"),
+                          QStringLiteral("اسکلت فلزی › تیرها › IPE › تیرآهن IPE18 (kg)")}));
+
+    // A sub-group, a contract code in Persian digits, a ZWNJ left out.
+    type(*app, QStringLiteral("ستونها"));
+    QCOMPARE(shown_paths(field).size(), 1);
+    type(*app, QStringLiteral("con-۰۰۴"));
+    QCOMPARE(shown_paths(field),
+             (QStringList{QStringLiteral(
+                 "بتن‌ریزی › فونداسیون › بتن C25 › بتن‌ریزی فونداسیون نواری (مترمکعب)")}));
+    type(*app, QStringLiteral("ناموجود"));
+    QVERIFY(!field->list()->isVisible());
+}
+
+void TestFastEntry::choosing_fills_the_cascade_as_the_lists_do() {
+    auto app = make();
+    app->quantity_entry->setText(QStringLiteral("5"));
+    type(*app, QStringLiteral("IPE20"));
+    QCOMPARE(app->search_entry->list()->count(), 1);
+    QTest::keyClick(app->search_entry, Qt::Key_Return);
+
+    QCOMPARE(text_of(app->main_combo), QStringLiteral("اسکلت فلزی"));
+    QCOMPARE(text_of(app->submain1_combo), QStringLiteral("تیرها"));
+    QCOMPARE(text_of(app->submain2_combo), QStringLiteral("IPE"));
+    QCOMPARE(text_of(app->desc_combo), QStringLiteral("تیرآهن IPE20"));
+    QCOMPARE(app->desc_text->toPlainText(), QStringLiteral("تیرآهن IPE20"));
+    QCOMPARE(app->desc2_text->toPlainText(), QStringLiteral("دوم"));
+    QCOMPARE(app->unit_label->text(), QStringLiteral("kg"));
+    QCOMPARE(app->contract_label->text(), QStringLiteral("CON-002"));
+    QCOMPARE(app->total_all_label->text(), QStringLiteral("0.00"));
+    // As a choice in the lists: the typed quantity is gone, the cursor waits there.
+    QVERIFY(app->quantity_entry->text().isEmpty());
+    QVERIFY(app->quantity_entry->hasFocus());
+    QVERIFY(app->search_entry->text().isEmpty());
+    QVERIFY(!app->search_entry->list()->isVisible());
+    QCOMPARE(app->status_label->text(), QStringLiteral("✅ انتخاب شد: تیرآهن IPE20"));
+
+    // A sub-group 2 with a single description fills it by itself.
+    type(*app, QStringLiteral("قوطی"));
+    QTest::keyClick(app->search_entry, Qt::Key_Return);
+    QCOMPARE(text_of(app->desc_combo), QStringLiteral("ستون قوطی ۲۰۰"));
+    QCOMPARE(app->contract_label->text(), QStringLiteral("CON-003"));
+}
+
+void TestFastEntry::keys_move_choose_and_close() {
+    auto app = make();
+    ui::ItemSearchField* field = app->search_entry;
+    type(*app, QStringLiteral("kg"));  // the unit is not searched
+    QVERIFY(!field->list()->isVisible());
+    type(*app, QStringLiteral("تیرآهن"));
+    QCOMPARE(field->list()->currentRow(), 0);
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Down);  // stays on the last entry
+    QCOMPARE(field->list()->currentRow(), 1);
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(field->list()->currentRow(), 0);
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!field->list()->isVisible());
+    QCOMPARE(field->text(), QStringLiteral("تیرآهن"));
+    QVERIFY(text_of(app->main_combo).isEmpty());
+    QTest::keyClick(field, Qt::Key_Down);  // opens the list again
+    QVERIFY(field->list()->isVisible());
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Enter);
+    QCOMPARE(text_of(app->desc_combo), QStringLiteral("تیرآهن IPE20"));
+
+    // A click chooses too.
+    type(*app, QStringLiteral("φ16"));
+    QListWidget* list = field->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    QCOMPARE(text_of(app->main_combo), QStringLiteral("Rebar"));
+    QCOMPARE(text_of(app->desc_combo), QStringLiteral("میلگرد φ16 آجدار"));
+}
+
+namespace {
+// Reads the drawing options the list's delegate gives an entry.
+class DelegateProbe : public ui::EntryDirectionDelegate {
+public:
+    Qt::LayoutDirection direction(const QModelIndex& index) const {
+        QStyleOptionViewItem option;
+        initStyleOption(&option, index);
+        return option.direction;
+    }
+};
+}  // namespace
+
+void TestFastEntry::entries_follow_their_own_direction() {
+    auto app = make();
+    type(*app, QStringLiteral("con-00"));  // Latin-first and Persian-first paths
+    QListWidget* list = app->search_entry->list();
+    QCOMPARE(list->count(), 5);
+    QVERIFY(qobject_cast<ui::EntryDirectionDelegate*>(list->itemDelegate()));
+    const DelegateProbe probe;
+    QCOMPARE(list->item(0)->data(Qt::UserRole).toString(),
+             QStringLiteral("Rebar › Bars › φ16 › میلگرد φ16 آجدار (kg)"));
+    QCOMPARE(list->item(1)->data(Qt::UserRole).toString(),
+             QStringLiteral("اسکلت فلزی › تیرها › IPE › تیرآهن IPE18 (kg)"));
+    QCOMPARE(probe.direction(list->model()->index(0, 0)), Qt::LeftToRight);
+    QCOMPARE(probe.direction(list->model()->index(1, 0)), Qt::RightToLeft);
+    // Each level is isolated, so Latin levels side by side keep the entry's order.
+    QCOMPARE(list->item(1)->text(),
+             QStringLiteral("\u2068اسکلت فلزی\u2069 › \u2068تیرها\u2069 › \u2068IPE\u2069 › "
+                            "\u2068تیرآهن IPE18\u2069 (\u2068kg\u2069)"));
+
+    // Screenshots of the open list, for the eye.
+    const QString dir = qEnvironmentVariable("FAST_ENTRY_SHOTS");
+    if (!dir.isEmpty()) {
+        app->grab().save(dir + QStringLiteral("/search_list_mixed.png"));
+        type(*app, QStringLiteral("تیر"));
+        app->grab().save(dir + QStringLiteral("/search_list_persian.png"));
+    }
+}
+
+QTEST_MAIN(TestFastEntry)
+#include "test_fast_entry.moc"
