@@ -89,7 +89,7 @@ protected:
 TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) {
     const std::vector<std::string> expected = {
         "table:areas",         "table:contract_quantities", "table:daily_reports",
-        "table:meeting_reports", "table:period_locks",      "table:project_items",
+        "table:entry_context", "table:meeting_reports", "table:period_locks",      "table:project_items",
         "table:report_history", "table:users"};
     EXPECT_EQ(schema_objects(), expected);
     create_tables();
