@@ -72,6 +72,7 @@ ProjectReportApp::ProjectReportApp(std::optional<UserData> user, QWidget* parent
     create_widgets();
     load_main_values();
     load_areas();
+    restore_entry_context();
     setup_permissions();
     create_menu();
 }

@@ -20,6 +20,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace ui {
 class ItemSearchField;
@@ -94,6 +95,11 @@ public:
     // index, through the same handlers as choosing them in the lists.
     void on_search_item_chosen(int position);
 
+    // --- fast entry: the day's context, kept per user ---
+    // Puts back the user's last area, and the entry date when it was set today.
+    void restore_entry_context();
+    void save_entry_context();
+
     // --- the logged-in user, fixed for the life of the window ---
     std::optional<UserData> user_data;
     std::int64_t user_level = 1;
@@ -134,6 +140,7 @@ public:
     QPushButton* btn_exit = nullptr;
     QLabel* status_label = nullptr;
     ItemSearchField* search_entry = nullptr;
+    QTimer* context_timer = nullptr;  // saves the context once typing in the date stops
     QMenu* user_menu = nullptr;
     QMenu* report_menu = nullptr;
     QMenu* admin_menu = nullptr;

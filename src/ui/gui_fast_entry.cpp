@@ -8,7 +8,10 @@
 #include "ui/style.hpp"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <exception>
 
@@ -68,6 +71,52 @@ void ProjectReportApp::on_search_item_chosen(int position) {
         style::set_status(status_label,
                           QStringLiteral("❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را دوباره بارگذاری کنید"),
                           style::RED);
+    }
+}
+
+void ProjectReportApp::restore_entry_context() {
+    if (!user_id) {
+        return;
+    }
+    try {
+        const auto context = database::get_entry_context(std::to_string(*user_id));
+        if (context) {
+            if (combo::choices(area_combo).contains(q(context->area))) {
+                combo::set_text(area_combo, q(context->area));
+            }
+            const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+            if (context->date_set_on == today && !context->entry_date.empty()) {
+                date_entry->setText(q(context->entry_date));
+            }
+        }
+    } catch (const std::exception&) {
+        // The form starts as it would without a context.
+    }
+    // From now on every change of area or date is kept.
+    context_timer = new QTimer(this);
+    context_timer->setSingleShot(true);
+    context_timer->setInterval(500);
+    connect(context_timer, &QTimer::timeout, this, &ProjectReportApp::save_entry_context);
+    connect(date_entry, &QLineEdit::textChanged, context_timer, qOverload<>(&QTimer::start));
+    connect(combo::choice_signal(area_combo), &combo::ChoiceSignal::chosen, this,
+            &ProjectReportApp::save_entry_context);
+}
+
+void ProjectReportApp::save_entry_context() {
+    if (!user_id) {
+        return;
+    }
+    if (context_timer) {
+        context_timer->stop();
+    }
+    try {
+        database::save_entry_context(
+            std::to_string(*user_id),
+            {combo::text(area_combo).trimmed().toStdString(),
+             date_entry->text().trimmed().toStdString(),
+             QDate::currentDate().toString(Qt::ISODate).toStdString()});
+    } catch (const std::exception&) {
+        // The context is a convenience: the form works on without it.
     }
 }
 

@@ -11,7 +11,10 @@
 #include "ui/message_box.hpp"
 #include "ui/style.hpp"
 
+#include "calendar/date_utils.hpp"
+
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,6 +69,8 @@ private Q_SLOTS:
     void choosing_fills_the_cascade_as_the_lists_do();
     void keys_move_choose_and_close();
     void entries_follow_their_own_direction();
+    void day_context_is_restored_date_only_from_today();
+    void day_context_follows_area_and_date();
 
 private:
     std::unique_ptr<ui::ProjectReportApp> make();
@@ -234,6 +239,46 @@ void TestFastEntry::entries_follow_their_own_direction() {
         type(*app, QStringLiteral("تیر"));
         app->grab().save(dir + QStringLiteral("/search_list_persian.png"));
     }
+}
+
+void TestFastEntry::day_context_is_restored_date_only_from_today() {
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    const std::string yesterday =
+        QDate::currentDate().addDays(-1).toString(Qt::ISODate).toStdString();
+    const QString today_jalali = QString::fromStdString(date_utils::get_today_jalali());
+
+    database::save_entry_context("7", {AREA_A.toStdString(), "1403-01-05", today});
+    auto app = make();
+    QCOMPARE(text_of(app->area_combo), AREA_A);
+    QCOMPARE(app->date_entry->text(), QStringLiteral("1403-01-05"));
+    app.reset();
+
+    database::save_entry_context("7", {AREA_A.toStdString(), "1403-01-05", yesterday});
+    app = make();
+    QCOMPARE(text_of(app->area_combo), AREA_A);
+    QCOMPARE(app->date_entry->text(), today_jalali);
+    app.reset();
+
+    // An area deleted since is not put back; another user's context is not used.
+    database::save_entry_context("7", {"ناحیه حذف‌شده", "1403-01-05", today});
+    database::save_entry_context("8", {AREA_A.toStdString(), "1403-02-02", today});
+    app = make();
+    QVERIFY(text_of(app->area_combo).isEmpty());
+    QCOMPARE(app->date_entry->text(), QStringLiteral("1403-01-05"));
+}
+
+void TestFastEntry::day_context_follows_area_and_date() {
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    auto app = make();
+    ui::combo::set_text(app->area_combo, AREA_A);
+    Q_EMIT app->area_combo->activated(app->area_combo->currentIndex());
+    auto context = database::get_entry_context("7");
+    QVERIFY(context);
+    QCOMPARE(QString::fromStdString(context->area), AREA_A);
+    QCOMPARE(context->date_set_on, today);
+
+    app->date_entry->setText(QStringLiteral("1403-02-10"));
+    QTRY_COMPARE(database::get_entry_context("7")->entry_date, std::string("1403-02-10"));
 }
 
 QTEST_MAIN(TestFastEntry)
