@@ -100,6 +100,12 @@ public:
     void restore_entry_context();
     void save_entry_context();
 
+    // --- fast entry: the quantity checked as it is typed ---
+    // Shows the item's unit in the unit box and beside the quantity.
+    void show_unit(const QString& unit);
+    // A red border and the reason under the field for a value that cannot be saved.
+    void check_quantity();
+
     // --- the logged-in user, fixed for the life of the window ---
     std::optional<UserData> user_data;
     std::int64_t user_level = 1;
@@ -132,6 +138,8 @@ public:
     QLabel* unit_label = nullptr;
     QLabel* contract_label = nullptr;
     QLineEdit* quantity_entry = nullptr;
+    QLabel* quantity_unit_label = nullptr;
+    QLabel* quantity_error_label = nullptr;
     QLineEdit* remark_entry = nullptr;
     QWidget* button_frame = nullptr;
     QWidget* row_btn1 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ui/gui.hpp"
 
+#include "app/core/typed_quantity.hpp"
 #include "store/entry_context.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/item_search_field.hpp"
@@ -118,6 +119,20 @@ void ProjectReportApp::save_entry_context() {
     } catch (const std::exception&) {
         // The context is a convenience: the form works on without it.
     }
+}
+
+void ProjectReportApp::show_unit(const QString& unit) {
+    unit_label->setText(unit);
+    quantity_unit_label->setText(unit);
+}
+
+void ProjectReportApp::check_quantity() {
+    const typed_quantity::Check check = typed_quantity::check(quantity_entry->text());
+    quantity_entry->setStyleSheet(
+        check.ok() ? QString()
+                   : QStringLiteral("QLineEdit#quantity_entry { border: 2px solid #ff0000; }"));
+    quantity_error_label->setText(check.reason);
+    quantity_error_label->setVisible(!check.ok());
 }
 
 }  // namespace ui

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPalette>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -237,8 +238,30 @@ void ProjectReportApp::create_form(QWidget* parent) {
     grid->addWidget(contract_label, 9, 1, cell);
 
     add_label(10, QStringLiteral("مقدار:"));
-    quantity_entry = entry(QStringLiteral("quantity_entry"), 15, style::arial(11), parent);
-    grid->addWidget(quantity_entry, 10, 1, cell);
+    // The entry with the item's unit beside it, and under it the reason a
+    // typed value cannot be saved.
+    auto* quantity_cell = new QWidget(parent);
+    quantity_cell->setObjectName(QStringLiteral("quantity_cell"));
+    style::set_background(quantity_cell);
+    auto* quantity_column = new QVBoxLayout(quantity_cell);
+    quantity_column->setContentsMargins(0, 0, 0, 0);
+    quantity_column->setSpacing(0);
+    auto* quantity_row = new QHBoxLayout;
+    quantity_row->setSpacing(8);
+    quantity_entry = entry(QStringLiteral("quantity_entry"), 15, style::arial(11), quantity_cell);
+    quantity_row->addWidget(quantity_entry);
+    quantity_unit_label = style::label(QString(), style::arial(10, true), style::HEADING,
+                                       quantity_cell);
+    quantity_unit_label->setObjectName(QStringLiteral("quantity_unit_label"));
+    quantity_row->addWidget(quantity_unit_label);
+    quantity_row->addStretch(1);
+    quantity_column->addLayout(quantity_row);
+    quantity_error_label = style::label(QString(), style::nazanin(8), style::RED, quantity_cell);
+    quantity_error_label->setObjectName(QStringLiteral("quantity_error_label"));
+    quantity_error_label->hide();
+    quantity_column->addWidget(quantity_error_label);
+    grid->addWidget(quantity_cell, 10, 1, cell);
+    connect(quantity_entry, &QLineEdit::textChanged, this, &ProjectReportApp::check_quantity);
 
     add_label(11, QStringLiteral("📝 Remark:"));
     remark_entry = entry(QStringLiteral("remark_entry"), 55, style::arial(11), parent);

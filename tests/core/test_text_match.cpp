@@ -59,3 +59,49 @@ TEST(TextMatch, FoldGivesOneFormAndLeavesOtherTextAlone) {
 }
 
 }  // namespace
+
+#include "app/core/typed_quantity.hpp"
+
+namespace {
+
+struct QuantityCase {
+    const char16_t* typed;
+    double value;          // 0: none
+    const char16_t* reason;  // empty: can be saved
+};
+
+TEST(TypedQuantity, PersianDigitsDecimalAndThousandsSeparators) {
+    const char16_t* NOT_NUMBER = u"❌ مقدار باید یک عدد معتبر باشد!";
+    const char16_t* NOT_POSITIVE = u"❌ مقدار باید بزرگ‌تر از صفر باشد!";
+    const char16_t* GROUPING = u"❌ جداکننده هزارگان باید هر سه رقم بیاید (مثل ۱٬۲۵۰٫۵)";
+    const QuantityCase cases[] = {
+        {u"12.5", 12.5, u""},
+        {u"۱۲٫۵", 12.5, u""},
+        {u"١٢٫٥", 12.5, u""},
+        {u" 1,250 ", 1250, u""},
+        {u"۱٬۲۵۰٫۷۵", 1250.75, u""},
+        {u"-1,234,567", -1234567, NOT_POSITIVE},
+        {u"12,5", 0, GROUPING},
+        {u"1,2345", 0, GROUPING},
+        {u",250", 0, GROUPING},
+        {u"1,250.5,0", 0, GROUPING},
+        {u"12٫5.1", 0, NOT_NUMBER},
+        {u"abc", 0, NOT_NUMBER},
+        {u"0", 0, NOT_POSITIVE},
+        {u"nan", 0, NOT_NUMBER},
+        {u"", 0, u""},
+    };
+    for (const QuantityCase& c : cases) {
+        const typed_quantity::Check check = typed_quantity::check(QString::fromUtf16(c.typed));
+        const QString typed = QString::fromUtf16(c.typed);
+        EXPECT_EQ(check.reason, QString::fromUtf16(c.reason)) << typed.toStdString();
+        if (c.value != 0) {
+            ASSERT_TRUE(check.value) << typed.toStdString();
+            EXPECT_DOUBLE_EQ(*check.value, c.value);
+        }
+    }
+    EXPECT_EQ(typed_quantity::normalise(QString::fromUtf16(u"۱٬۲۵۰٫۵")), QString::fromUtf16(u"۱۲۵۰.۵"));
+    EXPECT_EQ(typed_quantity::normalise(QStringLiteral("12,5")), QStringLiteral("12,5"));
+}
+
+}  // namespace

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void entries_follow_their_own_direction();
     void day_context_is_restored_date_only_from_today();
     void day_context_follows_area_and_date();
+    void quantity_is_checked_as_typed_with_the_unit_beside_it();
 
 private:
     std::unique_ptr<ui::ProjectReportApp> make();
@@ -279,6 +280,49 @@ void TestFastEntry::day_context_follows_area_and_date() {
 
     app->date_entry->setText(QStringLiteral("1403-02-10"));
     QTRY_COMPARE(database::get_entry_context("7")->entry_date, std::string("1403-02-10"));
+}
+
+void TestFastEntry::quantity_is_checked_as_typed_with_the_unit_beside_it() {
+    auto app = make();
+    type(*app, QStringLiteral("IPE18"));
+    QTest::keyClick(app->search_entry, Qt::Key_Return);
+    QCOMPARE(app->quantity_unit_label->text(), QStringLiteral("kg"));
+    QCOMPARE(app->unit_label->text(), QStringLiteral("kg"));
+    QVERIFY(app->quantity_unit_label->x() > app->quantity_entry->x() + app->quantity_entry->width());
+
+    struct Typed {
+        QString text;
+        QString reason;
+    };
+    const QString NOT_NUMBER = QStringLiteral("❌ مقدار باید یک عدد معتبر باشد!");
+    for (const Typed& t : {Typed{QStringLiteral("۱٬۲۵۰٫۵"), {}}, Typed{QStringLiteral("12,5"),
+                           QStringLiteral("❌ جداکننده هزارگان باید هر سه رقم بیاید (مثل ۱٬۲۵۰٫۵)")},
+                           Typed{QStringLiteral("12a"), NOT_NUMBER},
+                           Typed{QStringLiteral("0"), QStringLiteral("❌ مقدار باید بزرگ‌تر از صفر باشد!")},
+                           Typed{QString(), {}}}) {
+        app->quantity_entry->setText(t.text);
+        QCOMPARE(app->quantity_error_label->isVisible(), !t.reason.isEmpty());
+        QCOMPARE(app->quantity_error_label->text(), t.reason);
+        QCOMPARE(app->quantity_entry->styleSheet().contains(QStringLiteral("#ff0000")),
+                 !t.reason.isEmpty());
+    }
+    // Under the field, before anything is saved.
+    app->quantity_entry->setText(QStringLiteral("12,5"));
+    QVERIFY(app->quantity_error_label->y() > app->quantity_entry->y());
+    QVERIFY(database::get_all_reports().empty());
+    const QString shots = qEnvironmentVariable("FAST_ENTRY_SHOTS");
+    if (!shots.isEmpty()) {
+        app->grab().save(shots + QStringLiteral("/quantity_check.png"));
+    }
+
+    // What the check accepts, the save stores.
+    ui::combo::set_text(app->area_combo, AREA_A);
+    app->quantity_entry->setText(QStringLiteral("۱٬۲۵۰٫۵"));
+    app->save_report();
+    const auto rows = database::get_all_reports();
+    QCOMPARE(rows.size(), size_t{1});
+    QCOMPARE(rows[0].quantity, 1250.5);
+    QVERIFY(app->quantity_unit_label->text().isEmpty());  // the form is cleared
 }
 
 QTEST_MAIN(TestFastEntry)
