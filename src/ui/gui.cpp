@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -75,6 +76,7 @@ ProjectReportApp::ProjectReportApp(std::optional<UserData> user, QWidget* parent
     restore_entry_context();
     setup_permissions();
     create_menu();
+    setup_keyboard();
 }
 
 void ProjectReportApp::place_window() {
@@ -234,6 +236,16 @@ void ProjectReportApp::open_website() {
 }
 
 bool ProjectReportApp::eventFilter(QObject* watched, QEvent* event) {
+    // Enter left over by a field of the form (a list that is not open, an
+    // entry) moves on to the next field.
+    if (watched == main_frame && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            focusNextChild();
+            return true;
+        }
+    }
     if ((watched == logo_label || watched == website_label) &&
         event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

@@ -106,6 +106,11 @@ public:
     // A red border and the reason under the field for a value that cannot be saved.
     void check_quantity();
 
+    // --- fast entry: the keyboard ---
+    // Enter moves to the next field, Ctrl+S saves, Ctrl+F goes to the search;
+    // Tab follows the form from top to bottom.
+    void setup_keyboard();
+
     // --- the logged-in user, fixed for the life of the window ---
     std::optional<UserData> user_data;
     std::int64_t user_level = 1;

@@ -11,7 +11,11 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 #include <exception>
@@ -133,6 +137,33 @@ void ProjectReportApp::check_quantity() {
                    : QStringLiteral("QLineEdit#quantity_entry { border: 2px solid #ff0000; }"));
     quantity_error_label->setText(check.reason);
     quantity_error_label->setVisible(!check.ok());
+}
+
+void ProjectReportApp::setup_keyboard() {
+    main_frame->installEventFilter(this);
+    // Shown values, not inputs: reached by the mouse, passed over by Tab and Enter.
+    for (QWidget* shown : std::initializer_list<QWidget*>{user_id_entry, desc_text, desc2_text}) {
+        shown->setFocusPolicy(Qt::ClickFocus);
+    }
+    // The fields are made from top to bottom, so the focus chain already
+    // follows the form; reordering it would break the chain of the lists,
+    // whose line edits are focus children of their own.
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    save->setObjectName(QStringLiteral("save_shortcut"));
+    connect(save, &QShortcut::activated, this, [this] {
+        // As the button: not for a user whose level hides or disables it.
+        if (btn_save->isVisible() && btn_save->isEnabled()) {
+            save_report();
+        }
+    });
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    find->setObjectName(QStringLiteral("find_shortcut"));
+    connect(find, &QShortcut::activated, this, [this] {
+        if (search_entry->isEnabled()) {
+            search_entry->setFocus(Qt::ShortcutFocusReason);
+            search_entry->selectAll();
+        }
+    });
 }
 
 }  // namespace ui

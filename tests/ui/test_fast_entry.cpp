@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void day_context_is_restored_date_only_from_today();
     void day_context_follows_area_and_date();
     void quantity_is_checked_as_typed_with_the_unit_beside_it();
+    void keyboard_alone_enters_a_report();
 
 private:
     std::unique_ptr<ui::ProjectReportApp> make();
@@ -323,6 +325,67 @@ void TestFastEntry::quantity_is_checked_as_typed_with_the_unit_beside_it() {
     QCOMPARE(rows.size(), size_t{1});
     QCOMPARE(rows[0].quantity, 1250.5);
     QVERIFY(app->quantity_unit_label->text().isEmpty());  // the form is cleared
+}
+
+void TestFastEntry::keyboard_alone_enters_a_report() {
+    auto app = make();
+    // Tab follows the form from top to bottom.
+    const QList<QWidget*> expected = {app->date_entry,     app->area_combo,
+                                      app->search_entry,   app->main_combo,
+                                      app->submain1_combo, app->submain2_combo,
+                                      app->quantity_entry, app->remark_entry,
+                                      app->btn_save};
+    {
+        QWidget* w = app->date_entry;
+        QStringList names;
+        for (int i = 0; i < 400; ++i) {
+            w = w->nextInFocusChain();
+            if (w->focusPolicy() & Qt::TabFocus && w->isVisible() && w->isEnabled())
+                names << (w->objectName().isEmpty() ? QString::fromUtf8(w->metaObject()->className()) + "/" + w->parentWidget()->objectName() : w->objectName());
+        }
+        qInfo() << names;
+    }
+    app->date_entry->setFocus();
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(expected[i]->hasFocus() || expected[i]->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QStringLiteral("step %1: %2").arg(i).arg(
+                     QApplication::focusWidget()->objectName())));
+    }
+
+    // Enter moves from the date to the area, from the area to the search.
+    app->date_entry->setFocus();
+    QTest::keyClick(app->date_entry, Qt::Key_Return);
+    QVERIFY(app->area_combo->hasFocus() || app->area_combo->isAncestorOf(QApplication::focusWidget()));
+    ui::combo::set_text(app->area_combo, AREA_A);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(app->search_entry->hasFocus());
+
+    // Ctrl+F from anywhere; the item by the search; quantity; Enter; Ctrl+S.
+    app->remark_entry->setFocus();
+    QTest::keyClick(app->remark_entry, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(app->search_entry->hasFocus());
+    QTest::sendKeyEvent(QTest::Press, app->search_entry, Qt::Key_unknown,
+                        QStringLiteral("ستون"), Qt::NoModifier);
+    QTest::keyClick(app->search_entry, Qt::Key_Return);
+    QVERIFY(app->quantity_entry->hasFocus());
+    QTest::keyClicks(app->quantity_entry, QStringLiteral("12.5"));
+    QTest::keyClick(app->quantity_entry, Qt::Key_Return);
+    QVERIFY(app->remark_entry->hasFocus());
+    QTest::keyClick(app->remark_entry, Qt::Key_S, Qt::ControlModifier);
+    const auto rows = database::get_all_reports();
+    QCOMPARE(rows.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(rows[0].description1), QStringLiteral("ستون قوطی ۲۰۰"));
+    QCOMPARE(QString::fromStdString(rows[0].area.value_or("")), AREA_A);
+    QCOMPARE(rows[0].quantity, 12.5);
+    QCOMPARE(MessageBox::shown().size(), 1);
+
+    // A viewer (level 0) cannot save by the key either.
+    auto viewer = std::make_unique<ui::ProjectReportApp>(
+        ui::UserData{9, QStringLiteral("v"), QStringLiteral("ناظر"), 0, QStringLiteral("مشاهده")});
+    viewer->show();
+    QTest::keyClick(viewer.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(database::get_all_reports().size(), size_t{1});
 }
 
 QTEST_MAIN(TestFastEntry)
