@@ -24,6 +24,7 @@ class QTimer;
 
 namespace ui {
 class ItemSearchField;
+class TodayReportsPanel;
 }
 
 namespace ui {
@@ -111,6 +112,16 @@ public:
     // Tab follows the form from top to bottom.
     void setup_keyboard();
 
+    // --- fast entry: today's reports ---
+    // Refills "📋 ثبت‌های امروز" with what this user saved today.
+    void load_today_list();
+    // Adds the lines of the user's last working day, to be confirmed one by one.
+    void copy_previous_day();
+    // Fills area, item, quantity and remark from a report; nothing is saved.
+    void fill_form_from(const database::ReportRow& row);
+    // After a report is stored: the list, the recent items and the context follow.
+    void after_report_saved();
+
     // --- the logged-in user, fixed for the life of the window ---
     std::optional<UserData> user_data;
     std::int64_t user_level = 1;
@@ -153,6 +164,7 @@ public:
     QPushButton* btn_exit = nullptr;
     QLabel* status_label = nullptr;
     ItemSearchField* search_entry = nullptr;
+    TodayReportsPanel* today_panel = nullptr;
     QTimer* context_timer = nullptr;  // saves the context once typing in the date stops
     QMenu* user_menu = nullptr;
     QMenu* report_menu = nullptr;
@@ -170,6 +182,10 @@ private:
     void open_website();
     // Shows `text` in a read-only description box.
     static void show_in_box(QPlainTextEdit* box, const QString& text);
+    // Chooses the item level by level through the lists' handlers; false
+    // when a list does not hold its level.
+    bool choose_item(const std::string& main, const std::string& submain1,
+                     const std::string& submain2, const std::string& description1);
 };
 
 }  // namespace ui

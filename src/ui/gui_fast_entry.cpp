@@ -3,9 +3,11 @@
 #include "ui/gui.hpp"
 
 #include "app/core/typed_quantity.hpp"
+#include "calendar/date_utils.hpp"
 #include "store/entry_context.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/item_search_field.hpp"
+#include "ui/today_reports_panel.hpp"
 #include "ui/style.hpp"
 
 #include <QComboBox>
@@ -48,35 +50,117 @@ void ProjectReportApp::load_search_items() {
     }
 }
 
+bool ProjectReportApp::choose_item(const std::string& main, const std::string& submain1,
+                                   const std::string& submain2, const std::string& description1) {
+    // Level by level, as a choice in each list would do.
+    if (!choose_in(main_combo, main)) {
+        return false;
+    }
+    on_main_select();
+    if (!choose_in(submain1_combo, submain1)) {
+        return false;
+    }
+    on_submain1_select();
+    if (!choose_in(submain2_combo, submain2)) {
+        return false;
+    }
+    on_submain2_select();
+    if (combo::text(desc_combo) != q(description1)) {
+        if (!choose_in(desc_combo, description1)) {
+            return false;
+        }
+        on_description1_select();
+    }
+    return true;
+}
+
 void ProjectReportApp::on_search_item_chosen(int position) {
     if (position < 0 || static_cast<std::size_t>(position) >= search_entry->index().size()) {
         return;
     }
     const item_search::Item item = search_entry->index().item(static_cast<std::size_t>(position));
-    // Level by level, as a choice in each list would do.
-    bool shown = choose_in(main_combo, item.main);
-    if (shown) {
-        on_main_select();
-        shown = choose_in(submain1_combo, item.submain1);
-    }
-    if (shown) {
-        on_submain1_select();
-        shown = choose_in(submain2_combo, item.submain2);
-    }
-    if (shown) {
-        on_submain2_select();
-        if (combo::text(desc_combo) != q(item.description1)) {
-            shown = choose_in(desc_combo, item.description1);
-            if (shown) {
-                on_description1_select();
-            }
-        }
-    }
-    if (!shown) {
+    today_panel->forget_chosen();
+    if (!choose_item(item.main, item.submain1, item.submain2, item.description1)) {
         style::set_status(status_label,
                           QStringLiteral("❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را دوباره بارگذاری کنید"),
                           style::RED);
     }
+}
+
+void ProjectReportApp::load_today_list() {
+    if (!user_id) {
+        return;
+    }
+    try {
+        today_panel->show_today(database::get_reports_saved_on(
+            std::to_string(*user_id), QDate::currentDate().toString(Qt::ISODate).toStdString()));
+    } catch (const std::exception&) {
+        // The list keeps what it showed.
+    }
+}
+
+void ProjectReportApp::copy_previous_day() {
+    if (!user_id) {
+        return;
+    }
+    try {
+        const std::string user = std::to_string(*user_id);
+        const auto day = database::get_last_work_day_before(
+            user, QDate::currentDate().toString(Qt::ISODate).toStdString());
+        if (!day) {
+            style::set_status(status_label, QStringLiteral("ℹ️ روز کاری قبلی یافت نشد"), style::BLUE);
+            return;
+        }
+        auto rows = database::get_reports_saved_on(user, *day);
+        const auto count = static_cast<qulonglong>(rows.size());
+        today_panel->set_pending(std::move(rows));
+        style::set_status(
+            status_label,
+            QStringLiteral("📋 %1 ثبت از روز %2 آماده است؛ هر سطر را با دوبار کلیک در فرم بیاورید "
+                           "و با «💾 ثبت گزارش» ثبت کنید")
+                .arg(count)
+                .arg(q(date_utils::to_jalali_display(*day))),
+            style::BLUE);
+    } catch (const std::exception& e) {
+        style::set_status(status_label, QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())),
+                          style::RED);
+    }
+}
+
+void ProjectReportApp::fill_form_from(const database::ReportRow& row) {
+    if (user_level == 0) {
+        return;
+    }
+    const QString area = q(row.area.value_or(""));
+    if (!area.isEmpty()) {
+        combo::set_text(area_combo, area);
+        on_area_change();
+    }
+    if (!choose_item(row.main, row.submain1, row.submain2, row.description1)) {
+        style::set_status(status_label,
+                          QStringLiteral("❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را دوباره بارگذاری کنید"),
+                          style::RED);
+        return;
+    }
+    // After the cascade, which empties the quantity.
+    quantity_entry->setText(QString::number(row.quantity, 'g', 15));
+    remark_entry->setText(q(row.remark.value_or("")));
+    quantity_entry->setFocus();
+    quantity_entry->selectAll();
+}
+
+void ProjectReportApp::after_report_saved() {
+    today_panel->confirm_chosen();
+    load_today_list();
+    if (user_id) {
+        try {
+            search_entry->set_recent(
+                database::get_recent_descriptions(std::to_string(*user_id), RECENT_ITEMS));
+        } catch (const std::exception&) {
+            // The search keeps the recent items it had.
+        }
+    }
+    save_entry_context();
 }
 
 void ProjectReportApp::restore_entry_context() {
@@ -164,6 +248,13 @@ void ProjectReportApp::setup_keyboard() {
             search_entry->selectAll();
         }
     });
+
+    // Today's list, here because it needs the user and the form complete.
+    connect(today_panel, &TodayReportsPanel::line_chosen, this, &ProjectReportApp::fill_form_from);
+    connect(today_panel, &TodayReportsPanel::copy_requested, this,
+            &ProjectReportApp::copy_previous_day);
+    today_panel->copy_button()->setEnabled(user_level != 0 && user_id.has_value());
+    load_today_list();
 }
 
 }  // namespace ui

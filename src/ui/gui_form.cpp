@@ -8,6 +8,7 @@
 #include "ui/date_picker.hpp"
 #include "ui/gui_combo.hpp"
 #include "ui/item_search_field.hpp"
+#include "ui/today_reports_panel.hpp"
 #include "ui/style.hpp"
 
 #include <QComboBox>
@@ -253,6 +254,7 @@ void ProjectReportApp::create_form(QWidget* parent) {
     quantity_unit_label = style::label(QString(), style::arial(10, true), style::HEADING,
                                        quantity_cell);
     quantity_unit_label->setObjectName(QStringLiteral("quantity_unit_label"));
+    quantity_unit_label->setMinimumWidth(style::char_width(quantity_unit_label, 12));
     quantity_row->addWidget(quantity_unit_label);
     quantity_row->addStretch(1);
     quantity_column->addLayout(quantity_row);
@@ -268,6 +270,10 @@ void ProjectReportApp::create_form(QWidget* parent) {
     // Spanning the columns on its right keeps the wide remark entry from
     // pushing the totals panel and the description list off the window.
     grid->addWidget(remark_entry, 11, 1, 1, 3, cell);
+
+    // Under the totals panel, beside the lower rows: today's reports.
+    today_panel = new TodayReportsPanel(parent);
+    grid->addWidget(today_panel, 7, 2, 4, 2, Qt::AlignLeft | Qt::AlignTop);
 
     grid->setColumnStretch(4, 1);
 }

@@ -88,6 +88,7 @@ void ProjectReportApp::save_report() {
             return;
         }
         database::save_daily_report(record);
+        after_report_saved();
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));
         clear_form();

@@ -10,6 +10,7 @@
 #include "ui/item_search_field.hpp"
 #include "ui/message_box.hpp"
 #include "ui/style.hpp"
+#include "ui/today_reports_panel.hpp"
 
 #include "calendar/date_utils.hpp"
 
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -46,9 +48,14 @@ void add_report(const std::string& description, const std::string& user_id) {
     database::ReportRecord r;
     r.report_date = "2024-03-20";
     r.area = AREA_A.toStdString();
-    r.main = "اسکلت فلزی";
-    r.submain1 = "تیرها";
-    r.submain2 = "IPE";
+    // The item's levels as the catalogue holds them.
+    for (const auto& item : database::get_catalogue_items()) {
+        if (item.description1 == description) {
+            r.main = item.main;
+            r.submain1 = item.submain1;
+            r.submain2 = item.submain2;
+        }
+    }
     r.description1 = description;
     r.unit = "kg";
     r.quantity = 3;
@@ -74,6 +81,7 @@ private Q_SLOTS:
     void day_context_follows_area_and_date();
     void quantity_is_checked_as_typed_with_the_unit_beside_it();
     void keyboard_alone_enters_a_report();
+    void todays_list_and_copy_from_the_last_working_day();
 
 private:
     std::unique_ptr<ui::ProjectReportApp> make();
@@ -386,6 +394,66 @@ void TestFastEntry::keyboard_alone_enters_a_report() {
     viewer->show();
     QTest::keyClick(viewer.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(database::get_all_reports().size(), size_t{1});
+}
+
+void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
+    // Two reports saved three days ago, one today, one of another user today.
+    add_report("تیرآهن IPE18", "7");
+    add_report("ستون قوطی ۲۰۰", "7");
+    {
+        const std::string earlier =
+            QDate::currentDate().addDays(-3).toString(Qt::ISODate).toStdString() + " 09:15:00";
+        sql::Database db = database::get_connection();
+        sql::Statement st(db, "UPDATE daily_reports SET register_time = ?, remark = 'یادداشت'");
+        st.bind(1, earlier);
+        st.exec();
+    }
+    add_report("تیرآهن IPE20", "7");
+    add_report("تیرآهن IPE20", "8");
+
+    auto app = make();
+    QTreeWidget* list = app->today_panel->list();
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QTreeWidgetItem* today = list->topLevelItem(0);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(today->text(0)).hasMatch());
+    QCOMPARE(today->text(1), AREA_A);
+    QCOMPARE(today->text(2), QStringLiteral("تیرآهن IPE20"));
+    QCOMPARE(today->text(3), QStringLiteral("3"));
+
+    // The copy only lists the lines; nothing is stored.
+    QTest::mouseClick(app->today_panel->copy_button(), Qt::LeftButton);
+    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("⏳"));
+    QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("ستون قوطی ۲۰۰"));
+    QCOMPARE(database::get_all_reports().size(), size_t{4});
+
+    // A double-click fills the form from the line, to be saved by the button.
+    Q_EMIT list->itemDoubleClicked(list->topLevelItem(2), 0);
+    QCOMPARE(text_of(app->area_combo), AREA_A);
+    QCOMPARE(text_of(app->desc_combo), QStringLiteral("ستون قوطی ۲۰۰"));
+    QCOMPARE(app->contract_label->text(), QStringLiteral("CON-003"));
+    QCOMPARE(app->quantity_entry->text(), QStringLiteral("3"));
+    QCOMPARE(app->remark_entry->text(), QStringLiteral("یادداشت"));
+    QCOMPARE(database::get_all_reports().size(), size_t{4});
+    const QString shots = qEnvironmentVariable("FAST_ENTRY_SHOTS");
+    if (!shots.isEmpty()) {
+        app->grab().save(shots + QStringLiteral("/todays_list.png"));
+    }
+
+    app->quantity_entry->setText(QStringLiteral("4"));
+    QTest::mouseClick(app->btn_save, Qt::LeftButton);
+    QCOMPARE(database::get_all_reports().size(), size_t{5});
+    // The confirmed line moved up among today's; the other still waits.
+    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("ستون قوطی ۲۰۰"));
+    QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("4"));
+    QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("⏳"));
+    QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("تیرآهن IPE18"));
+    // And the item saved last leads the search.
+    type(*app, QStringLiteral("con-00"));
+    QVERIFY(app->search_entry->list()->count() > 0);
+    QCOMPARE(app->search_entry->list()->item(0)->data(Qt::UserRole).toString(),
+             QStringLiteral("اسکلت فلزی › ستون‌ها › Box › ستون قوطی ۲۰۰ (kg)"));
 }
 
 QTEST_MAIN(TestFastEntry)
