@@ -46,6 +46,13 @@ Commands:
       sub-group is TEXT. pdf: the table and the charts; xlsx: the table and
       a bar chart of percent complete; png: the cumulative chart of all
       lines summed when they share a unit, else of the first line.
+  search-items TEXT [--limit N] [--user NAME]
+      Print the catalogue items whose description, sub-groups or contract
+      number hold every word of TEXT, one path a line, main › sub-group 1 ›
+      sub-group 2 › description (unit), as the entry form's search lists
+      them: Arabic and Persian letters, digits of any script and the ZWNJ
+      read alike, words in any order; with --user, that user's recently
+      saved items first. At most N lines (default 50).
   backup FILE
       Write a consistent copy of the database to FILE (which must not exist),
       also while the program runs, and check the copy's integrity. The copy
@@ -101,6 +108,7 @@ const std::map<std::string, Command>& commands() {
         {"locks", tool::run_locks},
         {"migrate", tool::run_migrate},
         {"progress", tool::run_progress},
+        {"search-items", tool::run_search_items},
     };
     return table;
 }

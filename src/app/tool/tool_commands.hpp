@@ -38,6 +38,7 @@ int run_lock(const Args& args);
 int run_unlock(const Args& args);
 int run_locks(const Args& args);
 int run_migrate(const Args& args);
+int run_search_items(const Args& args);
 
 // Thrown for an expected failure whose message is already complete for the
 // user (exit status 1).
