@@ -650,6 +650,7 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
               "daily_reports.id bigint not null identity\n"
               "daily_reports.quantity double precision not null\n"
               "daily_reports.report_date text not null collate C\n"
+              "entry_context.area text not null collate C\n"
               "meeting_reports.area text not null collate C\n"
               "meeting_reports.id bigint not null identity\n"
               "meeting_reports.report_date text not null collate C\n"
