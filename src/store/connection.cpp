@@ -3,6 +3,7 @@
 #include "store/database.hpp"
 #include "store/corrections.hpp"
 #include "store/site_diary.hpp"
+#include "store/entry_context.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -141,6 +142,7 @@ const std::vector<const char*>& table_definitions() {
         for (const char* ddl : site_diary_table_definitions()) {
             all.push_back(ddl);
         }
+        all.push_back(entry_context_table_definition());
         return all;
     }();
     return tables;

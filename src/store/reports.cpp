@@ -1,6 +1,7 @@
 // Daily reports and their totals.
 
 #include "store/database.hpp"
+#include "store/spellings.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -38,6 +39,17 @@ public:
     }
     FilteredQuery& where_given(const char* clause, std::string_view value) {
         return value.empty() ? *this : where(clause, value);
+    }
+    // The column holds any stored spelling of `value` (none given: no clause).
+    FilteredQuery& where_reads_as(sql::Database& db, const char* column, std::string_view value) {
+        if (value.empty()) {
+            return *this;
+        }
+        const std::vector<std::string> spellings = internal::stored_spellings(db, column, value);
+        sql_ += values_.empty() ? " WHERE " : " AND ";
+        sql_ += internal::in_clause(column, spellings.size());
+        values_.insert(values_.end(), spellings.begin(), spellings.end());
+        return *this;
     }
     // Binds the filter values; returns the index of the next parameter.
     int bind(sql::Statement& st) const {
@@ -122,7 +134,7 @@ std::vector<ReportRow> get_reports_filtered(std::string_view start_date,
     const std::string user_clause = db.contains_ignoring_ascii_case("user_id");
     FilteredQuery q(REPORT_COLUMNS);
     q.where_given("report_date >= ?", start_date).where_given("report_date <= ?", end_date);
-    q.where_given("area = ?", area).where_given(user_clause.c_str(), user_id);
+    q.where_reads_as(db, "area", area).where_given(user_clause.c_str(), user_id);
     sql::Statement st(db, q.sql(std::string(NEWEST_FIRST) + " LIMIT ?"));
     st.bind(q.bind(st), static_cast<int64_t>(limit));
     return collect_reports(st);
@@ -137,10 +149,10 @@ std::int64_t get_report_count() {
 
 std::int64_t get_report_count_filtered(std::string_view start_date, std::string_view end_date,
                                        std::string_view area) {
+    sql::Database db = get_connection();
     FilteredQuery q("SELECT COUNT(*) FROM daily_reports");
     q.where_given("report_date >= ?", start_date).where_given("report_date <= ?", end_date);
-    q.where_given("area = ?", area);
-    sql::Database db = get_connection();
+    q.where_reads_as(db, "area", area);
     sql::Statement st(db, q.sql(""));
     q.bind(st);
     st.executeStep();

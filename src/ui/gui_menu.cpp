@@ -4,6 +4,7 @@
 
 #include "ui/bidi_text.hpp"
 #include "ui/gui_combo.hpp"
+#include "ui/item_search_field.hpp"
 #include "ui/message_box.hpp"
 #include "ui/style.hpp"
 
@@ -99,7 +100,8 @@ void ProjectReportApp::setup_permissions() {
 void ProjectReportApp::disable_all_inputs() {
     for (QWidget* w : std::initializer_list<QWidget*>{date_entry, area_combo, main_combo,
                                                       submain1_combo, submain2_combo, desc_combo,
-                                                      quantity_entry, remark_entry}) {
+                                                      quantity_entry, remark_entry,
+                                                      search_entry}) {
         w->setEnabled(false);
     }
     btn_save->setEnabled(false);

@@ -4,6 +4,7 @@
 #include "calendar/date_utils.hpp"
 #include "support/test_support.hpp"
 
+#include "store/database.hpp"
 #include "store/sql_backend.hpp"
 
 #include <SQLiteCpp/Database.h>
@@ -982,4 +983,46 @@ TEST_P(ToolConcurrently, SavesAndMinutesLoseNothingAndNumbersNeverRepeat) {
     for (int i = 0; i < MINUTES; ++i) {
         EXPECT_TRUE(fs::exists(out / ("m" + std::to_string(i) + ".xlsx"))) << i;
     }
+}
+
+// The entry form's search on the command line, in the window's order.
+TEST(ToolSearchItems, PrintsMatchingPathsRecentFirstAndChecksItsArguments) {
+    test_support::TempProgramFolder folder;
+    database::add_or_update_items({
+        {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE18", "", "kg", "CON-001", {}},
+        {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE20", "", "kg", "CON-002", {}},
+        {"بتن‌ریزی", "فونداسیون", "C25", "بتن فونداسیون", "", "", "CON-003", {}},
+    });
+    ASSERT_TRUE(database::add_user("ali", "secret-pass-1", "علی", 1).success);
+    const auto ali = database::get_all_users().front().id;
+    database::ReportRecord r;
+    r.report_date = "2024-03-20";
+    r.main = "اسکلت فلزی";
+    r.submain1 = "تیرها";
+    r.submain2 = "IPE";
+    r.description1 = "تیرآهن IPE20";
+    r.unit = "kg";
+    r.quantity = 1;
+    r.contract_no = "CON-002";
+    r.user_id = std::to_string(ali);
+    database::save_daily_report(r);
+
+    const std::string f = folder.path().string();
+    ToolRun run = run_tool({"--folder", f, "search-items", "آهن تير"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "اسکلت فلزی › تیرها › IPE › تیرآهن IPE18 (kg)\n"
+                       "اسکلت فلزی › تیرها › IPE › تیرآهن IPE20 (kg)\n");
+    run = run_tool({"--folder", f, "search-items", "آهن تير", "--user", "ali", "--limit", "1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "اسکلت فلزی › تیرها › IPE › تیرآهن IPE20 (kg)\n");
+    run = run_tool({"--folder", f, "search-items", "con-۰۰۳"});
+    EXPECT_EQ(run.out, "بتن‌ریزی › فونداسیون › C25 › بتن فونداسیون\n");
+    EXPECT_EQ(run_tool({"--folder", f, "search-items", "ناموجود"}).out, "");
+
+    EXPECT_EQ(run_tool({"--folder", f, "search-items", "  "}).status, 2);
+    EXPECT_EQ(run_tool({"--folder", f, "search-items"}).status, 2);
+    EXPECT_EQ(run_tool({"--folder", f, "search-items", "x", "--limit", "0"}).status, 2);
+    run = run_tool({"--folder", f, "search-items", "x", "--user", "nobody"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("nobody"), std::string::npos);
 }

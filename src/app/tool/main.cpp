@@ -55,6 +55,13 @@ Commands:
       The site diary's summary of a date range: man-days per trade and
       company, machine hours, materials received, time lost and the daily
       headcount.
+  search-items TEXT [--limit N] [--user NAME]
+      Print the catalogue items whose description, sub-groups or contract
+      number hold every word of TEXT, one path a line, main › sub-group 1 ›
+      sub-group 2 › description (unit), as the entry form's search lists
+      them: Arabic and Persian letters, digits of any script and the ZWNJ
+      read alike, words in any order; with --user, that user's recently
+      saved items first. At most N lines (default 50).
   backup FILE
       Write a consistent copy of the database to FILE (which must not exist),
       also while the program runs, and check the copy's integrity. The copy
@@ -113,6 +120,7 @@ const std::map<std::string, Command>& commands() {
         {"progress", tool::run_progress},
         {"site-report", tool::run_site_report},
         {"site-summary", tool::run_site_summary},
+        {"search-items", tool::run_search_items},
     };
     return table;
 }
