@@ -28,7 +28,7 @@ void write_analytical(const AnalyticalSource& reports, const std::optional<datab
                     "تعداد آیتم‌ها: " + ltr_isolate(std::to_string(summary->total_items)) + " | جمع کل مقدار: " +
                         ltr_isolate(number_text::thousands(summary->total_quantity.value_or(0))) +
                         " | تعداد نواحی: " + ltr_isolate(std::to_string(summary->total_areas)),
-                    book.format(10));
+                    book.sentence(10));
         ++row;
     }
 

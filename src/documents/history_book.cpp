@@ -137,7 +137,7 @@ void write_xlsx(const std::vector<database::HistoryEntry>& entries, const UserNa
     // Printed across one page, landscape: the before and after columns are wide.
     worksheet_set_landscape(book.sheet());
     worksheet_fit_to_pages(book.sheet(), 1, 0);
-    lxw_format* wrap = book.format(9);
+    lxw_format* wrap = book.sentence(9);
     format_set_text_wrap(wrap);
     format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
     const std::vector<std::string> headings = {

@@ -68,10 +68,24 @@ pugi::xml_node add_paragraph(pugi::xml_node body, pugi::xml_node before) {
     return body.insert_child_before("w:p", before);
 }
 
-void centre(pugi::xml_node paragraph, std::string_view style = {}) {
+// A paragraph's properties in the schema's order: style, direction,
+// alignment. A Persian sentence reads right to left as a whole, so that the
+// numbers inside it stay beside their labels.
+void paragraph_properties(pugi::xml_node paragraph, std::string_view style, bool right_to_left,
+                          bool centred) {
     pugi::xml_node properties = paragraph.prepend_child("w:pPr");
     if (!style.empty()) set_attribute(properties.append_child("w:pStyle"), "w:val", style);
-    set_attribute(properties.append_child("w:jc"), "w:val", "center");
+    if (right_to_left) properties.append_child("w:bidi");
+    if (centred) set_attribute(properties.append_child("w:jc"), "w:val", "center");
+}
+
+void centre(pugi::xml_node paragraph, std::string_view style = {}) {
+    paragraph_properties(paragraph, style, false, true);
+}
+
+// A centred Persian sentence.
+void centre_sentence(pugi::xml_node paragraph, std::string_view style = {}) {
+    paragraph_properties(paragraph, style, true, true);
 }
 
 pugi::xml_node add_run(pugi::xml_node paragraph, std::string_view text, bool bold = false) {
@@ -215,11 +229,11 @@ void generate_meeting_word(const minutes::MeetingReportData& data, const fs::pat
     const pugi::xml_node section = body.child("w:sectPr");
 
     pugi::xml_node title = add_paragraph(body, section);
-    centre(title, "Title");
+    centre_sentence(title, "Title");
     add_run(title, layout::TITLE);
 
     pugi::xml_node header_line = add_paragraph(body, section);
-    centre(header_line);
+    centre_sentence(header_line);
     const auto pieces = layout::header_pieces(data);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i > 0) add_run(header_line, layout::PIECE_GAP);
@@ -229,7 +243,11 @@ void generate_meeting_word(const minutes::MeetingReportData& data, const fs::pat
     add_paragraph(body, section);
     fill_table(add_table(body, section), merged);
     add_paragraph(body, section);
-    for (const char* line : {"امضاء:", "نام:", "تاریخ:"}) add_run(add_paragraph(body, section), line);
+    for (const char* line : {"امضاء:", "نام:", "تاریخ:"}) {
+        pugi::xml_node paragraph = add_paragraph(body, section);
+        paragraph_properties(paragraph, {}, true, false);
+        add_run(paragraph, line);
+    }
 
     docx_package::write(file_path, serialise(document), serialise(styles));
 }

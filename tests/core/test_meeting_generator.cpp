@@ -155,7 +155,11 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     EXPECT_STREQ(blocks[5].child("w:r").child("w:t").text().get(), "امضاء:");
     EXPECT_STREQ(blocks[6].child("w:r").child("w:t").text().get(), "نام:");
     EXPECT_STREQ(blocks[7].child("w:r").child("w:t").text().get(), "تاریخ:");
-    EXPECT_FALSE(blocks[5].child("w:pPr"));
+    // Every Persian sentence outside the table reads right to left as a
+    // whole: the title, the header line (so "ویرایش" keeps its number) and
+    // the signature lines, which then stand at the right.
+    for (std::size_t i : {0u, 1u, 5u, 6u, 7u}) EXPECT_TRUE(blocks[i].child("w:pPr").child("w:bidi")) << i;
+    EXPECT_FALSE(blocks[5].child("w:pPr").child("w:jc"));
     EXPECT_STREQ(blocks[8].name(), "w:sectPr");
 }
 
@@ -330,6 +334,13 @@ TEST(MeetingExcel, SheetLayout) {
     const Sheet s(file);
     // The sheet keeps the writer's default direction.
     EXPECT_FALSE(s.sheet.select_node("//sheetView").node().attribute("rightToLeft"));
+    // The title, the header line, the column headers and the totals label
+    // read right to left as a whole; the lines by their first strong letter.
+    const auto reading_order = [&](const std::string& ref) {
+        return std::string(s.xf(ref).child("alignment").attribute("readingOrder").value());
+    };
+    for (const char* ref : {"A1", "A2", "B3", "B7"}) EXPECT_EQ(reading_order(ref), "2") << ref;
+    for (const char* ref : {"B4", "C4"}) EXPECT_EQ(reading_order(ref), "") << ref;
     std::vector<std::string> merges;
     for (pugi::xml_node m : s.sheet.child("worksheet").child("mergeCells").children("mergeCell"))
         merges.push_back(m.attribute("ref").value());

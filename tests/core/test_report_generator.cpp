@@ -44,6 +44,7 @@ struct Style {
     std::string pattern;      // fill pattern type
     std::string fg, bg;       // fill colours, ARGB
     std::string horizontal, vertical;
+    std::string reading_order;  // "2" right to left, "" the context's
 };
 
 struct Cell {
@@ -58,6 +59,7 @@ struct Workbook {
     std::map<std::string, Cell> cells;
     std::set<std::string> merges;
     std::map<int, double> widths;  // column (1-based) -> width as stored
+    bool right_to_left = false;    // the sheet view's direction
 
     const Cell& at(const std::string& ref) const {
         const auto it = cells.find(ref);
@@ -103,6 +105,7 @@ Workbook read_xlsx(const fs::path& file) {
         s.bg = pattern.child("bgColor").attribute("rgb").value();
         s.horizontal = xf.child("alignment").attribute("horizontal").value();
         s.vertical = xf.child("alignment").attribute("vertical").value();
+        s.reading_order = xf.child("alignment").attribute("readingOrder").value();
         return s;
     };
 
@@ -131,6 +134,7 @@ Workbook read_xlsx(const fs::path& file) {
         book.cells[node.attribute("r").value()] = cell;
     }
     for (const auto& m : sheet.select_nodes("//mergeCell")) book.merges.insert(m.node().attribute("ref").value());
+    book.right_to_left = sheet.select_node("//sheetView").node().attribute("rightToLeft").as_bool();
     for (const auto& col : sheet.select_nodes("//cols/col"))
         for (int i = col.node().attribute("min").as_int(); i <= col.node().attribute("max").as_int(); ++i)
             book.widths[i] = col.node().attribute("width").as_double();
@@ -297,6 +301,11 @@ TEST_F(ReportDocuments, ExcelReportLayoutTotalsAndStyles) {
     // The dates read left to right inside the Persian line.
     EXPECT_EQ(book.at("A2").text, "بازه زمانی: \u20661402-05-01\u2069 تا \u20661402-05-31\u2069");
     EXPECT_EQ(book.at("A2").style.size, 11);
+    // Sentences read right to left as a whole; data cells by their first
+    // strong letter.
+    for (const char* ref : {"A1", "A2", "A3", "G3", "G7", "G8"})
+        EXPECT_EQ(book.at(ref).style.reading_order, "2") << ref;
+    for (const char* ref : {"A4", "D4", "G4", "I4"}) EXPECT_EQ(book.at(ref).style.reading_order, "") << ref;
 
     const char* headers[] = {"ردیف", "تاریخ", "ناحیه", "Main", "Submain1", "Submain2",
                              "شرح کار", "واحد", "مقدار", "شماره قرارداد", "شناسه کاربر", "Remark"};
@@ -372,6 +381,7 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
               "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | تعداد نواحی: \u20662\u2069");
     EXPECT_EQ(book.at("A3").style.size, 10);
     EXPECT_FALSE(book.at("A3").style.bold);
+    for (const char* ref : {"A1", "A2", "A3", "D8"}) EXPECT_EQ(book.at(ref).style.reading_order, "2") << ref;
     EXPECT_EQ(book.at("A4").text, "ردیف");
     EXPECT_EQ(book.at("F4").text, "مقدار کل");
     EXPECT_EQ(book.at("F4").style.fg, "FF2C3E50");
