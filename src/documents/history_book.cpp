@@ -133,7 +133,6 @@ void write_xlsx(const std::vector<database::HistoryEntry>& entries, const UserNa
                 const std::filesystem::path& path) {
     using report_generator::detail::XlsxBook;
     XlsxBook book(path, "History");
-    worksheet_right_to_left(book.sheet());
     // Printed across one page, landscape: the before and after columns are wide.
     worksheet_set_landscape(book.sheet());
     worksheet_fit_to_pages(book.sheet(), 1, 0);

@@ -112,6 +112,8 @@ void write_workbook(const fs::path& file, const minutes::MeetingReportData& data
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, SHEET_NAME);
     try {
         if (sheet == nullptr) throw std::runtime_error("cannot add the worksheet");
+        // A Persian form opens right to left: "ردیف" in column A at the right.
+        worksheet_right_to_left(sheet);
         fill_sheet(workbook, sheet, data);
     } catch (...) {
         // Closing is the only way to free the workbook; its file is the

@@ -136,6 +136,8 @@ pugi::xml_node add_table(pugi::xml_node body, pugi::xml_node before) {
     pugi::xml_node table = body.insert_child_before("w:tbl", before);
     pugi::xml_node properties = table.append_child("w:tblPr");
     set_attribute(properties.append_child("w:tblStyle"), "w:val", "TableGrid");
+    // The columns run from the right, "ردیف" first, as on a Persian form.
+    properties.append_child("w:bidiVisual");
     // The whole text width (5000 fiftieths of a percent), laid out
     // automatically by the word processor from the grid and the contents.
     pugi::xml_node width = properties.append_child("w:tblW");

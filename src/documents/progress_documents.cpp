@@ -74,7 +74,6 @@ void generate_progress_excel(const progress::ProgressReport& report,
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
         detail::XlsxBook book(temporary, "پیشرفت کار");
         lxw_worksheet* sheet = book.sheet();
-        worksheet_right_to_left(sheet);
         book.widths({6, 40, 12, 16, 18, 16, 16, 14, 16, 16});
 
         const int last_col = 9;

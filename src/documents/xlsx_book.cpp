@@ -29,6 +29,8 @@ XlsxBook::XlsxBook(const std::filesystem::path& file_path, const std::string& sh
     if (!book_) throw std::runtime_error("cannot create the workbook: " + file_path.string());
     sheet_ = workbook_add_worksheet(book_, sheet_title.c_str());
     if (!sheet_) throw std::runtime_error("cannot add the worksheet " + sheet_title);
+    // A Persian workbook opens right to left: column A at the right.
+    worksheet_right_to_left(sheet_);
 
     title = sentence(14, true);
     range = sentence(11);

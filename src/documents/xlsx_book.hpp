@@ -1,5 +1,6 @@
 #pragma once
-// A libxlsxwriter workbook with the shared styles of the report workbooks.
+// A libxlsxwriter workbook with the shared styles of the report workbooks,
+// its sheet laid out right to left.
 // Every text goes in as a string cell; the file is written by save(). The
 // book keeps only the current row in memory, so cells are written row after
 // row, each row left to right.

@@ -84,7 +84,9 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     ASSERT_STREQ(table.name(), "w:tbl");
     EXPECT_STREQ(table.child("w:tblPr").child("w:tblStyle").attribute("w:val").value(), "TableGrid");
     EXPECT_STREQ(table.child("w:tblPr").child("w:jc").attribute("w:val").value(), "center");
-    EXPECT_FALSE(table.child("w:tblPr").child("w:bidiVisual"));  // columns run as listed
+    // The columns run from the right, in the order listed.
+    EXPECT_TRUE(table.child("w:tblPr").child("w:bidiVisual"));
+    EXPECT_EQ(table.child("w:tblPr").child("w:bidiVisual").previous_sibling(), table.child("w:tblPr").child("w:tblStyle"));
     // The table spans the text width (A4 less two inches) and is laid out
     // automatically; every cell's width is its grid column's.
     EXPECT_STREQ(table.child("w:tblPr").child("w:tblW").attribute("w:type").value(), "pct");
@@ -332,8 +334,8 @@ TEST(MeetingExcel, SheetLayout) {
               1);
 
     const Sheet s(file);
-    // The sheet keeps the writer's default direction.
-    EXPECT_FALSE(s.sheet.select_node("//sheetView").node().attribute("rightToLeft"));
+    // The sheet opens right to left, column A at the right.
+    EXPECT_TRUE(s.sheet.select_node("//sheetView").node().attribute("rightToLeft").as_bool());
     // The title, the header line, the column headers and the totals label
     // read right to left as a whole; the lines by their first strong letter.
     const auto reading_order = [&](const std::string& ref) {

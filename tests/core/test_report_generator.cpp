@@ -292,6 +292,7 @@ TEST_F(ReportDocuments, ExcelReportLayoutTotalsAndStyles) {
 
     const Workbook book = read_xlsx(file);
     EXPECT_EQ(book.sheet_name, "گزارش روزانه پروژه");
+    EXPECT_TRUE(book.right_to_left);
     expect_widths(book, {6, 18, 18, 18, 18, 18, 30, 12, 14, 18, 16, 20});
     EXPECT_EQ(book.merges, (std::set<std::string>{"A1:L1", "A2:L2"}));
     EXPECT_EQ(book.at("A1").text, "گزارش روزانه  پروژه - ناحیه: ناحیه شمالی");
@@ -374,6 +375,7 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
 
     const Workbook book = read_xlsx(file);
     EXPECT_EQ(book.sheet_name, "گزارش تحلیلی");
+    EXPECT_TRUE(book.right_to_left);
     expect_widths(book, {6, 18, 35, 14, 12, 16});
     EXPECT_EQ(book.merges, (std::set<std::string>{"A1:F1", "A2:F2", "A3:F3"}));
     EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمع‌بندی شرح کار (ناحیه: الف)");
