@@ -40,7 +40,7 @@ void write_analytical(const AnalyticalSource& reports, const std::optional<datab
     // workbook's formats are all known before any row is written.
     lxw_format* fill = book.format(10);
     detail::solid_fill(fill, 0xECF0F1);
-    lxw_format* total_fill = book.format(10, true);
+    lxw_format* total_fill = book.sentence(10, true);
     detail::solid_fill(total_fill, 0xECF0F1);
 
     double total = 0;

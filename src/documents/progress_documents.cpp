@@ -3,6 +3,7 @@
 #include "app/core/config.hpp"
 #include "documents/number_text.hpp"
 #include "documents/pdf_document.hpp"
+#include "documents/persian_text.hpp"
 #include "documents/replace_file.hpp"
 #include "documents/report_generator.hpp"
 #include "documents/xlsx_book.hpp"
@@ -14,9 +15,11 @@ namespace report_generator {
 
 namespace {
 
+// The dates as entered may hold hyphens ("1403-01-01"): each is isolated,
+// so that it reads whole and in its place inside the Persian line.
 std::string range_line(const progress::ProgressReport& report) {
-    return "بازه زمانی: " + report.start_text + " تا " + report.end_text + " (" +
-           std::to_string(report.range_days) + " روز)";
+    return "بازه زمانی: " + ltr_isolate(report.start_text) + " تا " + ltr_isolate(report.end_text) + " (" +
+           ltr_isolate(std::to_string(report.range_days)) + " روز)";
 }
 
 }  // namespace
@@ -54,8 +57,8 @@ void generate_progress_pdf(const progress::ProgressReport& report,
         PdfDocument doc(temporary, QPageLayout::Landscape);
         doc.paragraph(progress_title(report), custom_title());
         doc.paragraph(range_line(report), custom_normal());
-        doc.paragraph("📊 تعداد گزارش‌ها در بازه: " + std::to_string(report.report_count) +
-                          " | تعداد ردیف‌ها: " + std::to_string(report.lines.size()),
+        doc.paragraph("📊 تعداد گزارش‌ها در بازه: " + ltr_isolate(std::to_string(report.report_count)) +
+                          " | تعداد ردیف‌ها: " + ltr_isolate(std::to_string(report.lines.size())),
                       custom_normal());
         doc.space(14.4);
         doc.table(layout, rows);
@@ -64,7 +67,7 @@ void generate_progress_pdf(const progress::ProgressReport& report,
             doc.image(chart, 680);
         }
         doc.space(24);
-        doc.paragraph("تولید شده در: " + config::now_timestamp(), custom_normal());
+        doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
         doc.finish();
     });
 }

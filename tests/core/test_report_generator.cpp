@@ -1,4 +1,5 @@
 #include "documents/pdf_document.hpp"
+#include "documents/progress_documents.hpp"
 #include "documents/report_generator.hpp"
 #include "support/test_support.hpp"
 
@@ -797,6 +798,45 @@ TEST_F(ReportDocuments, NumbersAreNeverBrokenButSetSmallerToFitTheirColumn) {
         }
     }
     EXPECT_EQ(numbers, (std::set<QString>{"99999", "100000", "999999", "1000000"}));
+}
+
+// ---- progress documents ----
+
+progress::ProgressReport progress_report() {
+    progress::ProgressReport report;
+    report.start_text = "1403-01-01";
+    report.end_text = "1403-12-29";
+    report.start_date = "2024-03-20";
+    report.end_date = "2025-03-20";
+    report.range_days = 31;
+    report.report_count = 4;
+    progress::ProgressLine concrete;
+    concrete.description1 = "بتن ریزی";
+    concrete.unit = "متر مکعب";
+    concrete.contract_quantity = 500;
+    concrete.in_range = 78.72;
+    concrete.total = 78.72;
+    concrete.percent = 78.72 / 500 * 100;
+    concrete.daily_rate = 78.72 / 31;
+    progress::ProgressLine steel = concrete;
+    steel.description1 = "آرماتور";
+    steel.unit = "تن";  // the contract is in cubic metres: not comparable
+    steel.percent.reset();
+    report.lines = {concrete, steel};
+    return report;
+}
+
+TEST_F(ReportDocuments, ProgressPdfKeepsHyphenatedDatesWholeAndInOrder) {
+    const fs::path file = dir_ / "p.pdf";
+    report_generator::generate_progress_pdf(progress_report(), {}, file);
+    const auto words = first_page_words(file);
+    // Right to left: the start date right of the end date, each whole; the
+    // time line's date left of its time.
+    EXPECT_LT(word_matching(words, "1403-12-29").x_max, word_matching(words, "1403-01-01").x_min);
+    const PageWord date = word_matching(words, R"(\d{4}-\d{2}-\d{2})", true);
+    const PageWord time = word_matching(words, R"(\d{2}:\d{2}:\d{2})", true);
+    EXPECT_NEAR(date.y_min, time.y_min, 1);
+    EXPECT_LT(date.x_max, time.x_min);
 }
 
 TEST_F(ReportDocuments, UnwritableTargetThrowsTheWritersError) {
