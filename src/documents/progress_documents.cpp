@@ -79,6 +79,11 @@ void generate_progress_excel(const progress::ProgressReport& report,
         lxw_worksheet* sheet = book.sheet();
         book.widths({6, 40, 12, 16, 18, 16, 16, 14, 16, 16});
 
+        // Figures keep their full value and show two decimals.
+        lxw_format* figure = book.format(9);
+        format_set_align(figure, LXW_ALIGN_VERTICAL_CENTER);
+        format_set_num_format(figure, "#,##0.00");
+
         const int last_col = 9;
         book.merged(0, 0, last_col, progress_title(report), book.title);
         book.merged(1, 0, last_col, range_line(report), book.range);
@@ -94,18 +99,22 @@ void generate_progress_excel(const progress::ProgressReport& report,
             book.number(row, 0, static_cast<double>(i + 1), book.body);
             book.text(row, 1, line.description1, book.body);
             book.text(row, 2, line.unit, book.body);
-            if (line.contract_quantity)
-                book.number(row, 3, *line.contract_quantity, book.body);
+            // A contract in another unit than the line's is no figure of
+            // this line: it stands as a text marked with its own unit.
+            if (progress::contract_in_other_unit(line))
+                book.text(row, 3, progress::contract_text(line), book.body);
+            else if (line.contract_quantity)
+                book.number(row, 3, *line.contract_quantity, figure);
             else
                 book.text(row, 3, "", book.body);
-            book.number(row, 4, line.before_range, book.body);
-            book.number(row, 5, line.in_range, book.body);
-            book.number(row, 6, line.total, book.body);
+            book.number(row, 4, line.before_range, figure);
+            book.number(row, 5, line.in_range, figure);
+            book.number(row, 6, line.total, figure);
             if (line.percent)
-                book.number(row, 7, std::round(*line.percent * 10) / 10, book.body);
+                book.number(row, 7, *line.percent, figure);
             else
                 book.text(row, 7, "", book.body);
-            book.number(row, 8, line.daily_rate, book.body);
+            book.number(row, 8, line.daily_rate, figure);
             book.text(row, 9, progress::forecast_text(line), book.body);
         }
         if (report.lines.empty()) {

@@ -46,6 +46,7 @@ struct Style {
     std::string fg, bg;       // fill colours, ARGB
     std::string horizontal, vertical;
     std::string reading_order;  // "2" right to left, "" the context's
+    std::string number_format;  // the format code of a custom number format
 };
 
 struct Cell {
@@ -92,6 +93,9 @@ Workbook read_xlsx(const fs::path& file) {
     for (auto n : styles.child("styleSheet").child("fonts").children("font")) fonts.push_back(n);
     for (auto n : styles.child("styleSheet").child("fills").children("fill")) fills.push_back(n);
     for (auto n : styles.child("styleSheet").child("cellXfs").children("xf")) xfs.push_back(n);
+    std::map<unsigned, std::string> number_formats;
+    for (auto n : styles.child("styleSheet").child("numFmts").children("numFmt"))
+        number_formats[n.attribute("numFmtId").as_uint()] = n.attribute("formatCode").value();
     auto style_of = [&](int index) {
         Style s;
         const auto xf = xfs.at(static_cast<std::size_t>(index));
@@ -107,6 +111,8 @@ Workbook read_xlsx(const fs::path& file) {
         s.horizontal = xf.child("alignment").attribute("horizontal").value();
         s.vertical = xf.child("alignment").attribute("vertical").value();
         s.reading_order = xf.child("alignment").attribute("readingOrder").value();
+        if (const auto f = number_formats.find(xf.attribute("numFmtId").as_uint()); f != number_formats.end())
+            s.number_format = f->second;
         return s;
     };
 
@@ -813,6 +819,7 @@ progress::ProgressReport progress_report() {
     progress::ProgressLine concrete;
     concrete.description1 = "بتن ریزی";
     concrete.unit = "متر مکعب";
+    concrete.catalogue_unit = "متر مکعب";
     concrete.contract_quantity = 500;
     concrete.in_range = 78.72;
     concrete.total = 78.72;
@@ -837,6 +844,27 @@ TEST_F(ReportDocuments, ProgressPdfKeepsHyphenatedDatesWholeAndInOrder) {
     const PageWord time = word_matching(words, R"(\d{2}:\d{2}:\d{2})", true);
     EXPECT_NEAR(date.y_min, time.y_min, 1);
     EXPECT_LT(date.x_max, time.x_min);
+}
+
+TEST_F(ReportDocuments, ProgressExcelKeepsFullFiguresAndMarksAContractInAnotherUnit) {
+    const fs::path file = dir_ / "p.xlsx";
+    report_generator::generate_progress_excel(progress_report(), file);
+    const Workbook book = read_xlsx(file);
+    EXPECT_TRUE(book.right_to_left);
+    EXPECT_EQ(book.at("A2").text, "بازه زمانی: \u20661403-01-01\u2069 تا \u20661403-12-29\u2069 (\u206631\u2069 روز)");
+    for (const char* ref : {"A1", "A2", "A4", "D4"}) EXPECT_EQ(book.at(ref).style.reading_order, "2") << ref;
+    // Full values, shown with two decimals.
+    EXPECT_EQ(book.at("D5").text, "500");
+    EXPECT_DOUBLE_EQ(std::stod(book.at("H5").text), 78.72 / 500 * 100);
+    EXPECT_DOUBLE_EQ(std::stod(book.at("I5").text), 78.72 / 31);
+    for (const char* ref : {"D5", "E5", "F5", "G5", "H5", "I5"}) {
+        EXPECT_EQ(book.at(ref).type, "n") << ref;
+        EXPECT_EQ(book.at(ref).style.number_format, "#,##0.00") << ref;
+    }
+    // The line in tonnes shows the contract's cubic metres only as a marked text.
+    EXPECT_EQ(book.at("D6").type, "s");
+    EXPECT_EQ(book.at("D6").text, "500.00 (متر مکعب)");
+    EXPECT_EQ(book.at("H6").type, "blank");
 }
 
 TEST_F(ReportDocuments, UnwritableTargetThrowsTheWritersError) {
