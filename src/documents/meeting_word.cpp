@@ -21,8 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Column widths of the table, in centimetres: taken as proportions of the
-// text width, which the table spans.
+// text width, which the table spans. The description has 28% of it.
 const std::vector<double> COLUMN_WIDTHS_CM = {0.5, 3.0, 1.2, 1.2, 1.2, 0.8, 1.2, 1.5};
+constexpr std::size_t DESCRIPTION_COLUMN = 1;
 
 // The texts of one table row and their format.
 struct RowTexts {
@@ -120,7 +121,9 @@ std::array<pugi::xml_node, 8> add_row(pugi::xml_node table, const std::vector<in
 // The columns share the text width in the proportions above, widened where
 // a header word or a number would otherwise break: a word processor that
 // keeps the grid as given (LibreOffice) then fits the texts as well as one
-// that lays the table out by its contents (Word).
+// that lays the table out by its contents (Word). The description, whose
+// lines wrap at spaces, keeps its own share as long as the other columns'
+// words leave room for it: they give up their spare width first.
 std::vector<int> column_widths(const std::vector<RowTexts>& rows) {
     std::vector<int> minimums(COLUMN_WIDTHS_CM.size(), 2 * docx_package::CELL_MARGIN_TWIPS);
     for (const RowTexts& row : rows) {
@@ -129,6 +132,16 @@ std::vector<int> column_widths(const std::vector<RowTexts>& rows) {
             minimums[i] = std::max(minimums[i], docx_package::word_width_twips(row.texts[i], row.size_pt, bold));
         }
     }
+    double proportions = 0;
+    int others = 0;
+    for (std::size_t i = 0; i < COLUMN_WIDTHS_CM.size(); ++i) {
+        proportions += COLUMN_WIDTHS_CM[i];
+        if (i != DESCRIPTION_COLUMN) others += minimums[i];
+    }
+    const int share = static_cast<int>(docx_package::TEXT_WIDTH_TWIPS * COLUMN_WIDTHS_CM[DESCRIPTION_COLUMN] /
+                                       proportions);
+    const int room = docx_package::TEXT_WIDTH_TWIPS - others;
+    minimums[DESCRIPTION_COLUMN] = std::max(minimums[DESCRIPTION_COLUMN], std::min(share, room));
     return docx_package::fit_columns(COLUMN_WIDTHS_CM, minimums, docx_package::TEXT_WIDTH_TWIPS);
 }
 

@@ -87,7 +87,7 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     // The columns run from the right, in the order listed.
     EXPECT_TRUE(table.child("w:tblPr").child("w:bidiVisual"));
     EXPECT_EQ(table.child("w:tblPr").child("w:bidiVisual").previous_sibling(), table.child("w:tblPr").child("w:tblStyle"));
-    // The table spans the text width (A4 less two inches) and is laid out
+    // The table spans the text width (A4 less two half-inch margins) and is laid out
     // automatically; every cell's width is its grid column's.
     EXPECT_STREQ(table.child("w:tblPr").child("w:tblW").attribute("w:type").value(), "pct");
     EXPECT_EQ(table.child("w:tblPr").child("w:tblW").attribute("w:w").as_int(), 5000);
@@ -96,7 +96,10 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     for (pugi::xml_node col : table.child("w:tblGrid").children("w:gridCol"))
         grid.push_back(col.attribute("w:w").as_int());
     ASSERT_EQ(grid.size(), 8u);
-    EXPECT_NEAR(std::accumulate(grid.begin(), grid.end(), 0), 11906 - 2 * 1440, 8);
+    EXPECT_NEAR(std::accumulate(grid.begin(), grid.end(), 0), 11906 - 2 * 720, 8);
+    // The description keeps its share of the width (3.0 of 10.6 parts), the
+    // others in their proportions or as wide as their longest word needs.
+    EXPECT_NEAR(grid[1] / static_cast<double>(11906 - 2 * 720), 3.0 / 10.6, 0.005);
     for (pugi::xml_node row : table.children("w:tr")) {
         std::size_t c = 0;
         for (pugi::xml_node cell : row.children("w:tc"))
