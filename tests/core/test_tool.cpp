@@ -780,7 +780,8 @@ TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {
     ASSERT_EQ(run.status, 0) << run.err;
     // Texts are written inline in the sheet, row by row.
     const std::string strings = test_support::zip_entry(out, "xl/worksheets/sheet1.xml");
-    for (const char* word : {"🔒 بستن دوره", "🗑️ حذف", "♻️ بازیابی", "🔓 بازگشایی دوره"}) {
+    for (const char* word : {"🔒 بستن دوره", "🗑️ حذف", "♻️ بازیابی", "🔓 بازگشایی دوره",
+                             "تاریخ: از \u20661300/01/01\u2069 تا \u20661499/12/29\u2069 | کاربر: boss"}) {
         EXPECT_NE(strings.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(strings.find("✏️ ویرایش"), std::string::npos);  // the clerk's edit is filtered out
