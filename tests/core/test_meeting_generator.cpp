@@ -477,6 +477,23 @@ TEST(MeetingDocuments, LibreOfficeOpensTheDocxAndFitsTheTable) {
     const std::string text = test_support::run_command("pdftotext -layout '" + (dir / "minutes.pdf").string() + "' -");
     for (const char* whole : {"ردیف", "قرارداد", "1,234.50", "98,765.25", "100,009.75", "100,015.00"})
         EXPECT_NE(text.find(whole), std::string::npos) << whole << "\n" << text;
+
+    // The header line reads right to left: number, date and edit number
+    // from the right, each beside its label (the edit number stood apart).
+    const std::string boxes = test_support::run_command("pdftotext -f 1 -l 1 -bbox '" + (dir / "minutes.pdf").string() + "' -");
+    // The left edge of `word` on the line of the minutes number.
+    const auto line_y = [&](std::size_t at) { return std::stod(boxes.substr(boxes.rfind("yMin=\"", at) + 6)); };
+    const double header_y = line_y(boxes.find(">004</word>"));
+    const auto left_of = [&](const std::string& word) {
+        for (auto at = boxes.find(">" + word + "</word>"); at != std::string::npos;
+             at = boxes.find(">" + word + "</word>", at + 1)) {
+            if (std::abs(line_y(at) - header_y) < 2) return std::stod(boxes.substr(boxes.rfind("xMin=\"", at) + 6));
+        }
+        return -1.0;
+    };
+    EXPECT_GT(left_of("004"), left_of("1403-05-20")) << boxes;
+    EXPECT_GT(left_of("1403-05-20"), left_of("2")) << boxes;
+    EXPECT_GT(left_of("2"), 0) << boxes;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "documents/pdf_document.hpp"
+#include "documents/pdf_text_layer.hpp"
 #include "documents/progress_documents.hpp"
 #include "documents/report_generator.hpp"
 #include "support/test_support.hpp"
@@ -354,6 +355,27 @@ TEST_F(ReportDocuments, ExcelReportLayoutTotalsAndStyles) {
     EXPECT_FALSE(book.has("A9"));
 }
 
+// The range line as LibreOffice lays it out: right to left, the start date
+// right of the end date (it read "1403/12/29 بازه زمانی: 1403/01/01 تا").
+TEST_F(ReportDocuments, LibreOfficeReadsTheWorkbooksRangeLineRightToLeft) {
+    if (!test_support::has_libreoffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    const fs::path file = dir_ / "range.xlsx";
+    report_generator::generate_excel_report({report_row(2.5)}, "1403-01-01", "1403-12-29", file);
+    const fs::path pdf = test_support::libreoffice_pdf(file);
+    // The merged line spans the sheet's pages; it is printed on one of them.
+    const std::vector<Word> words = pdf_words(pdf);
+    const auto find = [&](const char* text) {
+        const auto it = std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == text; });
+        if (it == words.end()) throw std::runtime_error(std::string("no word ") + text);
+        return *it;
+    };
+    const Word start = find("1403-01-01");
+    const Word end = find("1403-12-29");
+    EXPECT_EQ(start.page, end.page);
+    EXPECT_NEAR(start.y0, end.y0, 1);
+    EXPECT_LT(end.x1, start.x0);
+}
+
 TEST_F(ReportDocuments, ExcelTextsStayTextAndTitleHasNoAreaWhenEmpty) {
     auto row = report_row(12);
     row.remark = "=SUM(A1:A2)";
@@ -485,6 +507,32 @@ TEST_F(ReportDocuments, PdfReportTotalsTitleAndEmbeddedFont) {
     EXPECT_TRUE(plain_text.contains("12.0"));
     EXPECT_FALSE(plain_text.contains(QString::fromUtf8("ناحیه شمالی")));
     EXPECT_FALSE(plain_text.contains(QString::fromUtf8("ناحیه:")));
+}
+
+// The text layer holds ordinary Persian letters, as typed: a search for
+// "گزارش" finds the title, and no presentation form is left to copy.
+TEST_F(ReportDocuments, PdfTextIsOrdinaryPersianLetters) {
+    const fs::path file = dir_ / "letters.pdf";
+    report_generator::generate_pdf_report({report_row(2.5, "لایه‌ها")}, "1402-05-01", "1402-05-31", file);
+    const QString raw = QString::fromStdString(run_command("pdftotext '" + file.string() + "' -"));
+    EXPECT_TRUE(raw.contains(QString::fromUtf8("گزارش پروژه"))) << raw.toStdString();
+    EXPECT_TRUE(raw.contains(QString::fromUtf8("لایه"))) << raw.toStdString();  // lam-alef as two letters
+    for (const QChar c : raw) {
+        const char16_t u = c.unicode();
+        EXPECT_FALSE((u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF)) << std::hex << int(u);
+    }
+}
+
+TEST(PdfTextLayer, PresentationFormsInEveryKindOfEntryBecomeLetters) {
+    const std::string cmap =
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
+        "2 beginbfchar\n<0003> <FEFB>\n<0004> <0041>\nendbfchar\n"
+        "3 beginbfrange\n<0000> <0000> <0000>\n<0001> <0002> [<FE8D> <0031>]\n<0005> <0006> <FE8D>\nendbfrange\n";
+    EXPECT_EQ(report_generator::detail::letters_cmap(cmap),
+              "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
+              "2 beginbfchar\n<0003> <06270644>\n<0004> <0041>\nendbfchar\n"  // visual order
+              "3 beginbfrange\n<0000> <0000> <0000>\n<0001> <0002> [<0627> <0031> ]\n"
+              "<0005> <0006> [<0627> <0627> ]\nendbfrange\n");  // alef isolated, then final
 }
 
 TEST_F(ReportDocuments, LongPdfReportRepeatsHeaderAndKeepsEveryLetter) {
