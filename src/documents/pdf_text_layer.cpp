@@ -10,9 +10,7 @@
 
 #include <QString>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -169,14 +167,6 @@ std::string rewrite_blocks(std::string_view cmap, std::string_view begin, std::s
     return out;
 }
 
-std::string read_whole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 }  // namespace
 
 std::string letters_cmap(std::string_view cmap) {
@@ -185,21 +175,21 @@ std::string letters_cmap(std::string_view cmap) {
 }
 
 void map_text_to_letters(const std::filesystem::path& file) {
-    // Read into memory: the file is replaced while qpdf still reads from it.
-    const std::string bytes = read_whole(file);
     try {
-        QPDF pdf;
-        pdf.processMemoryFile(file.string().c_str(), bytes.data(), bytes.size());
-        std::set<QPDFObjGen> done;
-        for (QPDFObjectHandle object : pdf.getAllObjects()) {
-            if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font")) continue;
-            QPDFObjectHandle map = object.getKey("/ToUnicode");
-            if (!map.isStream() || !done.insert(map.getObjGen()).second) continue;
-            const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-            const std::string cmap(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-            map.replaceStreamData(letters_cmap(cmap), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-        }
         documents_io::write_replacing(file, [&](const std::filesystem::path& temporary) {
+            // qpdf reads the file as it needs it, and lets it go at the end
+            // of this scope, before the written copy replaces it.
+            QPDF pdf;
+            pdf.processFile(file.string().c_str());
+            std::set<QPDFObjGen> done;
+            for (QPDFObjectHandle object : pdf.getAllObjects()) {
+                if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font")) continue;
+                QPDFObjectHandle map = object.getKey("/ToUnicode");
+                if (!map.isStream() || !done.insert(map.getObjGen()).second) continue;
+                const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+                const std::string cmap(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+                map.replaceStreamData(letters_cmap(cmap), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+            }
             QPDFWriter writer(pdf, temporary.string().c_str());
             // The pages' streams are copied as they are: only the maps change.
             writer.setStreamDataMode(qpdf_s_preserve);

@@ -135,9 +135,9 @@ QChart* percent_bars(const std::vector<const progress::ProgressLine*>& lines, do
     auto* names = new QBarCategoryAxis();
     names->append(categories);
     style_axis(names);
-    // The axis measures a mixed Persian and Latin name narrower than it is
-    // drawn; a wider margin keeps the name's first letters on the chart.
-    chart->setMargins(chart->margins() + QMargins(0, 0, 36, 0));
+    // A narrow chart shortens the names rather than letting them run off its
+    // edge; the table beside it names every line in full.
+    names->setTruncateLabels(true);
     chart->addAxis(names, Qt::AlignRight);
     series->attachAxis(names);
     auto* figures = new QBarCategoryAxis();

@@ -171,6 +171,11 @@ void ProgressDialog::create_widgets() {
     percent_scroll->setWidget(percent_view_);
     charts->addWidget(percent_scroll);
     for (QChartView* v : {cumulative_view_, weekly_view_}) charts->addWidget(v);
+    // The percent chart takes half the width: its names need the room.
+    charts->setStretchFactor(0, 2);
+    charts->setStretchFactor(1, 1);
+    charts->setStretchFactor(2, 1);
+    charts->setSizes({700, 350, 350});
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(table_);
     split->addWidget(charts);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QtTest>
@@ -179,6 +180,33 @@ private Q_SLOTS:
             QVERIFY2(!image.isNull() && image.width() >= 1000, name);
         }
         QVERIFY(!std::filesystem::exists(out_->path() / "c.png"));
+    }
+
+    // The window with 25 lines: the percent chart is as tall as its bars
+    // and scrolls inside the window.
+    void the_percent_chart_scrolls_with_many_lines() {
+        std::vector<database::ProjectItem> items;
+        std::vector<report_fixture::Row> rows;
+        for (int i = 0; i < 25; ++i) {
+            const std::string name = "حمل و اجرای تیرآهن IPE" + std::to_string(10 + i) + " - ردیف " + std::to_string(i);
+            items.push_back({"M", "S1", "S2", name, "", "m3", "C-1", 100.0});
+            rows.push_back({"2024-03-20", std::string("A"), name, 3.0 + 4 * i});
+        }
+        std::cout.setstate(std::ios::failbit);
+        database::add_or_update_items(items);
+        std::cout.clear();
+        report_fixture::insert(rows);
+        set_range("1403/01/01", "1403/01/10");
+        click("show_button");
+        auto* view = child<QChartView>("percent_chart");
+        QVERIFY(view->minimumHeight() >= 25 * 26);
+        auto* scroll = child<QScrollArea>("percent_scroll");
+        QCOMPARE(scroll->widget(), static_cast<QWidget*>(view));
+        dialog_->resize(1400, 900);
+        if (const QString dir = qEnvironmentVariable("DAILY_REPORT_SHOTS"); !dir.isEmpty()) {
+            QCoreApplication::processEvents();
+            dialog_->grab().save(dir + "/progress_window.png");
+        }
     }
 
     // Many lines, an extreme percent and a range of years: every bar is
