@@ -38,6 +38,15 @@ QString short_label(const std::string& text) {
     return label.size() > 32 ? label.left(31) + QStringLiteral("…") : label;
 }
 
+// A bar's name: a long description keeps its beginning and its end, where
+// descriptions of one kind differ ("حمل و اجرای…ردیف ۱۴").
+QString bar_name(const std::string& text) {
+    constexpr qsizetype LIMIT = 26;
+    const QString label = qs(text);
+    if (label.size() <= LIMIT) return label;
+    return label.left(LIMIT / 2).trimmed() + QStringLiteral("…") + label.right(LIMIT / 2 - 1).trimmed();
+}
+
 QChart* new_chart(const QString& title) {
     auto* chart = new QChart();
     chart->setTitle(title);
@@ -114,7 +123,7 @@ QChart* percent_bars(const std::vector<const progress::ProgressLine*>& lines, do
     QStringList categories;
     QStringList values;
     for (const progress::ProgressLine* line : lines) {
-        QString label = short_label(line->description1);
+        QString label = bar_name(line->description1);
         // Two units of one description are two bars; the unit tells them apart.
         label += QStringLiteral(" (%1)").arg(qs(line->unit));
         while (categories.contains(label)) label += QChar(0x200C);
@@ -135,9 +144,9 @@ QChart* percent_bars(const std::vector<const progress::ProgressLine*>& lines, do
     auto* names = new QBarCategoryAxis();
     names->append(categories);
     style_axis(names);
-    // A narrow chart shortens the names rather than letting them run off its
-    // edge; the table beside it names every line in full.
-    names->setTruncateLabels(true);
+    // The axis measures a mixed Persian and Latin name narrower than it is
+    // drawn; a wider margin keeps the name's first letters on the chart.
+    chart->setMargins(chart->margins() + QMargins(0, 0, 80, 0));
     chart->addAxis(names, Qt::AlignRight);
     series->attachAxis(names);
     auto* figures = new QBarCategoryAxis();
