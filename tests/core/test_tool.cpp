@@ -471,7 +471,8 @@ TEST_P(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
             const double done = e.before + e.in;
             ++with_percent;
             EXPECT_NEAR(std::stod(cells.at("D" + r)), quantity, 1e-9);
-            EXPECT_NEAR(std::stod(cells.at("H" + r)), std::round(done / quantity * 1000) / 10, 1e-9);
+            // The full percent; the cell's format shows two decimals.
+            EXPECT_NEAR(std::stod(cells.at("H" + r)), done / quantity * 100, 1e-9 * std::max(1.0, done / quantity * 100));
             if (done >= quantity) {
                 EXPECT_EQ(cells.at("J" + r), "تکمیل‌شده");
             } else if (rate > 0) {
