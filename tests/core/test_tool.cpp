@@ -480,7 +480,8 @@ TEST_P(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
             const double done = e.before + e.in;
             ++with_percent;
             EXPECT_NEAR(std::stod(cells.at("D" + r)), quantity, 1e-9);
-            EXPECT_NEAR(std::stod(cells.at("H" + r)), std::round(done / quantity * 1000) / 10, 1e-9);
+            // The full percent; the cell's format shows two decimals.
+            EXPECT_NEAR(std::stod(cells.at("H" + r)), done / quantity * 100, 1e-9 * std::max(1.0, done / quantity * 100));
             if (done >= quantity) {
                 EXPECT_EQ(cells.at("J" + r), "تکمیل‌شده");
             } else if (rate > 0) {
@@ -828,7 +829,8 @@ TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {
     ASSERT_EQ(run.status, 0) << run.err;
     // Texts are written inline in the sheet, row by row.
     const std::string strings = test_support::zip_entry(out, "xl/worksheets/sheet1.xml");
-    for (const char* word : {"🔒 بستن دوره", "🗑️ حذف", "♻️ بازیابی", "🔓 بازگشایی دوره"}) {
+    for (const char* word : {"🔒 بستن دوره", "🗑️ حذف", "♻️ بازیابی", "🔓 بازگشایی دوره",
+                             "تاریخ: از \u20661300/01/01\u2069 تا \u20661499/12/29\u2069 | کاربر: boss"}) {
         EXPECT_NE(strings.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(strings.find("✏️ ویرایش"), std::string::npos);  // the clerk's edit is filtered out

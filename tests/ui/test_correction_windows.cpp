@@ -358,8 +358,15 @@ private Q_SLOTS:
         FileDialog::setNextFileName(path);
         w->export_to_excel();
         QCOMPARE(FileDialog::asked().back().defaultSuffix, QStringLiteral("xlsx"));
+        // Named after today's Jalali date; times in Jalali, in the window and the workbook.
+        QCOMPARE(FileDialog::asked().back().initialName,
+                 QStringLiteral("History_%1.xlsx").arg(QString::fromStdString(date_utils::get_today_jalali())));
+        const QString shown_time = table->item(0, 1)->text();
+        QVERIFY2(shown_time.startsWith(QStringLiteral("14")), qPrintable(shown_time));
         const auto book = report_fixture::read_xlsx(path.toStdString());
         QCOMPARE(QString::fromStdString(book.at("A1")), QStringLiteral("📜 تاریخچه تغییرات"));
+        QCOMPARE(QString::fromStdString(book.at("A2")), QStringLiteral("تاریخ: همه | کاربر: همه"));
+        QCOMPARE(QString::fromStdString(book.at("B4")), shown_time);
         QCOMPARE(QString::fromStdString(book.at("D4")), QStringLiteral("♻️ بازیابی"));
         QCOMPARE(QString::fromStdString(book.at("G6")), QStringLiteral("مقدار"));
     }

@@ -185,7 +185,10 @@ int run_history(const Args& args) {
     }
     const std::vector<database::HistoryEntry> entries = database::get_report_history(from, to, user);
     const history_book::UserNames names = user_names();
-    history_book::write_xlsx(entries, names, out);
+    const history_book::Filters filters{from.empty() ? std::string() : date_utils::to_jalali_display(from),
+                                        to.empty() ? std::string() : date_utils::to_jalali_display(to),
+                                        args.get("user").value_or("")};
+    history_book::write_xlsx(entries, names, out, filters);
     std::cout << "✅ history written to " << out.string() << " (" << entries.size() << " entries)"
               << std::endl;
     return 0;
