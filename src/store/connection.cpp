@@ -134,6 +134,7 @@ const std::vector<const char*>& table_definitions() {
             all.push_back(ddl);
         }
         all.push_back(CONTRACT_QUANTITIES_TABLE);
+        all.push_back(minutes_coverage_definition());
         return all;
     }();
     return tables;

@@ -68,11 +68,16 @@ std::vector<ReportRow> collect_reports(sql::Statement& st) {
 void save_daily_report(const ReportRecord& data) {
     sql::Database db = get_connection();
     sql::Transaction tx(db);
+    internal::insert_report(db, data);
+    tx.commit();
+}
+
+std::int64_t internal::insert_report(sql::Database& db, const ReportRecord& data) {
     sql::Statement insert(db,
                              "INSERT INTO daily_reports (report_date, area, main, submain1, "
                              "submain2, description1, description2, unit, quantity, contract_no, "
                              "user_id, register_time, remark) VALUES "
-                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
     bind_text(insert, 1, data.report_date);
     bind_text(insert, 2, data.area);
     bind_text(insert, 3, data.main);
@@ -86,8 +91,11 @@ void save_daily_report(const ReportRecord& data) {
     bind_text(insert, 11, data.user_id);
     bind_text(insert, 12, config::now_timestamp());
     bind_text(insert, 13, data.remark);
-    insert.exec();
-    tx.commit();
+    insert.executeStep();
+    const std::int64_t id = insert.getColumn(0).getInt64();
+    while (insert.executeStep()) {
+    }
+    return id;
 }
 
 std::vector<ReportRow> get_reports_by_date_range(std::string_view start_date,

@@ -213,4 +213,11 @@ void Transaction::lock_table_for_writing(const std::string& table) {
     }
 }
 
+void Transaction::hold_table_unchanged(const std::string& table) {
+    if (db_.backend() == Backend::postgresql) {
+        // Only called with the store's own table names, never outside text.
+        db_.exec("LOCK TABLE " + table + " IN SHARE MODE");
+    }
+}
+
 }  // namespace sql

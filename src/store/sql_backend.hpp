@@ -154,6 +154,10 @@ public:
     // (readers go on seeing the committed rows). SQLite has one writer at a
     // time anyway, so there this does nothing.
     void lock_table_for_writing(const std::string& table);
+    // Keeps the table's rows as this transaction read them until its end:
+    // other writers of the table wait (readers and other holders go on).
+    // Nothing on SQLite, whose IMMEDIATE transaction holds the write lock.
+    void hold_table_unchanged(const std::string& table);
 
 private:
     Connection db_;

@@ -14,6 +14,7 @@
 namespace database {
 struct ProjectItem;
 struct ReportRow;
+struct ReportRecord;
 }
 
 namespace database::internal {
@@ -25,6 +26,9 @@ inline constexpr const char* REPORT_COLUMNS =
 // Fills `row` from the current row of a REPORT_COLUMNS statement (a walk
 // refills one record instead of making one per row).
 void read_report(sql::Statement& st, ReportRow& row);
+
+// Inserts one daily report inside the caller's transaction; returns its id.
+std::int64_t insert_report(sql::Database& db, const ReportRecord& data);
 
 // How many password verifications this process has run (for tests of the
 // login's constant work).

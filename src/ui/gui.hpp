@@ -77,11 +77,10 @@ public:
     // --- correcting the record (level 2 windows, and the checks before a save) ---
     void open_report_history();
     void open_period_locks();
-    // Asks what a new report needs before it is stored: refused inside a
-    // closed period for level 1, confirmed by level 2; and confirmed when a
-    // report of the same date, area and description exists. False stops the
-    // save and keeps the form.
-    bool confirm_new_report(const database::ReportRecord& record);
+    // Stores a new report through the store's deciding save, asking each
+    // question it returns (closed period for level 2, duplicate) and showing
+    // its refusal. False stops the save and keeps the form.
+    bool store_new_report(const database::ReportRecord& record);
 
     // --- the logged-in user, fixed for the life of the window ---
     std::optional<UserData> user_data;
