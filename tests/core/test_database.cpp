@@ -89,7 +89,8 @@ protected:
 TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) {
     const std::vector<std::string> expected = {
         "table:areas",         "table:contract_quantities", "table:daily_reports",
-        "table:meeting_reports", "table:period_locks",      "table:project_items",
+        "table:meeting_reports", "table:minutes_coverage",  "table:period_locks",
+        "table:project_items",
         "table:report_history", "table:users"};
     EXPECT_EQ(schema_objects(), expected);
     create_tables();
@@ -653,6 +654,8 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
               "meeting_reports.area text not null collate C\n"
               "meeting_reports.id bigint not null identity\n"
               "meeting_reports.report_date text not null collate C\n"
+              "minutes_coverage.area text not null collate C\n"
+              "minutes_coverage.report_date text not null collate C\n"
               "period_locks.area text collate C\n"
               "period_locks.id bigint not null identity\n"
               "project_items.id bigint not null identity\n"
