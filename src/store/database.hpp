@@ -157,6 +157,8 @@ std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
 std::vector<AnalyticalRow> get_analytical_report(std::string_view start_date,
                                                  std::string_view end_date,
                                                  std::string_view area = {});
+// The distinct stored dates of the reports, newest first.
+std::vector<std::string> get_report_dates();
 AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
                                                 std::string_view end_date,
                                                 std::string_view area = {});

@@ -28,7 +28,7 @@ std::vector<QuantityRow> collect_quantities(sql::Statement& st) {
     std::vector<QuantityRow> rows;
     while (st.executeStep()) {
         rows.push_back({text_of(st.getColumn(0)), text_of(st.getColumn(1)),
-                        text_of(st.getColumn(2)), st.getColumn(3).getDouble()});
+                        text_of(st.getColumn(2)), internal::sum_of(st.getColumn(3))});
     }
     return rows;
 }

@@ -156,6 +156,7 @@ void Statement::bind(int index) { impl_->bind_null(index); }
 void Statement::bindNoCopy(int index, const std::string& value) {
     impl_->bind_text(index, value, false);
 }
+void Statement::stream_rows() { impl_->stream_rows(); }
 bool Statement::executeStep() { return impl_->step(); }
 int Statement::exec() { return impl_->exec(); }
 void Statement::reset() { impl_->reset(); }

@@ -119,6 +119,12 @@ public:
     void bindNoCopy(int index, std::string&& value) = delete;  // would dangle
     void bindNoCopy(int index, const char* value) { bind(index, value); }
 
+    // Rows arrive one at a time instead of all at once, for walks over
+    // results of any size; call before the first executeStep. On PostgreSQL
+    // no other statement may run on the connection until this one has
+    // stepped past its last row or is destroyed (SQLite steps row by row
+    // anyway).
+    void stream_rows();
     // Runs the statement on the first call; true while a row is available.
     bool executeStep();
     // Runs a statement that returns no rows; returns the rows it changed.

@@ -164,8 +164,9 @@ void MeetingReportDialog::load_areas() {
             area_combo_->setCurrentIndex(0);
             update_meeting_number();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Opening goes on without areas or without a proposed number.
+        show_store_failure(this, QStringLiteral("خطا در خواندن نواحی و شماره صورت جلسه"), e);
     }
 }
 

@@ -68,8 +68,9 @@ void ReportViewer::update_edit_buttons() {
             const auto closure = database::find_closure(row->report_date, row->area.value_or(""));
             may = report_rules::may_change(actor(), row->user_id, closure).verdict !=
                   report_rules::Verdict::refused;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             may = false;
+            show_store_failure(this, QStringLiteral("خطا در خواندن دوره‌های بسته"), e);
         }
     }
     edit_button_->setEnabled(may);

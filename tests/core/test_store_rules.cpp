@@ -4,12 +4,17 @@
 
 #include "store/corrections.hpp"
 #include "store/database.hpp"
+#include "store/progress.hpp"
+#include "store/report_stream.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -265,4 +270,140 @@ TEST_P(StoreRules, ConcurrentClaimsGiveOneNumberPerMinutes) {
     }
     EXPECT_EQ(numbers, (std::set<std::string>{"002", "003", "004", "005"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM meeting_reports"), 5);
+}
+
+// --- queries the windows and the tool take from the store -------------------
+
+TEST_P(StoreRules, ReportDatesAreDistinctAndNewestFirst) {
+    for (const char* date : {"2024-03-10", "2024-03-12", "2024-03-10", "2024-01-31"}) {
+        save_daily_report(record(date, "A", 1, "2"));
+    }
+    EXPECT_EQ(get_report_dates(),
+              (std::vector<std::string>{"2024-03-12", "2024-03-10", "2024-01-31"}));
+}
+
+// 0.1 + 0.2 is 0.30000000000000004 in binary; every sum the store returns
+// is rounded to six decimals, the same on both backends.
+TEST_P(StoreRules, SumsAreRoundedToSixDecimals) {
+    for (double q : {0.1, 0.2, 796.06}) {
+        save_daily_report(record("2024-03-10", "A", q, "2"));
+    }
+    const double expected = 796.36;
+    ASSERT_NE(0.1 + 0.2 + 796.06, expected);  // the noise the rounding removes
+    EXPECT_EQ(get_total_by_description("Excavation"), expected);
+    EXPECT_EQ(get_total_by_submain2("S2").at(0).total_quantity, expected);
+    EXPECT_EQ(get_analytical_report("2024-03-01", "2024-03-31").at(0).total_quantity, expected);
+    EXPECT_EQ(get_analytical_report_summary("2024-03-01", "2024-03-31").total_quantity, expected);
+    EXPECT_EQ(get_meeting_previous_values("A", "2024-03-31").at(0).total_quantity, expected);
+    EXPECT_EQ(get_meeting_period_values("A", "2024-03-01", "2024-03-31").at(0).total_quantity,
+              expected);
+    const ProgressRow progress = get_progress_rows({"2024-03-01", "2024-03-31", "", "", ""}).at(0);
+    EXPECT_EQ(progress.in_range, expected);
+    EXPECT_EQ(progress.daily.at(0).quantity, expected);
+}
+
+// --- PostgreSQL only: indexes and a server restart ------------------------
+
+TEST_P(StoreRules, OnlyPostgresGainsIndexesForTheViewerAndTheDocuments) {
+    const bool postgres = GetParam() == Backend::postgresql;
+    const std::int64_t indexes =
+        postgres ? count("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                         "AND indexname IN ('daily_reports_by_time', 'daily_reports_by_area_time')")
+                 : count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                         "name NOT LIKE 'sqlite_%'");
+    EXPECT_EQ(indexes, postgres ? 2 : 0);
+}
+
+namespace {
+
+std::string pg_script(const std::string& command, const std::filesystem::path& info) {
+    return "'" + std::string(DAILY_REPORT_PG_SCRIPT) + "' " + command + " '" + info.string() +
+           "' >/dev/null";
+}
+
+// A PostgreSQL server of the test's own, which it may restart.
+class OwnServer {
+public:
+    OwnServer() {
+        test_support::run_command(pg_script("start", info_));
+        const std::string dir = test_support::read_file(info_);
+        url_ = "postgresql://postgres@/postgres?host=" + dir.substr(0, dir.find('\n'));
+    }
+    ~OwnServer() { std::system(pg_script("stop", info_).c_str()); }
+    void restart() { test_support::run_command(pg_script("restart", info_)); }
+    const std::string& url() const { return url_; }
+
+private:
+    test_support::TempDir dir_;
+    std::filesystem::path info_ = dir_ / "server";
+    std::string url_;
+};
+
+}  // namespace
+
+// Desktops keep connections open while the server restarts: an idle one is
+// replaced without a word and the call goes through; a transaction that was
+// open fails (its work is gone) and is not run again.
+TEST(PostgresRestart, IdleConnectionsAreReplacedAndOpenTransactionsFail) {
+    OwnServer server;
+    test_support::TempProgramFolder folder(false);
+    folder.write_settings("DATABASE_URL=" + server.url());
+    create_tables();
+    create_users_table();
+    ASSERT_TRUE(add_area("A").success);
+    save_daily_report(record("2024-03-10", "A", 2, "2"));
+
+    sql::Database held = get_connection();  // an open connection of a window
+    std::thread other([] { EXPECT_EQ(get_all_areas().size(), 1u); });  // another thread's idle one
+    other.join();
+    sql::Database in_transaction = get_connection();
+    auto tx = std::make_unique<sql::Transaction>(in_transaction);
+    sql::Statement(in_transaction, "SELECT COUNT(*) FROM areas").executeStep();
+
+    server.restart();
+
+    EXPECT_EQ(get_all_areas(), std::vector<std::string>{"A"});  // the pool's idle connection
+    {
+        sql::Statement st(held, "SELECT COUNT(*) FROM daily_reports");
+        ASSERT_TRUE(st.executeStep());
+        EXPECT_EQ(st.getColumn(0).getInt64(), 1);
+    }
+    EXPECT_THROW(sql::Statement(in_transaction, "INSERT INTO areas (area_name, created_at) "
+                                                "VALUES ('B', 't')")
+                     .exec(),
+                 sql::Exception);
+    tx.reset();
+    EXPECT_EQ(get_all_areas(), std::vector<std::string>{"A"});
+
+    // A streamed walk on a connection the restart broke.
+    server.restart();
+    std::int64_t walked = 0;
+    for_each_report_in_range("2024-01-01", "2024-12-31", "",
+                             [&](const ReportRow&) { ++walked; });
+    EXPECT_EQ(walked, 1);
+    std::thread after([] {
+        EXPECT_EQ(save_new_report(USER, record("2024-03-11", "A", 1, "2")).outcome, Outcome::done);
+    });
+    after.join();
+    EXPECT_EQ(reports(), 2);
+}
+
+// A walk stopped part way leaves its connection fit for the next call.
+TEST_P(StoreRules, AStreamedWalkStoppedEarlyLeavesTheConnectionUsable) {
+    for (int i = 0; i < 50; ++i) {
+        save_daily_report(record("2024-03-10", "A", i, "2"));
+    }
+    struct Stop {};
+    int seen = 0;
+    EXPECT_THROW(for_each_report_in_range("2024-01-01", "2024-12-31", "",
+                                          [&](const ReportRow&) {
+                                              if (++seen == 3) {
+                                                  throw Stop{};
+                                              }
+                                          }),
+                 Stop);
+    EXPECT_EQ(reports(), 50);
+    std::int64_t walked = 0;
+    for_each_report_in_range("2024-01-01", "2024-12-31", "A", [&](const ReportRow&) { ++walked; });
+    EXPECT_EQ(walked, 50);
 }
