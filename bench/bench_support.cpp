@@ -81,6 +81,11 @@ void write_workbook(const fs::path& file, const std::vector<database::ProjectIte
 
 }  // namespace
 
+long seed_reports() {
+    const char* given = std::getenv("DAILY_REPORT_BENCH_REPORTS");
+    return given && *given ? std::atol(given) : 1'000'000;
+}
+
 fs::path cache_folder() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
     const fs::path root = cache && *cache ? fs::path(cache) : fs::path("/tmp");
