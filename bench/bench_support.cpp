@@ -222,8 +222,10 @@ fs::path postgres_folder() {
                             "/dev/null") != 0) {
                 throw std::runtime_error("migrating the seeded project failed");
             }
-            db.exec("ANALYZE");
         }
+        // The program's start-up on that database: its PostgreSQL indexes.
+        database::create_tables(db);
+        db.exec("ANALYZE");
     }
     std::ofstream(folder / "settings.ini") << "DATABASE_URL=" << url << "\n";
     return folder;

@@ -249,10 +249,10 @@ public:
         return poll(&socket, 1, 0) == 0;
     }
     // Runs `run` (one round trip returning a result). When the connection
-    // turns out to be broken and no transaction was open on it, nothing of
-    // the statement can have taken effect: it connects again and runs it
-    // once more. Inside a transaction the failure stands (its work is lost
-    // with the connection).
+    // turns out to be broken and no transaction was open on it (a session the
+    // server closed while it lay idle, so the statement never ran), it
+    // connects again and runs the statement once more. Inside a transaction
+    // the failure stands: the transaction's work went with the connection.
     template <class Run>
     PGresult* run_reconnecting(Run run) {
         const bool outside_transaction = PQtransactionStatus(conn_) == PQTRANS_IDLE;
