@@ -112,8 +112,8 @@ std::vector<ProgressRow> get_progress_rows(const ProgressQuery& q) {
             ProgressRow row;
             row.description1 = text_of(st.getColumn(0));
             row.unit = text_of(st.getColumn(1));
-            row.before_range = st.getColumn(2).getDouble();
-            row.in_range = st.getColumn(3).getDouble();
+            row.before_range = internal::sum_of(st.getColumn(2));
+            row.in_range = internal::sum_of(st.getColumn(3));
             row.report_count = st.getColumn(4).getInt64();
             index.emplace(LineKey{row.description1, row.unit}, rows.size());
             rows.push_back(std::move(row));
@@ -132,7 +132,7 @@ std::vector<ProgressRow> get_progress_rows(const ProgressQuery& q) {
             const auto it = index.find({text_of(st.getColumn(1)), text_of(st.getColumn(2))});
             if (it != index.end()) {
                 rows[it->second].daily.push_back(
-                    {text_of(st.getColumn(0)), st.getColumn(3).getDouble()});
+                    {text_of(st.getColumn(0)), internal::sum_of(st.getColumn(3))});
             }
         }
     }

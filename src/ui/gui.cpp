@@ -7,6 +7,7 @@
 #include "store/database.hpp"
 #include "ui/bidi_text.hpp"
 #include "ui/gui_combo.hpp"
+#include "ui/message_box.hpp"
 #include "ui/style.hpp"
 #include "ui/tooltip.hpp"
 
@@ -226,8 +227,9 @@ void ProjectReportApp::load_areas() {
         if (!names.empty()) {
             combo::set_text(area_combo, QString());
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The area list keeps its former choices.
+        show_store_failure(this, QStringLiteral("خطا در خواندن نواحی"), e);
     }
 }
 

@@ -84,11 +84,10 @@ public:
     // --- correcting the record (level 2 windows, and the checks before a save) ---
     void open_report_history();
     void open_period_locks();
-    // Asks what a new report needs before it is stored: refused inside a
-    // closed period for level 1, confirmed by level 2; and confirmed when a
-    // report of the same date, area and description exists. False stops the
-    // save and keeps the form.
-    bool confirm_new_report(const database::ReportRecord& record);
+    // Stores a new report through the store's deciding save, asking each
+    // question it returns (closed period for level 2, duplicate) and showing
+    // its refusal. False stops the save and keeps the form.
+    bool store_new_report(const database::ReportRecord& record);
 
     // --- fast entry: the item search ---
     // Reloads the catalogue and the user's recent items into the search.

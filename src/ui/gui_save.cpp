@@ -84,10 +84,9 @@ void ProjectReportApp::save_report() {
     record.remark = s(remark_entry->text().trimmed());
 
     try {
-        if (!confirm_new_report(record)) {
+        if (!store_new_report(record)) {
             return;
         }
-        database::save_daily_report(record);
         after_report_saved();
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));

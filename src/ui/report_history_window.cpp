@@ -170,8 +170,9 @@ void ReportHistoryWindow::load_users() {
             names_[id] = u.full_name.empty() ? u.username : u.full_name + " (" + u.username + ")";
             user_combo_->addItem(q(u.username), q(id));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Ids are shown instead of names.
+        show_store_failure(this, QStringLiteral("خطا در خواندن کاربران"), e);
     }
 }
 

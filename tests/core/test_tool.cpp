@@ -117,6 +117,14 @@ std::string pdf_text(const fs::path& file) {
     return QString::fromStdString(text).normalized(QString::NormalizationForm_KC).toStdString();
 }
 
+// Accounts of level 1 with these user names (the minutes name their user).
+void add_accounts(const fs::path& place, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        query_text(place, "INSERT INTO users (username, password, full_name, user_level, "
+                          "created_at) VALUES ('" + name + "', 'x', 'N', 1, 't')");
+    }
+}
+
 constexpr const char* WHOLE_FROM = "1399-01-01";
 constexpr const char* WHOLE_TO = "1403/12/30";
 constexpr const char* AREA = "ناحیه ۱ - بلوک الف";
@@ -208,6 +216,31 @@ TEST(ToolUsage, DatesThatAreNoRealDatesAndBadMinutesNumbersAreWrongUsage) {
         {minutes({"--number", "0"}), number_message},
         {minutes({"--number", "1000000"}), number_message},
         {minutes({"--number", "99999999999999999999"}), number_message},
+        // Real dates outside the plausible years, in every command that reads dates.
+        {report("99/1/1", "1402-01-01"), "❌ تاریخ شروع معتبر نیست!"},
+        {report("1402-01-01", "1500-01-01"), "❌ تاریخ پایان معتبر نیست!"},
+        {{"--folder", f, "analytical", "xlsx", "--from", "1299-12-29", "--to", "1402-01-01",
+          "--out", "x"},
+         "❌ تاریخ شروع معتبر نیست!"},
+        {{"--folder", f, "progress", "xlsx", "--from", "1402-01-01", "--to", "2121-01-01",
+          "--out", "x"},
+         "❌ تاریخ پایان معتبر نیست!"},
+        {minutes({"--date", "99-01-01"}), "❌ تاریخ گزارش معتبر نیست!"},
+        {minutes({"--previous", "1920-12-31"}), "❌ تاریخ مقادیر قبلی معتبر نیست!"},
+        {minutes({"--start", "1402-03-01", "--end", "1402-02-31"}), "--start 1402-03-01 is after --end"},
+        // The correction commands: the same status and a message naming the field.
+        {{"--folder", f, "edit-report", "2", "--date", "1403-02-32", "--user", "boss"},
+         "❌ تاریخ گزارش معتبر نیست!"},
+        {{"--folder", f, "edit-report", "2", "--date", "99/1/1", "--user", "boss"},
+         "❌ تاریخ گزارش معتبر نیست!"},
+        {{"--folder", f, "lock", "--through", "1403-13-01", "--user", "boss"},
+         "❌ تاریخ بستن دوره معتبر نیست!"},
+        {{"--folder", f, "unlock", "--through", "1200-01-01", "--user", "boss"},
+         "❌ تاریخ بستن دوره معتبر نیست!"},
+        {{"--folder", f, "history", "--from", "yesterday", "--out", "h.xlsx"},
+         "❌ تاریخ شروع معتبر نیست!"},
+        {{"--folder", f, "history", "--to", "1403-01-32", "--out", "h.xlsx"},
+         "❌ تاریخ پایان معتبر نیست!"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -318,6 +351,7 @@ protected:
             const ToolRun run = run_tool({"--folder", folder->path().string(), "seed",
                                           "--reports", "600", "--items", "60", "--areas", "3"});
             ASSERT_EQ(run.status, 0) << run.err;
+            add_accounts(folder->path(), {"u7", "u"});
         }
         folder_ = folder.get();
     }
@@ -545,9 +579,17 @@ TEST_P(ToolOnSeededFolder, MinutesRecordTheirHeaderOncePerNumber) {
                          "meeting_reports ORDER BY id DESC LIMIT 1");
     EXPECT_EQ(header, std::string(AREA) + "|1403-01-15|1401-01-01|2|u7|\n");
 
-    // The other format of the same minutes records nothing more.
+    // The other format of the same minutes records nothing more, with their
+    // number given or not.
     const std::string same = number.substr(0, number.find('|'));
-    ASSERT_EQ(minutes("xlsx", {"--number", same, "--out", (out_ / "1.xlsx").string()}).status, 0);
+    ASSERT_EQ(minutes("xlsx", {"--number", same, "--date", "1403-01-15", "--out",
+                               (out_ / "1.xlsx").string()})
+                  .status,
+              0);
+    EXPECT_EQ(count_rows(db(), "meeting_reports"), before + 1);
+    ToolRun again = minutes("xlsx", {"--date", "1403/1/15", "--out", (out_ / "1b.xlsx").string()});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("✅ minutes " + same + " "), std::string::npos) << again.out;
     EXPECT_EQ(count_rows(db(), "meeting_reports"), before + 1);
 
     // The next minutes take the proposed number after it.
@@ -585,6 +627,25 @@ TEST_P(ToolOnSeededFolder, AGivenMinutesNumberIsStoredFormattedAndNeverTakenTwic
     run = minutes("042", "1401-01-01", out_ / "42-again.xlsx");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count_rows(db(), "meeting_reports"), before + 1);
+}
+
+TEST_P(ToolOnSeededFolder, MinutesOfAnUnknownUserOrAnUnwritableFileKeepNoNumber) {
+    const auto minutes = [&](const std::string& user, const fs::path& out) {
+        return tool({"minutes", "docx", "--area", AREA, "--previous", "1401-01-01", "--start",
+                     "1401-01-02", "--end", "1402-12-28", "--user", user, "--out", out.string()});
+    };
+    const std::string before = query_text(db(), "SELECT COUNT(*), MAX(id) FROM meeting_reports");
+    ToolRun run = minutes("nobody", out_ / "n.docx");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("❌ کاربری با نام «nobody» یافت نشد!"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out_ / "n.docx"));
+    // No such output folder: the number claimed for the file is given back.
+    run = minutes("u7", out_ / "missing" / "m.docx");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(query_text(db(), "SELECT COUNT(*), MAX(id) FROM meeting_reports"), before);
+    EXPECT_EQ(query_text(db(), "SELECT COUNT(*) FROM minutes_coverage WHERE meeting_number NOT IN "
+                               "(SELECT meeting_number FROM meeting_reports)"),
+              "0|\n");
 }
 
 TEST_P(ToolOnSeededFolder, NothingToWriteOrAnUnwritableFileFails) {
@@ -781,7 +842,9 @@ TEST_F(ToolCorrections, RefusalsExitOneAndChangeNothing) {
         {{"delete-report", "2", "--user", "nobody"}, "nobody"},
         {{"edit-report", "2", "--quantity", "0", "--user", "boss"}, "❌ مقدار باید بزرگ‌تر از صفر باشد!"},
         {{"edit-report", "2", "--quantity", "1,000", "--user", "boss"}, "❌ مقدار باید یک عدد معتبر باشد!"},
-        {{"edit-report", "2", "--date", "1403-02-32", "--user", "boss"}, "❌ تاریخ وارد شده معتبر نیست!"},
+        {{"edit-report", "2", "--area", "ناحیه ناموجود", "--user", "boss"}, "در فهرست نواحی نیست"},
+        {{"lock", "--through", "1403-01-20", "--area", "ناحیه ناموجود", "--user", "boss"},
+         "❌ ناحیه «ناحیه ناموجود» در فهرست نواحی نیست!"},
         {{"edit-report", "2", "--area", " ", "--user", "boss"}, "❌ لطفاً تمام فیلدها را پر کنید!"},
         {{"restore-report", "1", "--user", "clerk"}, "مدیر"},
         {{"restore-report", "77", "--user", "boss"}, "77"},
@@ -871,6 +934,7 @@ TEST(ToolMigrate, CopiesAnSQLiteProjectOntoAnEmptyPostgresDatabaseOnly) {
                         "3"})
                   .status,
               0);
+    add_accounts(folder.path(), {"u7"});
     ASSERT_EQ(run_tool({"--folder", f, "minutes", "xlsx", "--area", AREA, "--previous",
                         "1401-01-01", "--start", "1401-01-02", "--end", "1402-12-29", "--user",
                         "u7", "--out", (out / "m.xlsx").string()})
@@ -937,6 +1001,7 @@ TEST_P(ToolConcurrently, SavesAndMinutesLoseNothingAndNumbersNeverRepeat) {
     const std::vector<std::string> seed = {"--folder", f, "seed", "--reports", "100", "--items",
                                            "40", "--areas", "3", "--seed", "5"};
     ASSERT_EQ(run_tool(seed).status, 0);
+    add_accounts(folder->path(), {"0", "1", "2", "3", "4", "5"});
 
     constexpr int SAVERS = 4, MINUTES = 6;
     const std::string tool = quoted((config::get_base_path() / "daily-report-tool").string());
@@ -956,6 +1021,7 @@ TEST_P(ToolConcurrently, SavesAndMinutesLoseNothingAndNumbersNeverRepeat) {
     for (int i = 0; i < MINUTES; ++i) {
         background({"--folder", f, "minutes", "xlsx", "--area", AREA, "--previous", "1401-01-01",
                     "--start", "1401-01-02", "--end", "1402-12-29", "--user", std::to_string(i),
+                    "--date", "1403-01-0" + std::to_string(i + 1),
                     "--out", (out / ("m" + std::to_string(i) + ".xlsx")).string()},
                    "minutes" + std::to_string(i));
     }

@@ -187,6 +187,18 @@ private Q_SLOTS:
         MessageBox::setNextAnswer(true);
         admin->save_report();
         QCOMPARE(database::get_report_count(), 1);
+
+        // The same report again: both questions, each answered in turn.
+        auto again = filled_form(ADMIN, QStringLiteral("2"));
+        MessageBox::clearShown();
+        MessageBox::setNextAnswer(true);
+        MessageBox::setNextAnswer(true);
+        again->save_report();
+        QCOMPARE(MessageBox::shown().size(), size_t(3));
+        QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("تأیید دوره بسته"));
+        QCOMPARE(MessageBox::shown()[1].title, QStringLiteral("تأیید ثبت تکراری"));
+        QCOMPARE(MessageBox::shown()[2].text, QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));
+        QCOMPARE(database::get_report_count(), 2);
     }
 
     void the_viewer_offers_edit_and_delete_by_level_and_row() {

@@ -34,11 +34,14 @@ Commands:
   minutes docx|xlsx --area A --previous J --start J --end J [--number N]
           [--date J] [--edit E] --user U --out FILE
       The minutes of executed quantities of an area: quantities up to
-      --previous and from --start to --end. The number defaults to the
+      --previous and from --start to --end (not before --start); U is the
+      user name of an account. The number defaults to the
       proposed one, the date to today, the edit number to 0. A given number
       is a whole number from 1 to 999999, stored with at least three digits
-      (7 as 007); one recorded for other minutes (another area or cut-off
-      date) is refused. The minutes header is recorded once per number.
+      (7 as 007); one recorded for other minutes (another area, cut-off
+      date, period or date) is refused. The same minutes asked again keep
+      their number, in either format. A number taken for a file that could
+      not be written is given back.
   progress pdf|xlsx|png --from J --to J [--area A] [--group TEXT] --out FILE
       Progress against the contract quantities: per work description and
       unit the contract quantity, the quantities executed before and in the
@@ -89,7 +92,8 @@ closed period; a refusal changes nothing and exits with status 1):
   lock --through J [--area A] --user NAME
   unlock --through J [--area A] --user NAME
       Close (or reopen) the area, or every area, through J (level 2).
-      Closures are matched exactly.
+      Closures are matched exactly; lock takes only an area of the areas
+      table.
   locks
       Print the closures, one per line: area, date, user, time.
 
@@ -98,7 +102,8 @@ Options:
   --help         show this text
 
 Dates are Jalali, as YYYY-MM-DD or YYYY/MM/DD (a Gregorian YYYY-MM-DD with a
-year above 1900 is taken as it is); a date that does not exist is wrong usage.
+year above 1900 is taken as it is); a date that does not exist, or one outside
+the Jalali years 1300-1499 (Gregorian 1921-2120), is wrong usage.
 Exit status: 0 success, 1 failure, 2 wrong usage.
 )";
 
