@@ -3,6 +3,7 @@
 
 #include "bench_support.hpp"
 
+#include "app/core/config.hpp"
 #include "calendar/date_utils.hpp"
 #include "documents/reports/excel_importer.hpp"
 #include "documents/reports/meeting_generator.hpp"
@@ -370,6 +371,13 @@ std::vector<std::string> peak_rss_names() {
             "generate_meeting_excel"};
 }
 
+std::vector<std::string> postgres_document_steps() {
+    if (postgres_folder().empty()) {
+        return {};
+    }
+    return {"pg/generate_excel_report", "pg/generate_pdf_report"};
+}
+
 const std::vector<std::string>& sized_writers() {
     static const std::vector<std::string> names = {"generate_pdf_report", "generate_excel_report",
                                                    "generate_analytical_pdf", "generate_analytical_excel"};
@@ -412,6 +420,18 @@ void register_document_benchmarks() {
                 ->Repetitions(reports <= 10'000 ? 3 : 1)
                 ->ReportAggregatesOnly(true);
         }
+    }
+
+    // The same walks from PostgreSQL, read row by row: each alone in a child
+    // process, for its time and peak resident size.
+    const std::filesystem::path pg = postgres_folder();
+    for (const std::string& name : postgres_document_steps()) {
+        const std::string writer = name.substr(3);
+        peak_steps()[name] = [writer, pg] {
+            const SizedRange& r = sized_range(SEED_REPORTS);
+            config::use_base_dir(pg);
+            write_streamed(writer, r);
+        };
     }
 
     for (const Step& step : steps()) {

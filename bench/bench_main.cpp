@@ -186,6 +186,36 @@ void print_sizes(const Collector& c, const char* self) {
     }
 }
 
+// The viewer's newest 5,000 reports on both backends, and the documents
+// streamed from PostgreSQL with their peak resident size.
+void print_postgres(const Collector& c, const char* self) {
+    const auto pg = c.medians.find("store_pg/get_all_reports(5000)");
+    const auto lite = c.medians.find("store/get_all_reports(5000)");
+    if (pg != c.medians.end() && lite != c.medians.end()) {
+        std::printf("\nThe viewer's newest 5,000 of %ld reports (target: PostgreSQL at most "
+                    "SQLite's time)\n  PostgreSQL %.1f ms, SQLite %.1f ms (wall) %s\n",
+                    bench::SEED_REPORTS, pg->second.wall, lite->second.wall,
+                    pg->second.wall <= lite->second.wall ? "ok" : "MISSED");
+    }
+    const std::vector<std::string> steps = bench::postgres_document_steps();
+    if (steps.empty()) {
+        return;
+    }
+    std::printf("\nDocuments of all %ld reports streamed from PostgreSQL, each alone in a fresh "
+                "process (target: peak resident under 300 MB)\n",
+                bench::SEED_REPORTS);
+    for (const std::string& name : steps) {
+        try {
+            const bench::ChildRun run = bench::run_in_child(name, self);
+            std::printf("  %-30s wall %8.2f s  cpu %8.2f s  peak %7.1f MiB %s\n", name.c_str(),
+                        run.wall, run.cpu, run.peak_mib, run.peak_mib < 300 ? "ok" : "MISSED");
+        } catch (const std::exception& e) {
+            std::printf("  %-30s failed: %s\n", name.c_str(), e.what());
+        }
+        std::fflush(stdout);
+    }
+}
+
 void print_peak_rss(const Collector& c, const char* self) {
     std::printf("\nPeak resident size, each step alone in a fresh process (target well under "
                 "300 MB)\n");
@@ -233,5 +263,6 @@ int main(int argc, char** argv) {
     print_xlsx_ratios(collector);
     print_peak_rss(collector, argv[0]);
     print_sizes(collector, argv[0]);
+    print_postgres(collector, argv[0]);
     return 0;
 }

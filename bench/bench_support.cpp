@@ -81,6 +81,11 @@ void write_workbook(const fs::path& file, const std::vector<database::ProjectIte
 
 }  // namespace
 
+long seed_reports() {
+    const char* given = std::getenv("DAILY_REPORT_BENCH_REPORTS");
+    return given && *given ? std::atol(given) : 1'000'000;
+}
+
 fs::path cache_folder() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
     const fs::path root = cache && *cache ? fs::path(cache) : fs::path("/tmp");
@@ -217,8 +222,10 @@ fs::path postgres_folder() {
                             "/dev/null") != 0) {
                 throw std::runtime_error("migrating the seeded project failed");
             }
-            db.exec("ANALYZE");
         }
+        // The program's start-up on that database: its PostgreSQL indexes.
+        database::create_tables(db);
+        db.exec("ANALYZE");
     }
     std::ofstream(folder / "settings.ini") << "DATABASE_URL=" << url << "\n";
     return folder;

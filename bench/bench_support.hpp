@@ -12,8 +12,10 @@
 
 namespace bench {
 
-// The data size every benchmark works on.
-inline constexpr long SEED_REPORTS = 1'000'000;
+// The data size every benchmark works on: 1,000,000 reports, or as many as
+// DAILY_REPORT_BENCH_REPORTS says (a quicker run on a busy machine).
+long seed_reports();
+inline const long SEED_REPORTS = seed_reports();
 inline constexpr long SEED_ITEMS = 10'000;
 inline constexpr long SEED_AREAS = 200;
 
@@ -61,6 +63,9 @@ ShellTime psql_time(const std::string& sql);
 // resident size (VmHWM) in MiB. The child is this program run with
 // "--peak-rss NAME"; `peak_rss_child` runs the step there and prints it.
 double peak_rss_mib(const std::string& name, const char* self);
+// The document writers streaming every report from PostgreSQL (steps run by
+// run_in_child; empty without DAILY_REPORT_BENCH_DATABASE_URL).
+std::vector<std::string> postgres_document_steps();
 // The same child run, with the step's own wall and CPU time in seconds.
 struct ChildRun {
     double peak_mib = 0.0;

@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils fonts-noto-color-emoji fonts-symbola xdg-utils
   qt6-translations-l10n
+  libqpdf-dev
+  libreoffice-core-nogui libreoffice-writer-nogui libreoffice-calc-nogui
 )
 
 missing=()

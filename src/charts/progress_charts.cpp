@@ -12,6 +12,7 @@
 #include <QHorizontalStackedBarSeries>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPainter>
 #include <QValueAxis>
 
@@ -28,10 +29,22 @@ const QColor BLUE_BAR(0x34, 0x98, 0xDB);
 const QColor DONE_BAR(0x27, 0xAE, 0x60);
 const QColor CONTRACT_LINE(0xE7, 0x4C, 0x3C);
 
+// Names on the weekly chart's time axis, at most.
+constexpr int WEEK_NAMES = 26;
+
 // Long descriptions are cut so that the bars keep their room.
 QString short_label(const std::string& text) {
     const QString label = qs(text);
     return label.size() > 32 ? label.left(31) + QStringLiteral("…") : label;
+}
+
+// A bar's name: a long description keeps its beginning and its end, where
+// descriptions of one kind differ ("حمل و اجرای…ردیف ۱۴").
+QString bar_name(const std::string& text) {
+    constexpr qsizetype LIMIT = 26;
+    const QString label = qs(text);
+    if (label.size() <= LIMIT) return label;
+    return label.left(LIMIT / 2).trimmed() + QStringLiteral("…") + label.right(LIMIT / 2 - 1).trimmed();
 }
 
 QChart* new_chart(const QString& title) {
@@ -53,69 +66,98 @@ void style_axis(QAbstractAxis* axis, const QString& title = {}) {
     axis->setTruncateLabels(false);
 }
 
-// A value axis from 0 to a round number above `top`.
-QValueAxis* value_axis(double top, const QString& title) {
+// A value axis from 0 to a round number above `top`, its labels with as
+// many decimals as its tick interval needs (0, 0.5, 1, 1.5 rather than
+// 0, 0, 1, 1).
+QValueAxis* value_axis(double top, const QString& title, const QString& suffix = {}) {
     auto* axis = new QValueAxis();
     axis->setRange(0, top > 0 ? top * 1.08 : 1);
     axis->applyNiceNumbers();
-    axis->setLabelFormat(QStringLiteral("%.0f"));
+    const double interval = (axis->max() - axis->min()) / std::max(1, axis->tickCount() - 1);
+    int decimals = 0;
+    while (decimals < 6 && interval > 0) {
+        const double scaled = interval * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) break;
+        ++decimals;
+    }
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f") + suffix);
     style_axis(axis, title);
     return axis;
 }
 
-QString unit_title(const progress::ProgressLine& line) {
-    return QStringLiteral("مقدار (%1)").arg(qs(line.unit));
+// A percent as the value label of a bar: one decimal, thousands grouped,
+// never in exponent form ("7.6٪", "103,000.0٪").
+QString percent_label(double percent) {
+    QLocale grouped = QLocale::c();
+    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    return grouped.toString(percent, 'f', 1) + QStringLiteral("٪");
 }
 
-}  // namespace
-
-int percent_chart_height(const progress::ProgressReport& report) {
-    const auto bars = std::count_if(report.lines.begin(), report.lines.end(),
-                                    [](const progress::ProgressLine& l) { return l.percent.has_value(); });
-    return std::clamp(140 + 26 * static_cast<int>(bars), 260, 1400);
+// The lines that have a percent, in the table's order.
+std::vector<const progress::ProgressLine*> percent_lines(const progress::ProgressReport& report) {
+    std::vector<const progress::ProgressLine*> lines;
+    for (const progress::ProgressLine& line : report.lines)
+        if (line.percent) lines.push_back(&line);
+    return lines;
 }
 
-QChart* percent_chart(const progress::ProgressReport& report) {
-    QChart* chart = new_chart(QStringLiteral("درصد پیشرفت هر شرح کار"));
+double top_percent(const std::vector<const progress::ProgressLine*>& lines) {
+    double top = 100;
+    for (const progress::ProgressLine* line : lines) top = std::max(top, *line->percent);
+    return top;
+}
+
+int height_for_bars(std::size_t bars) {
+    return std::max(260, 140 + 26 * static_cast<int>(bars));
+}
+
+// The bars of `lines`, on a percent axis up to `top` (shared by the pages
+// of one chart). Each bar's value stands in a column beyond the bars' far
+// end, where a short bar cannot cut it.
+QChart* percent_bars(const std::vector<const progress::ProgressLine*>& lines, double top, const QString& title) {
+    QChart* chart = new_chart(title);
     auto* going = new QBarSet(QStringLiteral("در جریان"));
     auto* done = new QBarSet(QStringLiteral("تکمیل‌شده (۱۰۰٪ و بیشتر)"));
     going->setColor(BLUE_BAR);
     done->setColor(DONE_BAR);
     QStringList categories;
-    double top = 100;
-    for (const progress::ProgressLine& line : report.lines) {
-        if (!line.percent) continue;
-        QString label = short_label(line.description1);
+    QStringList values;
+    for (const progress::ProgressLine* line : lines) {
+        QString label = bar_name(line->description1);
         // Two units of one description are two bars; the unit tells them apart.
-        label += QStringLiteral(" (%1)").arg(qs(line.unit));
+        label += QStringLiteral(" (%1)").arg(qs(line->unit));
         while (categories.contains(label)) label += QChar(0x200C);
+        QString value = percent_label(*line->percent);
+        while (values.contains(value)) value += QChar(0x200C);
         // Bar categories run from the bottom up: prepend to keep the
         // table's first line at the top.
         categories.prepend(label);
-        going->insert(0, line.complete ? 0.0 : *line.percent);
-        done->insert(0, line.complete ? *line.percent : 0.0);
-        top = std::max(top, *line.percent);
-    }
-    if (categories.isEmpty()) {
-        chart->setTitle(QStringLiteral("درصد پیشرفت: مقدار قرارداد هیچ ردیفی معلوم نیست"));
-        return chart;
+        values.prepend(value);
+        going->insert(0, line->complete ? 0.0 : *line->percent);
+        done->insert(0, line->complete ? *line->percent : 0.0);
     }
     auto* series = new QHorizontalStackedBarSeries();
     series->append(going);
     series->append(done);
-    series->setLabelsVisible(true);
-    series->setLabelsFormat(QStringLiteral("@value٪"));
-    series->setLabelsPrecision(3);
     chart->addSeries(series);
 
     auto* names = new QBarCategoryAxis();
     names->append(categories);
     style_axis(names);
+    // The axis measures a mixed Persian and Latin name narrower than it is
+    // drawn; a wider margin keeps the name's first letters on the chart.
+    chart->setMargins(chart->margins() + QMargins(0, 0, 80, 0));
     chart->addAxis(names, Qt::AlignRight);
     series->attachAxis(names);
+    auto* figures = new QBarCategoryAxis();
+    figures->setObjectName(QStringLiteral("percent_values"));
+    figures->append(values);
+    style_axis(figures);
+    figures->setGridLineVisible(false);
+    chart->addAxis(figures, Qt::AlignLeft);
+    series->attachAxis(figures);
 
-    auto* percent = value_axis(top, QStringLiteral("درصد پیشرفت"));
-    percent->setLabelFormat(QStringLiteral("%.0f%%"));
+    auto* percent = value_axis(top, QStringLiteral("درصد پیشرفت"), QStringLiteral("%%"));
     percent->setReverse(true);  // bars grow from the right
     chart->addAxis(percent, Qt::AlignBottom);
     series->attachAxis(percent);
@@ -129,6 +171,50 @@ QChart* percent_chart(const progress::ProgressReport& report) {
         markers[i]->setVisible(any);
     }
     return chart;
+}
+
+const QString PERCENT_TITLE = QStringLiteral("درصد پیشرفت هر شرح کار");
+
+QString unit_title(const progress::ProgressLine& line) {
+    return QStringLiteral("مقدار (%1)").arg(qs(line.unit));
+}
+
+}  // namespace
+
+int percent_chart_height(const progress::ProgressReport& report) {
+    return height_for_bars(percent_lines(report).size());
+}
+
+QChart* percent_chart(const progress::ProgressReport& report) {
+    const std::vector<const progress::ProgressLine*> lines = percent_lines(report);
+    if (lines.empty()) {
+        return new_chart(QStringLiteral("درصد پیشرفت: مقدار قرارداد هیچ ردیفی معلوم نیست"));
+    }
+    return percent_bars(lines, top_percent(lines), PERCENT_TITLE);
+}
+
+std::vector<QImage> percent_pages(const progress::ProgressReport& report) {
+    const std::vector<const progress::ProgressLine*> lines = percent_lines(report);
+    if (lines.empty()) {
+        return {render(percent_chart(report), QSize(1000, height_for_bars(0)))};
+    }
+    const double top = top_percent(lines);
+    const std::size_t pages = (lines.size() + BARS_PER_PAGE - 1) / BARS_PER_PAGE;
+    // The bars are shared evenly, so that the last page is not a stub.
+    const std::size_t per_page = (lines.size() + pages - 1) / pages;
+    std::vector<QImage> images;
+    for (std::size_t first = 0; first < lines.size(); first += per_page) {
+        const std::vector<const progress::ProgressLine*> part(
+            lines.begin() + static_cast<std::ptrdiff_t>(first),
+            lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), first + per_page)));
+        const QString title = pages == 1 ? PERCENT_TITLE
+                                         : QStringLiteral("%1 (%2 از %3)")
+                                               .arg(PERCENT_TITLE)
+                                               .arg(images.size() + 1)
+                                               .arg(pages);
+        images.push_back(render(percent_bars(part, top, title), QSize(1000, height_for_bars(part.size()))));
+    }
+    return images;
 }
 
 QChart* cumulative_chart(const progress::ProgressLine& line, const progress::ProgressReport& report) {
@@ -192,22 +278,27 @@ QChart* weekly_chart(const progress::ProgressLine& line, const progress::Progres
         progress::weekly_production(line, report.start_date, report.end_date);
     auto* set = new QBarSet(QStringLiteral("مقدار اجرا شده در هفته"));
     set->setColor(BLUE_BAR);
-    QStringList labels;
     double top = 0;
-    // Categories run left to right; the weeks are given latest first so
-    // that time runs from the right.
-    for (auto w = weeks.rbegin(); w != weeks.rend(); ++w) {
-        labels << qs(w->label);
-        *set << w->quantity;
-        top = std::max(top, w->quantity);
+    for (const progress::WeekTotal& w : weeks) {
+        *set << w.quantity;
+        top = std::max(top, w.quantity);
     }
     auto* series = new QBarSeries();
     series->append(set);
     chart->addSeries(series);
-    auto* axis = new QBarCategoryAxis();
-    axis->append(labels);
+    // The bars stand at 0, 1, 2, …; the weeks' dates are named on every
+    // `step`-th bar, the first week always, at most about 26 names, so that
+    // a range of years still names its weeks.
+    const int count = static_cast<int>(weeks.size());
+    const int step = std::max(1, (count + WEEK_NAMES - 1) / WEEK_NAMES);
+    auto* axis = new QCategoryAxis();
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setRange(-0.5, std::max(count, 1) - 0.5);
+    for (int i = 0; i < count; i += step) axis->append(qs(weeks[static_cast<std::size_t>(i)].label), i);
     style_axis(axis, QStringLiteral("هفته (آغاز از شنبه)"));
-    if (labels.size() > 8) axis->setLabelsAngle(-90);
+    if (count > 8) axis->setLabelsAngle(-90);
+    axis->setReverse(true);  // time runs from the right
+    axis->setGridLineVisible(false);
     chart->addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
     auto* amount = value_axis(top, unit_title(line));
@@ -237,9 +328,10 @@ QImage render(QChart* chart, QSize size) {
 
 std::vector<QImage> document_charts(const progress::ProgressReport& report,
                                     const progress::ProgressLine& line) {
-    return {render(percent_chart(report), QSize(1000, percent_chart_height(report))),
-            render(cumulative_chart(line, report), QSize(1000, 480)),
-            render(weekly_chart(line, report), QSize(1000, 480))};
+    std::vector<QImage> images = percent_pages(report);
+    images.push_back(render(cumulative_chart(line, report), QSize(1000, 480)));
+    images.push_back(render(weekly_chart(line, report), QSize(1000, 480)));
+    return images;
 }
 
 }  // namespace ui::progress_charts

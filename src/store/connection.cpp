@@ -3,6 +3,7 @@
 #include "store/database.hpp"
 #include "store/corrections.hpp"
 #include "store/site_diary.hpp"
+#include "store/entry_context.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -81,6 +82,17 @@ constexpr const char* CONTRACT_QUANTITIES_TABLE = R"(CREATE TABLE IF NOT EXISTS 
     contract_quantity REAL NOT NULL
 ))";
 
+// PostgreSQL only: the server plans the viewer's newest rows and the
+// documents' date ranges as full sorts without them. (The SQLite file keeps
+// its schema exactly as it has always been.) Each serves its ORDER BY as
+// written, in either direction.
+constexpr const char* POSTGRES_INDEXES[] = {
+    "CREATE INDEX IF NOT EXISTS daily_reports_by_time ON daily_reports "
+    "(report_date, register_time, id)",
+    "CREATE INDEX IF NOT EXISTS daily_reports_by_area_time ON daily_reports "
+    "(area, report_date, register_time, id)",
+};
+
 int busy_timeout_ms = 5000;
 
 }  // namespace
@@ -121,6 +133,9 @@ void create_tables(sql::Connection& db) {
         db.exec_schema(ddl);
     }
     if (tx) {
+        for (const char* index : POSTGRES_INDEXES) {
+            db.exec(index);
+        }
         tx->commit();
     }
 }
@@ -141,6 +156,8 @@ const std::vector<const char*>& table_definitions() {
         for (const char* ddl : site_diary_table_definitions()) {
             all.push_back(ddl);
         }
+        all.push_back(entry_context_table_definition());
+        all.push_back(minutes_coverage_definition());
         return all;
     }();
     return tables;

@@ -2,6 +2,8 @@
 // Plain records of report corrections: who acts, the closed periods, the
 // history of changes and the outcome of one change.
 
+#include "store/records.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,6 +52,26 @@ struct ChangeResult {
     Outcome outcome = Outcome::refused;
     std::string message;  // the refusal, the question, or the success text
     std::int64_t history_id = 0;
+};
+
+// The questions a new report may have to pass before it is stored, and the
+// answers given to them so far.
+enum class NewReportQuestion { none, closed_period, duplicate };
+struct NewReportAnswers {
+    bool closed_period = false;  // yes to saving inside a closed period
+    bool duplicate = false;      // yes to saving a second report of that date, area and work
+};
+
+// How saving a new report ended: done (saved), refused, or confirm with the
+// question in `message` (for a duplicate, `duplicate` is the newest such
+// report and `duplicate_saved_by` names its recorder).
+struct NewReportResult {
+    Outcome outcome = Outcome::refused;
+    NewReportQuestion question = NewReportQuestion::none;
+    std::string message;
+    std::int64_t report_id = 0;
+    std::optional<ReportRow> duplicate;
+    std::string duplicate_saved_by;  // "full name (user name)", or the stored user id
 };
 
 }  // namespace database

@@ -47,6 +47,13 @@ std::optional<HistoryEntry> get_history_entry(std::int64_t id);
 // `confirmed` answers the question of a closed period (Outcome::confirm)
 // with yes; the history row then records that it was confirmed.
 
+// Saves a new report of `actor`: the closed-period rule and the duplicate
+// question are decided in the transaction that writes it, so a period closed
+// or a duplicate saved meanwhile by another desktop still counts. The caller
+// asks the question of a confirm result and calls again with its answer.
+NewReportResult save_new_report(const Actor& actor, const ReportRecord& record,
+                                const NewReportAnswers& answers = {});
+
 // Replaces the report's date, area, item texts, quantity and remark with
 // those of `fields`; its user and registration time stay.
 ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportRecord& fields,

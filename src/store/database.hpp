@@ -161,6 +161,8 @@ std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
 std::vector<AnalyticalRow> get_analytical_report(std::string_view start_date,
                                                  std::string_view end_date,
                                                  std::string_view area = {});
+// The distinct stored dates of the reports, newest first.
+std::vector<std::string> get_report_dates();
 AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
                                                 std::string_view end_date,
                                                 std::string_view area = {});
@@ -173,9 +175,37 @@ AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
 // area is kept in the signature for the callers.
 std::string get_next_meeting_number(std::string_view area);
 void save_meeting_report(const MeetingHeader& data);
-// Removes the header of that number again: its document could not be written
-// after the number was claimed.
-void forget_meeting_report(std::string_view meeting_number);
+
+// What one minutes covers: minutes of one area, cut-off date, period and
+// date are the same minutes, in whichever format they are written. Dates in
+// the stored form.
+struct MinutesCoverage {
+    std::string area;
+    std::string previous_date;
+    std::string start_date;
+    std::string end_date;
+    std::string report_date;
+};
+enum class ClaimOutcome {
+    claimed,          // the header was recorded now under `meeting_number`
+    recorded_before,  // these minutes were recorded before under `meeting_number`
+    taken             // the number given is recorded for other minutes; nothing changed
+};
+struct MinutesClaim {
+    ClaimOutcome outcome = ClaimOutcome::taken;
+    std::string meeting_number;
+};
+// Claims the number of a minutes before its document is written, in one
+// transaction, so that two desktops never write minutes under one number.
+// Without a number in `header` these minutes keep the number recorded for
+// them before, or take the next free number; with one, that number is
+// recorded unless other minutes hold it. The header and its coverage are
+// stored together (the coverage in a table of its own).
+MinutesClaim claim_meeting_number(const MeetingHeader& header, const MinutesCoverage& coverage);
+// Gives a number claimed now back: its document could not be written.
+void give_back_meeting_number(std::string_view meeting_number);
+// The definition of the minutes coverage table; create_tables creates it.
+const char* minutes_coverage_definition();
 std::vector<QuantityRow> get_meeting_previous_values(std::string_view area,
                                                      std::string_view previous_date);
 std::vector<QuantityRow> get_meeting_period_values(std::string_view area,

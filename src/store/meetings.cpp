@@ -28,7 +28,7 @@ std::vector<QuantityRow> collect_quantities(sql::Statement& st) {
     std::vector<QuantityRow> rows;
     while (st.executeStep()) {
         rows.push_back({text_of(st.getColumn(0)), text_of(st.getColumn(1)),
-                        text_of(st.getColumn(2)), st.getColumn(3).getDouble()});
+                        text_of(st.getColumn(2)), internal::sum_of(st.getColumn(3))});
     }
     return rows;
 }
@@ -38,6 +38,89 @@ constexpr const char* QUANTITY_SELECT =
     "FROM daily_reports WHERE area = ? AND ";
 constexpr const char* QUANTITY_GROUP =
     " GROUP BY description1, unit, contract_no ORDER BY description1, unit, contract_no";
+
+// Kept beside meeting_reports, whose columns hold neither the period nor
+// the dates in their stored form.
+constexpr const char* MINUTES_COVERAGE_TABLE = R"(CREATE TABLE IF NOT EXISTS minutes_coverage (
+    meeting_number TEXT PRIMARY KEY,
+    area TEXT NOT NULL,
+    previous_date TEXT NOT NULL,
+    start_date TEXT NOT NULL,
+    end_date TEXT NOT NULL,
+    report_date TEXT NOT NULL
+))";
+
+std::string next_number_on(sql::Database& db) {
+    // The last recorded header that carries a number counts; a stored text
+    // that is none (written by hand, or by an older tool) is passed over.
+    sql::Statement st(db, "SELECT meeting_number FROM meeting_reports ORDER BY id DESC");
+    std::int64_t next = 1;
+    while (st.executeStep()) {
+        if (const auto last = read_meeting_number(text_of(st.getColumn(0)))) {
+            next = *last + 1;
+            break;
+        }
+    }
+    // A number taken out of turn (by the tool) is never proposed again.
+    while (is_recorded(db, format_meeting_number(next))) {
+        ++next;
+    }
+    return format_meeting_number(next);
+}
+
+// The number recorded for minutes of exactly this coverage, if any.
+std::optional<std::string> number_of(sql::Database& db, const MinutesCoverage& c) {
+    sql::Statement st(db,
+                      "SELECT c.meeting_number FROM minutes_coverage c JOIN meeting_reports m "
+                      "ON m.meeting_number = c.meeting_number WHERE c.area = ? AND "
+                      "c.previous_date = ? AND c.start_date = ? AND c.end_date = ? AND "
+                      "c.report_date = ? ORDER BY m.id DESC LIMIT 1");
+    bind_text(st, 1, c.area);
+    bind_text(st, 2, c.previous_date);
+    bind_text(st, 3, c.start_date);
+    bind_text(st, 4, c.end_date);
+    bind_text(st, 5, c.report_date);
+    if (!st.executeStep()) {
+        return std::nullopt;
+    }
+    return text_of(st.getColumn(0));
+}
+
+// Whether the recorded header of this number is of these same minutes. A
+// header recorded without its coverage (by an older version) is matched on
+// what it keeps: the area and the cut-off date as typed.
+bool covers(sql::Database& db, const MeetingHeader& header, const MinutesCoverage& c) {
+    sql::Statement st(db,
+                      "SELECT area, previous_date, start_date, end_date, report_date "
+                      "FROM minutes_coverage WHERE meeting_number = ?");
+    bind_text(st, 1, header.meeting_number);
+    if (st.executeStep()) {
+        return text_of(st.getColumn(0)) == c.area && text_of(st.getColumn(1)) == c.previous_date &&
+               text_of(st.getColumn(2)) == c.start_date && text_of(st.getColumn(3)) == c.end_date &&
+               text_of(st.getColumn(4)) == c.report_date;
+    }
+    sql::Statement old(db, "SELECT 1 FROM meeting_reports WHERE meeting_number = ? AND "
+                           "area = ? AND previous_date = ?");
+    bind_text(old, 1, header.meeting_number);
+    bind_text(old, 2, header.area);
+    bind_text(old, 3, header.previous_date);
+    return old.executeStep();
+}
+
+void insert_header(sql::Database& db, const MeetingHeader& data) {
+    sql::Statement insert(db,
+                             "INSERT INTO meeting_reports (meeting_number, area, report_date, "
+                             "previous_date, edit_number, created_at, user_id) VALUES "
+                             "(?, ?, ?, ?, ?, ?, ?)");
+    bind_text(insert, 1, data.meeting_number);
+    bind_text(insert, 2, data.area);
+    bind_text(insert, 3, data.report_date);
+    bind_text(insert, 4, data.previous_date);
+    bind_text(insert, 5, data.edit_number);
+    bind_text(insert, 6, config::now_timestamp());
+    bind_text(insert, 7, data.user_id);
+    insert.exec();
+}
 
 }  // namespace
 
@@ -58,21 +141,7 @@ std::optional<std::int64_t> read_meeting_number(std::string_view text) {
 
 std::string get_next_meeting_number(std::string_view /*area*/) {
     sql::Database db = get_connection();
-    // The last recorded header that carries a number counts; a stored text
-    // that is none (written by hand, or by an older tool) is passed over.
-    sql::Statement st(db, "SELECT meeting_number FROM meeting_reports ORDER BY id DESC");
-    std::int64_t next = 1;
-    while (st.executeStep()) {
-        if (const auto last = read_meeting_number(text_of(st.getColumn(0)))) {
-            next = *last + 1;
-            break;
-        }
-    }
-    // A number taken out of turn (by the tool) is never proposed again.
-    while (is_recorded(db, format_meeting_number(next))) {
-        ++next;
-    }
-    return format_meeting_number(next);
+    return next_number_on(db);
 }
 
 bool is_meeting_number_recorded(std::string_view meeting_number) {
@@ -80,28 +149,56 @@ bool is_meeting_number_recorded(std::string_view meeting_number) {
     return is_recorded(db, std::string(meeting_number));
 }
 
-void forget_meeting_report(std::string_view meeting_number) {
+const char* minutes_coverage_definition() { return MINUTES_COVERAGE_TABLE; }
+
+MinutesClaim claim_meeting_number(const MeetingHeader& header, const MinutesCoverage& coverage) {
     sql::Database db = get_connection();
-    sql::Statement remove(db, "DELETE FROM meeting_reports WHERE meeting_number = ?");
-    bind_text(remove, 1, meeting_number);
-    remove.exec();
+    // One claim at a time decides (SQLite's write lock; a table lock that
+    // readers pass on PostgreSQL).
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    tx.lock_table_for_writing("meeting_reports");
+    MeetingHeader claimed = header;
+    if (claimed.meeting_number.empty()) {
+        if (auto before = number_of(db, coverage)) {
+            return {ClaimOutcome::recorded_before, *before};
+        }
+        claimed.meeting_number = next_number_on(db);
+    } else if (is_recorded(db, claimed.meeting_number)) {
+        const bool these = covers(db, claimed, coverage);
+        return {these ? ClaimOutcome::recorded_before : ClaimOutcome::taken,
+                claimed.meeting_number};
+    }
+    insert_header(db, claimed);
+    sql::Statement st(db,
+                      "INSERT INTO minutes_coverage (meeting_number, area, previous_date, "
+                      "start_date, end_date, report_date) VALUES (?, ?, ?, ?, ?, ?)");
+    bind_text(st, 1, claimed.meeting_number);
+    bind_text(st, 2, coverage.area);
+    bind_text(st, 3, coverage.previous_date);
+    bind_text(st, 4, coverage.start_date);
+    bind_text(st, 5, coverage.end_date);
+    bind_text(st, 6, coverage.report_date);
+    st.exec();
+    tx.commit();
+    return {ClaimOutcome::claimed, claimed.meeting_number};
+}
+
+void give_back_meeting_number(std::string_view meeting_number) {
+    sql::Database db = get_connection();
+    sql::Transaction tx(db);
+    for (const char* table : {"minutes_coverage", "meeting_reports"}) {
+        sql::Statement remove(db, std::string("DELETE FROM ") + table +
+                                      " WHERE meeting_number = ?");
+        bind_text(remove, 1, meeting_number);
+        remove.exec();
+    }
+    tx.commit();
 }
 
 void save_meeting_report(const MeetingHeader& data) {
     sql::Database db = get_connection();
     sql::Transaction tx(db);
-    sql::Statement insert(db,
-                             "INSERT INTO meeting_reports (meeting_number, area, report_date, "
-                             "previous_date, edit_number, created_at, user_id) VALUES "
-                             "(?, ?, ?, ?, ?, ?, ?)");
-    bind_text(insert, 1, data.meeting_number);
-    bind_text(insert, 2, data.area);
-    bind_text(insert, 3, data.report_date);
-    bind_text(insert, 4, data.previous_date);
-    bind_text(insert, 5, data.edit_number);
-    bind_text(insert, 6, config::now_timestamp());
-    bind_text(insert, 7, data.user_id);
-    insert.exec();
+    insert_header(db, data);
     tx.commit();
 }
 

@@ -105,6 +105,10 @@ ChangeResult lock_period(const Actor& actor, const std::optional<std::string>& a
     }
     sql::Database db = get_connection();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    // One closing or reopening at a time decides (PostgreSQL; SQLite's
+    // IMMEDIATE transaction already does), so a closure is recorded and
+    // removed exactly once.
+    tx.lock_table_for_writing("period_locks");
     if (const auto existing = exact_lock(db, area, through_date)) {
         return {Outcome::refused,
                 "⚠️ دوره " + report_rules::closure_name(*existing) + " قبلاً بسته شده است.", 0};
@@ -142,6 +146,10 @@ ChangeResult unlock_period(const Actor& actor, const std::optional<std::string>&
     }
     sql::Database db = get_connection();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    // One closing or reopening at a time decides (PostgreSQL; SQLite's
+    // IMMEDIATE transaction already does), so a closure is recorded and
+    // removed exactly once.
+    tx.lock_table_for_writing("period_locks");
     const std::optional<PeriodLock> lock = exact_lock(db, area, through_date);
     if (!lock) {
         return {Outcome::not_found, "❌ چنین دوره بسته‌ای یافت نشد!", 0};

@@ -3,6 +3,7 @@
 #include "store/progress.hpp"
 
 #include "store/database.hpp"
+#include "store/spellings.hpp"
 #include "store/store_internal.hpp"
 
 #include "store/sql_backend.hpp"
@@ -45,20 +46,27 @@ struct Filter {
     std::vector<std::string> values;
 };
 
-Filter report_filter(const ProgressQuery& q) {
+// Areas and groups match every stored spelling that reads the same.
+Filter report_filter(sql::Database& db, const ProgressQuery& q) {
     Filter f;
+    const auto add = [&](const char* column, const std::string& value) {
+        const std::vector<std::string> spellings = internal::stored_spellings(db, column, value);
+        f.values.insert(f.values.end(), spellings.begin(), spellings.end());
+        return internal::in_clause(column, spellings.size());
+    };
     if (!q.area.empty()) {
-        f.sql += " AND area = ?";
-        f.values.push_back(q.area);
+        f.sql += " AND " + add("area", q.area);
     }
     if (!q.group.empty()) {
         if (q.group_level.empty()) {
-            f.sql += " AND (main = ? OR submain1 = ? OR submain2 = ?)";
-            f.values.insert(f.values.end(), 3, q.group);
+            // One after the other: the values go in the order of the placeholders.
+            const std::string main = add("main", q.group);
+            const std::string submain1 = add("submain1", q.group);
+            const std::string submain2 = add("submain2", q.group);
+            f.sql += " AND (" + main + " OR " + submain1 + " OR " + submain2 + ")";
         } else if (q.group_level == "main" || q.group_level == "submain1" ||
                    q.group_level == "submain2") {
-            f.sql += " AND " + q.group_level + " = ?";
-            f.values.push_back(q.group);
+            f.sql += " AND " + add(q.group_level.c_str(), q.group);
         } else {
             throw std::invalid_argument("not a group level: " + q.group_level);
         }
@@ -77,8 +85,12 @@ using LineKey = std::pair<std::string, std::string>;
 }  // namespace
 
 std::vector<ProgressRow> get_progress_rows(const ProgressQuery& q) {
-    const Filter filter = report_filter(q);
+    if (!q.group_level.empty() && q.group_level != "main" && q.group_level != "submain1" &&
+        q.group_level != "submain2") {
+        throw std::invalid_argument("not a group level: " + q.group_level);
+    }
     sql::Database db = get_connection();
+    const Filter filter = report_filter(db, q);
 
     std::vector<ProgressRow> rows;
     std::map<LineKey, std::size_t> index;
@@ -100,8 +112,8 @@ std::vector<ProgressRow> get_progress_rows(const ProgressQuery& q) {
             ProgressRow row;
             row.description1 = text_of(st.getColumn(0));
             row.unit = text_of(st.getColumn(1));
-            row.before_range = st.getColumn(2).getDouble();
-            row.in_range = st.getColumn(3).getDouble();
+            row.before_range = internal::sum_of(st.getColumn(2));
+            row.in_range = internal::sum_of(st.getColumn(3));
             row.report_count = st.getColumn(4).getInt64();
             index.emplace(LineKey{row.description1, row.unit}, rows.size());
             rows.push_back(std::move(row));
@@ -120,7 +132,7 @@ std::vector<ProgressRow> get_progress_rows(const ProgressQuery& q) {
             const auto it = index.find({text_of(st.getColumn(1)), text_of(st.getColumn(2))});
             if (it != index.end()) {
                 rows[it->second].daily.push_back(
-                    {text_of(st.getColumn(0)), st.getColumn(3).getDouble()});
+                    {text_of(st.getColumn(0)), internal::sum_of(st.getColumn(3))});
             }
         }
     }

@@ -219,21 +219,6 @@ std::optional<ReportRow> get_report(std::int64_t id) {
     return report_on(db, id);
 }
 
-std::optional<ReportRow> find_duplicate_report(std::string_view report_date, std::string_view area,
-                                               std::string_view description1) {
-    sql::Database db = get_connection();
-    sql::Statement st(db, std::string(REPORT_SELECT) +
-                                 " WHERE report_date = ? AND area = ? AND description1 = ?"
-                                 " ORDER BY id DESC LIMIT 1");
-    bind_text(st, 1, report_date);
-    bind_text(st, 2, area);
-    bind_text(st, 3, description1);
-    if (!st.executeStep()) {
-        return std::nullopt;
-    }
-    return read_report(st);
-}
-
 std::optional<UserRow> find_user(std::string_view username) {
     sql::Database db = get_connection();
     sql::Statement st(db,
@@ -306,6 +291,8 @@ ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportReco
     // IMMEDIATE: the row is read under the write lock, so the "before" of
     // this history row is the "after" of the previous one.
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    // A period closed meanwhile waits for this change, or counts in it.
+    tx.hold_table_unchanged("period_locks");
     const std::optional<ReportRow> before = report_on(db, id);
     if (!before) {
         return not_found_report(id);
@@ -353,6 +340,8 @@ ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportReco
 ChangeResult delete_report(const Actor& actor, std::int64_t id, bool confirmed) {
     sql::Database db = get_connection();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    // A period closed meanwhile waits for this change, or counts in it.
+    tx.hold_table_unchanged("period_locks");
     const std::optional<ReportRow> before = report_on(db, id);
     if (!before) {
         return not_found_report(id);
@@ -377,6 +366,8 @@ ChangeResult restore_report(const Actor& actor, std::int64_t history_id, bool co
     }
     sql::Database db = get_connection();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    // A period closed meanwhile waits for this change, or counts in it.
+    tx.hold_table_unchanged("period_locks");
     std::optional<HistoryEntry> entry;
     {
         sql::Statement st(db, std::string(HISTORY_SELECT) + " WHERE id = ?");

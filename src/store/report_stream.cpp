@@ -55,6 +55,7 @@ void for_each_report_in_range(std::string_view start_date, std::string_view end_
     sql::Statement st(db, std::string(internal::REPORT_COLUMNS) + range_filter(area) +
                               " ORDER BY report_date, register_time, id");
     bind_range(st, start_date, end_date, area);
+    st.stream_rows();
     // One record, refilled for every row.
     ReportRow r;
     while (st.executeStep()) {
@@ -84,6 +85,7 @@ void for_each_analytical_row(std::string_view start_date, std::string_view end_d
                                  range_filter(area) + " GROUP BY " + GROUP_COLUMNS +
                                  " ORDER BY area NULLS FIRST, main, submain1, submain2, description1, unit, contract_no");
     bind_range(st, start_date, end_date, area);
+    st.stream_rows();
     AnalyticalRow r;
     while (st.executeStep()) {
         r.area = optional_text_of(st.getColumn(0));
@@ -93,7 +95,7 @@ void for_each_analytical_row(std::string_view start_date, std::string_view end_d
         r.description1 = text_of(st.getColumn(4));
         r.unit = text_of(st.getColumn(5));
         r.contract_no = text_of(st.getColumn(6));
-        r.total_quantity = st.getColumn(7).getDouble();
+        r.total_quantity = internal::sum_of(st.getColumn(7));
         r.report_count = st.getColumn(8).getInt64();
         visit(r);
     }

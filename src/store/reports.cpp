@@ -1,6 +1,8 @@
 // Daily reports and their totals.
 
 #include "store/database.hpp"
+#include "store/report_stream.hpp"
+#include "store/spellings.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -39,6 +41,17 @@ public:
     FilteredQuery& where_given(const char* clause, std::string_view value) {
         return value.empty() ? *this : where(clause, value);
     }
+    // The column holds any stored spelling of `value` (none given: no clause).
+    FilteredQuery& where_reads_as(sql::Database& db, const char* column, std::string_view value) {
+        if (value.empty()) {
+            return *this;
+        }
+        const std::vector<std::string> spellings = internal::stored_spellings(db, column, value);
+        sql_ += values_.empty() ? " WHERE " : " AND ";
+        sql_ += internal::in_clause(column, spellings.size());
+        values_.insert(values_.end(), spellings.begin(), spellings.end());
+        return *this;
+    }
     // Binds the filter values; returns the index of the next parameter.
     int bind(sql::Statement& st) const {
         int index = 1;
@@ -68,11 +81,16 @@ std::vector<ReportRow> collect_reports(sql::Statement& st) {
 void save_daily_report(const ReportRecord& data) {
     sql::Database db = get_connection();
     sql::Transaction tx(db);
+    internal::insert_report(db, data);
+    tx.commit();
+}
+
+std::int64_t internal::insert_report(sql::Database& db, const ReportRecord& data) {
     sql::Statement insert(db,
                              "INSERT INTO daily_reports (report_date, area, main, submain1, "
                              "submain2, description1, description2, unit, quantity, contract_no, "
                              "user_id, register_time, remark) VALUES "
-                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
     bind_text(insert, 1, data.report_date);
     bind_text(insert, 2, data.area);
     bind_text(insert, 3, data.main);
@@ -86,8 +104,11 @@ void save_daily_report(const ReportRecord& data) {
     bind_text(insert, 11, data.user_id);
     bind_text(insert, 12, config::now_timestamp());
     bind_text(insert, 13, data.remark);
-    insert.exec();
-    tx.commit();
+    insert.executeStep();
+    const std::int64_t id = insert.getColumn(0).getInt64();
+    while (insert.executeStep()) {
+    }
+    return id;
 }
 
 std::vector<ReportRow> get_reports_by_date_range(std::string_view start_date,
@@ -122,7 +143,7 @@ std::vector<ReportRow> get_reports_filtered(std::string_view start_date,
     const std::string user_clause = db.contains_ignoring_ascii_case("user_id");
     FilteredQuery q(REPORT_COLUMNS);
     q.where_given("report_date >= ?", start_date).where_given("report_date <= ?", end_date);
-    q.where_given("area = ?", area).where_given(user_clause.c_str(), user_id);
+    q.where_reads_as(db, "area", area).where_given(user_clause.c_str(), user_id);
     sql::Statement st(db, q.sql(std::string(NEWEST_FIRST) + " LIMIT ?"));
     st.bind(q.bind(st), static_cast<int64_t>(limit));
     return collect_reports(st);
@@ -137,10 +158,10 @@ std::int64_t get_report_count() {
 
 std::int64_t get_report_count_filtered(std::string_view start_date, std::string_view end_date,
                                        std::string_view area) {
+    sql::Database db = get_connection();
     FilteredQuery q("SELECT COUNT(*) FROM daily_reports");
     q.where_given("report_date >= ?", start_date).where_given("report_date <= ?", end_date);
-    q.where_given("area = ?", area);
-    sql::Database db = get_connection();
+    q.where_reads_as(db, "area", area);
     sql::Statement st(db, q.sql(""));
     q.bind(st);
     st.executeStep();
@@ -154,7 +175,7 @@ double get_total_by_description(std::string_view description1, std::string_view 
     sql::Statement st(db, q.sql(""));
     q.bind(st);
     st.executeStep();
-    return st.getColumn(0).isNull() ? 0.0 : st.getColumn(0).getDouble();
+    return internal::sum_of(st.getColumn(0));
 }
 
 std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
@@ -167,7 +188,7 @@ std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
     q.bind(st);
     std::vector<DescriptionTotal> rows;
     while (st.executeStep()) {
-        rows.push_back({text_of(st.getColumn(0)), st.getColumn(1).getDouble(),
+        rows.push_back({text_of(st.getColumn(0)), internal::sum_of(st.getColumn(1)),
                         text_of(st.getColumn(2))});
     }
     return rows;
@@ -176,32 +197,21 @@ std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
 std::vector<AnalyticalRow> get_analytical_report(std::string_view start_date,
                                                  std::string_view end_date,
                                                  std::string_view area) {
-    FilteredQuery q(
-        "SELECT area, main, submain1, submain2, description1, unit, contract_no, "
-        "SUM(quantity) AS total_quantity, COUNT(*) AS report_count FROM daily_reports");
-    q.where("report_date >= ?", start_date).where("report_date <= ?", end_date);
-    q.where_given("area = ?", area);
-    sql::Database db = get_connection();
-    sql::Statement st(
-        db, q.sql(" GROUP BY area, main, submain1, submain2, description1, unit, contract_no"
-                  " ORDER BY area NULLS FIRST, main, submain1, submain2, description1, unit,"
-                  " contract_no"));
-    q.bind(st);
+    // The one grouped query, the streaming walk's, collected.
     std::vector<AnalyticalRow> rows;
-    while (st.executeStep()) {
-        AnalyticalRow r;
-        r.area = optional_text_of(st.getColumn(0));
-        r.main = text_of(st.getColumn(1));
-        r.submain1 = text_of(st.getColumn(2));
-        r.submain2 = text_of(st.getColumn(3));
-        r.description1 = text_of(st.getColumn(4));
-        r.unit = text_of(st.getColumn(5));
-        r.contract_no = text_of(st.getColumn(6));
-        r.total_quantity = st.getColumn(7).getDouble();
-        r.report_count = st.getColumn(8).getInt64();
-        rows.push_back(std::move(r));
-    }
+    for_each_analytical_row(start_date, end_date, area,
+                            [&rows](const AnalyticalRow& row) { rows.push_back(row); });
     return rows;
+}
+
+std::vector<std::string> get_report_dates() {
+    sql::Database db = get_connection();
+    sql::Statement st(db, "SELECT DISTINCT report_date FROM daily_reports ORDER BY report_date DESC");
+    std::vector<std::string> dates;
+    while (st.executeStep()) {
+        dates.push_back(text_of(st.getColumn(0)));
+    }
+    return dates;
 }
 
 AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
@@ -219,7 +229,7 @@ AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
     AnalyticalSummary s;
     s.total_items = st.getColumn(0).getInt64();
     if (!st.getColumn(1).isNull()) {
-        s.total_quantity = st.getColumn(1).getDouble();
+        s.total_quantity = internal::sum_of(st.getColumn(1));
     }
     s.total_records = st.getColumn(2).getInt64();
     s.total_areas = st.getColumn(3).getInt64();

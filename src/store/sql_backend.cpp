@@ -156,6 +156,7 @@ void Statement::bind(int index) { impl_->bind_null(index); }
 void Statement::bindNoCopy(int index, const std::string& value) {
     impl_->bind_text(index, value, false);
 }
+void Statement::stream_rows() { impl_->stream_rows(); }
 bool Statement::executeStep() { return impl_->step(); }
 int Statement::exec() { return impl_->exec(); }
 void Statement::reset() { impl_->reset(); }
@@ -210,6 +211,13 @@ void Transaction::lock_table_for_writing(const std::string& table) {
     if (db_.backend() == Backend::postgresql) {
         // Only called with the store's own table names, never outside text.
         db_.exec("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE");
+    }
+}
+
+void Transaction::hold_table_unchanged(const std::string& table) {
+    if (db_.backend() == Backend::postgresql) {
+        // Only called with the store's own table names, never outside text.
+        db_.exec("LOCK TABLE " + table + " IN SHARE MODE");
     }
 }
 

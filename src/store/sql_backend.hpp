@@ -119,6 +119,12 @@ public:
     void bindNoCopy(int index, std::string&& value) = delete;  // would dangle
     void bindNoCopy(int index, const char* value) { bind(index, value); }
 
+    // Rows arrive one at a time instead of all at once, for walks over
+    // results of any size; call before the first executeStep. On PostgreSQL
+    // no other statement may run on the connection until this one has
+    // stepped past its last row or is destroyed (SQLite steps row by row
+    // anyway).
+    void stream_rows();
     // Runs the statement on the first call; true while a row is available.
     bool executeStep();
     // Runs a statement that returns no rows; returns the rows it changed.
@@ -154,6 +160,10 @@ public:
     // (readers go on seeing the committed rows). SQLite has one writer at a
     // time anyway, so there this does nothing.
     void lock_table_for_writing(const std::string& table);
+    // Keeps the table's rows as this transaction read them until its end:
+    // other writers of the table wait (readers and other holders go on).
+    // Nothing on SQLite, whose IMMEDIATE transaction holds the write lock.
+    void hold_table_unchanged(const std::string& table);
 
 private:
     Connection db_;

@@ -14,6 +14,7 @@ public:
     virtual void bind_double(int index, double value) = 0;
     virtual void bind_text(int index, const std::string& value, bool copy) = 0;
     virtual void bind_null(int index) = 0;
+    virtual void stream_rows() {}
     virtual bool step() = 0;
     virtual int exec() = 0;
     virtual void reset() = 0;

@@ -8,6 +8,7 @@
 #include "store/sql_backend_impl.hpp"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -35,7 +36,11 @@ public:
     }
     void bind_text(int i, const std::string& v, bool) override { slot(i) = v; }
     void bind_null(int i) override { slot(i).reset(); }
+    void stream_rows() override { streaming_ = true; }
     bool step() override {
+        if (streaming_) {
+            return step_streaming();
+        }
         if (!ran_) {
             run();
         }
@@ -52,6 +57,7 @@ public:
         return *changed ? std::atoi(changed) : 0;
     }
     void reset() override {
+        abandon_stream();
         clear_result();
         ran_ = false;
     }
@@ -124,11 +130,20 @@ private:
         row_ = -1;
     }
     void run();
+    PGresult* execute(const std::vector<const char*>& values);
+    std::vector<const char*> values() const;
+    bool step_streaming();
+    void send_streaming();
+    void end_stream(PGresult* last);
+    void abandon_stream() noexcept;
 
     PgConnection& db_;
     std::string sql_;
     std::vector<std::optional<std::string>> params_;
     std::string prepared_;  // name on the server once prepared
+    long prepared_on_ = 0;  // the connection's generation it was prepared on
+    bool streaming_ = false;
+    bool in_stream_ = false;  // rows of a streamed run are still coming
     int runs_ = 0;
     bool ran_ = false;
     PGresult* result_ = nullptr;
@@ -160,7 +175,7 @@ public:
 
     Backend backend() const override { return Backend::postgresql; }
     int exec(const std::string& sql) override {
-        PGresult* r = PQexec(conn_, sql.c_str());
+        PGresult* r = run_reconnecting([&] { return PQexec(conn_, sql.c_str()); });
         check(r, sql);
         const char* changed = PQcmdTuples(r);
         const int n = *changed ? std::atoi(changed) : 0;
@@ -194,6 +209,58 @@ public:
     }
     bool healthy() const { return PQstatus(conn_) == CONNECTION_OK &&
                                   PQtransactionStatus(conn_) == PQTRANS_IDLE; }
+    // Whether the connection still looks sound without a round trip: a
+    // server that shut down or restarted has closed it, which reading what
+    // is waiting on the socket notices.
+    bool still_open() const {
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            return false;
+        }
+        // An idle session gets no message unasked (nothing here listens for
+        // notifications): anything waiting is the server's goodbye.
+        pollfd socket{PQsocket(conn_), POLLIN, 0};
+        return poll(&socket, 1, 0) == 0;
+    }
+    // Runs `run` (one round trip returning a result). When the connection
+    // turns out to be broken and no transaction was open on it (a session the
+    // server closed while it lay idle, so the statement never ran), it
+    // connects again and runs the statement once more. Inside a transaction
+    // the failure stands: the transaction's work went with the connection.
+    template <class Run>
+    PGresult* run_reconnecting(Run run) {
+        const bool outside_transaction = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+        PGresult* r = run();
+        if (outside_transaction && lost(r)) {
+            PQclear(r);
+            reconnect();
+            r = run();
+        }
+        return r;
+    }
+    // Whether the session is gone: libpq says so, or the server ended it
+    // (administrator shutdown or restart, crash, or still starting up) or
+    // the connection failed.
+    bool lost(const PGresult* r) const {
+        if (PQstatus(conn_) == CONNECTION_BAD || !r) {
+            return true;
+        }
+        const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const std::string code = state ? state : "";
+        return code.rfind("57P0", 0) == 0 || code.rfind("08", 0) == 0;
+    }
+    bool outside_transaction() const { return PQtransactionStatus(conn_) == PQTRANS_IDLE; }
+    // A new session in place of a broken one (the server's prepared
+    // statements went with the old one).
+    void reconnect() {
+        PQreset(conn_);
+        ++generation_;
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            throw Exception("PostgreSQL connection to " + mask_password(url_) + " failed: " +
+                                error_text(),
+                            false, "08001");
+        }
+    }
+    long generation() const { return generation_; }
     PGconn* raw() const { return conn_; }
     std::string next_statement_name() { return "s" + std::to_string(++statements_); }
     const std::string& url() const { return url_; }
@@ -202,6 +269,7 @@ private:
     std::string url_;
     PGconn* conn_ = nullptr;
     long statements_ = 0;
+    long generation_ = 0;
 };
 
 PgStatement::PgStatement(PgConnection& db, const std::string& sql) : db_(db) {
@@ -211,37 +279,141 @@ PgStatement::PgStatement(PgConnection& db, const std::string& sql) : db_(db) {
 }
 
 PgStatement::~PgStatement() {
+    abandon_stream();
     clear_result();
-    if (!prepared_.empty() && PQstatus(db_.raw()) == CONNECTION_OK) {
+    if (!prepared_.empty() && prepared_on_ == db_.generation() &&
+        PQstatus(db_.raw()) == CONNECTION_OK) {
         PQclear(PQexec(db_.raw(), ("DEALLOCATE " + prepared_).c_str()));
     }
 }
 
-void PgStatement::run() {
-    clear_result();
+std::vector<const char*> PgStatement::values() const {
     std::vector<const char*> values(params_.size());
     for (size_t i = 0; i < params_.size(); ++i) {
         values[i] = params_[i] ? params_[i]->c_str() : nullptr;
     }
+    return values;
+}
+
+// One run on the server; a failed result is returned for the caller to judge.
+PGresult* PgStatement::execute(const std::vector<const char*>& values) {
     const int n = static_cast<int>(values.size());
+    if (prepared_on_ != db_.generation()) {
+        prepared_.clear();  // prepared on a session that is gone
+    }
     // A statement run again is worth a server-side plan; once is one round trip.
-    if (runs_ == 1 && prepared_.empty()) {
+    if (runs_ >= 1 && prepared_.empty()) {
         const std::string name = db_.next_statement_name();
         PGresult* r = PQprepare(db_.raw(), name.c_str(), sql_.c_str(), n, nullptr);
-        db_.check(r, sql_);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+            return r;
+        }
         PQclear(r);
         prepared_ = name;
+        prepared_on_ = db_.generation();
     }
-    PGresult* r = prepared_.empty()
-                      ? PQexecParams(db_.raw(), sql_.c_str(), n, nullptr, values.data(), nullptr,
-                                     nullptr, 0)
-                      : PQexecPrepared(db_.raw(), prepared_.c_str(), n, values.data(), nullptr,
-                                       nullptr, 0);
+    return prepared_.empty()
+               ? PQexecParams(db_.raw(), sql_.c_str(), n, nullptr, values.data(), nullptr,
+                              nullptr, 0)
+               : PQexecPrepared(db_.raw(), prepared_.c_str(), n, values.data(), nullptr,
+                                nullptr, 0);
+}
+
+void PgStatement::run() {
+    clear_result();
+    const std::vector<const char*> v = values();
+    PGresult* r = db_.run_reconnecting([&] { return execute(v); });
     ++runs_;
     ran_ = true;
     db_.check(r, sql_);
     result_ = r;
     row_ = -1;
+}
+
+// --- streamed runs: libpq's single-row mode, one result per row ---
+
+void PgStatement::send_streaming() {
+    clear_result();
+    const std::vector<const char*> v = values();
+    const int n = static_cast<int>(v.size());
+    if (!PQsendQueryParams(db_.raw(), sql_.c_str(), n, nullptr, v.data(), nullptr, nullptr, 0)) {
+        throw Exception(db_.error_text(), false, "08006");
+    }
+    PQsetSingleRowMode(db_.raw());
+    ran_ = true;
+    in_stream_ = true;
+}
+
+bool PgStatement::step_streaming() {
+    if (!ran_) {
+        const bool outside_transaction = db_.outside_transaction();
+        send_streaming();
+        // The first answer tells whether the connection was sound; a broken
+        // one outside a transaction is replaced and the statement sent again.
+        clear_result();
+        PGresult* first = PQgetResult(db_.raw());
+        if (outside_transaction && db_.lost(first)) {
+            PQclear(first);
+            while (PGresult* rest = PQgetResult(db_.raw())) {
+                PQclear(rest);
+            }
+            in_stream_ = false;
+            db_.reconnect();
+            send_streaming();
+            first = PQgetResult(db_.raw());
+        }
+        if (first && PQresultStatus(first) == PGRES_SINGLE_TUPLE) {
+            result_ = first;
+            row_ = 0;
+            return true;
+        }
+        end_stream(first);
+        return false;
+    }
+    if (!in_stream_) {
+        return false;
+    }
+    clear_result();
+    PGresult* r = PQgetResult(db_.raw());
+    if (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+        result_ = r;
+        row_ = 0;
+        return true;
+    }
+    end_stream(r);
+    return false;
+}
+
+// The last result of a stream (empty, or the failure); the connection is
+// free again afterwards.
+void PgStatement::end_stream(PGresult* last) {
+    while (PGresult* rest = PQgetResult(db_.raw())) {
+        PQclear(rest);
+    }
+    in_stream_ = false;
+    if (!last) {
+        throw Exception(db_.error_text(), false, "08006");
+    }
+    db_.check(last, sql_);  // throws (and clears) a failure
+    PQclear(last);
+}
+
+// A stream left before its end (the walk stopped early): the server is asked
+// to stop sending, and what has come is read away.
+void PgStatement::abandon_stream() noexcept {
+    if (!in_stream_) {
+        return;
+    }
+    clear_result();
+    if (PGcancel* cancel = PQgetCancel(db_.raw())) {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+    }
+    while (PGresult* rest = PQgetResult(db_.raw())) {
+        PQclear(rest);
+    }
+    in_stream_ = false;
 }
 
 // Idle connections of this thread, by connection string.
@@ -262,8 +434,8 @@ Connection Connection::open_postgresql(const std::string& url) {
             break;
         }
     }
-    if (conn && PQstatus(conn->raw()) != CONNECTION_OK) {
-        conn.reset();
+    if (conn && !conn->still_open()) {
+        conn.reset();  // closed by a server that shut down or restarted
     }
     if (!conn) {
         conn = std::make_unique<PgConnection>(url);

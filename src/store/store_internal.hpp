@@ -5,6 +5,7 @@
 
 #include "store/sql_backend.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 namespace database {
 struct ProjectItem;
 struct ReportRow;
+struct ReportRecord;
 }
 
 namespace database::internal {
@@ -25,6 +27,9 @@ inline constexpr const char* REPORT_COLUMNS =
 // Fills `row` from the current row of a REPORT_COLUMNS statement (a walk
 // refills one record instead of making one per row).
 void read_report(sql::Statement& st, ReportRow& row);
+
+// Inserts one daily report inside the caller's transaction; returns its id.
+std::int64_t insert_report(sql::Database& db, const ReportRecord& data);
 
 // How many password verifications this process has run (for tests of the
 // login's constant work).
@@ -51,6 +56,17 @@ inline std::string trim_blanks(std::string_view text) {
         .trimmed()
         .toStdString();
 }
+
+// A sum as the store returns it: rounded to six decimal places, so that both
+// backends, which add in different orders, give the same value and floating
+// noise ("160139.83000000002") never reaches a document.
+inline double rounded_sum(double sum) {
+    if (!std::isfinite(sum) || std::fabs(sum) >= 1e15) {
+        return sum;  // nothing finer than the sixth decimal is kept there anyway
+    }
+    return std::round(sum * 1e6) / 1e6;
+}
+inline double sum_of(const sql::Column& c) { return c.isNull() ? 0.0 : rounded_sum(c.getDouble()); }
 
 inline std::string text_of(const sql::Column& c) { return c.getString(); }
 

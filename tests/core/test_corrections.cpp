@@ -231,13 +231,20 @@ TEST_F(Corrections, HistoryFiltersAndItsWorkbookReadsBack) {
     EXPECT_TRUE(get_report_history("2030-01-01").empty());
 
     test_support::TempDir out;
-    history_book::write_xlsx(get_report_history(), {{"2", "user-two"}}, out / "h.xlsx");
-    // Texts are written inline in the sheet, row by row.
+    history_book::write_xlsx(get_report_history(), {{"2", "user-two"}}, out / "h.xlsx",
+                             {"1402/10/15", "", "user-two"});
+    // Texts are written inline in the sheet, row by row; times in Jalali,
+    // the filters in row 2.
     const std::string strings = test_support::zip_entry(out / "h.xlsx", "xl/worksheets/sheet1.xml");
     for (const char* expected : {"📜 تاریخچه تغییرات", "✏️ ویرایش", "🗑️ حذف", "user-two",
-                                 "● مقدار: 2.0", "● مقدار: 4.0", "مقدار: 4.0", "2024-01-05 23:59:59"}) {
+                                 "● مقدار: 2.0", "● مقدار: 4.0", "مقدار: 4.0", "1402/10/15 23:59:59",
+                                 "<c r=\"A2\"", "تاریخ: از \u20661402/10/15\u2069 تا اکنون | کاربر: user-two"}) {
         EXPECT_NE(strings.find(expected), std::string::npos) << expected;
     }
+    EXPECT_EQ(strings.find("2024-01-05 23:59:59"), std::string::npos);
+    EXPECT_EQ(history_book::jalali_time("2024-03-20 08:01:02"), "1403/01/01 08:01:02");
+    EXPECT_EQ(history_book::jalali_time("not a time"), "not a time");
+    EXPECT_EQ(history_book::filters_line({}), "تاریخ: همه | کاربر: همه");
 }
 
 // The history workbook is written apart and moved in whole: the old file

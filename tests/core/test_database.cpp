@@ -90,7 +90,8 @@ protected:
 TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) {
     const std::vector<std::string> expected = {
         "table:areas",         "table:contract_quantities", "table:daily_reports",
-        "table:meeting_reports", "table:period_locks",      "table:project_items",
+        "table:entry_context",  "table:meeting_reports", "table:minutes_coverage", "table:period_locks",
+        "table:project_items",
         "table:report_history", "table:site_days", "table:site_equipment", "table:site_events",
         "table:site_history", "table:site_lists", "table:site_manpower", "table:site_materials",
         "table:site_photos", "table:users"};
@@ -663,9 +664,12 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
               "daily_reports.id bigint not null identity\n"
               "daily_reports.quantity double precision not null\n"
               "daily_reports.report_date text not null collate C\n"
+              "entry_context.area text not null collate C\n"
               "meeting_reports.area text not null collate C\n"
               "meeting_reports.id bigint not null identity\n"
               "meeting_reports.report_date text not null collate C\n"
+              "minutes_coverage.area text not null collate C\n"
+              "minutes_coverage.report_date text not null collate C\n"
               "period_locks.area text collate C\n"
               "period_locks.id bigint not null identity\n"
               "project_items.id bigint not null identity\n"

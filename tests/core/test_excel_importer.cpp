@@ -215,7 +215,8 @@ TEST_F(ExcelImporterTest, ColumnHIsTheContractQuantityWithWarningsForUnusableVal
         {"Persian digits", "t=\"inlineStr\"><is><t>۳۵۰٫۵</t></is", 350.5, ""},
         {"blank", "", std::nullopt, ""},
         {"white space only", "t=\"inlineStr\"><is><t>  </t></is", std::nullopt, ""},
-        {"numeric zero", "<v>0</v>", std::nullopt, ""},
+        {"numeric zero", "<v>0</v>", std::nullopt, "0 صفر است"},
+        {"zero as text", "t=\"inlineStr\"><is><t>0.0</t></is", std::nullopt, "0.0 صفر است"},
         {"text", "t=\"inlineStr\"><is><t>حدود صد</t></is", std::nullopt, "حدود صد"},
         {"negative", "<v>-40</v>", std::nullopt, "-40"},
     };

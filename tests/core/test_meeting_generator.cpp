@@ -84,8 +84,10 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     ASSERT_STREQ(table.name(), "w:tbl");
     EXPECT_STREQ(table.child("w:tblPr").child("w:tblStyle").attribute("w:val").value(), "TableGrid");
     EXPECT_STREQ(table.child("w:tblPr").child("w:jc").attribute("w:val").value(), "center");
-    EXPECT_FALSE(table.child("w:tblPr").child("w:bidiVisual"));  // columns run as listed
-    // The table spans the text width (A4 less two inches) and is laid out
+    // The columns run from the right, in the order listed.
+    EXPECT_TRUE(table.child("w:tblPr").child("w:bidiVisual"));
+    EXPECT_EQ(table.child("w:tblPr").child("w:bidiVisual").previous_sibling(), table.child("w:tblPr").child("w:tblStyle"));
+    // The table spans the text width (A4 less two half-inch margins) and is laid out
     // automatically; every cell's width is its grid column's.
     EXPECT_STREQ(table.child("w:tblPr").child("w:tblW").attribute("w:type").value(), "pct");
     EXPECT_EQ(table.child("w:tblPr").child("w:tblW").attribute("w:w").as_int(), 5000);
@@ -94,7 +96,10 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     for (pugi::xml_node col : table.child("w:tblGrid").children("w:gridCol"))
         grid.push_back(col.attribute("w:w").as_int());
     ASSERT_EQ(grid.size(), 8u);
-    EXPECT_NEAR(std::accumulate(grid.begin(), grid.end(), 0), 11906 - 2 * 1440, 8);
+    EXPECT_NEAR(std::accumulate(grid.begin(), grid.end(), 0), 11906 - 2 * 720, 8);
+    // The description keeps its share of the width (3.0 of 10.6 parts), the
+    // others in their proportions or as wide as their longest word needs.
+    EXPECT_NEAR(grid[1] / static_cast<double>(11906 - 2 * 720), 3.0 / 10.6, 0.005);
     for (pugi::xml_node row : table.children("w:tr")) {
         std::size_t c = 0;
         for (pugi::xml_node cell : row.children("w:tc"))
@@ -155,7 +160,11 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     EXPECT_STREQ(blocks[5].child("w:r").child("w:t").text().get(), "امضاء:");
     EXPECT_STREQ(blocks[6].child("w:r").child("w:t").text().get(), "نام:");
     EXPECT_STREQ(blocks[7].child("w:r").child("w:t").text().get(), "تاریخ:");
-    EXPECT_FALSE(blocks[5].child("w:pPr"));
+    // Every Persian sentence outside the table reads right to left as a
+    // whole: the title, the header line (so "ویرایش" keeps its number) and
+    // the signature lines, which then stand at the right.
+    for (std::size_t i : {0u, 1u, 5u, 6u, 7u}) EXPECT_TRUE(blocks[i].child("w:pPr").child("w:bidi")) << i;
+    EXPECT_FALSE(blocks[5].child("w:pPr").child("w:jc"));
     EXPECT_STREQ(blocks[8].name(), "w:sectPr");
 }
 
@@ -328,8 +337,15 @@ TEST(MeetingExcel, SheetLayout) {
               1);
 
     const Sheet s(file);
-    // The sheet keeps the writer's default direction.
-    EXPECT_FALSE(s.sheet.select_node("//sheetView").node().attribute("rightToLeft"));
+    // The sheet opens right to left, column A at the right.
+    EXPECT_TRUE(s.sheet.select_node("//sheetView").node().attribute("rightToLeft").as_bool());
+    // The title, the header line, the column headers and the totals label
+    // read right to left as a whole; the lines by their first strong letter.
+    const auto reading_order = [&](const std::string& ref) {
+        return std::string(s.xf(ref).child("alignment").attribute("readingOrder").value());
+    };
+    for (const char* ref : {"A1", "A2", "B3", "B7"}) EXPECT_EQ(reading_order(ref), "2") << ref;
+    for (const char* ref : {"B4", "C4"}) EXPECT_EQ(reading_order(ref), "") << ref;
     std::vector<std::string> merges;
     for (pugi::xml_node m : s.sheet.child("worksheet").child("mergeCells").children("mergeCell"))
         merges.push_back(m.attribute("ref").value());
@@ -461,6 +477,23 @@ TEST(MeetingDocuments, LibreOfficeOpensTheDocxAndFitsTheTable) {
     const std::string text = test_support::run_command("pdftotext -layout '" + (dir / "minutes.pdf").string() + "' -");
     for (const char* whole : {"ردیف", "قرارداد", "1,234.50", "98,765.25", "100,009.75", "100,015.00"})
         EXPECT_NE(text.find(whole), std::string::npos) << whole << "\n" << text;
+
+    // The header line reads right to left: number, date and edit number
+    // from the right, each beside its label (the edit number stood apart).
+    const std::string boxes = test_support::run_command("pdftotext -f 1 -l 1 -bbox '" + (dir / "minutes.pdf").string() + "' -");
+    // The left edge of `word` on the line of the minutes number.
+    const auto line_y = [&](std::size_t at) { return std::stod(boxes.substr(boxes.rfind("yMin=\"", at) + 6)); };
+    const double header_y = line_y(boxes.find(">004</word>"));
+    const auto left_of = [&](const std::string& word) {
+        for (auto at = boxes.find(">" + word + "</word>"); at != std::string::npos;
+             at = boxes.find(">" + word + "</word>", at + 1)) {
+            if (std::abs(line_y(at) - header_y) < 2) return std::stod(boxes.substr(boxes.rfind("xMin=\"", at) + 6));
+        }
+        return -1.0;
+    };
+    EXPECT_GT(left_of("004"), left_of("1403-05-20")) << boxes;
+    EXPECT_GT(left_of("1403-05-20"), left_of("2")) << boxes;
+    EXPECT_GT(left_of("2"), 0) << boxes;
 }
 
 }  // namespace

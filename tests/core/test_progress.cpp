@@ -112,6 +112,7 @@ TEST_F(ProgressStore, LinesPerDescriptionAndUnitWithFiguresAndBlanks) {
 
     EXPECT_EQ(concrete_ton.unit, "ton");
     EXPECT_EQ(concrete_ton.contract_quantity, 100.0);  // shown, but not comparable
+    EXPECT_EQ(progress::contract_text(concrete_ton), "100.00 (m3)");  // marked with its own unit
     EXPECT_FALSE(concrete_ton.percent);
     EXPECT_FALSE(concrete_ton.forecast_date);
 

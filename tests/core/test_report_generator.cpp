@@ -1,5 +1,7 @@
 #include "documents/formats/pdf_document.hpp"
 #include "documents/reports/report_generator.hpp"
+#include "documents/formats/pdf_text_layer.hpp"
+#include "documents/reports/progress_documents.hpp"
 #include "support/test_support.hpp"
 
 #include <QGuiApplication>
@@ -44,6 +46,8 @@ struct Style {
     std::string pattern;      // fill pattern type
     std::string fg, bg;       // fill colours, ARGB
     std::string horizontal, vertical;
+    std::string reading_order;  // "2" right to left, "" the context's
+    std::string number_format;  // the format code of a custom number format
 };
 
 struct Cell {
@@ -58,6 +62,7 @@ struct Workbook {
     std::map<std::string, Cell> cells;
     std::set<std::string> merges;
     std::map<int, double> widths;  // column (1-based) -> width as stored
+    bool right_to_left = false;    // the sheet view's direction
 
     const Cell& at(const std::string& ref) const {
         const auto it = cells.find(ref);
@@ -89,6 +94,9 @@ Workbook read_xlsx(const fs::path& file) {
     for (auto n : styles.child("styleSheet").child("fonts").children("font")) fonts.push_back(n);
     for (auto n : styles.child("styleSheet").child("fills").children("fill")) fills.push_back(n);
     for (auto n : styles.child("styleSheet").child("cellXfs").children("xf")) xfs.push_back(n);
+    std::map<unsigned, std::string> number_formats;
+    for (auto n : styles.child("styleSheet").child("numFmts").children("numFmt"))
+        number_formats[n.attribute("numFmtId").as_uint()] = n.attribute("formatCode").value();
     auto style_of = [&](int index) {
         Style s;
         const auto xf = xfs.at(static_cast<std::size_t>(index));
@@ -103,6 +111,9 @@ Workbook read_xlsx(const fs::path& file) {
         s.bg = pattern.child("bgColor").attribute("rgb").value();
         s.horizontal = xf.child("alignment").attribute("horizontal").value();
         s.vertical = xf.child("alignment").attribute("vertical").value();
+        s.reading_order = xf.child("alignment").attribute("readingOrder").value();
+        if (const auto f = number_formats.find(xf.attribute("numFmtId").as_uint()); f != number_formats.end())
+            s.number_format = f->second;
         return s;
     };
 
@@ -131,6 +142,7 @@ Workbook read_xlsx(const fs::path& file) {
         book.cells[node.attribute("r").value()] = cell;
     }
     for (const auto& m : sheet.select_nodes("//mergeCell")) book.merges.insert(m.node().attribute("ref").value());
+    book.right_to_left = sheet.select_node("//sheetView").node().attribute("rightToLeft").as_bool();
     for (const auto& col : sheet.select_nodes("//cols/col"))
         for (int i = col.node().attribute("min").as_int(); i <= col.node().attribute("max").as_int(); ++i)
             book.widths[i] = col.node().attribute("width").as_double();
@@ -288,6 +300,7 @@ TEST_F(ReportDocuments, ExcelReportLayoutTotalsAndStyles) {
 
     const Workbook book = read_xlsx(file);
     EXPECT_EQ(book.sheet_name, "گزارش روزانه پروژه");
+    EXPECT_TRUE(book.right_to_left);
     expect_widths(book, {6, 18, 18, 18, 18, 18, 30, 12, 14, 18, 16, 20});
     EXPECT_EQ(book.merges, (std::set<std::string>{"A1:L1", "A2:L2"}));
     EXPECT_EQ(book.at("A1").text, "گزارش روزانه  پروژه - ناحیه: ناحیه شمالی");
@@ -297,6 +310,11 @@ TEST_F(ReportDocuments, ExcelReportLayoutTotalsAndStyles) {
     // The dates read left to right inside the Persian line.
     EXPECT_EQ(book.at("A2").text, "بازه زمانی: \u20661402-05-01\u2069 تا \u20661402-05-31\u2069");
     EXPECT_EQ(book.at("A2").style.size, 11);
+    // Sentences read right to left as a whole; data cells by their first
+    // strong letter.
+    for (const char* ref : {"A1", "A2", "A3", "G3", "G7", "G8"})
+        EXPECT_EQ(book.at(ref).style.reading_order, "2") << ref;
+    for (const char* ref : {"A4", "D4", "G4", "I4"}) EXPECT_EQ(book.at(ref).style.reading_order, "") << ref;
 
     const char* headers[] = {"ردیف", "تاریخ", "ناحیه", "Main", "Submain1", "Submain2",
                              "شرح کار", "واحد", "مقدار", "شماره قرارداد", "شناسه کاربر", "Remark"};
@@ -337,6 +355,27 @@ TEST_F(ReportDocuments, ExcelReportLayoutTotalsAndStyles) {
     EXPECT_FALSE(book.has("A9"));
 }
 
+// The range line as LibreOffice lays it out: right to left, the start date
+// right of the end date (it read "1403/12/29 بازه زمانی: 1403/01/01 تا").
+TEST_F(ReportDocuments, LibreOfficeReadsTheWorkbooksRangeLineRightToLeft) {
+    if (!test_support::has_libreoffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    const fs::path file = dir_ / "range.xlsx";
+    report_generator::generate_excel_report({report_row(2.5)}, "1403-01-01", "1403-12-29", file);
+    const fs::path pdf = test_support::libreoffice_pdf(file);
+    // The merged line spans the sheet's pages; it is printed on one of them.
+    const std::vector<Word> words = pdf_words(pdf);
+    const auto find = [&](const char* text) {
+        const auto it = std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == text; });
+        if (it == words.end()) throw std::runtime_error(std::string("no word ") + text);
+        return *it;
+    };
+    const Word start = find("1403-01-01");
+    const Word end = find("1403-12-29");
+    EXPECT_EQ(start.page, end.page);
+    EXPECT_NEAR(start.y0, end.y0, 1);
+    EXPECT_LT(end.x1, start.x0);
+}
+
 TEST_F(ReportDocuments, ExcelTextsStayTextAndTitleHasNoAreaWhenEmpty) {
     auto row = report_row(12);
     row.remark = "=SUM(A1:A2)";
@@ -365,6 +404,7 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
 
     const Workbook book = read_xlsx(file);
     EXPECT_EQ(book.sheet_name, "گزارش تحلیلی");
+    EXPECT_TRUE(book.right_to_left);
     expect_widths(book, {6, 18, 35, 14, 12, 16});
     EXPECT_EQ(book.merges, (std::set<std::string>{"A1:F1", "A2:F2", "A3:F3"}));
     EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمع‌بندی شرح کار (ناحیه: الف)");
@@ -372,6 +412,7 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
               "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | تعداد نواحی: \u20662\u2069");
     EXPECT_EQ(book.at("A3").style.size, 10);
     EXPECT_FALSE(book.at("A3").style.bold);
+    for (const char* ref : {"A1", "A2", "A3", "D8"}) EXPECT_EQ(book.at(ref).style.reading_order, "2") << ref;
     EXPECT_EQ(book.at("A4").text, "ردیف");
     EXPECT_EQ(book.at("F4").text, "مقدار کل");
     EXPECT_EQ(book.at("F4").style.fg, "FF2C3E50");
@@ -466,6 +507,32 @@ TEST_F(ReportDocuments, PdfReportTotalsTitleAndEmbeddedFont) {
     EXPECT_TRUE(plain_text.contains("12.0"));
     EXPECT_FALSE(plain_text.contains(QString::fromUtf8("ناحیه شمالی")));
     EXPECT_FALSE(plain_text.contains(QString::fromUtf8("ناحیه:")));
+}
+
+// The text layer holds ordinary Persian letters, as typed: a search for
+// "گزارش" finds the title, and no presentation form is left to copy.
+TEST_F(ReportDocuments, PdfTextIsOrdinaryPersianLetters) {
+    const fs::path file = dir_ / "letters.pdf";
+    report_generator::generate_pdf_report({report_row(2.5, "لایه‌ها")}, "1402-05-01", "1402-05-31", file);
+    const QString raw = QString::fromStdString(run_command("pdftotext '" + file.string() + "' -"));
+    EXPECT_TRUE(raw.contains(QString::fromUtf8("گزارش پروژه"))) << raw.toStdString();
+    EXPECT_TRUE(raw.contains(QString::fromUtf8("لایه"))) << raw.toStdString();  // lam-alef as two letters
+    for (const QChar c : raw) {
+        const char16_t u = c.unicode();
+        EXPECT_FALSE((u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF)) << std::hex << int(u);
+    }
+}
+
+TEST(PdfTextLayer, PresentationFormsInEveryKindOfEntryBecomeLetters) {
+    const std::string cmap =
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
+        "2 beginbfchar\n<0003> <FEFB>\n<0004> <0041>\nendbfchar\n"
+        "3 beginbfrange\n<0000> <0000> <0000>\n<0001> <0002> [<FE8D> <0031>]\n<0005> <0006> <FE8D>\nendbfrange\n";
+    EXPECT_EQ(report_generator::detail::letters_cmap(cmap),
+              "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
+              "2 beginbfchar\n<0003> <06270644>\n<0004> <0041>\nendbfchar\n"  // visual order
+              "3 beginbfrange\n<0000> <0000> <0000>\n<0001> <0002> [<0627> <0031> ]\n"
+              "<0005> <0006> [<0627> <0627> ]\nendbfrange\n");  // alef isolated, then final
 }
 
 TEST_F(ReportDocuments, LongPdfReportRepeatsHeaderAndKeepsEveryLetter) {
@@ -785,6 +852,67 @@ TEST_F(ReportDocuments, NumbersAreNeverBrokenButSetSmallerToFitTheirColumn) {
         }
     }
     EXPECT_EQ(numbers, (std::set<QString>{"99999", "100000", "999999", "1000000"}));
+}
+
+// ---- progress documents ----
+
+progress::ProgressReport progress_report() {
+    progress::ProgressReport report;
+    report.start_text = "1403-01-01";
+    report.end_text = "1403-12-29";
+    report.start_date = "2024-03-20";
+    report.end_date = "2025-03-20";
+    report.range_days = 31;
+    report.report_count = 4;
+    progress::ProgressLine concrete;
+    concrete.description1 = "بتن ریزی";
+    concrete.unit = "متر مکعب";
+    concrete.catalogue_unit = "متر مکعب";
+    concrete.contract_quantity = 500;
+    concrete.in_range = 78.72;
+    concrete.total = 78.72;
+    concrete.percent = 78.72 / 500 * 100;
+    concrete.daily_rate = 78.72 / 31;
+    progress::ProgressLine steel = concrete;
+    steel.description1 = "آرماتور";
+    steel.unit = "تن";  // the contract is in cubic metres: not comparable
+    steel.percent.reset();
+    report.lines = {concrete, steel};
+    return report;
+}
+
+TEST_F(ReportDocuments, ProgressPdfKeepsHyphenatedDatesWholeAndInOrder) {
+    const fs::path file = dir_ / "p.pdf";
+    report_generator::generate_progress_pdf(progress_report(), {}, file);
+    const auto words = first_page_words(file);
+    // Right to left: the start date right of the end date, each whole; the
+    // time line's date left of its time.
+    EXPECT_LT(word_matching(words, "1403-12-29").x_max, word_matching(words, "1403-01-01").x_min);
+    const PageWord date = word_matching(words, R"(\d{4}-\d{2}-\d{2})", true);
+    const PageWord time = word_matching(words, R"(\d{2}:\d{2}:\d{2})", true);
+    EXPECT_NEAR(date.y_min, time.y_min, 1);
+    EXPECT_LT(date.x_max, time.x_min);
+}
+
+TEST_F(ReportDocuments, ProgressExcelKeepsFullFiguresAndMarksAContractInAnotherUnit) {
+    const fs::path file = dir_ / "p.xlsx";
+    report_generator::generate_progress_excel(progress_report(), file);
+    const Workbook book = read_xlsx(file);
+    EXPECT_TRUE(book.right_to_left);
+    EXPECT_EQ(book.at("A2").text, "بازه زمانی: \u20661403-01-01\u2069 تا \u20661403-12-29\u2069 (\u206631\u2069 روز)");
+    for (const char* ref : {"A1", "A2", "A4", "D4"}) EXPECT_EQ(book.at(ref).style.reading_order, "2") << ref;
+    // Full values, shown with two decimals.
+    EXPECT_EQ(book.at("D5").text, "500");
+    EXPECT_DOUBLE_EQ(std::stod(book.at("H5").text), 78.72 / 500 * 100);
+    EXPECT_DOUBLE_EQ(std::stod(book.at("I5").text), 78.72 / 31);
+    for (const char* ref : {"D5", "E5", "F5", "G5", "H5", "I5"}) {
+        EXPECT_EQ(book.at(ref).type, "n") << ref;
+        EXPECT_EQ(book.at(ref).style.number_format, "#,##0.00") << ref;
+    }
+    // The line in tonnes shows the contract's cubic metres only as a marked text.
+    EXPECT_EQ(book.at("D6").type, "s");
+    EXPECT_EQ(book.at("D6").text, "500.00 (متر مکعب)");
+    EXPECT_EQ(book.at("H6").type, "blank");
 }
 
 TEST_F(ReportDocuments, UnwritableTargetThrowsTheWritersError) {

@@ -4,6 +4,7 @@
 #include "calendar/date_utils.hpp"
 #include "support/test_support.hpp"
 
+#include "store/database.hpp"
 #include "store/sql_backend.hpp"
 
 #include <SQLiteCpp/Database.h>
@@ -116,6 +117,14 @@ std::string pdf_text(const fs::path& file) {
     return QString::fromStdString(text).normalized(QString::NormalizationForm_KC).toStdString();
 }
 
+// Accounts of level 1 with these user names (the minutes name their user).
+void add_accounts(const fs::path& place, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        query_text(place, "INSERT INTO users (username, password, full_name, user_level, "
+                          "created_at) VALUES ('" + name + "', 'x', 'N', 1, 't')");
+    }
+}
+
 constexpr const char* WHOLE_FROM = "1399-01-01";
 constexpr const char* WHOLE_TO = "1403/12/30";
 constexpr const char* AREA = "ناحیه ۱ - بلوک الف";
@@ -207,6 +216,31 @@ TEST(ToolUsage, DatesThatAreNoRealDatesAndBadMinutesNumbersAreWrongUsage) {
         {minutes({"--number", "0"}), number_message},
         {minutes({"--number", "1000000"}), number_message},
         {minutes({"--number", "99999999999999999999"}), number_message},
+        // Real dates outside the plausible years, in every command that reads dates.
+        {report("99/1/1", "1402-01-01"), "❌ تاریخ شروع معتبر نیست!"},
+        {report("1402-01-01", "1500-01-01"), "❌ تاریخ پایان معتبر نیست!"},
+        {{"--folder", f, "analytical", "xlsx", "--from", "1299-12-29", "--to", "1402-01-01",
+          "--out", "x"},
+         "❌ تاریخ شروع معتبر نیست!"},
+        {{"--folder", f, "progress", "xlsx", "--from", "1402-01-01", "--to", "2121-01-01",
+          "--out", "x"},
+         "❌ تاریخ پایان معتبر نیست!"},
+        {minutes({"--date", "99-01-01"}), "❌ تاریخ گزارش معتبر نیست!"},
+        {minutes({"--previous", "1920-12-31"}), "❌ تاریخ مقادیر قبلی معتبر نیست!"},
+        {minutes({"--start", "1402-03-01", "--end", "1402-02-31"}), "--start 1402-03-01 is after --end"},
+        // The correction commands: the same status and a message naming the field.
+        {{"--folder", f, "edit-report", "2", "--date", "1403-02-32", "--user", "boss"},
+         "❌ تاریخ گزارش معتبر نیست!"},
+        {{"--folder", f, "edit-report", "2", "--date", "99/1/1", "--user", "boss"},
+         "❌ تاریخ گزارش معتبر نیست!"},
+        {{"--folder", f, "lock", "--through", "1403-13-01", "--user", "boss"},
+         "❌ تاریخ بستن دوره معتبر نیست!"},
+        {{"--folder", f, "unlock", "--through", "1200-01-01", "--user", "boss"},
+         "❌ تاریخ بستن دوره معتبر نیست!"},
+        {{"--folder", f, "history", "--from", "yesterday", "--out", "h.xlsx"},
+         "❌ تاریخ شروع معتبر نیست!"},
+        {{"--folder", f, "history", "--to", "1403-01-32", "--out", "h.xlsx"},
+         "❌ تاریخ پایان معتبر نیست!"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -317,6 +351,7 @@ protected:
             const ToolRun run = run_tool({"--folder", folder->path().string(), "seed",
                                           "--reports", "600", "--items", "60", "--areas", "3"});
             ASSERT_EQ(run.status, 0) << run.err;
+            add_accounts(folder->path(), {"u7", "u"});
         }
         folder_ = folder.get();
     }
@@ -479,7 +514,8 @@ TEST_P(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
             const double done = e.before + e.in;
             ++with_percent;
             EXPECT_NEAR(std::stod(cells.at("D" + r)), quantity, 1e-9);
-            EXPECT_NEAR(std::stod(cells.at("H" + r)), std::round(done / quantity * 1000) / 10, 1e-9);
+            // The full percent; the cell's format shows two decimals.
+            EXPECT_NEAR(std::stod(cells.at("H" + r)), done / quantity * 100, 1e-9 * std::max(1.0, done / quantity * 100));
             if (done >= quantity) {
                 EXPECT_EQ(cells.at("J" + r), "تکمیل‌شده");
             } else if (rate > 0) {
@@ -543,9 +579,17 @@ TEST_P(ToolOnSeededFolder, MinutesRecordTheirHeaderOncePerNumber) {
                          "meeting_reports ORDER BY id DESC LIMIT 1");
     EXPECT_EQ(header, std::string(AREA) + "|1403-01-15|1401-01-01|2|u7|\n");
 
-    // The other format of the same minutes records nothing more.
+    // The other format of the same minutes records nothing more, with their
+    // number given or not.
     const std::string same = number.substr(0, number.find('|'));
-    ASSERT_EQ(minutes("xlsx", {"--number", same, "--out", (out_ / "1.xlsx").string()}).status, 0);
+    ASSERT_EQ(minutes("xlsx", {"--number", same, "--date", "1403-01-15", "--out",
+                               (out_ / "1.xlsx").string()})
+                  .status,
+              0);
+    EXPECT_EQ(count_rows(db(), "meeting_reports"), before + 1);
+    ToolRun again = minutes("xlsx", {"--date", "1403/1/15", "--out", (out_ / "1b.xlsx").string()});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("✅ minutes " + same + " "), std::string::npos) << again.out;
     EXPECT_EQ(count_rows(db(), "meeting_reports"), before + 1);
 
     // The next minutes take the proposed number after it.
@@ -583,6 +627,25 @@ TEST_P(ToolOnSeededFolder, AGivenMinutesNumberIsStoredFormattedAndNeverTakenTwic
     run = minutes("042", "1401-01-01", out_ / "42-again.xlsx");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count_rows(db(), "meeting_reports"), before + 1);
+}
+
+TEST_P(ToolOnSeededFolder, MinutesOfAnUnknownUserOrAnUnwritableFileKeepNoNumber) {
+    const auto minutes = [&](const std::string& user, const fs::path& out) {
+        return tool({"minutes", "docx", "--area", AREA, "--previous", "1401-01-01", "--start",
+                     "1401-01-02", "--end", "1402-12-28", "--user", user, "--out", out.string()});
+    };
+    const std::string before = query_text(db(), "SELECT COUNT(*), MAX(id) FROM meeting_reports");
+    ToolRun run = minutes("nobody", out_ / "n.docx");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("❌ کاربری با نام «nobody» یافت نشد!"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out_ / "n.docx"));
+    // No such output folder: the number claimed for the file is given back.
+    run = minutes("u7", out_ / "missing" / "m.docx");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(query_text(db(), "SELECT COUNT(*), MAX(id) FROM meeting_reports"), before);
+    EXPECT_EQ(query_text(db(), "SELECT COUNT(*) FROM minutes_coverage WHERE meeting_number NOT IN "
+                               "(SELECT meeting_number FROM meeting_reports)"),
+              "0|\n");
 }
 
 TEST_P(ToolOnSeededFolder, NothingToWriteOrAnUnwritableFileFails) {
@@ -779,7 +842,9 @@ TEST_F(ToolCorrections, RefusalsExitOneAndChangeNothing) {
         {{"delete-report", "2", "--user", "nobody"}, "nobody"},
         {{"edit-report", "2", "--quantity", "0", "--user", "boss"}, "❌ مقدار باید بزرگ‌تر از صفر باشد!"},
         {{"edit-report", "2", "--quantity", "1,000", "--user", "boss"}, "❌ مقدار باید یک عدد معتبر باشد!"},
-        {{"edit-report", "2", "--date", "1403-02-32", "--user", "boss"}, "❌ تاریخ وارد شده معتبر نیست!"},
+        {{"edit-report", "2", "--area", "ناحیه ناموجود", "--user", "boss"}, "در فهرست نواحی نیست"},
+        {{"lock", "--through", "1403-01-20", "--area", "ناحیه ناموجود", "--user", "boss"},
+         "❌ ناحیه «ناحیه ناموجود» در فهرست نواحی نیست!"},
         {{"edit-report", "2", "--area", " ", "--user", "boss"}, "❌ لطفاً تمام فیلدها را پر کنید!"},
         {{"restore-report", "1", "--user", "clerk"}, "مدیر"},
         {{"restore-report", "77", "--user", "boss"}, "77"},
@@ -827,7 +892,8 @@ TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {
     ASSERT_EQ(run.status, 0) << run.err;
     // Texts are written inline in the sheet, row by row.
     const std::string strings = test_support::zip_entry(out, "xl/worksheets/sheet1.xml");
-    for (const char* word : {"🔒 بستن دوره", "🗑️ حذف", "♻️ بازیابی", "🔓 بازگشایی دوره"}) {
+    for (const char* word : {"🔒 بستن دوره", "🗑️ حذف", "♻️ بازیابی", "🔓 بازگشایی دوره",
+                             "تاریخ: از \u20661300/01/01\u2069 تا \u20661499/12/29\u2069 | کاربر: boss"}) {
         EXPECT_NE(strings.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(strings.find("✏️ ویرایش"), std::string::npos);  // the clerk's edit is filtered out
@@ -868,6 +934,7 @@ TEST(ToolMigrate, CopiesAnSQLiteProjectOntoAnEmptyPostgresDatabaseOnly) {
                         "3"})
                   .status,
               0);
+    add_accounts(folder.path(), {"u7"});
     ASSERT_EQ(run_tool({"--folder", f, "minutes", "xlsx", "--area", AREA, "--previous",
                         "1401-01-01", "--start", "1401-01-02", "--end", "1402-12-29", "--user",
                         "u7", "--out", (out / "m.xlsx").string()})
@@ -934,6 +1001,7 @@ TEST_P(ToolConcurrently, SavesAndMinutesLoseNothingAndNumbersNeverRepeat) {
     const std::vector<std::string> seed = {"--folder", f, "seed", "--reports", "100", "--items",
                                            "40", "--areas", "3", "--seed", "5"};
     ASSERT_EQ(run_tool(seed).status, 0);
+    add_accounts(folder->path(), {"0", "1", "2", "3", "4", "5"});
 
     constexpr int SAVERS = 4, MINUTES = 6;
     const std::string tool = quoted((config::get_base_path() / "daily-report-tool").string());
@@ -953,6 +1021,7 @@ TEST_P(ToolConcurrently, SavesAndMinutesLoseNothingAndNumbersNeverRepeat) {
     for (int i = 0; i < MINUTES; ++i) {
         background({"--folder", f, "minutes", "xlsx", "--area", AREA, "--previous", "1401-01-01",
                     "--start", "1401-01-02", "--end", "1402-12-29", "--user", std::to_string(i),
+                    "--date", "1403-01-0" + std::to_string(i + 1),
                     "--out", (out / ("m" + std::to_string(i) + ".xlsx")).string()},
                    "minutes" + std::to_string(i));
     }
@@ -982,4 +1051,46 @@ TEST_P(ToolConcurrently, SavesAndMinutesLoseNothingAndNumbersNeverRepeat) {
     for (int i = 0; i < MINUTES; ++i) {
         EXPECT_TRUE(fs::exists(out / ("m" + std::to_string(i) + ".xlsx"))) << i;
     }
+}
+
+// The entry form's search on the command line, in the window's order.
+TEST(ToolSearchItems, PrintsMatchingPathsRecentFirstAndChecksItsArguments) {
+    test_support::TempProgramFolder folder;
+    database::add_or_update_items({
+        {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE18", "", "kg", "CON-001", {}},
+        {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE20", "", "kg", "CON-002", {}},
+        {"بتن‌ریزی", "فونداسیون", "C25", "بتن فونداسیون", "", "", "CON-003", {}},
+    });
+    ASSERT_TRUE(database::add_user("ali", "secret-pass-1", "علی", 1).success);
+    const auto ali = database::get_all_users().front().id;
+    database::ReportRecord r;
+    r.report_date = "2024-03-20";
+    r.main = "اسکلت فلزی";
+    r.submain1 = "تیرها";
+    r.submain2 = "IPE";
+    r.description1 = "تیرآهن IPE20";
+    r.unit = "kg";
+    r.quantity = 1;
+    r.contract_no = "CON-002";
+    r.user_id = std::to_string(ali);
+    database::save_daily_report(r);
+
+    const std::string f = folder.path().string();
+    ToolRun run = run_tool({"--folder", f, "search-items", "آهن تير"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "اسکلت فلزی › تیرها › IPE › تیرآهن IPE18 (kg)\n"
+                       "اسکلت فلزی › تیرها › IPE › تیرآهن IPE20 (kg)\n");
+    run = run_tool({"--folder", f, "search-items", "آهن تير", "--user", "ali", "--limit", "1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "اسکلت فلزی › تیرها › IPE › تیرآهن IPE20 (kg)\n");
+    run = run_tool({"--folder", f, "search-items", "con-۰۰۳"});
+    EXPECT_EQ(run.out, "بتن‌ریزی › فونداسیون › C25 › بتن فونداسیون\n");
+    EXPECT_EQ(run_tool({"--folder", f, "search-items", "ناموجود"}).out, "");
+
+    EXPECT_EQ(run_tool({"--folder", f, "search-items", "  "}).status, 2);
+    EXPECT_EQ(run_tool({"--folder", f, "search-items"}).status, 2);
+    EXPECT_EQ(run_tool({"--folder", f, "search-items", "x", "--limit", "0"}).status, 2);
+    run = run_tool({"--folder", f, "search-items", "x", "--user", "nobody"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("nobody"), std::string::npos);
 }

@@ -3,6 +3,8 @@
 #   postgres_server.sh start INFO_FILE   initdb into a new temporary folder,
 #                                        start the server on a Unix socket
 #                                        there, write the folder to INFO_FILE
+#   postgres_server.sh restart INFO_FILE restart it (fast: open connections
+#                                        are closed), as an administrator does
 #   postgres_server.sh stop INFO_FILE    stop it and remove the folder
 # The server refuses to run as root, so under root (CI) it runs as nobody.
 set -euo pipefail
@@ -48,6 +50,11 @@ case "$command" in
     echo "$dir" >"$info"
     echo "PostgreSQL test server in $dir"
     ;;
+  restart)
+    dir=$(cat "$info")
+    "${as_server_user[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m fast -w -t 60 \
+      restart >/dev/null
+    ;;
   stop)
     [ -f "$info" ] || exit 0
     dir=$(cat "$info")
@@ -55,7 +62,7 @@ case "$command" in
     rm -rf "$dir" "$info"
     ;;
   *)
-    echo "usage: postgres_server.sh start|stop INFO_FILE" >&2
+    echo "usage: postgres_server.sh start|restart|stop INFO_FILE" >&2
     exit 2
     ;;
 esac

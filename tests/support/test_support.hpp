@@ -77,4 +77,11 @@ std::string zip_entry(const std::filesystem::path& package, const std::string& n
 // Runs a shell command and returns its standard output (throws on failure).
 std::string run_command(const std::string& command);
 
+// True when LibreOffice can be run headless.
+bool has_libreoffice();
+// The PDF that LibreOffice makes of `document` (an XLSX or DOCX), beside it,
+// with a LibreOffice profile of its own in the document's folder, so that
+// tests may convert at the same time. Throws when the conversion fails.
+std::filesystem::path libreoffice_pdf(const std::filesystem::path& document);
+
 }  // namespace test_support

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <string>
@@ -53,13 +54,13 @@ database::Actor actor_of(const Args& args) {
     return {user.id, user.user_level};
 }
 
-// The one date check of the entry form; its refusal message on failure.
-std::string checked_date(const std::string& typed) {
-    const auto stored = report_rules::stored_date(q(typed).trimmed());
-    if (!stored) {
-        throw Failure("❌ تاریخ وارد شده معتبر نیست!");
+// An area outside the areas table would start closures and totals of its
+// own; the tool refuses it where the entry form asks.
+void known_area(const std::string& area) {
+    const std::vector<std::string> areas = database::get_all_areas();
+    if (std::find(areas.begin(), areas.end(), area) == areas.end()) {
+        throw Failure("❌ ناحیه «" + area + "» در فهرست نواحی نیست!");
     }
-    return *stored;
 }
 
 // Reads the answer to the closed period's question from standard input.
@@ -118,8 +119,14 @@ int run_edit_report(const Args& args) {
     args.check({"date", "area", "quantity", "remark", "user"}, 2, 2);
     const std::int64_t id = id_word(args, "the report id");
     args.require("user");
+    if (args.get("date")) {
+        args.stored_date("date", "تاریخ گزارش");
+    }
     open_program_folder(args);
     const database::Actor actor = actor_of(args);
+    if (const auto area = args.get("area"); area && !q(*area).trimmed().isEmpty()) {
+        known_area(q(*area).trimmed().toStdString());
+    }
     const auto row = database::get_report(id);
     if (!row) {
         throw Failure("❌ گزارشی با شناسه " + std::to_string(id) + " یافت نشد!");
@@ -175,9 +182,9 @@ int run_restore_report(const Args& args) {
 int run_history(const Args& args) {
     args.check({"from", "to", "user", "out"}, 1, 1);
     const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    const std::string from = args.get("from") ? args.stored_date("from", "تاریخ شروع") : std::string();
+    const std::string to = args.get("to") ? args.stored_date("to", "تاریخ پایان") : std::string();
     open_program_folder(args);
-    const std::string from = args.get("from") ? checked_date(*args.get("from")) : std::string();
-    const std::string to = args.get("to") ? checked_date(*args.get("to")) : std::string();
     const std::string user =
         args.get("user") ? std::to_string(account(args.require("user")).id) : std::string();
     if (!from.empty() && !to.empty() && from > to) {
@@ -185,7 +192,10 @@ int run_history(const Args& args) {
     }
     const std::vector<database::HistoryEntry> entries = database::get_report_history(from, to, user);
     const history_book::UserNames names = user_names();
-    history_book::write_xlsx(entries, names, out);
+    const history_book::Filters filters{from.empty() ? std::string() : date_utils::to_jalali_display(from),
+                                        to.empty() ? std::string() : date_utils::to_jalali_display(to),
+                                        args.get("user").value_or("")};
+    history_book::write_xlsx(entries, names, out, filters);
     std::cout << "✅ history written to " << out.string() << " (" << entries.size() << " entries)"
               << std::endl;
     return 0;
@@ -193,22 +203,23 @@ int run_history(const Args& args) {
 
 int run_lock(const Args& args) {
     args.check({"through", "area", "user"}, 1, 1);
-    args.require("through");
+    const std::string through = args.stored_date("through", "تاریخ بستن دوره");
     args.require("user");
     open_program_folder(args);
     const database::Actor actor = actor_of(args);
-    const std::string through = checked_date(args.require("through"));
     const auto area = area_option(args);
+    if (area) {
+        known_area(*area);  // a closure of a removed area is still reopened
+    }
     return run_change([&](bool) { return database::lock_period(actor, area, through); });
 }
 
 int run_unlock(const Args& args) {
     args.check({"through", "area", "user"}, 1, 1);
-    args.require("through");
+    const std::string through = args.stored_date("through", "تاریخ بستن دوره");
     args.require("user");
     open_program_folder(args);
     const database::Actor actor = actor_of(args);
-    const std::string through = checked_date(args.require("through"));
     const auto area = area_option(args);
     return run_change([&](bool) { return database::unlock_period(actor, area, through); });
 }

@@ -12,6 +12,7 @@
 #include "documents/reports/meeting_generator.hpp"
 #include "documents/reports/minutes.hpp"
 #include "documents/reports/report_generator.hpp"
+#include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/report_stream.hpp"
 
@@ -73,44 +74,6 @@ std::string meeting_number_option(const Args& args) {
                          std::to_string(database::MAX_MEETING_NUMBER) + ", not '" + typed + "'");
     }
     return database::format_meeting_number(*number);
-}
-
-// Whether the header recorded under the minutes' number is of these same
-// minutes, written before in their other format: the header keeps of what
-// the minutes cover the area and the cut-off date, and both agree.
-bool recorded_as_these(const minutes::MeetingReportData& data) {
-    sql::Database db = database::get_connection();
-    sql::Statement st(db, "SELECT 1 FROM meeting_reports WHERE meeting_number = ? AND "
-                             "area = ? AND previous_date = ?");
-    st.bind(1, data.meeting_number);
-    st.bind(2, data.area);
-    st.bind(3, data.previous_date);
-    return st.executeStep();
-}
-
-// Records the minutes header before its document is written, so that two
-// desktops never write minutes under one number. The header is recorded once
-// per number: the proposed number advances after the first document of a
-// minutes and not again for its other format. A proposed number taken by
-// another desktop meanwhile gives way to the next one; a number given on the
-// command line and taken by a concurrent save ends the command, no file written.
-void record_minutes(minutes::MeetingReportData& data, bool number_given) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            database::save_meeting_report({data.meeting_number, data.area, data.report_date,
-                                           data.previous_date, data.edit_number, data.user_id});
-            return;
-        } catch (const sql::Exception& e) {
-            if (!e.is_constraint() || attempt == 20) {
-                throw;
-            }
-            if (number_given) {
-                throw Failure("❌ صورت‌جلسه شماره " + data.meeting_number +
-                              " هم‌زمان در رایانهٔ دیگری ثبت شد؛ فایلی نوشته نشد.");
-            }
-            data.meeting_number = database::get_next_meeting_number(data.area);
-        }
-    }
 }
 
 }  // namespace
@@ -203,45 +166,60 @@ int run_minutes(const Args& args) {
     data.previous_date = args.require("previous");
     data.start_date = args.require("start");
     data.end_date = args.require("end");
-    const std::string previous = args.stored_date("previous", "تاریخ مقادیر قبلی");
-    const std::string start = args.stored_date("start", "تاریخ شروع دوره");
-    const std::string end = args.stored_date("end", "تاریخ پایان دوره");
+    database::MinutesCoverage coverage;
+    coverage.area = data.area;
+    coverage.previous_date = args.stored_date("previous", "تاریخ مقادیر قبلی");
+    coverage.start_date = args.stored_date("start", "تاریخ شروع دوره");
+    coverage.end_date = args.stored_date("end", "تاریخ پایان دوره");
+    if (coverage.start_date > coverage.end_date) {
+        throw UsageError("--start " + data.start_date + " is after --end " + data.end_date);
+    }
     if (args.get("date")) {
-        args.stored_date("date", "تاریخ گزارش");
+        coverage.report_date = args.stored_date("date", "تاریخ گزارش");
         data.report_date = args.require("date");
     } else {
         data.report_date = date_utils::get_today_jalali();
+        coverage.report_date = date_utils::to_gregorian(data.report_date);
     }
     data.edit_number = args.get("edit").value_or("0");
     data.user_id = args.require("user");
     const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
-    const bool numbered = args.get("number").has_value();
-    if (numbered) {
+    if (args.get("number")) {
         data.meeting_number = meeting_number_option(args);
     }
     open_program_folder(args);
-    // A number recorded already belongs to other minutes, unless it is the
-    // header of these same minutes, written before in their other format.
-    const bool recorded = numbered && database::is_meeting_number_recorded(data.meeting_number);
-    if (recorded && !recorded_as_these(data)) {
-        throw Failure("❌ شماره صورت‌جلسه " + data.meeting_number + " قبلاً ثبت شده است!");
-    }
-    if (!numbered) {
-        data.meeting_number = database::get_next_meeting_number(data.area);
+    if (!database::find_user(data.user_id)) {
+        throw Failure("❌ کاربری با نام «" + data.user_id + "» یافت نشد!");
     }
 
-    data.previous_values = database::get_meeting_previous_values(data.area, previous);
-    data.period_values = database::get_meeting_period_values(data.area, start, end);
+    data.previous_values = database::get_meeting_previous_values(data.area, coverage.previous_date);
+    data.period_values =
+        database::get_meeting_period_values(data.area, coverage.start_date, coverage.end_date);
     if (data.previous_values.empty() && data.period_values.empty()) {
         throw Failure("❌ هیچ داده‌ای برای خروجی وجود ندارد!");
     }
-    if (!recorded) {
-        record_minutes(data, numbered);
+    // The number is claimed before the file is written, so that two desktops
+    // never write minutes under one number; the same minutes keep theirs.
+    const database::MinutesClaim claim = database::claim_meeting_number(
+        {data.meeting_number, data.area, data.report_date, data.previous_date, data.edit_number,
+         data.user_id},
+        coverage);
+    if (claim.outcome == database::ClaimOutcome::taken) {
+        throw Failure("❌ شماره صورت‌جلسه " + claim.meeting_number + " قبلاً ثبت شده است!");
     }
-    if (format == "docx") {
-        meeting_generator::generate_meeting_word(data, out);
-    } else {
-        meeting_generator::generate_meeting_excel(data, out);
+    data.meeting_number = claim.meeting_number;
+    try {
+        if (format == "docx") {
+            meeting_generator::generate_meeting_word(data, out);
+        } else {
+            meeting_generator::generate_meeting_excel(data, out);
+        }
+    } catch (...) {
+        // Nothing was written: a number claimed now goes back.
+        if (claim.outcome == database::ClaimOutcome::claimed) {
+            database::give_back_meeting_number(claim.meeting_number);
+        }
+        throw;
     }
     const std::size_t lines =
         minutes::merge_meeting_values(data.previous_values, data.period_values).lines.size();

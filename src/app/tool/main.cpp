@@ -34,11 +34,14 @@ Commands:
   minutes docx|xlsx --area A --previous J --start J --end J [--number N]
           [--date J] [--edit E] --user U --out FILE
       The minutes of executed quantities of an area: quantities up to
-      --previous and from --start to --end. The number defaults to the
+      --previous and from --start to --end (not before --start); U is the
+      user name of an account. The number defaults to the
       proposed one, the date to today, the edit number to 0. A given number
       is a whole number from 1 to 999999, stored with at least three digits
-      (7 as 007); one recorded for other minutes (another area or cut-off
-      date) is refused. The minutes header is recorded once per number.
+      (7 as 007); one recorded for other minutes (another area, cut-off
+      date, period or date) is refused. The same minutes asked again keep
+      their number, in either format. A number taken for a file that could
+      not be written is given back.
   progress pdf|xlsx|png --from J --to J [--area A] [--group TEXT] --out FILE
       Progress against the contract quantities: per work description and
       unit the contract quantity, the quantities executed before and in the
@@ -55,6 +58,13 @@ Commands:
       The site diary's summary of a date range: man-days per trade and
       company, machine hours, materials received, time lost and the daily
       headcount.
+  search-items TEXT [--limit N] [--user NAME]
+      Print the catalogue items whose description, sub-groups or contract
+      number hold every word of TEXT, one path a line, main › sub-group 1 ›
+      sub-group 2 › description (unit), as the entry form's search lists
+      them: Arabic and Persian letters, digits of any script and the ZWNJ
+      read alike, words in any order; with --user, that user's recently
+      saved items first. At most N lines (default 50).
   backup FILE
       Write a consistent copy of the database to FILE (which must not exist),
       also while the program runs, and check the copy's integrity. The copy
@@ -82,7 +92,8 @@ closed period; a refusal changes nothing and exits with status 1):
   lock --through J [--area A] --user NAME
   unlock --through J [--area A] --user NAME
       Close (or reopen) the area, or every area, through J (level 2).
-      Closures are matched exactly.
+      Closures are matched exactly; lock takes only an area of the areas
+      table.
   locks
       Print the closures, one per line: area, date, user, time.
 
@@ -91,7 +102,8 @@ Options:
   --help         show this text
 
 Dates are Jalali, as YYYY-MM-DD or YYYY/MM/DD (a Gregorian YYYY-MM-DD with a
-year above 1900 is taken as it is); a date that does not exist is wrong usage.
+year above 1900 is taken as it is); a date that does not exist, or one outside
+the Jalali years 1300-1499 (Gregorian 1921-2120), is wrong usage.
 Exit status: 0 success, 1 failure, 2 wrong usage.
 )";
 
@@ -113,6 +125,7 @@ const std::map<std::string, Command>& commands() {
         {"progress", tool::run_progress},
         {"site-report", tool::run_site_report},
         {"site-summary", tool::run_site_summary},
+        {"search-items", tool::run_search_items},
     };
     return table;
 }

@@ -107,7 +107,8 @@ std::int64_t Args::number(const std::string& name, std::int64_t fallback,
 }
 
 std::string Args::stored_date(const std::string& name, std::string_view field) const {
-    const std::optional<std::string> stored = date_utils::checked_gregorian(require(name));
+    const std::optional<std::string> stored =
+        date_utils::checked_gregorian(require(name), date_utils::Years::plausible);
     if (!stored) {
         throw UsageError(date_utils::invalid_date_message(field));
     }

@@ -34,8 +34,9 @@ struct Args {
     std::int64_t number(const std::string& name, std::int64_t fallback,
                         std::int64_t minimum) const;
     // The stored (Gregorian) form of a date option, read as the program's
-    // windows read it; a text that is not a real date is wrong usage, told
-    // as the windows tell it, naming `field`.
+    // windows read it; a text that is not a real date, or one outside the
+    // plausible years (Jalali 1300-1499, Gregorian 1921-2120), is wrong
+    // usage, told as the windows tell it, naming `field`.
     std::string stored_date(const std::string& name, std::string_view field) const;
 };
 

@@ -40,6 +40,7 @@ int run_locks(const Args& args);
 int run_migrate(const Args& args);
 int run_site_report(const Args& args);
 int run_site_summary(const Args& args);
+int run_search_items(const Args& args);
 
 // Thrown for an expected failure whose message is already complete for the
 // user (exit status 1).

@@ -85,14 +85,15 @@ constexpr std::string_view STYLES_XML =
     R"(</w:style>)"
     R"(</w:styles>)";
 
-// A4 with margins of one inch.
+// A4 with margins of one inch at the top and bottom, half an inch at the sides.
+static_assert(SIDE_MARGIN_TWIPS == 720, "the side margins below");
 constexpr std::string_view DOCUMENT_XML =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
     R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
     R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
     R"(<w:body><w:sectPr>)"
     R"(<w:pgSz w:w="11906" w:h="16838"/>)"
-    R"(<w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="708" w:footer="708" w:gutter="0"/>)"
+    R"(<w:pgMar w:top="1440" w:right="720" w:bottom="1440" w:left="720" w:header="708" w:footer="708" w:gutter="0"/>)"
     R"(<w:cols w:space="708"/><w:docGrid w:linePitch="360"/>)"
     R"(</w:sectPr></w:body></w:document>)";
 

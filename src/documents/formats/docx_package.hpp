@@ -10,9 +10,13 @@
 
 namespace docx_package {
 
-// Width of the blank document's text (A4 less two margins of one inch), in
+// The side margins of the blank document: half an inch (the word
+// processors' "narrow" margins), so that a table of eight columns leaves its
+// description a quarter of the width and more.
+inline constexpr int SIDE_MARGIN_TWIPS = 720;
+// Width of the blank document's text (A4 less the two side margins), in
 // twentieths of a point.
-inline constexpr int TEXT_WIDTH_TWIPS = 11906 - 2 * 1440;
+inline constexpr int TEXT_WIDTH_TWIPS = 11906 - 2 * SIDE_MARGIN_TWIPS;
 
 // word/styles.xml of a blank document: its document defaults and the styles
 // "Normal", "Default Paragraph Font", "Normal Table", "Table Grid" and "Title".

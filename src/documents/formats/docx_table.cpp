@@ -9,20 +9,25 @@ namespace docx_package {
 int word_width_twips(std::string_view text, int size_pt, bool bold) {
     // The writer has no metrics of the font the reader ends up with (the
     // document names one that may be missing and gets substituted), so the
-    // estimate takes a wide average advance per character: digits and most
-    // Persian letters of the common substitutes stay below it.
-    const double em_per_char = bold ? 0.68 : 0.62;
-    std::size_t longest = 0;
-    std::size_t current = 0;
-    for (const char c : text) {
+    // estimate takes the advances of a wide substitute (DejaVu Sans) by kind
+    // of character: digits and Latin letters, the narrow marks between
+    // digits, and Persian letters, whose joined forms are narrower.
+    const double bold_factor = bold ? 1.1 : 1.0;
+    double longest = 0;
+    double current = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
         if (c == ' ') {
             current = 0;
-        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // a code point starts here
-            longest = std::max(longest, ++current);
+            continue;
         }
+        if ((c & 0xC0) == 0x80) continue;  // inside a code point
+        const bool narrow = c == ',' || c == '.' || c == ':' || c == ';' || c == '-' || c == '(' || c == ')';
+        const double em = c < 0x80 ? (narrow ? 0.33 : 0.64) : 0.62;
+        current += em * bold_factor;
+        longest = std::max(longest, current);
     }
-    return static_cast<int>(std::ceil(static_cast<double>(longest) * size_pt * 20 * em_per_char)) +
-           2 * CELL_MARGIN_TWIPS;
+    return static_cast<int>(std::ceil(longest * size_pt * 20)) + 2 * CELL_MARGIN_TWIPS;
 }
 
 std::vector<int> fit_columns(const std::vector<double>& proportions, const std::vector<int>& minimums,

@@ -1,6 +1,8 @@
 #include "documents/formats/pdf_document.hpp"
 
 #include "documents/formats/persian_text.hpp"
+#include "documents/formats/pdf_text_layer.hpp"
+
 
 #include <QPageSize>
 
@@ -347,6 +349,8 @@ void PdfDocument::finish() {
     if (!painter_.end()) throw std::runtime_error("the PDF writer failed");
     file_.close();
     if (file_.error() != QFileDevice::NoError) throw std::runtime_error(file_.errorString().toStdString());
+    // Search and copy find ordinary Persian letters, not the drawn forms.
+    map_text_to_letters(std::filesystem::path(file_.fileName().toStdString()));
 }
 
 }  // namespace report_generator::detail

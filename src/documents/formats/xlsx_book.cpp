@@ -8,6 +8,11 @@
 
 namespace report_generator::detail {
 
+namespace {
+// The cell's reading order in the format record: 1 left to right, 2 right to left.
+constexpr uint8_t RIGHT_TO_LEFT = 2;
+}  // namespace
+
 void solid_fill(lxw_format* fmt, lxw_color_t rgb) {
     format_set_pattern(fmt, LXW_PATTERN_SOLID);
     format_set_fg_color(fmt, rgb);
@@ -24,16 +29,18 @@ XlsxBook::XlsxBook(const std::filesystem::path& file_path, const std::string& sh
     if (!book_) throw std::runtime_error("cannot create the workbook: " + file_path.string());
     sheet_ = workbook_add_worksheet(book_, sheet_title.c_str());
     if (!sheet_) throw std::runtime_error("cannot add the worksheet " + sheet_title);
+    // A Persian workbook opens right to left: column A at the right.
+    worksheet_right_to_left(sheet_);
 
-    title = format(14, true);
-    range = format(11);
-    header = format(10, true);
+    title = sentence(14, true);
+    range = sentence(11);
+    header = sentence(10, true);
     format_set_font_color(header, 0xFFFFFF);
     format_set_align(header, LXW_ALIGN_VERTICAL_CENTER);
     solid_fill(header, 0x2C3E50);
     body = format(9);
     format_set_align(body, LXW_ALIGN_VERTICAL_CENTER);
-    total = format(10, true);
+    total = sentence(10, true);
 }
 
 XlsxBook::~XlsxBook() {
@@ -47,6 +54,12 @@ lxw_format* XlsxBook::format(double size, bool bold) {
     format_set_font_size(fmt, size);
     if (bold) format_set_bold(fmt);
     format_set_align(fmt, LXW_ALIGN_CENTER);
+    return fmt;
+}
+
+lxw_format* XlsxBook::sentence(double size, bool bold) {
+    lxw_format* fmt = format(size, bold);
+    format_set_reading_order(fmt, RIGHT_TO_LEFT);
     return fmt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A libxlsxwriter workbook with the shared styles of the report workbooks.
+// A libxlsxwriter workbook with the shared styles of the report workbooks,
+// its sheet laid out right to left.
 // Every text goes in as a string cell; the file is written by save(). The
 // book keeps only the current row in memory, so cells are written row after
 // row, each row left to right.
@@ -21,14 +22,19 @@ public:
 
     lxw_worksheet* sheet() const { return sheet_; }
     lxw_workbook* workbook() const { return book_; }
-    // A format in Arial of `size` points, centred horizontally.
+    // A format in Arial of `size` points, centred horizontally. Its reading
+    // order is the context's: each cell takes the direction of its first
+    // strong letter, as a line of data should.
     lxw_format* format(double size, bool bold = false);
+    // The same for a Persian sentence: the cell reads right to left as a
+    // whole, so that numbers and Latin words inside it keep their place.
+    lxw_format* sentence(double size, bool bold = false);
 
-    lxw_format* title = nullptr;   // 14 bold
-    lxw_format* range = nullptr;   // 11
-    lxw_format* header = nullptr;  // 10 bold white on 2c3e50, centred both ways
+    lxw_format* title = nullptr;   // 14 bold, right to left
+    lxw_format* range = nullptr;   // 11, right to left
+    lxw_format* header = nullptr;  // 10 bold white on 2c3e50, centred both ways, right to left
     lxw_format* body = nullptr;    // 9, centred both ways
-    lxw_format* total = nullptr;   // 10 bold
+    lxw_format* total = nullptr;   // 10 bold, right to left
 
     void text(int row, int col, std::string_view value, lxw_format* fmt);
     void number(int row, int col, double value, lxw_format* fmt);

@@ -463,7 +463,9 @@ private:
     void end_cell() {
         in_cell_ = false;
         if (!kept_cell_) return;
+        numeric_zero_ = false;
         std::string text = cell_text();
+        if (numeric_zero_) out.numeric_zeros[row_number_] |= static_cast<std::uint8_t>(1u << (column_ - 1));
         if (!text.empty()) {
             count_kept(kept_bytes_, text.size(), limits_);
             texts_[column_ - 1] = std::move(text);
@@ -512,6 +514,7 @@ private:
             throw FormatError("cell " + cell_name(column_, row_number_) + " holds an invalid number \"" +
                               std::string(number.substr(0, 40)) + "\"");
         }
+        numeric_zero_ = parsed == 0;
         return number_text(parsed);
     }
 
@@ -523,6 +526,7 @@ private:
     std::uint32_t row_number_ = 0, column_ = 0;
     RowTexts texts_;
     bool blank_ = true;
+    bool numeric_zero_ = false;
     std::string type_, value_;
     StringItem inline_;
 };

@@ -28,6 +28,9 @@ struct SheetTexts {
     std::map<std::uint32_t, RowTexts> rows;
     // Columns of the used range: the highest column of any cell element.
     std::uint32_t width = 0;
+    // Kept cells that held the number zero, which reads as empty: by row
+    // number, bit i for column i + 1. A reader may warn about them.
+    std::map<std::uint32_t, std::uint8_t> numeric_zeros;
 };
 
 // Reads the active sheet of the workbook at `file`, within `limits`. Throws

@@ -28,7 +28,7 @@ void write_analytical(const AnalyticalSource& reports, const std::optional<datab
                     "تعداد آیتم‌ها: " + ltr_isolate(std::to_string(summary->total_items)) + " | جمع کل مقدار: " +
                         ltr_isolate(number_text::thousands(summary->total_quantity.value_or(0))) +
                         " | تعداد نواحی: " + ltr_isolate(std::to_string(summary->total_areas)),
-                    book.format(10));
+                    book.sentence(10));
         ++row;
     }
 
@@ -40,7 +40,7 @@ void write_analytical(const AnalyticalSource& reports, const std::optional<datab
     // workbook's formats are all known before any row is written.
     lxw_format* fill = book.format(10);
     detail::solid_fill(fill, 0xECF0F1);
-    lxw_format* total_fill = book.format(10, true);
+    lxw_format* total_fill = book.sentence(10, true);
     detail::solid_fill(total_fill, 0xECF0F1);
 
     double total = 0;

@@ -33,9 +33,14 @@ std::string utf8(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// Column H, "مقدار قرارداد": blank (or a numeric zero) is unknown; a text
-// that is no number, or a negative number, is reported and counts as unknown.
-std::optional<double> contract_quantity(const std::string& cell, std::uint32_t row) {
+// Column H, "مقدار قرارداد": blank is unknown; a text that is no number, a
+// negative number or zero (typed as a number or as a text) is reported and
+// counts as unknown.
+std::optional<double> contract_quantity(const std::string& cell, std::uint32_t row, bool numeric_zero) {
+    if (numeric_zero) {
+        std::cout << "⚠️ خطا در سطر " << row << ": مقدار قرارداد 0 صفر است و نامعلوم گرفته شد\n";
+        return std::nullopt;
+    }
     if (cell.empty()) {
         return std::nullopt;
     }
@@ -51,9 +56,16 @@ std::optional<double> contract_quantity(const std::string& cell, std::uint32_t r
         return std::nullopt;
     }
     if (*value == 0) {
+        std::cout << "⚠️ خطا در سطر " << row << ": مقدار قرارداد " << cell
+                  << " صفر است و نامعلوم گرفته شد\n";
         return std::nullopt;
     }
     return value;
+}
+
+bool zero_in_column_h(const xlsx::SheetTexts& sheet, std::uint32_t row) {
+    const auto it = sheet.numeric_zeros.find(row);
+    return it != sheet.numeric_zeros.end() && (it->second & (1u << 7)) != 0;
 }
 
 std::vector<database::ProjectItem> items_from_sheet(xlsx::SheetTexts&& sheet) {
@@ -73,7 +85,7 @@ std::vector<database::ProjectItem> items_from_sheet(xlsx::SheetTexts&& sheet) {
         }
         items.push_back({std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3]),
                          std::move(f[4]), std::move(f[5]), std::move(f[6]),
-                         contract_quantity(cells[7], row)});
+                         contract_quantity(cells[7], row, zero_in_column_h(sheet, row))});
     }
     if (items.empty()) {
         throw xlsx::FormatError(NO_DATA);

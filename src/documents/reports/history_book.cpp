@@ -4,6 +4,7 @@
 #include "documents/formats/number_text.hpp"
 #include "documents/formats/replace_file.hpp"
 #include "documents/formats/xlsx_book.hpp"
+#include "documents/formats/persian_text.hpp"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,7 +16,7 @@ namespace history_book {
 
 namespace {
 
-enum class Kind { text, date, number, user };
+enum class Kind { text, date, time, number, user };
 
 struct Column {
     const char* key;
@@ -31,7 +32,7 @@ const std::vector<Column>& report_columns() {
         {"submain2", "Submain2", Kind::text},       {"description1", "شرح کار", Kind::text},
         {"description2", "شرح کار ۲", Kind::text}, {"unit", "واحد", Kind::text},
         {"quantity", "مقدار", Kind::number},        {"contract_no", "شماره قرارداد", Kind::text},
-        {"user_id", "کاربر", Kind::user},           {"register_time", "زمان ثبت", Kind::text},
+        {"user_id", "کاربر", Kind::user},           {"register_time", "زمان ثبت", Kind::time},
         {"remark", "Remark", Kind::text},
     };
     return columns;
@@ -42,7 +43,7 @@ const std::vector<Column>& closure_columns() {
         {"area", "ناحیه", Kind::text},
         {"through_date", "تا تاریخ", Kind::date},
         {"locked_by", "بسته‌شده توسط", Kind::user},
-        {"locked_at", "زمان بستن", Kind::text},
+        {"locked_at", "زمان بستن", Kind::time},
     };
     return columns;
 }
@@ -64,6 +65,8 @@ std::string shown(const QJsonObject& row, const Column& column, const UserNames&
         return number_text::plain(value.toDouble());
     case Kind::date:
         return date_utils::to_jalali_display(value.toString().toStdString());
+    case Kind::time:
+        return jalali_time(value.toString().toStdString());
     case Kind::user:
         return user_name(names, value.toString().toStdString());
     case Kind::text:
@@ -94,6 +97,28 @@ std::string action_name(std::string_view action) {
     };
     const auto it = names.find(action);
     return it == names.end() ? std::string(action) : it->second;
+}
+
+std::string jalali_time(std::string_view stored) {
+    const std::size_t space = stored.find(' ');
+    const std::string_view date = stored.substr(0, space);
+    const std::string jalali = date_utils::to_jalali_display(date);
+    if (jalali == date) {
+        return std::string(stored);
+    }
+    return space == std::string_view::npos ? jalali : jalali + std::string(stored.substr(space));
+}
+
+std::string filters_line(const Filters& filters) {
+    using report_generator::ltr_isolate;
+    std::string line = "تاریخ: ";
+    if (filters.from.empty() && filters.to.empty()) {
+        line += "همه";
+    } else {
+        line += "از " + (filters.from.empty() ? std::string("آغاز") : ltr_isolate(filters.from)) + " تا " +
+                (filters.to.empty() ? std::string("اکنون") : ltr_isolate(filters.to));
+    }
+    return line + " | کاربر: " + (filters.user.empty() ? std::string("همه") : filters.user);
 }
 
 std::string user_name(const UserNames& names, const std::string& user_id) {
@@ -131,20 +156,20 @@ std::string changed_labels(const database::HistoryEntry& entry) {
 }
 
 static void write_sheet(const std::vector<database::HistoryEntry>& entries, const UserNames& names,
-                        const std::filesystem::path& path) {
+                        const std::filesystem::path& path, const Filters& filters) {
     using report_generator::detail::XlsxBook;
     XlsxBook book(path, "History");
-    worksheet_right_to_left(book.sheet());
     // Printed across one page, landscape: the before and after columns are wide.
     worksheet_set_landscape(book.sheet());
     worksheet_fit_to_pages(book.sheet(), 1, 0);
-    lxw_format* wrap = book.format(9);
+    lxw_format* wrap = book.sentence(9);
     format_set_text_wrap(wrap);
     format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
     const std::vector<std::string> headings = {
         "شناسه", "زمان", "کاربر", "عمل", "شناسه گزارش", "تأیید دوره بسته",
         "فیلدهای تغییریافته", "پیش از تغییر", "پس از تغییر"};
     book.merged(0, 0, static_cast<int>(headings.size()) - 1, "📜 تاریخچه تغییرات", book.title);
+    book.merged(1, 0, static_cast<int>(headings.size()) - 1, filters_line(filters), book.range);
     for (size_t c = 0; c < headings.size(); ++c) {
         book.text(2, static_cast<int>(c), headings[c], book.header);
     }
@@ -152,7 +177,7 @@ static void write_sheet(const std::vector<database::HistoryEntry>& entries, cons
     for (const database::HistoryEntry& e : entries) {
         const std::vector<Field> all = fields(e, names);
         book.number(row, 0, static_cast<double>(e.id), book.body);
-        book.text(row, 1, e.changed_at, book.body);
+        book.text(row, 1, jalali_time(e.changed_at), book.body);
         book.text(row, 2, user_name(names, e.user_id), book.body);
         book.text(row, 3, action_name(e.action), book.body);
         if (e.report_id) {
@@ -174,9 +199,9 @@ static void write_sheet(const std::vector<database::HistoryEntry>& entries, cons
 }
 
 void write_xlsx(const std::vector<database::HistoryEntry>& entries, const UserNames& names,
-                const std::filesystem::path& path) {
+                const std::filesystem::path& path, const Filters& filters) {
     documents_io::write_replacing(path, [&](const std::filesystem::path& temporary) {
-        write_sheet(entries, names, temporary);
+        write_sheet(entries, names, temporary, filters);
     });
 }
 

@@ -35,10 +35,25 @@ std::string changed_labels(const database::HistoryEntry& entry);
 // The user's name for an id, or the id itself.
 std::string user_name(const UserNames& names, const std::string& user_id);
 
-// Writes the entries as one sheet: id, time, user, action, report id, the
-// confirmation of a closed period, changed fields, before and after.
-// Throws std::runtime_error when the file cannot be written.
+// A stored time "YYYY-MM-DD HH:MM:SS" as people read it, its date in the
+// Jalali calendar: "1402/10/15 23:59:59". Any other text comes back as it is.
+std::string jalali_time(std::string_view stored);
+
+// The filters a list of entries was read with: Jalali display dates, empty
+// for no bound, and the user's name, empty for every user.
+struct Filters {
+    std::string from;
+    std::string to;
+    std::string user;
+};
+// The filters as one Persian line: "تاریخ: از 1403/01/01 تا 1403/12/29 | کاربر: همه".
+std::string filters_line(const Filters& filters);
+
+// Writes the entries as one sheet: the title, the filters in row 2, then
+// id, time, user, action, report id, the confirmation of a closed period,
+// changed fields, before and after. Throws std::runtime_error when the file
+// cannot be written.
 void write_xlsx(const std::vector<database::HistoryEntry>& entries, const UserNames& names,
-                const std::filesystem::path& path);
+                const std::filesystem::path& path, const Filters& filters = {});
 
 }  // namespace history_book

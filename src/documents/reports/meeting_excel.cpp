@@ -21,10 +21,17 @@ constexpr std::array<double, 8> COLUMN_WIDTHS = {5, 40, 15, 15, 15, 10, 18, 20};
 constexpr const char* SHEET_NAME = "صورت جلسه";
 
 enum class Align { none, horizontal, both };
+// Whether a cell holds a Persian sentence, read right to left as a whole, or
+// a value, read in the direction of its first strong letter.
+enum class Reading { context, right_to_left };
+
+// The cell's reading order in the format record.
+constexpr uint8_t RIGHT_TO_LEFT = 2;
 
 lxw_format* make_format(lxw_workbook* workbook, double size, bool bold, Align align,
-                        std::string_view fill = {}) {
+                        std::string_view fill = {}, Reading reading = Reading::context) {
     lxw_format* format = workbook_add_format(workbook);
+    if (reading == Reading::right_to_left) format_set_reading_order(format, RIGHT_TO_LEFT);
     format_set_font_name(format, std::string(layout::FONT).c_str());
     format_set_font_size(format, size);
     if (bold) format_set_bold(format);
@@ -52,12 +59,13 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
                 const minutes::MeetingReportData& data) {
     const auto merged = minutes::merge_meeting_values(data.previous_values, data.period_values);
 
-    lxw_format* title = make_format(workbook, 16, true, Align::horizontal);
-    lxw_format* header_line = make_format(workbook, 11, false, Align::horizontal);
-    lxw_format* header = make_format(workbook, 11, true, Align::both, layout::HEADER_FILL);
+    const auto rtl = Reading::right_to_left;
+    lxw_format* title = make_format(workbook, 16, true, Align::horizontal, {}, rtl);
+    lxw_format* header_line = make_format(workbook, 11, false, Align::horizontal, {}, rtl);
+    lxw_format* header = make_format(workbook, 11, true, Align::both, layout::HEADER_FILL, rtl);
     lxw_format* cell = make_format(workbook, 10, false, Align::both);
     lxw_format* total_label =
-        make_format(workbook, 11, true, Align::horizontal, layout::TOTALS_FILL);
+        make_format(workbook, 11, true, Align::horizontal, layout::TOTALS_FILL, rtl);
     lxw_format* total_value =
         make_format(workbook, 10, false, Align::horizontal, layout::TOTALS_FILL);
     lxw_format* total_empty = make_format(workbook, 10, false, Align::none, layout::TOTALS_FILL);
@@ -104,6 +112,8 @@ void write_workbook(const fs::path& file, const minutes::MeetingReportData& data
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, SHEET_NAME);
     try {
         if (sheet == nullptr) throw std::runtime_error("cannot add the worksheet");
+        // A Persian form opens right to left: "ردیف" in column A at the right.
+        worksheet_right_to_left(sheet);
         fill_sheet(workbook, sheet, data);
     } catch (...) {
         // Closing is the only way to free the workbook; its file is the

@@ -21,8 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Column widths of the table, in centimetres: taken as proportions of the
-// text width, which the table spans.
+// text width, which the table spans. The description has 28% of it.
 const std::vector<double> COLUMN_WIDTHS_CM = {0.5, 3.0, 1.2, 1.2, 1.2, 0.8, 1.2, 1.5};
+constexpr std::size_t DESCRIPTION_COLUMN = 1;
 
 // The texts of one table row and their format.
 struct RowTexts {
@@ -68,10 +69,24 @@ pugi::xml_node add_paragraph(pugi::xml_node body, pugi::xml_node before) {
     return body.insert_child_before("w:p", before);
 }
 
-void centre(pugi::xml_node paragraph, std::string_view style = {}) {
+// A paragraph's properties in the schema's order: style, direction,
+// alignment. A Persian sentence reads right to left as a whole, so that the
+// numbers inside it stay beside their labels.
+void paragraph_properties(pugi::xml_node paragraph, std::string_view style, bool right_to_left,
+                          bool centred) {
     pugi::xml_node properties = paragraph.prepend_child("w:pPr");
     if (!style.empty()) set_attribute(properties.append_child("w:pStyle"), "w:val", style);
-    set_attribute(properties.append_child("w:jc"), "w:val", "center");
+    if (right_to_left) properties.append_child("w:bidi");
+    if (centred) set_attribute(properties.append_child("w:jc"), "w:val", "center");
+}
+
+void centre(pugi::xml_node paragraph, std::string_view style = {}) {
+    paragraph_properties(paragraph, style, false, true);
+}
+
+// A centred Persian sentence.
+void centre_sentence(pugi::xml_node paragraph, std::string_view style = {}) {
+    paragraph_properties(paragraph, style, true, true);
 }
 
 pugi::xml_node add_run(pugi::xml_node paragraph, std::string_view text, bool bold = false) {
@@ -106,7 +121,9 @@ std::array<pugi::xml_node, 8> add_row(pugi::xml_node table, const std::vector<in
 // The columns share the text width in the proportions above, widened where
 // a header word or a number would otherwise break: a word processor that
 // keeps the grid as given (LibreOffice) then fits the texts as well as one
-// that lays the table out by its contents (Word).
+// that lays the table out by its contents (Word). The description, whose
+// lines wrap at spaces, keeps its own share as long as the other columns'
+// words leave room for it: they give up their spare width first.
 std::vector<int> column_widths(const std::vector<RowTexts>& rows) {
     std::vector<int> minimums(COLUMN_WIDTHS_CM.size(), 2 * docx_package::CELL_MARGIN_TWIPS);
     for (const RowTexts& row : rows) {
@@ -115,6 +132,16 @@ std::vector<int> column_widths(const std::vector<RowTexts>& rows) {
             minimums[i] = std::max(minimums[i], docx_package::word_width_twips(row.texts[i], row.size_pt, bold));
         }
     }
+    double proportions = 0;
+    int others = 0;
+    for (std::size_t i = 0; i < COLUMN_WIDTHS_CM.size(); ++i) {
+        proportions += COLUMN_WIDTHS_CM[i];
+        if (i != DESCRIPTION_COLUMN) others += minimums[i];
+    }
+    const int share = static_cast<int>(docx_package::TEXT_WIDTH_TWIPS * COLUMN_WIDTHS_CM[DESCRIPTION_COLUMN] /
+                                       proportions);
+    const int room = docx_package::TEXT_WIDTH_TWIPS - others;
+    minimums[DESCRIPTION_COLUMN] = std::max(minimums[DESCRIPTION_COLUMN], std::min(share, room));
     return docx_package::fit_columns(COLUMN_WIDTHS_CM, minimums, docx_package::TEXT_WIDTH_TWIPS);
 }
 
@@ -122,6 +149,8 @@ pugi::xml_node add_table(pugi::xml_node body, pugi::xml_node before) {
     pugi::xml_node table = body.insert_child_before("w:tbl", before);
     pugi::xml_node properties = table.append_child("w:tblPr");
     set_attribute(properties.append_child("w:tblStyle"), "w:val", "TableGrid");
+    // The columns run from the right, "ردیف" first, as on a Persian form.
+    properties.append_child("w:bidiVisual");
     // The whole text width (5000 fiftieths of a percent), laid out
     // automatically by the word processor from the grid and the contents.
     pugi::xml_node width = properties.append_child("w:tblW");
@@ -215,11 +244,11 @@ void generate_meeting_word(const minutes::MeetingReportData& data, const fs::pat
     const pugi::xml_node section = body.child("w:sectPr");
 
     pugi::xml_node title = add_paragraph(body, section);
-    centre(title, "Title");
+    centre_sentence(title, "Title");
     add_run(title, layout::TITLE);
 
     pugi::xml_node header_line = add_paragraph(body, section);
-    centre(header_line);
+    centre_sentence(header_line);
     const auto pieces = layout::header_pieces(data);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i > 0) add_run(header_line, layout::PIECE_GAP);
@@ -229,7 +258,11 @@ void generate_meeting_word(const minutes::MeetingReportData& data, const fs::pat
     add_paragraph(body, section);
     fill_table(add_table(body, section), merged);
     add_paragraph(body, section);
-    for (const char* line : {"امضاء:", "نام:", "تاریخ:"}) add_run(add_paragraph(body, section), line);
+    for (const char* line : {"امضاء:", "نام:", "تاریخ:"}) {
+        pugi::xml_node paragraph = add_paragraph(body, section);
+        paragraph_properties(paragraph, {}, true, false);
+        add_run(paragraph, line);
+    }
 
     docx_package::write(file_path, serialise(document), serialise(styles));
 }

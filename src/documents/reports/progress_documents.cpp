@@ -6,6 +6,7 @@
 #include "documents/formats/replace_file.hpp"
 #include "documents/reports/report_generator.hpp"
 #include "documents/formats/xlsx_book.hpp"
+#include "documents/formats/persian_text.hpp"
 
 #include <cmath>
 #include <stdexcept>
@@ -14,9 +15,11 @@ namespace report_generator {
 
 namespace {
 
+// The dates as entered may hold hyphens ("1403-01-01"): each is isolated,
+// so that it reads whole and in its place inside the Persian line.
 std::string range_line(const progress::ProgressReport& report) {
-    return "بازه زمانی: " + report.start_text + " تا " + report.end_text + " (" +
-           std::to_string(report.range_days) + " روز)";
+    return "بازه زمانی: " + ltr_isolate(report.start_text) + " تا " + ltr_isolate(report.end_text) + " (" +
+           ltr_isolate(std::to_string(report.range_days)) + " روز)";
 }
 
 }  // namespace
@@ -54,8 +57,8 @@ void generate_progress_pdf(const progress::ProgressReport& report,
         PdfDocument doc(temporary, QPageLayout::Landscape);
         doc.paragraph(progress_title(report), custom_title());
         doc.paragraph(range_line(report), custom_normal());
-        doc.paragraph("📊 تعداد گزارش‌ها در بازه: " + std::to_string(report.report_count) +
-                          " | تعداد ردیف‌ها: " + std::to_string(report.lines.size()),
+        doc.paragraph("📊 تعداد گزارش‌ها در بازه: " + ltr_isolate(std::to_string(report.report_count)) +
+                          " | تعداد ردیف‌ها: " + ltr_isolate(std::to_string(report.lines.size())),
                       custom_normal());
         doc.space(14.4);
         doc.table(layout, rows);
@@ -64,7 +67,7 @@ void generate_progress_pdf(const progress::ProgressReport& report,
             doc.image(chart, 680);
         }
         doc.space(24);
-        doc.paragraph("تولید شده در: " + config::now_timestamp(), custom_normal());
+        doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
         doc.finish();
     });
 }
@@ -74,8 +77,12 @@ void generate_progress_excel(const progress::ProgressReport& report,
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
         detail::XlsxBook book(temporary, "پیشرفت کار");
         lxw_worksheet* sheet = book.sheet();
-        worksheet_right_to_left(sheet);
         book.widths({6, 40, 12, 16, 18, 16, 16, 14, 16, 16});
+
+        // Figures keep their full value and show two decimals.
+        lxw_format* figure = book.format(9);
+        format_set_align(figure, LXW_ALIGN_VERTICAL_CENTER);
+        format_set_num_format(figure, "#,##0.00");
 
         const int last_col = 9;
         book.merged(0, 0, last_col, progress_title(report), book.title);
@@ -92,18 +99,22 @@ void generate_progress_excel(const progress::ProgressReport& report,
             book.number(row, 0, static_cast<double>(i + 1), book.body);
             book.text(row, 1, line.description1, book.body);
             book.text(row, 2, line.unit, book.body);
-            if (line.contract_quantity)
-                book.number(row, 3, *line.contract_quantity, book.body);
+            // A contract in another unit than the line's is no figure of
+            // this line: it stands as a text marked with its own unit.
+            if (progress::contract_in_other_unit(line))
+                book.text(row, 3, progress::contract_text(line), book.body);
+            else if (line.contract_quantity)
+                book.number(row, 3, *line.contract_quantity, figure);
             else
                 book.text(row, 3, "", book.body);
-            book.number(row, 4, line.before_range, book.body);
-            book.number(row, 5, line.in_range, book.body);
-            book.number(row, 6, line.total, book.body);
+            book.number(row, 4, line.before_range, figure);
+            book.number(row, 5, line.in_range, figure);
+            book.number(row, 6, line.total, figure);
             if (line.percent)
-                book.number(row, 7, std::round(*line.percent * 10) / 10, book.body);
+                book.number(row, 7, *line.percent, figure);
             else
                 book.text(row, 7, "", book.body);
-            book.number(row, 8, line.daily_rate, book.body);
+            book.number(row, 8, line.daily_rate, figure);
             book.text(row, 9, progress::forecast_text(line), book.body);
         }
         if (report.lines.empty()) {

@@ -48,6 +48,7 @@ ProgressLine compute_line(const database::ProgressRow& row, std::string_view sta
     line.description1 = row.description1;
     line.unit = row.unit;
     line.contract_quantity = row.contract_quantity;
+    line.catalogue_unit = row.catalogue_unit;
     line.before_range = row.before_range;
     line.in_range = row.in_range;
     line.total = row.before_range + row.in_range;
@@ -171,8 +172,19 @@ std::string forecast_text(const ProgressLine& line) {
     return line.forecast_date.value_or(std::string());
 }
 
+bool contract_in_other_unit(const ProgressLine& line) {
+    return line.contract_quantity && line.catalogue_unit && *line.catalogue_unit != line.unit;
+}
+
 std::string contract_text(const ProgressLine& line) {
-    return line.contract_quantity ? number_text::thousands(*line.contract_quantity) : std::string();
+    if (!line.contract_quantity) {
+        return {};
+    }
+    std::string text = number_text::thousands(*line.contract_quantity);
+    if (contract_in_other_unit(line)) {
+        text += " (" + *line.catalogue_unit + ")";
+    }
+    return text;
 }
 
 const std::vector<std::string>& column_headings() {

@@ -18,6 +18,7 @@ struct ProgressLine {
     std::string description1;
     std::string unit;
     std::optional<double> contract_quantity;  // shown whenever it is stored
+    std::optional<std::string> catalogue_unit;  // the unit the contract quantity is in
     double before_range = 0.0;
     double in_range = 0.0;
     double total = 0.0;
@@ -79,7 +80,11 @@ std::optional<ProgressLine> summed_line(const std::vector<ProgressLine>& lines,
 // Texts of the figures as the table and the documents show them.
 std::string percent_text(const ProgressLine& line);      // "45.2%", or empty
 std::string forecast_text(const ProgressLine& line);     // date, "تکمیل‌شده" or empty
-std::string contract_text(const ProgressLine& line);     // thousands, or empty
+// Thousands, marked with the catalogue's unit in parentheses when the line's
+// unit is another ("500.00 (متر مکعب)" on a line in "تن"), or empty.
+std::string contract_text(const ProgressLine& line);
+// A contract quantity in another unit than the line's: shown, never compared.
+bool contract_in_other_unit(const ProgressLine& line);
 // The column headings of the table, shared by the window and the documents.
 const std::vector<std::string>& column_headings();
 // The cells of one line under column_headings (without the running number).

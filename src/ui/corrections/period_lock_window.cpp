@@ -66,8 +66,9 @@ void PeriodLockWindow::create_widgets() {
         for (const std::string& area : database::get_all_areas()) {
             area_combo_->addItem(q(area), q(area));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Only "every area" can be closed.
+        show_store_failure(this, QStringLiteral("خطا در خواندن نواحی"), e);
     }
     date_entry_ = new QLineEdit(this);
     date_entry_->setObjectName("date_entry");

@@ -1,5 +1,6 @@
 #include "ui/corrections/report_history_window.hpp"
 
+#include "calendar/date_utils.hpp"
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/report_rules.hpp"
@@ -169,8 +170,9 @@ void ReportHistoryWindow::load_users() {
             names_[id] = u.full_name.empty() ? u.username : u.full_name + " (" + u.username + ")";
             user_combo_->addItem(q(u.username), q(id));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Ids are shown instead of names.
+        show_store_failure(this, QStringLiteral("خطا در خواندن کاربران"), e);
     }
 }
 
@@ -191,6 +193,10 @@ void ReportHistoryWindow::load_history() {
     try {
         entries_ = database::get_report_history(from.value_or(""), to.value_or(""),
                                                 user_combo_->currentData().toString().toStdString());
+        filters_ = {from ? date_utils::to_jalali_display(*from) : std::string(),
+                    to ? date_utils::to_jalali_display(*to) : std::string(),
+                    user_combo_->currentData().toString().isEmpty() ? std::string()
+                                                                     : user_combo_->currentText().toStdString()};
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
                           QStringLiteral("❌ خطا در بارگذاری تاریخچه: ") + QString::fromUtf8(e.what()));
@@ -202,7 +208,7 @@ void ReportHistoryWindow::load_history() {
         const database::HistoryEntry& e = entries_[i];
         const int r = static_cast<int>(i);
         history_table_->setItem(r, 0, cell(QString::number(e.id)));
-        history_table_->setItem(r, 1, cell(q(e.changed_at)));
+        history_table_->setItem(r, 1, cell(q(history_book::jalali_time(e.changed_at))));
         history_table_->setItem(r, 2, cell(q(history_book::user_name(names_, e.user_id))));
         history_table_->setItem(r, 3, cell(q(history_book::action_name(e.action))));
         history_table_->setItem(r, 4, cell(e.report_id ? QString::number(*e.report_id) : QString()));
@@ -309,15 +315,15 @@ void ReportHistoryWindow::export_to_excel() {
                           QStringLiteral("❌ هیچ تغییری برای خروجی وجود ندارد!"));
         return;
     }
-    const QString name = QStringLiteral("History_%1.xlsx")
-                             .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    // Named after today's Jalali date: "History_1403-09-24.xlsx".
+    const QString name = QStringLiteral("History_%1.xlsx").arg(q(date_utils::get_today_jalali()));
     const QString path = FileDialog::getSaveFileName(this, {}, QStringLiteral("xlsx"),
                                                      QStringLiteral("Excel files (*.xlsx)"), name);
     if (path.isEmpty()) {
         return;
     }
     try {
-        history_book::write_xlsx(entries_, names_, report_texts::to_path(path));
+        history_book::write_xlsx(entries_, names_, report_texts::to_path(path), filters_);
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));
     } catch (const std::exception& e) {

@@ -43,6 +43,7 @@ private:
     database::Actor actor_;
     std::vector<database::HistoryEntry> entries_;
     history_book::UserNames names_;
+    history_book::Filters filters_;  // those the shown entries were read with
     QLineEdit* from_entry_ = nullptr;
     QLineEdit* to_entry_ = nullptr;
     QComboBox* user_combo_ = nullptr;

@@ -9,6 +9,7 @@
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/support/style.hpp"
 #include "ui/widgets/tooltip.hpp"
+#include "ui/support/message_box.hpp"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -72,8 +74,10 @@ ProjectReportApp::ProjectReportApp(std::optional<UserData> user, QWidget* parent
     create_widgets();
     load_main_values();
     load_areas();
+    restore_entry_context();
     setup_permissions();
     create_menu();
+    setup_keyboard();
 }
 
 void ProjectReportApp::place_window() {
@@ -209,6 +213,7 @@ void ProjectReportApp::load_main_values() {
         if (!names.empty()) {
             combo::set_text(main_combo, QString());
         }
+        load_search_items();
     } catch (const std::exception& e) {
         style::set_status(status_label, QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())),
                           style::RED);
@@ -222,8 +227,9 @@ void ProjectReportApp::load_areas() {
         if (!names.empty()) {
             combo::set_text(area_combo, QString());
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The area list keeps its former choices.
+        show_store_failure(this, QStringLiteral("خطا در خواندن نواحی"), e);
     }
 }
 
@@ -232,6 +238,16 @@ void ProjectReportApp::open_website() {
 }
 
 bool ProjectReportApp::eventFilter(QObject* watched, QEvent* event) {
+    // Enter left over by a field of the form (a list that is not open, an
+    // entry) moves on to the next field.
+    if (watched == main_frame && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            focusNextChild();
+            return true;
+        }
+    }
     if ((watched == logo_label || watched == website_label) &&
         event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

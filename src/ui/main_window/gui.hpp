@@ -20,6 +20,12 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
+
+namespace ui {
+class ItemSearchField;
+class TodayReportsPanel;
+}
 
 namespace ui {
 
@@ -78,11 +84,43 @@ public:
     // --- correcting the record (level 2 windows, and the checks before a save) ---
     void open_report_history();
     void open_period_locks();
-    // Asks what a new report needs before it is stored: refused inside a
-    // closed period for level 1, confirmed by level 2; and confirmed when a
-    // report of the same date, area and description exists. False stops the
-    // save and keeps the form.
-    bool confirm_new_report(const database::ReportRecord& record);
+    // Stores a new report through the store's deciding save, asking each
+    // question it returns (closed period for level 2, duplicate) and showing
+    // its refusal. False stops the save and keeps the form.
+    bool store_new_report(const database::ReportRecord& record);
+
+    // --- fast entry: the item search ---
+    // Reloads the catalogue and the user's recent items into the search.
+    void load_search_items();
+    // Fills the four levels with the item at `position` of the search's
+    // index, through the same handlers as choosing them in the lists.
+    void on_search_item_chosen(int position);
+
+    // --- fast entry: the day's context, kept per user ---
+    // Puts back the user's last area, and the entry date when it was set today.
+    void restore_entry_context();
+    void save_entry_context();
+
+    // --- fast entry: the quantity checked as it is typed ---
+    // Shows the item's unit in the unit box and beside the quantity.
+    void show_unit(const QString& unit);
+    // A red border and the reason under the field for a value that cannot be saved.
+    void check_quantity();
+
+    // --- fast entry: the keyboard ---
+    // Enter moves to the next field, Ctrl+S saves, Ctrl+F goes to the search;
+    // Tab follows the form from top to bottom.
+    void setup_keyboard();
+
+    // --- fast entry: today's reports ---
+    // Refills "📋 ثبت‌های امروز" with what this user saved today.
+    void load_today_list();
+    // Adds the lines of the user's last working day, to be confirmed one by one.
+    void copy_previous_day();
+    // Fills area, item, quantity and remark from a report; nothing is saved.
+    void fill_form_from(const database::ReportRow& row);
+    // After a report is stored: the list, the recent items and the context follow.
+    void after_report_saved();
 
     // --- the logged-in user, fixed for the life of the window ---
     std::optional<UserData> user_data;
@@ -116,6 +154,8 @@ public:
     QLabel* unit_label = nullptr;
     QLabel* contract_label = nullptr;
     QLineEdit* quantity_entry = nullptr;
+    QLabel* quantity_unit_label = nullptr;
+    QLabel* quantity_error_label = nullptr;
     QLineEdit* remark_entry = nullptr;
     QWidget* button_frame = nullptr;
     QWidget* row_btn1 = nullptr;
@@ -123,6 +163,9 @@ public:
     QPushButton* btn_clear = nullptr;
     QPushButton* btn_exit = nullptr;
     QLabel* status_label = nullptr;
+    ItemSearchField* search_entry = nullptr;
+    TodayReportsPanel* today_panel = nullptr;
+    QTimer* context_timer = nullptr;  // saves the context once typing in the date stops
     QMenu* user_menu = nullptr;
     QMenu* report_menu = nullptr;
     QMenu* admin_menu = nullptr;
@@ -139,6 +182,10 @@ private:
     void open_website();
     // Shows `text` in a read-only description box.
     static void show_in_box(QPlainTextEdit* box, const QString& text);
+    // Chooses the item level by level through the lists' handlers; false
+    // when a list does not hold its level.
+    bool choose_item(const std::string& main, const std::string& submain1,
+                     const std::string& submain2, const std::string& description1);
 };
 
 }  // namespace ui

@@ -81,7 +81,7 @@ void ProjectReportApp::on_submain2_select() {
             database::get_item_details(s(main), s(submain1), s(submain2), s(description));
         if (details) {
             show_in_box(desc2_text, QString::fromStdString(details->description2.value_or("")));
-            unit_label->setText(QString::fromStdString(details->unit));
+            show_unit(QString::fromStdString(details->unit));
             contract_label->setText(QString::fromStdString(details->contract_no));
             quantity_entry->setFocus();
         }
@@ -106,7 +106,7 @@ void ProjectReportApp::on_description1_select() {
     }
     show_in_box(desc_text, description);
     show_in_box(desc2_text, QString::fromStdString(details->description2.value_or("")));
-    unit_label->setText(QString::fromStdString(details->unit));
+    show_unit(QString::fromStdString(details->unit));
     contract_label->setText(QString::fromStdString(details->contract_no));
     update_total_display(description, submain2);
     style::set_status(status_label, QStringLiteral("✅ انتخاب شد: %1").arg(description),
@@ -117,7 +117,7 @@ void ProjectReportApp::on_description1_select() {
 void ProjectReportApp::clear_auto_fields() {
     show_in_box(desc_text, QString());
     show_in_box(desc2_text, QString());
-    unit_label->clear();
+    show_unit(QString());
     contract_label->clear();
     quantity_entry->clear();
     combo::set_text(desc_combo, QString());

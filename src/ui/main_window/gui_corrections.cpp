@@ -16,45 +16,43 @@
 
 namespace ui {
 
-namespace {
-
-// "full name (user name)" of the account with this id text, or the text itself.
-QString saved_by(const std::string& user_id) {
-    for (const database::UserRow& u : database::get_all_users()) {
-        if (std::to_string(u.id) == user_id) {
-            return QStringLiteral("%1 (%2)").arg(QString::fromStdString(u.full_name),
-                                                 QString::fromStdString(u.username));
-        }
-    }
-    return QString::fromStdString(user_id);
-}
-
-}  // namespace
-
-bool ProjectReportApp::confirm_new_report(const database::ReportRecord& record) {
+bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
     const database::Actor actor{user_id.value_or(0), user_level};
-    const report_rules::Decision decision = report_rules::may_save_new(
-        actor, database::find_closure(record.report_date, record.area));
-    const QString message = QString::fromStdString(decision.message);
-    if (decision.verdict == report_rules::Verdict::refused) {
-        MessageBox::error(this, QStringLiteral("خطا"), message);
-        return false;
+    database::NewReportAnswers answers;
+    // The store decides both questions in the transaction that saves; each
+    // answer is given back to it, which decides again on the rows as they
+    // are then (another desktop may have closed the period meanwhile).
+    for (;;) {
+        const database::NewReportResult result =
+            database::save_new_report(actor, record, answers);
+        const QString message = QString::fromStdString(result.message);
+        switch (result.outcome) {
+        case database::Outcome::done:
+            return true;
+        case database::Outcome::confirm:
+            break;
+        default:
+            MessageBox::error(this, QStringLiteral("خطا"), message);
+            return false;
+        }
+        if (result.question == database::NewReportQuestion::closed_period) {
+            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), message)) {
+                return false;
+            }
+            answers.closed_period = true;
+            continue;
+        }
+        const QString question =
+            QStringLiteral("⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی با مقدار %1 ثبت شده "
+                           "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
+                .arg(QString::fromStdString(
+                         number_text::plain(result.duplicate ? result.duplicate->quantity : 0.0)),
+                     QString::fromStdString(result.duplicate_saved_by));
+        if (!MessageBox::question(this, QStringLiteral("تأیید ثبت تکراری"), question)) {
+            return false;
+        }
+        answers.duplicate = true;
     }
-    if (decision.verdict == report_rules::Verdict::confirm &&
-        !MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), message)) {
-        return false;
-    }
-    const auto duplicate =
-        database::find_duplicate_report(record.report_date, record.area, record.description1);
-    if (!duplicate) {
-        return true;
-    }
-    const QString question =
-        QStringLiteral("⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی با مقدار %1 ثبت شده "
-                       "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
-            .arg(QString::fromStdString(number_text::plain(duplicate->quantity)),
-                 saved_by(duplicate->user_id));
-    return MessageBox::question(this, QStringLiteral("تأیید ثبت تکراری"), question);
 }
 
 void ProjectReportApp::open_report_history() {

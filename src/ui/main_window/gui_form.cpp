@@ -8,6 +8,8 @@
 #include "ui/widgets/date_picker.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/support/style.hpp"
+#include "ui/main_window/item_search_field.hpp"
+#include "ui/main_window/today_reports_panel.hpp"
 
 #include <QComboBox>
 #include <QEvent>
@@ -19,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPalette>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -164,6 +167,13 @@ void ProjectReportApp::create_form(QWidget* parent) {
     area_combo = choice_list(QStringLiteral("area_combo"), 25, parent);
     grid->addWidget(area_combo, 2, 1, cell);
     connect(combo::choice_signal(area_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_area_change);
+    // Beside the cascade: the search that fills all four levels at once.
+    search_entry = new ItemSearchField(centralWidget(), parent);
+    search_entry->setFont(style::arial(11));
+    search_entry->setFixedWidth(style::char_width(search_entry, 32));
+    grid->addWidget(search_entry, 2, 2, 1, 2, cell);
+    connect(search_entry, &ItemSearchField::item_chosen, this,
+            &ProjectReportApp::on_search_item_chosen);
 
     add_label(3, QStringLiteral("Main:"));
     main_combo = choice_list(QStringLiteral("main_combo"), 25, parent);
@@ -229,14 +239,41 @@ void ProjectReportApp::create_form(QWidget* parent) {
     grid->addWidget(contract_label, 9, 1, cell);
 
     add_label(10, QStringLiteral("مقدار:"));
-    quantity_entry = entry(QStringLiteral("quantity_entry"), 15, style::arial(11), parent);
-    grid->addWidget(quantity_entry, 10, 1, cell);
+    // The entry with the item's unit beside it, and under it the reason a
+    // typed value cannot be saved.
+    auto* quantity_cell = new QWidget(parent);
+    quantity_cell->setObjectName(QStringLiteral("quantity_cell"));
+    style::set_background(quantity_cell);
+    auto* quantity_column = new QVBoxLayout(quantity_cell);
+    quantity_column->setContentsMargins(0, 0, 0, 0);
+    quantity_column->setSpacing(0);
+    auto* quantity_row = new QHBoxLayout;
+    quantity_row->setSpacing(8);
+    quantity_entry = entry(QStringLiteral("quantity_entry"), 15, style::arial(11), quantity_cell);
+    quantity_row->addWidget(quantity_entry);
+    quantity_unit_label = style::label(QString(), style::arial(10, true), style::HEADING,
+                                       quantity_cell);
+    quantity_unit_label->setObjectName(QStringLiteral("quantity_unit_label"));
+    quantity_unit_label->setMinimumWidth(style::char_width(quantity_unit_label, 12));
+    quantity_row->addWidget(quantity_unit_label);
+    quantity_row->addStretch(1);
+    quantity_column->addLayout(quantity_row);
+    quantity_error_label = style::label(QString(), style::nazanin(8), style::RED, quantity_cell);
+    quantity_error_label->setObjectName(QStringLiteral("quantity_error_label"));
+    quantity_error_label->hide();
+    quantity_column->addWidget(quantity_error_label);
+    grid->addWidget(quantity_cell, 10, 1, cell);
+    connect(quantity_entry, &QLineEdit::textChanged, this, &ProjectReportApp::check_quantity);
 
     add_label(11, QStringLiteral("📝 Remark:"));
     remark_entry = entry(QStringLiteral("remark_entry"), 55, style::arial(11), parent);
     // Spanning the columns on its right keeps the wide remark entry from
     // pushing the totals panel and the description list off the window.
     grid->addWidget(remark_entry, 11, 1, 1, 3, cell);
+
+    // Under the totals panel, beside the lower rows: today's reports.
+    today_panel = new TodayReportsPanel(parent);
+    grid->addWidget(today_panel, 7, 2, 4, 2, Qt::AlignLeft | Qt::AlignTop);
 
     grid->setColumnStretch(4, 1);
 }

@@ -6,6 +6,7 @@
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
+#include "ui/main_window/item_search_field.hpp"
 
 #include <QAction>
 #include <QComboBox>
@@ -99,7 +100,8 @@ void ProjectReportApp::setup_permissions() {
 void ProjectReportApp::disable_all_inputs() {
     for (QWidget* w : std::initializer_list<QWidget*>{date_entry, area_combo, main_combo,
                                                       submain1_combo, submain2_combo, desc_combo,
-                                                      quantity_entry, remark_entry}) {
+                                                      quantity_entry, remark_entry,
+                                                      search_entry}) {
         w->setEnabled(false);
     }
     btn_save->setEnabled(false);

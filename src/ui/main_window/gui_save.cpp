@@ -2,6 +2,7 @@
 
 #include "ui/main_window/gui.hpp"
 
+#include "app/core/typed_quantity.hpp"
 #include "calendar/date_utils.hpp"
 #include "documents/formats/number_text.hpp"
 #include "store/database.hpp"
@@ -46,7 +47,8 @@ void ProjectReportApp::save_report() {
     const QString description = combo::text(desc_combo).trimmed();
     // The checks shared with the edit dialog and the tool.
     const report_rules::CheckedEntry checked = report_rules::check_entry(
-        {date, area, main, submain1, submain2, description, quantity_entry->text()});
+        {date, area, main, submain1, submain2, description,
+         typed_quantity::normalise(quantity_entry->text())});
     if (!checked.ok()) {
         MessageBox::error(this, title, QString::fromStdString(checked.error));
         return;
@@ -82,10 +84,10 @@ void ProjectReportApp::save_report() {
     record.remark = s(remark_entry->text().trimmed());
 
     try {
-        if (!confirm_new_report(record)) {
+        if (!store_new_report(record)) {
             return;
         }
-        database::save_daily_report(record);
+        after_report_saved();
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));
         clear_form();

@@ -164,8 +164,9 @@ void MeetingReportDialog::load_areas() {
             area_combo_->setCurrentIndex(0);
             update_meeting_number();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Opening goes on without areas or without a proposed number.
+        show_store_failure(this, QStringLiteral("خطا در خواندن نواحی و شماره صورت جلسه"), e);
     }
 }
 
@@ -278,28 +279,26 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
         }
         // The number is claimed before the file is written, so that two
         // desktops never write minutes under one number.
-        bool claimed = false;
-        if (!recorded_here(data)) {
-            try {
-                record_header(data);
-                claimed = true;
-            } catch (const std::exception& error) {
-                if (!number_still_free(data)) {
-                    return;  // taken meanwhile: refreshed and said so
-                }
-                print_trace(kind.handler, error);
-                MessageBox::error(this, ERROR_TITLE,
-                                  QStringLiteral("❌ صورت جلسه ثبت نشد و فایلی نوشته نشد: %1")
-                                      .arg(QString::fromUtf8(error.what())));
-                return;
-            }
+        database::MinutesClaim claim;
+        try {
+            claim = claim_number(data);
+        } catch (const std::exception& error) {
+            print_trace(kind.handler, error);
+            MessageBox::error(this, ERROR_TITLE,
+                              QStringLiteral("❌ صورت جلسه ثبت نشد و فایلی نوشته نشد: %1")
+                                  .arg(QString::fromUtf8(error.what())));
+            return;
+        }
+        if (claim.outcome == database::ClaimOutcome::taken) {
+            number_taken(data);
+            return;
         }
         try {
             kind.writer(data, std::filesystem::path(file_path.toStdU16String()));
         } catch (...) {
-            // Nothing was written: the number is given back.
-            if (claimed) {
-                database::forget_meeting_report(data.meeting_number);
+            // Nothing was written: a number claimed now is given back.
+            if (claim.outcome == database::ClaimOutcome::claimed) {
+                database::give_back_meeting_number(claim.meeting_number);
                 recorded_.reset();
             }
             throw;
@@ -316,16 +315,7 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
     style::set_status(status_label_, kind.status_text, style::GREEN);
 }
 
-bool MeetingReportDialog::recorded_here(const minutes::MeetingReportData& data) const {
-    return recorded_ && recorded_->meeting_number == data.meeting_number &&
-           recorded_->area == data.area && recorded_->previous_date == data.previous_date &&
-           recorded_->start_date == data.start_date && recorded_->end_date == data.end_date;
-}
-
-bool MeetingReportDialog::number_still_free(const minutes::MeetingReportData& data) {
-    if (recorded_here(data) || !database::is_meeting_number_recorded(data.meeting_number)) {
-        return true;
-    }
+void MeetingReportDialog::number_taken(const minutes::MeetingReportData& data) {
     // Recorded meanwhile by another user or by the tool: the minutes take the
     // next free number, and the user saves again.
     update_meeting_number();
@@ -333,22 +323,28 @@ bool MeetingReportDialog::number_still_free(const minutes::MeetingReportData& da
                       QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. شماره به %2 "
                                      "تغییر کرد؛ دوباره ذخیره کنید.")
                           .arg(qs(data.meeting_number), meeting_number_entry_->text()));
-    return false;
 }
 
-void MeetingReportDialog::record_header(const minutes::MeetingReportData& data) {
-    if (recorded_here(data)) {
-        return;  // the other document, or another copy, of minutes already recorded
-    }
-    const RecordedMinutes these{data.meeting_number, data.area, data.previous_date,
-                                data.start_date, data.end_date};
+database::MinutesClaim MeetingReportDialog::claim_number(const minutes::MeetingReportData& data) {
     // A blank number would end the numbering: the next number is read from it.
     if (QString::fromStdString(data.meeting_number).trimmed().isEmpty()) {
         throw std::runtime_error("شماره صورت جلسه خالی است");
     }
-    database::save_meeting_report({data.meeting_number, data.area, data.report_date,
-                                   data.previous_date, data.edit_number, data.user_id});
-    recorded_ = these;
+    using report_texts::stored_date;
+    const database::MinutesCoverage coverage{
+        data.area, stored_date(data.previous_date, "تاریخ مقادیر قبلی"),
+        stored_date(data.start_date, "تاریخ شروع دوره"),
+        stored_date(data.end_date, "تاریخ پایان دوره"),
+        stored_date(data.report_date, "تاریخ گزارش")};
+    const database::MinutesClaim claim = database::claim_meeting_number(
+        {data.meeting_number, data.area, data.report_date, data.previous_date, data.edit_number,
+         data.user_id},
+        coverage);
+    if (claim.outcome != database::ClaimOutcome::taken) {
+        recorded_ = RecordedMinutes{data.meeting_number, data.area, data.previous_date,
+                                    data.start_date, data.end_date};
+    }
+    return claim;
 }
 
 void MeetingReportDialog::on_coverage_changed() {

@@ -5,6 +5,7 @@
 // minutes number.
 
 #include "documents/reports/minutes.hpp"
+#include "store/database.hpp"
 
 #include <QDialog>
 #include <QString>
@@ -47,14 +48,12 @@ private:
 
     void create_widgets();
     void export_document(const DocumentKind& kind);
-    // Records the header of the minutes just saved, unless this dialog has
-    // already recorded these minutes (same number, area and dates).
-    void record_header(const minutes::MeetingReportData& data);
-    // Whether this dialog recorded these minutes (same number, area and dates).
-    bool recorded_here(const minutes::MeetingReportData& data) const;
-    // Whether the minutes may still take their number. When another header
-    // has taken it meanwhile: shows the next number, says so, and answers no.
-    bool number_still_free(const minutes::MeetingReportData& data);
+    // Claims the shown number for these minutes in the store (the minutes
+    // recorded before under it keep it); throws for a blank number.
+    database::MinutesClaim claim_number(const minutes::MeetingReportData& data);
+    // The number was taken by other minutes meanwhile: shows the next number
+    // and says so.
+    void number_taken(const minutes::MeetingReportData& data);
     // After a recorded minutes, a change of what the minutes covers starts
     // the next minutes: the field then shows the next proposed number.
     void on_coverage_changed();

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -162,7 +163,19 @@ void ProgressDialog::create_widgets() {
     weekly_view_ = chart_view("weekly_chart", this);
     auto* charts = new QSplitter(Qt::Horizontal, this);
     charts->setLayoutDirection(Qt::RightToLeft);
-    for (QChartView* v : {percent_view_, cumulative_view_, weekly_view_}) charts->addWidget(v);
+    // The percent chart grows with the lines, a bar each; it scrolls.
+    auto* percent_scroll = new QScrollArea(this);
+    percent_scroll->setObjectName("percent_scroll");
+    percent_scroll->setWidgetResizable(true);
+    percent_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    percent_scroll->setWidget(percent_view_);
+    charts->addWidget(percent_scroll);
+    for (QChartView* v : {cumulative_view_, weekly_view_}) charts->addWidget(v);
+    // The percent chart takes half the width: its names need the room.
+    charts->setStretchFactor(0, 2);
+    charts->setStretchFactor(1, 1);
+    charts->setStretchFactor(2, 1);
+    charts->setSizes({700, 350, 350});
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(table_);
     split->addWidget(charts);
@@ -232,6 +245,7 @@ void ProgressDialog::load_progress() {
         }
         fill_table();
         show_chart(percent_view_, progress_charts::percent_chart(report_));
+        percent_view_->setMinimumHeight(progress_charts::percent_chart_height(report_));
         select_line(0);
         style::set_status(status_label_,
                           QStringLiteral("✅ %1 ردیف از %2 گزارش در %3 روز")
@@ -279,6 +293,7 @@ void ProgressDialog::fill_table() {
 
 void ProgressDialog::clear_charts() {
     for (QChartView* v : {percent_view_, cumulative_view_, weekly_view_}) show_chart(v, new QChart());
+    percent_view_->setMinimumHeight(260);
 }
 
 std::optional<progress::ProgressLine> ProgressDialog::chosen_line() const {
@@ -374,7 +389,12 @@ void ProgressDialog::export_png() {
         QString stem = path;
         if (stem.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) stem.chop(4);
         const progress::ProgressLine line = chosen_line().value_or(report_.lines.front());
-        const std::vector<QImage> images = progress_charts::document_charts(report_, line);
+        // The percent chart whole, however tall: a picture has no pages.
+        const std::vector<QImage> images = {
+            progress_charts::render(progress_charts::percent_chart(report_),
+                                    QSize(1000, progress_charts::percent_chart_height(report_))),
+            progress_charts::render(progress_charts::cumulative_chart(line, report_), QSize(1000, 480)),
+            progress_charts::render(progress_charts::weekly_chart(line, report_), QSize(1000, 480))};
         const QStringList names = {stem + "-percent.png", stem + "-cumulative.png", stem + "-weekly.png"};
         for (std::size_t i = 0; i < images.size(); ++i) {
             const QImage& image = images[i];

@@ -165,23 +165,23 @@ void ReportViewer::create_widgets() {
     root->addLayout(buttons);
 }
 
-void ReportViewer::load_dates() { fill_dates(read_dates()); }
+void ReportViewer::load_dates() {
+    try {
+        fill_dates(read_dates());
+    } catch (const std::exception& e) {
+        fill_dates(QStringList{QString()});
+        show_store_failure(this, QStringLiteral("خطا در خواندن تاریخ‌ها"), e);
+    }
+}
 
 QStringList ReportViewer::read_dates() {
     QStringList dates{QString()};
-    try {
-        sql::Database db = database::get_connection();
-        sql::Statement query(
-            db, "SELECT DISTINCT report_date FROM daily_reports ORDER BY report_date DESC");
-        std::unordered_set<std::string> seen;
-        while (query.executeStep()) {
-            const std::string shown = date_utils::to_jalali_display(query.getColumn(0).getString());
-            if (seen.insert(shown).second) {
-                dates.append(qs(shown));
-            }
+    std::unordered_set<std::string> seen;
+    for (const std::string& stored : database::get_report_dates()) {
+        const std::string shown = date_utils::to_jalali_display(stored);
+        if (seen.insert(shown).second) {
+            dates.append(qs(shown));
         }
-    } catch (const std::exception&) {
-        dates = QStringList{QString()};
     }
     return dates;
 }
@@ -203,8 +203,9 @@ void ReportViewer::load_area_filter() {
             area_combo_->addItem(qs(name));
         }
         area_combo_->setCurrentIndex(0);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The list stays as it was.
+        show_store_failure(this, QStringLiteral("خطا در خواندن نواحی"), e);
     }
 }
 

@@ -73,7 +73,9 @@ void ReportViewer::update_edit_buttons() {
             may = decision.verdict != report_rules::Verdict::refused;
             why = q(decision.message);
         } catch (const std::exception& e) {
+            may = false;
             why = QStringLiteral("❌ خطا در بررسی اجازه تغییر: ") + QString::fromUtf8(e.what());
+            show_store_failure(this, QStringLiteral("خطا در خواندن دوره‌های بسته"), e);
         }
     }
     for (QPushButton* b : {edit_button_, delete_button_}) {

@@ -1,6 +1,7 @@
 #pragma once
 // The application object. An exception that escapes an event handler is
-// written to standard error here, and the event loop goes on.
+// written to standard error here and shown in an error box, and the event
+// loop goes on.
 
 #include <QApplication>
 

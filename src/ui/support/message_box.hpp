@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <exception>
 #include <vector>
 
 class QWidget;
@@ -38,6 +39,10 @@ public:
 private:
     static void record(Kind kind, const QString& title, const QString& text);
 };
+
+// The box of a store call that failed in a window: what could not be done,
+// in Persian, and the technical detail below it.
+void show_store_failure(QWidget* parent, const QString& what_failed, const std::exception& error);
 
 class FileDialog {
 public:

@@ -187,6 +187,18 @@ private Q_SLOTS:
         MessageBox::setNextAnswer(true);
         admin->save_report();
         QCOMPARE(database::get_report_count(), 1);
+
+        // The same report again: both questions, each answered in turn.
+        auto again = filled_form(ADMIN, QStringLiteral("2"));
+        MessageBox::clearShown();
+        MessageBox::setNextAnswer(true);
+        MessageBox::setNextAnswer(true);
+        again->save_report();
+        QCOMPARE(MessageBox::shown().size(), size_t(3));
+        QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("تأیید دوره بسته"));
+        QCOMPARE(MessageBox::shown()[1].title, QStringLiteral("تأیید ثبت تکراری"));
+        QCOMPARE(MessageBox::shown()[2].text, QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));
+        QCOMPARE(database::get_report_count(), 2);
     }
 
     void the_viewer_offers_edit_and_delete_by_level_and_row() {
@@ -358,8 +370,15 @@ private Q_SLOTS:
         FileDialog::setNextFileName(path);
         w->export_to_excel();
         QCOMPARE(FileDialog::asked().back().defaultSuffix, QStringLiteral("xlsx"));
+        // Named after today's Jalali date; times in Jalali, in the window and the workbook.
+        QCOMPARE(FileDialog::asked().back().initialName,
+                 QStringLiteral("History_%1.xlsx").arg(QString::fromStdString(date_utils::get_today_jalali())));
+        const QString shown_time = table->item(0, 1)->text();
+        QVERIFY2(shown_time.startsWith(QStringLiteral("14")), qPrintable(shown_time));
         const auto book = report_fixture::read_xlsx(path.toStdString());
         QCOMPARE(QString::fromStdString(book.at("A1")), QStringLiteral("📜 تاریخچه تغییرات"));
+        QCOMPARE(QString::fromStdString(book.at("A2")), QStringLiteral("تاریخ: همه | کاربر: همه"));
+        QCOMPARE(QString::fromStdString(book.at("B4")), shown_time);
         QCOMPARE(QString::fromStdString(book.at("D4")), QStringLiteral("♻️ بازیابی"));
         QCOMPARE(QString::fromStdString(book.at("G6")), QStringLiteral("مقدار"));
     }

@@ -605,8 +605,10 @@ void TestProjectReportApp::quantity_texts_data() {
     QTest::newRow("zero") << "0" << NOT_POSITIVE << 0.0;
     QTest::newRow("negative") << "-3" << NOT_POSITIVE << 0.0;
     QTest::newRow("letters") << "abc" << NOT_NUMBER << 0.0;
-    QTest::newRow("group separator") << "1,000" << NOT_NUMBER << 0.0;
-    QTest::newRow("arabic decimal separator") << QStringLiteral("12٫5") << NOT_NUMBER << 0.0;
+    // The form takes the thousands separator and "٫" as typed on a Persian keyboard.
+    QTest::newRow("group separator") << "1,000" << "" << 1000.0;
+    QTest::newRow("arabic decimal separator") << QStringLiteral("12٫5") << "" << 12.5;
+    QTest::newRow("misplaced group separator") << "12,5" << NOT_NUMBER << 0.0;
     QTest::newRow("nan") << "nan" << NOT_NUMBER << 0.0;
     QTest::newRow("infinity") << "inf" << NOT_NUMBER << 0.0;
 }

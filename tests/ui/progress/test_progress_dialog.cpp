@@ -4,11 +4,16 @@
 #include "ui/progress/progress_dialog.hpp"
 
 #include "support/report_fixture.hpp"
+#include "charts/progress_charts.hpp"
+
 #include "store/progress.hpp"
 #include "support/test_support.hpp"
 #include "ui/support/message_box.hpp"
 
+#include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
+#include <QValueAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -18,6 +23,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QtTest>
@@ -174,6 +180,88 @@ private Q_SLOTS:
             QVERIFY2(!image.isNull() && image.width() >= 1000, name);
         }
         QVERIFY(!std::filesystem::exists(out_->path() / "c.png"));
+    }
+
+    // The window with 25 lines: the percent chart is as tall as its bars
+    // and scrolls inside the window.
+    void the_percent_chart_scrolls_with_many_lines() {
+        std::vector<database::ProjectItem> items;
+        std::vector<report_fixture::Row> rows;
+        for (int i = 0; i < 25; ++i) {
+            const std::string name = "حمل و اجرای تیرآهن IPE" + std::to_string(10 + i) + " - ردیف " + std::to_string(i);
+            items.push_back({"M", "S1", "S2", name, "", "m3", "C-1", 100.0});
+            rows.push_back({"2024-03-20", std::string("A"), name, 3.0 + 4 * i});
+        }
+        std::cout.setstate(std::ios::failbit);
+        database::add_or_update_items(items);
+        std::cout.clear();
+        report_fixture::insert(rows);
+        set_range("1403/01/01", "1403/01/10");
+        click("show_button");
+        auto* view = child<QChartView>("percent_chart");
+        QVERIFY(view->minimumHeight() >= 25 * 26);
+        auto* scroll = child<QScrollArea>("percent_scroll");
+        QCOMPARE(scroll->widget(), static_cast<QWidget*>(view));
+        dialog_->resize(1400, 900);
+        if (const QString dir = qEnvironmentVariable("DAILY_REPORT_SHOTS"); !dir.isEmpty()) {
+            QCoreApplication::processEvents();
+            dialog_->grab().save(dir + "/progress_window.png");
+        }
+    }
+
+    // Many lines, an extreme percent and a range of years: every bar is
+    // named and valued, the chart grows (scrolling in the window, over pages
+    // in the PDF), and the weekly axes stay readable.
+    void charts_stay_readable_with_many_lines_and_long_ranges() {
+        namespace charts = ui::progress_charts;
+        progress::ProgressReport report;
+        report.start_date = "2020-03-21";
+        report.end_date = "2025-03-20";
+        report.range_days = 1826;
+        report.report_count = 45;
+        for (int i = 0; i < 45; ++i) {
+            progress::ProgressLine line;
+            line.description1 = "شرح کار شماره " + std::to_string(i + 1);
+            line.unit = "m3";
+            line.contract_quantity = 100;
+            line.percent = i == 0 ? 103000.0 : i == 1 ? 7.59 : 40.0 + i;
+            line.complete = *line.percent >= 100;
+            line.daily = {{"2020-03-21", 0.5}, {"2024-06-01", 1}};
+            report.lines.push_back(line);
+        }
+        std::unique_ptr<QChart> percent(charts::percent_chart(report));
+        auto axes = percent->axes(Qt::Vertical);
+        QCOMPARE(axes.size(), 2);
+        QStringList names, values;
+        for (QAbstractAxis* axis : axes) {
+            auto* categories = qobject_cast<QBarCategoryAxis*>(axis);
+            QVERIFY(categories);
+            (axis->objectName() == "percent_values" ? values : names) = categories->categories();
+        }
+        QCOMPARE(names.size(), 45);
+        QCOMPARE(values.size(), 45);
+        QCOMPARE(values.constLast(), QStringLiteral("103,000.0٪"));  // the top bar
+        QVERIFY(values.contains(QStringLiteral("7.6٪")));
+        QVERIFY(charts::percent_chart_height(report) >= 45 * 26);
+        // Three pages of 15 bars, each a page's height at most.
+        const std::vector<QImage> pages = charts::percent_pages(report);
+        QCOMPARE(pages.size(), size_t(3));
+        for (const QImage& page : pages) QVERIFY(page.height() / 2 <= 140 + 26 * int(charts::BARS_PER_PAGE));
+
+        // 262 weeks: names on every 11th week, the first one included.
+        std::unique_ptr<QChart> weekly(charts::weekly_chart(report.lines[1], report));
+        auto* weeks = qobject_cast<QCategoryAxis*>(weekly->axes(Qt::Horizontal).value(0));
+        QVERIFY(weeks);
+        QVERIFY(weeks->count() >= 20 && weeks->count() <= 26);
+        QCOMPARE(weeks->categoriesLabels().constFirst(), QStringLiteral("1399/01/02"));
+        // Weekly totals of 0.5 and 1: ticks with the decimals their interval
+        // needs, not "0, 0, 0, 1, 1, 1".
+        auto* amount = qobject_cast<QValueAxis*>(weekly->axes(Qt::Vertical).value(0));
+        QVERIFY(amount);
+        const double interval = (amount->max() - amount->min()) / (amount->tickCount() - 1);
+        QVERIFY(interval < 1);
+        const int decimals = amount->labelFormat().mid(2, 1).toInt();
+        QCOMPARE(QString::number(interval, 'f', decimals).toDouble(), interval);
     }
 };
 

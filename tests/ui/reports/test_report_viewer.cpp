@@ -349,6 +349,8 @@ private Q_SLOTS:
         QCOMPARE(ui::style::status_color(label(viewer, "status_label")), QStringLiteral("#ff0000"));
         viewer->load_dates();
         QCOMPARE(items(combo(viewer, "start_date_combo")), QStringList{QString()});
+        QVERIFY(report_fixture::last_shown().text.startsWith(
+            QStringLiteral("❌ خطا در خواندن تاریخ‌ها\n\n")));
 
         viewer->apply_filter();
         QVERIFY(report_fixture::last_shown().text.startsWith(QStringLiteral("❌ خطا در اعمال فیلتر: ")));

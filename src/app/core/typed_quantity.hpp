@@ -1,0 +1,26 @@
+#pragma once
+// A quantity as a clerk types it on a Persian keyboard: Persian digits, the
+// Persian decimal separator "٫" and thousands separators. It is turned into
+// the text the shared quantity reader takes, and checked while it is typed.
+
+#include <QString>
+
+#include <optional>
+
+namespace typed_quantity {
+
+// "٫" becomes the full stop; thousands separators ("," and "٬") are removed
+// when they group the whole part by threes (1,250 and ۱٬۲۵۰٫۵). Any other
+// text comes back as it is, so the reader refuses what it cannot read.
+QString normalise(const QString& text);
+
+// The value of a typed quantity, or the reason it cannot be saved. Nothing
+// typed yet gives neither.
+struct Check {
+    std::optional<double> value;
+    QString reason;
+    bool ok() const { return reason.isEmpty(); }
+};
+Check check(const QString& text);
+
+}  // namespace typed_quantity

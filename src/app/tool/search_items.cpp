@@ -1,0 +1,45 @@
+// search-items: the entry form's item search on the command line.
+
+#include "app/tool/tool_commands.hpp"
+
+#include "store/database.hpp"
+#include "store/entry_context.hpp"
+#include "store/item_search.hpp"
+
+#include <QString>
+
+#include <iostream>
+
+namespace tool {
+
+int run_search_items(const Args& args) {
+    args.check({"limit", "user"}, 2, 2);
+    const QString typed = QString::fromStdString(args.words[1]).trimmed();
+    if (typed.isEmpty()) {
+        throw UsageError("search-items: nothing to search for");
+    }
+    const auto limit = static_cast<std::size_t>(args.number("limit", 50, 1));
+    open_program_folder(args);
+    // The window lists the items its user saved lately first.
+    std::vector<std::string> recent;
+    if (const auto name = args.get("user")) {
+        std::optional<std::int64_t> id;
+        for (const database::UserRow& user : database::get_all_users()) {
+            if (user.username == *name) {
+                id = user.id;
+            }
+        }
+        if (!id) {
+            throw Failure("search-items: no account named '" + *name + "'");
+        }
+        recent = database::get_recent_descriptions(std::to_string(*id), 30);
+    }
+    const item_search::Index index(database::get_catalogue_items());
+    for (const std::size_t i : index.search(typed, recent, limit)) {
+        std::cout << item_search::path_text(index.item(i)).toStdString() << '\n';
+    }
+    std::cout << std::flush;
+    return 0;
+}
+
+}  // namespace tool

@@ -1,0 +1,409 @@
+// Rules decided by the store inside the transaction that writes, on both
+// backends: saving a new report, closing and reopening periods, and minutes
+// numbers, each also with several connections at once.
+
+#include "store/corrections.hpp"
+#include "store/database.hpp"
+#include "store/progress.hpp"
+#include "store/report_stream.hpp"
+#include "support/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace database;
+using test_support::Backend;
+
+namespace {
+
+const Actor USER{2, 1};
+const Actor ADMIN{1, 2};
+
+ReportRecord record(const std::string& date, const std::string& area, double quantity,
+                    const std::string& user_id, const std::string& description = "Excavation") {
+    ReportRecord r;
+    r.report_date = date;
+    r.area = area;
+    r.main = "M";
+    r.submain1 = "S1";
+    r.submain2 = "S2";
+    r.description1 = description;
+    r.unit = "m3";
+    r.quantity = quantity;
+    r.contract_no = "C";
+    r.user_id = user_id;
+    return r;
+}
+
+std::int64_t count(const std::string& statement) {
+    sql::Database db = get_connection();
+    sql::Statement st(db, statement);
+    st.executeStep();
+    return st.getColumn(0).getInt64();
+}
+
+std::int64_t reports() { return count("SELECT COUNT(*) FROM daily_reports"); }
+
+// Runs `work(i)` on `n` threads released at one moment; each thread has its
+// own connections.
+template <class Work>
+void at_once(int n, Work work) {
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < n) {
+                std::this_thread::yield();
+            }
+            work(i);
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+}
+
+class StoreRules : public ::testing::TestWithParam<Backend> {
+protected:
+    test_support::TempProgramFolder folder{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreRules,
+                         ::testing::Values(Backend::sqlite, Backend::postgresql),
+                         [](const auto& info) { return test_support::backend_name(info.param); });
+
+}  // namespace
+
+// --- saving a new report ---------------------------------------------------
+
+TEST_P(StoreRules, ANewReportPassesTheClosedPeriodAndDuplicateQuestionsInTheStore) {
+    ASSERT_TRUE(add_user("ali", "secret", "Ali Rezaei", 1).success);
+    const std::string ali = std::to_string(find_user("ali")->id);
+    ASSERT_EQ(save_new_report(USER, record("2024-03-10", "A", 2, ali)).outcome, Outcome::done);
+
+    // A second report of that date, area and work is asked about, naming the first.
+    NewReportResult r = save_new_report(ADMIN, record("2024-03-10", "A", 3, "1"));
+    ASSERT_EQ(r.outcome, Outcome::confirm);
+    EXPECT_EQ(r.question, NewReportQuestion::duplicate);
+    ASSERT_TRUE(r.duplicate);
+    EXPECT_DOUBLE_EQ(r.duplicate->quantity, 2);
+    EXPECT_EQ(r.duplicate_saved_by, "Ali Rezaei (ali)");
+    EXPECT_EQ(reports(), 1);
+    EXPECT_EQ(save_new_report(ADMIN, record("2024-03-10", "A", 3, "1"), {false, true}).outcome,
+              Outcome::done);
+    EXPECT_EQ(reports(), 2);
+
+    // Inside a closed period: level 1 is refused, level 2 asked first.
+    ASSERT_EQ(lock_period(ADMIN, std::string("B"), "2024-03-31").outcome, Outcome::done);
+    r = save_new_report(USER, record("2024-03-11", "B", 1, "2"), {true, true});
+    EXPECT_EQ(r.outcome, Outcome::refused);
+    EXPECT_NE(r.message.find("بسته"), std::string::npos) << r.message;
+    r = save_new_report(ADMIN, record("2024-03-11", "B", 1, "1"));
+    EXPECT_EQ(r.outcome, Outcome::confirm);
+    EXPECT_EQ(r.question, NewReportQuestion::closed_period);
+    EXPECT_EQ(reports(), 2);
+    EXPECT_EQ(save_new_report(ADMIN, record("2024-03-11", "B", 1, "1"), {true, false}).outcome,
+              Outcome::done);
+    EXPECT_EQ(reports(), 3);
+}
+
+// The duplicate question is open on one desktop while another closes the
+// period: the answer yes is decided again and the period counts.
+TEST_P(StoreRules, AnAnswerGivenAfterThePeriodWasClosedMeanwhileIsDecidedAgain) {
+    ASSERT_EQ(save_new_report(USER, record("2024-03-10", "A", 2, "2")).outcome, Outcome::done);
+    ASSERT_EQ(save_new_report(USER, record("2024-03-10", "A", 2, "2")).question,
+              NewReportQuestion::duplicate);
+    ASSERT_EQ(lock_period(ADMIN, std::nullopt, "2024-03-31").outcome, Outcome::done);
+    EXPECT_EQ(save_new_report(USER, record("2024-03-10", "A", 2, "2"), {false, true}).outcome,
+              Outcome::refused);
+    const NewReportResult r = save_new_report(ADMIN, record("2024-03-10", "A", 2, "1"),
+                                              {false, true});
+    EXPECT_EQ(r.outcome, Outcome::confirm);
+    EXPECT_EQ(r.question, NewReportQuestion::closed_period);
+    EXPECT_EQ(reports(), 1);
+}
+
+// A save that starts while another connection is closing the period waits
+// for the closing and then counts it: the check runs in the writing
+// transaction, never on rows read before.
+TEST_P(StoreRules, ASaveRacingAClosureSeesTheClosure) {
+    sql::Database closer = get_connection();
+    auto tx = std::make_unique<sql::Transaction>(closer, sql::TransactionBehavior::IMMEDIATE);
+    tx->lock_table_for_writing("period_locks");
+    closer.exec("INSERT INTO period_locks (area, through_date, locked_by, locked_at) "
+                "VALUES ('A', '2024-03-31', '1', 't')");
+    std::atomic<bool> finished{false};
+    NewReportResult result;
+    std::thread saver([&] {
+        result = save_new_report(USER, record("2024-03-10", "A", 2, "2"));
+        finished = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(finished.load()) << "the save did not wait for the closing transaction";
+    tx->commit();
+    saver.join();
+    EXPECT_EQ(result.outcome, Outcome::refused);
+    EXPECT_EQ(reports(), 0);
+}
+
+// Many desktops save the same report at once: one is saved, the others are
+// asked about the duplicate.
+TEST_P(StoreRules, ConcurrentSavesOfOneReportAskAllButOne) {
+    std::atomic<int> saved{0};
+    std::atomic<int> asked{0};
+    at_once(4, [&](int) {
+        const NewReportResult r = save_new_report(USER, record("2024-03-10", "A", 2, "2"));
+        (r.outcome == Outcome::done ? saved : asked)++;
+    });
+    EXPECT_EQ(saved.load(), 1);
+    EXPECT_EQ(asked.load(), 3);
+    EXPECT_EQ(reports(), 1);
+}
+
+// --- closing and reopening periods ---------------------------------------
+
+TEST_P(StoreRules, ParallelClosingsRecordOneClosureAndParallelReopeningsRemoveItOnce) {
+    for (const std::optional<std::string>& area :
+         {std::optional<std::string>("A"), std::optional<std::string>()}) {
+        std::atomic<int> done{0};
+        std::vector<std::string> messages(4);
+        at_once(4, [&](int i) {
+            const ChangeResult r = lock_period(ADMIN, area, "2024-03-31");
+            messages[static_cast<size_t>(i)] = r.message;
+            if (r.outcome == Outcome::done) {
+                ++done;
+            } else {
+                EXPECT_NE(r.message.find("قبلاً بسته شده است"), std::string::npos) << r.message;
+            }
+        });
+        EXPECT_EQ(done.load(), 1);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM period_locks"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM report_history WHERE action = 'lock'"), 2);
+
+    std::atomic<int> reopened{0};
+    at_once(4, [&](int) {
+        const ChangeResult r = unlock_period(ADMIN, std::string("A"), "2024-03-31");
+        if (r.outcome == Outcome::done) {
+            ++reopened;
+        } else {
+            EXPECT_EQ(r.outcome, Outcome::not_found);
+            EXPECT_FALSE(r.message.empty());
+        }
+    });
+    EXPECT_EQ(reopened.load(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM period_locks"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM report_history WHERE action = 'unlock'"), 1);
+    ASSERT_EQ(get_period_locks().size(), 1u);
+    EXPECT_FALSE(get_period_locks()[0].area);
+}
+
+// --- minutes numbers -------------------------------------------------------
+
+namespace {
+
+MinutesCoverage coverage(const std::string& area, const std::string& end = "2024-03-31") {
+    return {area, "2024-02-29", "2024-03-01", end, "2024-04-01"};
+}
+
+MeetingHeader header(const std::string& area, const std::string& number = {}) {
+    return {number, area, "1403-01-13", "1402-12-10", "0", "ali"};
+}
+
+}  // namespace
+
+TEST_P(StoreRules, TheSameMinutesKeepTheirNumberAndAGivenBackNumberLeavesNoGap) {
+    const MinutesClaim first = claim_meeting_number(header("A"), coverage("A"));
+    EXPECT_EQ(first.outcome, ClaimOutcome::claimed);
+    EXPECT_EQ(first.meeting_number, "001");
+    // The other format of the same minutes: the number recorded for them.
+    const MinutesClaim again = claim_meeting_number(header("A"), coverage("A"));
+    EXPECT_EQ(again.outcome, ClaimOutcome::recorded_before);
+    EXPECT_EQ(again.meeting_number, "001");
+    EXPECT_EQ(claim_meeting_number(header("A", "001"), coverage("A")).outcome,
+              ClaimOutcome::recorded_before);
+    // Other minutes: another period, or a number held by other minutes.
+    EXPECT_EQ(claim_meeting_number(header("A", "001"), coverage("A", "2024-03-30")).outcome,
+              ClaimOutcome::taken);
+    const MinutesClaim other = claim_meeting_number(header("A"), coverage("A", "2024-03-30"));
+    EXPECT_EQ(other.outcome, ClaimOutcome::claimed);
+    EXPECT_EQ(other.meeting_number, "002");
+    // A document that could not be written gives its number back.
+    give_back_meeting_number(other.meeting_number);
+    EXPECT_FALSE(is_meeting_number_recorded("002"));
+    EXPECT_EQ(claim_meeting_number(header("B"), coverage("B")).meeting_number, "002");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM meeting_reports"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM minutes_coverage"), 2);
+}
+
+TEST_P(StoreRules, ConcurrentClaimsGiveOneNumberPerMinutes) {
+    std::vector<MinutesClaim> same(4);
+    at_once(4, [&](int i) {
+        same[static_cast<size_t>(i)] = claim_meeting_number(header("A"), coverage("A"));
+    });
+    int claimed = 0;
+    for (const MinutesClaim& c : same) {
+        EXPECT_EQ(c.meeting_number, "001");
+        claimed += c.outcome == ClaimOutcome::claimed ? 1 : 0;
+    }
+    EXPECT_EQ(claimed, 1);
+
+    std::vector<MinutesClaim> different(4);
+    at_once(4, [&](int i) {
+        const std::string area = "area " + std::to_string(i);
+        different[static_cast<size_t>(i)] = claim_meeting_number(header(area), coverage(area));
+    });
+    std::set<std::string> numbers;
+    for (const MinutesClaim& c : different) {
+        EXPECT_EQ(c.outcome, ClaimOutcome::claimed);
+        numbers.insert(c.meeting_number);
+    }
+    EXPECT_EQ(numbers, (std::set<std::string>{"002", "003", "004", "005"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM meeting_reports"), 5);
+}
+
+// --- queries the windows and the tool take from the store -------------------
+
+TEST_P(StoreRules, ReportDatesAreDistinctAndNewestFirst) {
+    for (const char* date : {"2024-03-10", "2024-03-12", "2024-03-10", "2024-01-31"}) {
+        save_daily_report(record(date, "A", 1, "2"));
+    }
+    EXPECT_EQ(get_report_dates(),
+              (std::vector<std::string>{"2024-03-12", "2024-03-10", "2024-01-31"}));
+}
+
+// 0.1 + 0.2 is 0.30000000000000004 in binary; every sum the store returns
+// is rounded to six decimals, the same on both backends.
+TEST_P(StoreRules, SumsAreRoundedToSixDecimals) {
+    for (double q : {0.1, 0.2, 796.06}) {
+        save_daily_report(record("2024-03-10", "A", q, "2"));
+    }
+    const double expected = 796.36;
+    ASSERT_NE(0.1 + 0.2 + 796.06, expected);  // the noise the rounding removes
+    EXPECT_EQ(get_total_by_description("Excavation"), expected);
+    EXPECT_EQ(get_total_by_submain2("S2").at(0).total_quantity, expected);
+    EXPECT_EQ(get_analytical_report("2024-03-01", "2024-03-31").at(0).total_quantity, expected);
+    EXPECT_EQ(get_analytical_report_summary("2024-03-01", "2024-03-31").total_quantity, expected);
+    EXPECT_EQ(get_meeting_previous_values("A", "2024-03-31").at(0).total_quantity, expected);
+    EXPECT_EQ(get_meeting_period_values("A", "2024-03-01", "2024-03-31").at(0).total_quantity,
+              expected);
+    const ProgressRow progress = get_progress_rows({"2024-03-01", "2024-03-31", "", "", ""}).at(0);
+    EXPECT_EQ(progress.in_range, expected);
+    EXPECT_EQ(progress.daily.at(0).quantity, expected);
+}
+
+// --- PostgreSQL only: indexes and a server restart ------------------------
+
+TEST_P(StoreRules, OnlyPostgresGainsIndexesForTheViewerAndTheDocuments) {
+    const bool postgres = GetParam() == Backend::postgresql;
+    const std::int64_t indexes =
+        postgres ? count("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                         "AND indexname IN ('daily_reports_by_time', 'daily_reports_by_area_time')")
+                 : count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                         "name NOT LIKE 'sqlite_%'");
+    EXPECT_EQ(indexes, postgres ? 2 : 0);
+}
+
+namespace {
+
+std::string pg_script(const std::string& command, const std::filesystem::path& info) {
+    return "'" + std::string(DAILY_REPORT_PG_SCRIPT) + "' " + command + " '" + info.string() +
+           "' >/dev/null";
+}
+
+// A PostgreSQL server of the test's own, which it may restart.
+class OwnServer {
+public:
+    OwnServer() {
+        test_support::run_command(pg_script("start", info_));
+        const std::string dir = test_support::read_file(info_);
+        url_ = "postgresql://postgres@/postgres?host=" + dir.substr(0, dir.find('\n'));
+    }
+    ~OwnServer() { std::system(pg_script("stop", info_).c_str()); }
+    void restart() { test_support::run_command(pg_script("restart", info_)); }
+    const std::string& url() const { return url_; }
+
+private:
+    test_support::TempDir dir_;
+    std::filesystem::path info_ = dir_ / "server";
+    std::string url_;
+};
+
+}  // namespace
+
+// Desktops keep connections open while the server restarts: an idle one is
+// replaced without a word and the call goes through; a transaction that was
+// open fails (its work is gone) and is not run again.
+TEST(PostgresRestart, IdleConnectionsAreReplacedAndOpenTransactionsFail) {
+    OwnServer server;
+    test_support::TempProgramFolder folder(false);
+    folder.write_settings("DATABASE_URL=" + server.url());
+    create_tables();
+    create_users_table();
+    ASSERT_TRUE(add_area("A").success);
+    save_daily_report(record("2024-03-10", "A", 2, "2"));
+
+    sql::Database held = get_connection();  // an open connection of a window
+    std::thread other([] { EXPECT_EQ(get_all_areas().size(), 1u); });  // another thread's idle one
+    other.join();
+    sql::Database in_transaction = get_connection();
+    auto tx = std::make_unique<sql::Transaction>(in_transaction);
+    sql::Statement(in_transaction, "SELECT COUNT(*) FROM areas").executeStep();
+
+    server.restart();
+
+    EXPECT_EQ(get_all_areas(), std::vector<std::string>{"A"});  // the pool's idle connection
+    {
+        sql::Statement st(held, "SELECT COUNT(*) FROM daily_reports");
+        ASSERT_TRUE(st.executeStep());
+        EXPECT_EQ(st.getColumn(0).getInt64(), 1);
+    }
+    EXPECT_THROW(sql::Statement(in_transaction, "INSERT INTO areas (area_name, created_at) "
+                                                "VALUES ('B', 't')")
+                     .exec(),
+                 sql::Exception);
+    tx.reset();
+    EXPECT_EQ(get_all_areas(), std::vector<std::string>{"A"});
+
+    // A streamed walk on a connection the restart broke.
+    server.restart();
+    std::int64_t walked = 0;
+    for_each_report_in_range("2024-01-01", "2024-12-31", "",
+                             [&](const ReportRow&) { ++walked; });
+    EXPECT_EQ(walked, 1);
+    std::thread after([] {
+        EXPECT_EQ(save_new_report(USER, record("2024-03-11", "A", 1, "2")).outcome, Outcome::done);
+    });
+    after.join();
+    EXPECT_EQ(reports(), 2);
+}
+
+// A walk stopped part way leaves its connection fit for the next call.
+TEST_P(StoreRules, AStreamedWalkStoppedEarlyLeavesTheConnectionUsable) {
+    for (int i = 0; i < 50; ++i) {
+        save_daily_report(record("2024-03-10", "A", i, "2"));
+    }
+    struct Stop {};
+    int seen = 0;
+    EXPECT_THROW(for_each_report_in_range("2024-01-01", "2024-12-31", "",
+                                          [&](const ReportRow&) {
+                                              if (++seen == 3) {
+                                                  throw Stop{};
+                                              }
+                                          }),
+                 Stop);
+    EXPECT_EQ(reports(), 50);
+    std::int64_t walked = 0;
+    for_each_report_in_range("2024-01-01", "2024-12-31", "A", [&](const ReportRow&) { ++walked; });
+    EXPECT_EQ(walked, 50);
+}
