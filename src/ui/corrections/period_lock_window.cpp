@@ -1,4 +1,5 @@
 #include "ui/corrections/period_lock_window.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
 #include "store/corrections.hpp"
@@ -24,7 +25,6 @@ namespace ui {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
 const QString ALL_AREAS = QStringLiteral("همه نواحی");
 
 QTableWidgetItem* cell(const QString& text) {

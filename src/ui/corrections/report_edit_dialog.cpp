@@ -1,4 +1,5 @@
 #include "ui/corrections/report_edit_dialog.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
 #include "documents/formats/number_text.hpp"
@@ -23,8 +24,8 @@ namespace ui {
 
 namespace {
 
-std::string s(const QString& text) { return text.trimmed().toStdString(); }
-QString q(const std::string& text) { return QString::fromStdString(text); }
+// The text of an input without its surrounding spaces, as the store keeps it.
+std::string trimmed_utf8(const QString& text) { return s(text.trimmed()); }
 
 }  // namespace
 
@@ -141,7 +142,7 @@ void ReportEditDialog::on_main_select() {
     if (main.isEmpty()) {
         return;
     }
-    combo::set_choices(submain1_combo_, database::get_distinct_values("submain1", "main", s(main)));
+    combo::set_choices(submain1_combo_, database::get_distinct_values("submain1", "main", trimmed_utf8(main)));
     combo::set_text(submain1_combo_, QString());
     for (QComboBox* below : {submain2_combo_, desc_combo_}) {
         below->clear();
@@ -154,7 +155,7 @@ void ReportEditDialog::on_submain1_select() {
         return;
     }
     combo::set_choices(submain2_combo_,
-                       database::get_distinct_values("submain2", "submain1", s(submain1)));
+                       database::get_distinct_values("submain2", "submain1", trimmed_utf8(submain1)));
     combo::set_text(submain2_combo_, QString());
     desc_combo_->clear();
 }
@@ -166,7 +167,7 @@ void ReportEditDialog::on_submain2_select() {
     if (main.isEmpty() || submain1.isEmpty() || submain2.isEmpty()) {
         return;
     }
-    const auto descriptions = database::get_descriptions(s(main), s(submain1), s(submain2));
+    const auto descriptions = database::get_descriptions(trimmed_utf8(main), trimmed_utf8(submain1), trimmed_utf8(submain2));
     combo::set_choices(desc_combo_, descriptions);
     combo::set_text(desc_combo_, descriptions.size() == 1 ? q(descriptions.front()) : QString());
     style::set_status(status_label_,
@@ -189,23 +190,23 @@ void ReportEditDialog::save() {
     }
     try {
         const auto details =
-            database::get_item_details(s(main), s(submain1), s(submain2), s(description));
+            database::get_item_details(trimmed_utf8(main), trimmed_utf8(submain1), trimmed_utf8(submain2), trimmed_utf8(description));
         if (!details) {
             MessageBox::error(this, title, QStringLiteral("❌ اطلاعات آیتم یافت نشد!"));
             return;
         }
         database::ReportRecord record;
         record.report_date = checked.report_date;
-        record.area = s(combo::text(area_combo_));
-        record.main = s(main);
-        record.submain1 = s(submain1);
-        record.submain2 = s(submain2);
-        record.description1 = s(description);
+        record.area = trimmed_utf8(combo::text(area_combo_));
+        record.main = trimmed_utf8(main);
+        record.submain1 = trimmed_utf8(submain1);
+        record.submain2 = trimmed_utf8(submain2);
+        record.description1 = trimmed_utf8(description);
         record.description2 = details->description2.value_or("");
         record.unit = details->unit;
         record.quantity = checked.quantity;
         record.contract_no = details->contract_no;
-        record.remark = s(remark_entry_->text());
+        record.remark = trimmed_utf8(remark_entry_->text());
 
         database::ChangeResult result = database::update_report(actor_, row_.id, record);
         if (result.outcome == database::Outcome::confirm) {

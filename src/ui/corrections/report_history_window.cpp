@@ -1,4 +1,5 @@
 #include "ui/corrections/report_history_window.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
 #include "store/corrections.hpp"
@@ -27,7 +28,6 @@ namespace ui {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 const QColor CHANGED_BACKGROUND(0xff, 0xf3, 0xcd);
 

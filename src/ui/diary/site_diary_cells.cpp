@@ -1,4 +1,5 @@
 #include "ui/diary/site_diary_cells.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "app/core/quantity_text.hpp"
 
@@ -13,7 +14,6 @@ namespace ui::site_diary_cells {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QString cell_text(const QTableWidget* table, int row, int column) {
     const QTableWidgetItem* item = table->item(row, column);

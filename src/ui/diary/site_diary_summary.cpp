@@ -3,6 +3,7 @@
 // window thread.
 
 #include "ui/diary/site_diary_window.hpp"
+#include "ui/support/qt_text.hpp"
 #include "ui/diary/site_diary_cells.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -38,7 +39,6 @@ using namespace site_diary_cells;
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
 QString jalali(const std::string& stored) { return q(date_utils::to_jalali_display(stored)); }
 
 QTableWidget* figure_table(QWidget* parent, const char* name, const QStringList& headers) {

@@ -2,6 +2,7 @@
 // saved and deleted, and the crew copied forward.
 
 #include "ui/diary/site_diary_window.hpp"
+#include "ui/support/qt_text.hpp"
 #include "ui/diary/site_diary_cells.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -30,7 +31,6 @@ using namespace site_diary_cells;
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 // Persian weekday names from Qt's Monday = 1.
 QString weekday_name(const QDate& date) {

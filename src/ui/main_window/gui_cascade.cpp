@@ -1,6 +1,7 @@
 // Cascading item selection and clearing of the entry form.
 
 #include "ui/main_window/gui.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "store/database.hpp"
 #include "ui/widgets/choice_signal.hpp"
@@ -14,7 +15,6 @@
 namespace ui {
 
 namespace {
-std::string s(const QString& text) { return text.toStdString(); }
 }  // namespace
 
 void ProjectReportApp::on_main_select() {

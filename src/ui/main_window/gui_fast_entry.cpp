@@ -1,6 +1,7 @@
 // The entry form at a clerk's pace: the item search.
 
 #include "ui/main_window/gui.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "app/core/typed_quantity.hpp"
 #include "calendar/date_utils.hpp"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr std::size_t RECENT_ITEMS = 30;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // Shows `value` in the list and tells whether the list took it.
 bool choose_in(QComboBox* list, const std::string& value) {

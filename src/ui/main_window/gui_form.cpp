@@ -2,6 +2,7 @@
 // totals panel beside the description.
 
 #include "ui/main_window/gui.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
 #include "ui/widgets/bidi_text.hpp"
@@ -27,7 +28,6 @@ namespace ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* sunken_label(const QFont& font, const QString& background, const QString& color,
                      int width_chars, Qt::Alignment align, QWidget* parent) {

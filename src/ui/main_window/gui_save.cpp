@@ -1,6 +1,7 @@
 // Saving a daily report and the running totals beside the form.
 
 #include "ui/main_window/gui.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "app/core/typed_quantity.hpp"
 #include "calendar/date_utils.hpp"
@@ -22,7 +23,6 @@ namespace ui {
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
 
 bool is_known_area(const QString& area) {
     const std::vector<std::string> areas = database::get_all_areas();

@@ -1,4 +1,5 @@
 #include "ui/main_window/today_reports_panel.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "ui/main_window/item_search_field.hpp"
 #include "ui/support/style.hpp"
@@ -17,7 +18,6 @@ namespace {
 constexpr int PANEL_WIDTH = 470;
 constexpr int PANEL_HEIGHT = 150;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QString quantity_text(double quantity) { return QString::number(quantity, 'g', 15); }
 

@@ -1,4 +1,5 @@
 #include "ui/minutes/meeting_preview.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/support/style.hpp"
@@ -32,7 +33,6 @@ constexpr std::array<Column, 8> COLUMNS{{
     {"ملاحظات", 150},
 }};
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -46,16 +46,16 @@ MeetingPreview::MeetingPreview(QWidget* dialog, const minutes::MeetingReportData
     style::set_background(this);
 
     auto* layout = new QVBoxLayout(this);
-    auto* heading = style::label(QStringLiteral("صورت جلسه اجرای احجام - ناحیه: %1").arg(qs(data.area)),
+    auto* heading = style::label(QStringLiteral("صورت جلسه اجرای احجام - ناحیه: %1").arg(q(data.area)),
                                  style::titr(14, true), style::HEADING, this);
     heading->setObjectName(QStringLiteral("preview_heading"));
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
 
     auto* info = style::label(QStringLiteral("شماره: %1 | تاریخ: %2 | ویرایش: %3")
-                                  .arg(ltr_isolate(qs(data.meeting_number)),
-                                       ltr_isolate(qs(data.report_date)),
-                                       ltr_isolate(qs(data.edit_number))),
+                                  .arg(ltr_isolate(q(data.meeting_number)),
+                                       ltr_isolate(q(data.report_date)),
+                                       ltr_isolate(q(data.edit_number))),
                               style::nazanin(11), {}, this);
     info->setObjectName(QStringLiteral("preview_info"));
     info->setAlignment(Qt::AlignCenter);
@@ -69,11 +69,11 @@ MeetingPreview::MeetingPreview(QWidget* dialog, const minutes::MeetingReportData
     std::vector<QStringList> rows;
     rows.reserve(lines.size());
     for (const minutes::MeetingLine& line : lines) {
-        rows.push_back({QString::number(line.number), qs(line.description),
-                        qs(minutes::quantity_text(line.previous_quantity)),
-                        qs(minutes::quantity_text(line.period_quantity)),
-                        qs(minutes::quantity_text(line.total_quantity)), qs(line.unit),
-                        qs(line.contract_no), QString()});
+        rows.push_back({QString::number(line.number), q(line.description),
+                        q(minutes::quantity_text(line.previous_quantity)),
+                        q(minutes::quantity_text(line.period_quantity)),
+                        q(minutes::quantity_text(line.total_quantity)), q(line.unit),
+                        q(line.contract_no), QString()});
     }
     model_->set_rows(std::move(rows));
 

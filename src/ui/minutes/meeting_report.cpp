@@ -1,4 +1,5 @@
 #include "ui/minutes/meeting_report.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
 #include "documents/reports/meeting_generator.hpp"
@@ -26,7 +27,6 @@ namespace ui {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::string trimmed(const QLineEdit* entry) { return entry->text().trimmed().toStdString(); }
 
@@ -96,7 +96,7 @@ void MeetingReportDialog::create_widgets() {
     meeting_number_entry_->setStyleSheet(QStringLiteral("background-color: #ecf0f1;"));
     add_row(QStringLiteral("📄 شماره صورت جلسه:"), meeting_number_entry_);
 
-    report_date_entry_ = entry("report_date_entry", qs(date_utils::get_today_jalali()));
+    report_date_entry_ = entry("report_date_entry", q(date_utils::get_today_jalali()));
     add_row(QStringLiteral("📅 تاریخ گزارش (شمسی):"), report_date_entry_);
     previous_date_entry_ = entry("previous_date_entry");
     add_row(QStringLiteral("📅 تاریخ مقادیر قبلی (شمسی):"), previous_date_entry_);
@@ -158,7 +158,7 @@ void MeetingReportDialog::load_areas() {
     try {
         const std::vector<std::string> areas = database::get_all_areas();
         for (const std::string& area : areas) {
-            area_combo_->addItem(qs(area));
+            area_combo_->addItem(q(area));
         }
         if (!areas.empty()) {
             area_combo_->setCurrentIndex(0);
@@ -177,7 +177,7 @@ void MeetingReportDialog::update_meeting_number() {
     if (area.isEmpty()) {
         return;
     }
-    meeting_number_entry_->setText(qs(database::get_next_meeting_number(area.toStdString())));
+    meeting_number_entry_->setText(q(database::get_next_meeting_number(area.toStdString())));
 }
 
 minutes::MeetingReportData MeetingReportDialog::get_report_data() {
@@ -272,7 +272,7 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
         }
         const QString proposed = report_texts::safe_file_name(
             QStringLiteral("صورت_جلسه_%1_%2.%3")
-                .arg(qs(data.area), qs(data.meeting_number), kind.suffix));
+                .arg(q(data.area), q(data.meeting_number), kind.suffix));
         file_path = FileDialog::getSaveFileName(this, {}, kind.suffix, kind.filter, proposed);
         if (file_path.isEmpty()) {
             return;
@@ -322,7 +322,7 @@ void MeetingReportDialog::number_taken(const minutes::MeetingReportData& data) {
     MessageBox::error(this, ERROR_TITLE,
                       QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. شماره به %2 "
                                      "تغییر کرد؛ دوباره ذخیره کنید.")
-                          .arg(qs(data.meeting_number), meeting_number_entry_->text()));
+                          .arg(q(data.meeting_number), meeting_number_entry_->text()));
 }
 
 database::MinutesClaim MeetingReportDialog::claim_number(const minutes::MeetingReportData& data) {
@@ -348,7 +348,7 @@ database::MinutesClaim MeetingReportDialog::claim_number(const minutes::MeetingR
 }
 
 void MeetingReportDialog::on_coverage_changed() {
-    if (!recorded_ || meeting_number_entry_->text() != qs(recorded_->meeting_number)) {
+    if (!recorded_ || meeting_number_entry_->text() != q(recorded_->meeting_number)) {
         return;
     }
     try {

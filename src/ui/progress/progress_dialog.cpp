@@ -1,4 +1,5 @@
 #include "ui/progress/progress_dialog.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
 #include "documents/reports/progress_documents.hpp"
@@ -41,7 +42,7 @@ const QString NO_DATA = QStringLiteral("❌ هیچ داده‌ای در این �
 
 // Columns whose cells sort by their number rather than their text.
 QStandardItem* cell(const std::string& text, std::optional<double> number = std::nullopt) {
-    auto* item = new QStandardItem(qs(text));
+    auto* item = new QStandardItem(q(text));
     item->setTextAlignment(Qt::AlignCenter);
     item->setEditable(false);
     // Blank figures sort below every number.
@@ -209,8 +210,8 @@ void ProgressDialog::on_group_level_changed() {
     group_combo_->setEnabled(!level.isEmpty());
     if (level.isEmpty()) return;
     try {
-        for (const std::string& value : database::get_distinct_values(utf8(level))) {
-            group_combo_->addItem(qs(value));
+        for (const std::string& value : database::get_distinct_values(s(level))) {
+            group_combo_->addItem(q(value));
         }
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ ") + QString::fromUtf8(e.what()));
@@ -223,8 +224,8 @@ progress::ProgressReport ProgressDialog::get_progress() const {
     const std::string end_text = trimmed(end_entry_->text());
     query.start_date = date_utils::to_gregorian(start_text);
     query.end_date = date_utils::to_gregorian(end_text);
-    if (area_combo_->currentText() != ALL_AREAS) query.area = utf8(area_combo_->currentText());
-    query.group_level = utf8(group_level_combo_->currentData().toString());
+    if (area_combo_->currentText() != ALL_AREAS) query.area = s(area_combo_->currentText());
+    query.group_level = s(group_level_combo_->currentData().toString());
     if (!query.group_level.empty()) query.group = trimmed(group_combo_->currentText());
     progress::ProgressReport report = progress::compute_progress(database::get_progress_rows(query), query);
     report.start_text = start_text;
@@ -263,7 +264,7 @@ void ProgressDialog::load_progress() {
 void ProgressDialog::fill_table() {
     model_->clear();
     QStringList headings;
-    for (const std::string& h : progress::column_headings()) headings << qs(h);
+    for (const std::string& h : progress::column_headings()) headings << q(h);
     model_->setHorizontalHeaderLabels(headings);
     for (std::size_t i = 0; i < report_.lines.size(); ++i) {
         const progress::ProgressLine& line = report_.lines[i];
@@ -271,14 +272,14 @@ void ProgressDialog::fill_table() {
         QList<QStandardItem*> items;
         items << cell(texts[0]) << cell(texts[1]);
         items.front()->setData(static_cast<qlonglong>(i), Qt::UserRole + 1);
-        items[0]->setData(qs(line.description1), Qt::UserRole);
-        items[1]->setData(qs(line.unit), Qt::UserRole);
+        items[0]->setData(q(line.description1), Qt::UserRole);
+        items[1]->setData(q(line.unit), Qt::UserRole);
         items << cell(texts[2], line.contract_quantity) << cell(texts[3], line.before_range)
               << cell(texts[4], line.in_range) << cell(texts[5], line.total)
               << cell(texts[6], line.percent) << cell(texts[7], line.daily_rate);
         // The forecast sorts by date; finished lines first, then the nearest.
         auto* forecast = cell(texts[8]);
-        forecast->setData(line.complete ? QStringLiteral("0") : line.forecast_date ? qs(*line.forecast_date)
+        forecast->setData(line.complete ? QStringLiteral("0") : line.forecast_date ? q(*line.forecast_date)
                                                                                    : QStringLiteral("~"),
                           Qt::UserRole);
         items << forecast;

@@ -1,4 +1,5 @@
 #include "ui/reports/analytical_preview.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "documents/formats/number_text.hpp"
 #include "ui/widgets/bidi_text.hpp"
@@ -23,9 +24,9 @@ std::vector<QStringList> table_rows(const std::vector<database::AnalyticalRow>& 
     out.reserve(rows.size());
     qint64 number = 0;
     for (const database::AnalyticalRow& r : rows) {
-        out.push_back({QString::number(++number), area_or_none(r.area), qs(r.description1),
-                       qs(r.unit), QString::number(r.report_count),
-                       qs(number_text::thousands(r.total_quantity))});
+        out.push_back({QString::number(++number), area_or_none(r.area), q(r.description1),
+                       q(r.unit), QString::number(r.report_count),
+                       q(number_text::thousands(r.total_quantity))});
     }
     return out;
 }
@@ -47,7 +48,7 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDial
 
     QString title = QStringLiteral("گزارش تحلیلی - جمع‌بندی شرح کار");
     if (data.area) {
-        title += QStringLiteral(" (ناحیه: %1)").arg(qs(*data.area));
+        title += QStringLiteral(" (ناحیه: %1)").arg(q(*data.area));
     }
     auto* title_label = style::label(title, style::titr(14, true), style::HEADING, this);
     title_label->setObjectName("preview_title_label");
@@ -56,7 +57,7 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDial
 
     auto* range = style::label(
         QStringLiteral("بازه زمانی: %1 تا %2")
-            .arg(ltr_isolate(qs(data.start_date)), ltr_isolate(qs(data.end_date))),
+            .arg(ltr_isolate(q(data.start_date)), ltr_isolate(q(data.end_date))),
         style::nazanin(11), {}, this);
     range->setObjectName("preview_range_label");
     root->addWidget(range, 0, Qt::AlignHCenter);
@@ -66,7 +67,7 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDial
         auto* summary = style::label(
             QStringLiteral("📊 تعداد آیتم‌ها: %1 | جمع کل: %2 | تعداد نواحی: %3")
                 .arg(QString::number(s.total_items),
-                     qs(number_text::thousands(s.total_quantity.value_or(0.0))),
+                     q(number_text::thousands(s.total_quantity.value_or(0.0))),
                      QString::number(s.total_areas)),
             style::nazanin(10), style::HEADING, this);
         summary->setObjectName("preview_summary_label");

@@ -1,4 +1,5 @@
 #include "ui/reports/analytical_report.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "ui/reports/analytical_preview.hpp"
 
@@ -90,7 +91,7 @@ AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() {
     const std::string end_g = stored_date(data.end_date, END_FIELD);
     const QString area_choice = area_combo_->currentText();
     if (area_choice != ALL_AREAS) {
-        data.area = utf8(area_choice);
+        data.area = s(area_choice);
     }
     const std::string area = data.area.value_or(std::string());
     return run_with_progress(this, QStringLiteral("⏳ در حال محاسبه گزارش تحلیلی..."), [&](Work& work) {
@@ -151,7 +152,7 @@ void AnalyticalReportDialog::export_file(Format format) {
             this, {}, suffix,
             pdf ? QStringLiteral("PDF files (*.pdf)") : QStringLiteral("Excel files (*.xlsx)"),
             safe_file_name(QStringLiteral("Analytical_Report_%1_to_%2.%3")
-                               .arg(qs(data.start_date), qs(data.end_date), suffix)));
+                               .arg(q(data.start_date), q(data.end_date), suffix)));
         if (path.isEmpty()) {
             return;
         }

@@ -1,4 +1,5 @@
 #include "ui/reports/date_range_form.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
 #include "store/database.hpp"
@@ -26,7 +27,7 @@ DateRangeForm create_date_range_form(QWidget* parent, Qt::Alignment label_alignm
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(8);
 
-    const QString today = qs(date_utils::get_today_jalali());
+    const QString today = q(date_utils::get_today_jalali());
     const auto make_entry = [&](const char* name) {
         auto* entry = new QLineEdit(today, f.widget);
         entry->setObjectName(name);
@@ -78,7 +79,7 @@ DateRangeForm add_date_range_section(QVBoxLayout* root, QWidget* dialog, const Q
 
 void load_area_choices(QComboBox* area_combo) {
     for (const std::string& name : database::get_all_areas()) {
-        area_combo->addItem(qs(name));
+        area_combo->addItem(q(name));
     }
     area_combo->setCurrentIndex(0);
 }

@@ -1,4 +1,5 @@
 #include "ui/reports/report_dialog.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
 #include "documents/reports/report_generator.hpp"
@@ -86,7 +87,7 @@ void ReportDialog::generate(Format format) {
         const std::string start_g = stored_date(start, START_FIELD);
         const std::string end_g = stored_date(end, END_FIELD);
         const QString area_choice = area_combo_->currentText();
-        const std::string area = area_choice == ALL_AREAS ? std::string() : utf8(area_choice);
+        const std::string area = area_choice == ALL_AREAS ? std::string() : s(area_choice);
 
         // The rows go from the store to the writer one at a time; counting
         // them first gives the progress bar its total.
@@ -106,7 +107,7 @@ void ReportDialog::generate(Format format) {
         const QString path = FileDialog::getSaveFileName(
             this, {}, suffix,
             pdf ? QStringLiteral("PDF files (*.pdf)") : QStringLiteral("Excel files (*.xlsx)"),
-            safe_file_name(QStringLiteral("Report_%1_to_%2.%3").arg(qs(start), qs(end), suffix)));
+            safe_file_name(QStringLiteral("Report_%1_to_%2.%3").arg(q(start), q(end), suffix)));
         if (path.isEmpty()) {
             return;
         }

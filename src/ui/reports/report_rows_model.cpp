@@ -1,4 +1,5 @@
 #include "ui/reports/report_rows_model.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
 #include "documents/formats/number_text.hpp"
@@ -6,7 +7,6 @@
 
 namespace ui {
 
-using report_texts::qs;
 
 ReportRowsModel::ReportRowsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -37,29 +37,29 @@ QString ReportRowsModel::cell_text(int row, int column) const {
     case 0:
         return QString::number(r.id);
     case 1:
-        return qs(date_utils::to_jalali_display(r.report_date));
+        return q(date_utils::to_jalali_display(r.report_date));
     case 2:
-        return qs(r.area.value_or(std::string()));
+        return q(r.area.value_or(std::string()));
     case 3:
-        return qs(r.main);
+        return q(r.main);
     case 4:
-        return qs(r.submain1);
+        return q(r.submain1);
     case 5:
-        return qs(r.submain2);
+        return q(r.submain2);
     case 6:
-        return qs(r.description1);
+        return q(r.description1);
     case 7:
-        return qs(r.unit);
+        return q(r.unit);
     case 8:
-        return qs(number_text::plain(r.quantity));
+        return q(number_text::plain(r.quantity));
     case 9:
-        return qs(r.contract_no);
+        return q(r.contract_no);
     case 10:
-        return qs(r.user_id);
+        return q(r.user_id);
     case 11:
-        return qs(r.register_time);
+        return q(r.register_time);
     case 12:
-        return qs(r.remark.value_or(std::string()));
+        return q(r.remark.value_or(std::string()));
     default:
         return {};
     }

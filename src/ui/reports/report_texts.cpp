@@ -1,4 +1,5 @@
 #include "ui/reports/report_texts.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
 
@@ -34,7 +35,7 @@ QString area_or_none(const std::optional<std::string>& area) {
     if (!area || area->empty()) {
         return NO_AREA;
     }
-    return qs(*area);
+    return q(*area);
 }
 
 }  // namespace ui::report_texts

@@ -21,8 +21,6 @@ constexpr std::string_view END_FIELD = "تاریخ پایان";
 // The cell text of a grouped row that has no area.
 inline const QString NO_AREA = QStringLiteral("بدون ناحیه");
 
-inline QString qs(const std::string& text) { return QString::fromStdString(text); }
-inline std::string utf8(const QString& text) { return text.toStdString(); }
 // The text of an entry or choice without surrounding spaces, as UTF-8.
 inline std::string trimmed(const QString& text) { return text.trimmed().toStdString(); }
 

@@ -1,4 +1,5 @@
 #include "ui/reports/report_viewer.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
 #include "documents/reports/report_generator.hpp"
@@ -180,7 +181,7 @@ QStringList ReportViewer::read_dates() {
     for (const std::string& stored : database::get_report_dates()) {
         const std::string shown = date_utils::to_jalali_display(stored);
         if (seen.insert(shown).second) {
-            dates.append(qs(shown));
+            dates.append(q(shown));
         }
     }
     return dates;
@@ -200,7 +201,7 @@ void ReportViewer::load_area_filter() {
         area_combo_->clear();
         area_combo_->addItem(ALL);
         for (const std::string& name : areas) {
-            area_combo_->addItem(qs(name));
+            area_combo_->addItem(q(name));
         }
         area_combo_->setCurrentIndex(0);
     } catch (const std::exception& e) {
@@ -269,7 +270,7 @@ void ReportViewer::apply_filter() {
         std::string area = trimmed(area_combo_->currentText());
         const std::string start_g = start.empty() ? std::string() : date_utils::to_gregorian(start);
         const std::string end_g = end.empty() ? std::string() : date_utils::to_gregorian(end);
-        if (area == utf8(ALL)) {
+        if (area == s(ALL)) {
             area.clear();
         }
         if (!start_g.empty() && !end_g.empty() && start_g > end_g) {
@@ -333,7 +334,7 @@ void ReportViewer::export_to_excel() {
         if (path.isEmpty()) {
             return;
         }
-        const std::string all = utf8(ALL);
+        const std::string all = s(ALL);
         const std::filesystem::path target = to_path(path);
         const auto total = static_cast<std::int64_t>(shown_rows().size());
         run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(QStringLiteral("Excel"))), [&](Work& work) {

@@ -3,6 +3,7 @@
 // that the user may not change.
 
 #include "ui/reports/report_viewer.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
 #include "documents/formats/number_text.hpp"
@@ -25,7 +26,6 @@
 namespace ui {
 
 namespace {
-QString q(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 void ReportViewer::create_edit_buttons(QBoxLayout* row) {
