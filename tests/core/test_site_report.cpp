@@ -459,6 +459,11 @@ TEST_F(SiteDocuments, SummaryWorkbookHoldsTheFiguresAndANativeChart) {
     const std::string first = std::to_string(header + 1), last = std::to_string(header + 26);
     EXPECT_NE(chart.find("'خلاصه کارگاه'!$D$" + first + ":$D$" + last), std::string::npos) << chart;
     EXPECT_NE(chart.find("'خلاصه کارگاه'!$B$" + first + ":$B$" + last), std::string::npos);
+    // Printed, the chart starts a page: the break falls just above its title.
+    const std::string xml = test_support::zip_entry(file, "xl/worksheets/sheet1.xml");
+    const int title = sheet.row_of("A", "تعداد نفرات روزانه");
+    ASSERT_GT(title, 0);
+    EXPECT_NE(xml.find("<brk id=\"" + std::to_string(title - 1) + "\""), std::string::npos);
 }
 
 TEST_F(SiteDocuments, AnEmptyRangeMakesWholeDocumentsWithoutAChart) {

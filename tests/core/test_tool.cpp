@@ -763,6 +763,96 @@ TEST_P(ToolSiteDiary, SeedFillsTheDiaryOnceAndTheCommandsNeedRecordedDays) {
     EXPECT_FALSE(fs::exists(out / "r.pdf") || fs::exists(out / "s.xlsx"));
 }
 
+// The site documents written by the tool from a seeded diary: their totals
+// against sums of the stored rows made here, and the Jalali dates in the PDFs.
+TEST_P(ToolSiteDiary, SiteDocumentTotalsMatchTheStoredRows) {
+    const std::unique_ptr<TempDir> folder = program_folder(GetParam());
+    const std::string f = folder->path().string();
+    ASSERT_EQ(run_tool({"--folder", f, "seed", "--reports", "5", "--items", "5", "--diary"}).status, 0);
+    // Each column's sum over the table's rows dated from `from` to `to`.
+    const auto sums = [&](const std::string& columns, const std::string& table, const std::string& from,
+                          const std::string& to) {
+        const std::string text = query_text(folder->path(), "SELECT " + columns + " FROM " + table +
+                                                                " WHERE work_date BETWEEN '" + from + "' AND '" +
+                                                                to + "'");
+        std::vector<double> total(3, 0.0);
+        std::size_t rows = 0;
+        for (std::size_t line = 0, end; (end = text.find('\n', line)) != std::string::npos; line = end + 1, ++rows) {
+            std::size_t field = line;
+            for (std::size_t c = 0, bar; (bar = text.find('|', field)) < end; field = bar + 1, ++c) {
+                total.at(c) += std::stod(text.substr(field, bar - field));
+            }
+        }
+        EXPECT_GT(rows, 0u) << table << " " << from;
+        return total;
+    };
+    // The row after `after` whose column B reads `label`; the number in `col` of a row.
+    using Cells = std::map<std::string, std::string>;
+    const auto row_of = [](const Cells& cells, const std::string& label, int after = 0) {
+        for (int r = after + 1; r < 5000; ++r) {
+            const auto it = cells.find("B" + std::to_string(r));
+            if (it != cells.end() && it->second == label) return r;
+        }
+        ADD_FAILURE() << "no row " << label << " after " << after;
+        return 0;
+    };
+    const auto number = [](const Cells& cells, const char* col, int row) {
+        const auto it = cells.find(col + std::to_string(row));
+        return it == cells.end() ? -1.0 : std::stod(it->second);
+    };
+    struct Case {
+        const char* day;   // the daily report's date, and the summary's range
+        const char* from;
+        const char* to;
+    };
+    for (const Case c : {Case{"1401/06/15", "1401/06/15", "1401/06/15"},
+                         Case{"1399/01/01", "1401/12/20", "1402/01/10"}}) {
+        SCOPED_TRACE(c.day);
+        TempDir out;
+        const std::string day = date_utils::to_gregorian(c.day), from = date_utils::to_gregorian(c.from),
+                          to = date_utils::to_gregorian(c.to);
+        for (const char* format : {"xlsx", "pdf"}) {
+            const std::string ext = format;
+            ToolRun run = run_tool({"--folder", f, "site-report", format, "--date", c.day, "--out",
+                                    (out / ("day." + ext)).string()});
+            ASSERT_EQ(run.status, 0) << run.err;
+            run = run_tool({"--folder", f, "site-summary", format, "--from", c.from, "--to", c.to, "--out",
+                            (out / ("range." + ext)).string()});
+            ASSERT_EQ(run.status, 0) << run.err;
+        }
+        EXPECT_NE(pdf_text(out / "day.pdf").find(c.day), std::string::npos);
+        const std::string range = pdf_text(out / "range.pdf");
+        EXPECT_NE(range.find(c.from), std::string::npos);
+        EXPECT_NE(range.find(c.to), std::string::npos);
+
+        const Cells daily = sheet_cells(out / "day.xlsx");
+        const std::vector<double> people = sums("headcount, headcount * hours", "site_manpower", day, day);
+        const int people_row = row_of(daily, "جمع کل");
+        EXPECT_NEAR(number(daily, "E", people_row), people[0], 1e-6);
+        EXPECT_NEAR(number(daily, "G", people_row), people[1], 1e-6);
+        const std::vector<double> machines =
+            sums("units, units * working_hours, units * idle_hours", "site_equipment", day, day);
+        const int fleet_row = row_of(daily, "جمع کل (دستگاه-ساعت)", people_row);
+        EXPECT_NEAR(number(daily, "D", fleet_row), machines[0], 1e-6);
+        EXPECT_NEAR(number(daily, "E", fleet_row), machines[1], 1e-6);
+        EXPECT_NEAR(number(daily, "F", fleet_row), machines[2], 1e-6);
+
+        // Man-days by trade, then by company, then machine hours: three totals.
+        const Cells summary = sheet_cells(out / "range.xlsx");
+        const std::vector<double> range_people = sums("headcount, headcount * hours", "site_manpower", from, to);
+        const int by_trade = row_of(summary, "جمع کل"), by_company = row_of(summary, "جمع کل", by_trade);
+        for (const int row : {by_trade, by_company}) {
+            EXPECT_NEAR(number(summary, "C", row), range_people[0], 1e-6);
+            EXPECT_NEAR(number(summary, "D", row), range_people[1], 1e-6);
+        }
+        const std::vector<double> range_machines =
+            sums("units * working_hours, units * idle_hours", "site_equipment", from, to);
+        const int machine_row = row_of(summary, "جمع کل", by_company);
+        EXPECT_NEAR(number(summary, "C", machine_row), range_machines[0], 1e-6);
+        EXPECT_NEAR(number(summary, "D", machine_row), range_machines[1], 1e-6);
+    }
+}
+
 TEST(ToolImport, ReplacesTheCatalogueFromAWorkbook) {
     TempDir folder, files;
     const fs::path workbook = files / "items.xlsx";

@@ -1,6 +1,7 @@
 #include "app/tool/seed_diary.hpp"
 
 #include "documents/formats/site_photo.hpp"
+#include "calendar/date_utils.hpp"
 
 #include <array>
 
@@ -117,7 +118,7 @@ std::vector<database::SiteDiaryDay> make_site_diary(const std::vector<std::strin
         if (photo_every > 0 && index % photo_every == 0) {
             for (int p = 0; p < 2; ++p) {
                 const QString caption = QStringLiteral("%1 — %2")
-                                            .arg(QString::fromStdString(date))
+                                            .arg(QString::fromStdString(date_utils::to_jalali_display(date)))
                                             .arg(p == 0 ? QStringLiteral("نمای کلی")
                                                         : QStringLiteral("اجرای سقف"));
                 const QImage image = site_photo::generated_photo(

@@ -49,6 +49,12 @@ void add_chart(SiteSheet& sheet, int at_row, int first, int last) {
 }
 
 int write_headcount(SiteSheet& sheet, int row, const std::vector<database::SiteHeadcount>& days) {
+    if (!days.empty()) {
+        // The chart and its table start a printed page, so the chart is never cut in two.
+        lxw_row_t breaks[] = {static_cast<lxw_row_t>(row), 0};
+        if (worksheet_set_h_pagebreaks(sheet.sheet(), breaks) != LXW_NO_ERROR)
+            throw std::runtime_error("cannot set the page break");
+    }
     row = sheet.line_across(row, site::HEADCOUNT_TITLE, sheet.section);
     if (days.empty()) return sheet.line_across(row, site::NOTHING_RECORDED, sheet.line) + 1;
     const int chart_row = row;

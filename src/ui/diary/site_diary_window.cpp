@@ -200,6 +200,8 @@ QWidget* SiteDiaryWindow::create_weather_tab() {
         entry->setObjectName(name);
         entry->setFont(style::arial(11));
         entry->setFixedWidth(style::char_width(entry, 10));
+        // A number reads left to right, so a frost shows as "-3", not "3-".
+        entry->setLayoutDirection(Qt::LeftToRight);
         write_controls_.push_back(entry);
         return entry;
     };
@@ -223,7 +225,12 @@ QWidget* SiteDiaryWindow::create_weather_tab() {
     int row = 0;
     for (const auto& [text, widget] : rows) {
         grid->addWidget(style::label(text, font, {}, page), row, 0, Qt::AlignRight | Qt::AlignTop);
-        grid->addWidget(widget, row, 1, widget == notes_ ? Qt::Alignment() : Qt::AlignLeft);
+        // A layout mirrors a child's alignment by the child's own direction, so
+        // the left-to-right number entries are placed by absolute side.
+        const Qt::Alignment beside = widget->layoutDirection() == layoutDirection()
+                                         ? Qt::Alignment(Qt::AlignLeft)
+                                         : Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
+        grid->addWidget(widget, row, 1, widget == notes_ ? Qt::Alignment() : beside);
         ++row;
     }
     grid->setColumnStretch(1, 1);

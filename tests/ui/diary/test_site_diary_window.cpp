@@ -145,6 +145,7 @@ private Q_SLOTS:
         set_cell(manpower, 0, 4, QStringLiteral("8.5"));
         set_cell(manpower, 1, 1, QString());  // a wholly empty row is passed over
         child<QLineEdit>(w, "temperature_min_entry")->setText(QStringLiteral("-3"));
+        QCOMPARE(child<QLineEdit>(w, "temperature_min_entry")->layoutDirection(), Qt::LeftToRight);
         child<QComboBox>(w, "weather_morning_combo")->setCurrentText(QStringLiteral("برفی"));
         QVERIFY(child<QLabel>(w, "manpower_totals")->text().contains(QStringLiteral("34")));
         w->save_day();
