@@ -310,7 +310,8 @@ TEST_P(StoreRules, OnlyPostgresGainsIndexesForTheViewerAndTheDocuments) {
         postgres ? count("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
                          "AND indexname IN ('daily_reports_by_time', 'daily_reports_by_area_time')")
                  : count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                         "name NOT LIKE 'sqlite_%'");
+                         "name NOT LIKE 'sqlite_%' AND tbl_name IN ('users', 'areas', "
+                         "'project_items', 'daily_reports', 'meeting_reports')");
     EXPECT_EQ(indexes, postgres ? 2 : 0);
 }
 

@@ -201,28 +201,34 @@ int run_history(const Args& args) {
     return 0;
 }
 
-int run_lock(const Args& args) {
+namespace {
+
+// Closing and reopening share their options: the last closed date, an
+// optional area and the user. A closure is made only for a known area; a
+// closure of an area removed since is still reopened.
+enum class Closure { close, reopen };
+
+int run_closure(const Args& args, Closure what) {
     args.check({"through", "area", "user"}, 1, 1);
     const std::string through = args.stored_date("through", "تاریخ بستن دوره");
     args.require("user");
     open_program_folder(args);
     const database::Actor actor = actor_of(args);
     const auto area = area_option(args);
-    if (area) {
-        known_area(*area);  // a closure of a removed area is still reopened
+    if (what == Closure::close && area) {
+        known_area(*area);
     }
-    return run_change([&](bool) { return database::lock_period(actor, area, through); });
+    return run_change([&](bool) {
+        return what == Closure::close ? database::lock_period(actor, area, through)
+                                      : database::unlock_period(actor, area, through);
+    });
 }
 
-int run_unlock(const Args& args) {
-    args.check({"through", "area", "user"}, 1, 1);
-    const std::string through = args.stored_date("through", "تاریخ بستن دوره");
-    args.require("user");
-    open_program_folder(args);
-    const database::Actor actor = actor_of(args);
-    const auto area = area_option(args);
-    return run_change([&](bool) { return database::unlock_period(actor, area, through); });
-}
+}  // namespace
+
+int run_lock(const Args& args) { return run_closure(args, Closure::close); }
+
+int run_unlock(const Args& args) { return run_closure(args, Closure::reopen); }
 
 int run_locks(const Args& args) {
     args.check({}, 1, 1);

@@ -158,18 +158,8 @@ void PeriodLockWindow::lock_period() {
     const QString area = area_combo_->currentData().toString();
     const std::optional<std::string> area_value =
         area.isEmpty() ? std::nullopt : std::optional<std::string>(area.toStdString());
-    try {
-        const database::ChangeResult result = database::lock_period(actor_, area_value, *through);
-        if (result.outcome != database::Outcome::done) {
-            MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
-            return;
-        }
-        load_locks();
-        style::set_status(status_label_, q(result.message), style::GREEN);
-    } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در بستن دوره: ") + QString::fromUtf8(e.what()));
-    }
+    apply_change([&] { return database::lock_period(actor_, area_value, *through); },
+                 QStringLiteral("❌ خطا در بستن دوره: "));
 }
 
 void PeriodLockWindow::unlock_selected() {
@@ -185,9 +175,14 @@ void PeriodLockWindow::unlock_selected() {
                                   .arg(q(report_rules::closure_name(lock))))) {
         return;
     }
+    apply_change([&] { return database::unlock_period(actor_, lock.area, lock.through_date); },
+                 QStringLiteral("❌ خطا در بازگشایی دوره: "));
+}
+
+void PeriodLockWindow::apply_change(const std::function<database::ChangeResult()>& change,
+                                    const QString& failure_lead) {
     try {
-        const database::ChangeResult result =
-            database::unlock_period(actor_, lock.area, lock.through_date);
+        const database::ChangeResult result = change();
         if (result.outcome != database::Outcome::done) {
             MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
             return;
@@ -195,8 +190,7 @@ void PeriodLockWindow::unlock_selected() {
         load_locks();
         style::set_status(status_label_, q(result.message), style::GREEN);
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در بازگشایی دوره: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"), failure_lead + QString::fromUtf8(e.what()));
     }
 }
 

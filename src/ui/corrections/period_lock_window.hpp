@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -28,6 +29,11 @@ public:
     const std::vector<database::PeriodLock>& locks() const { return locks_; }
 
 private:
+    // Runs a closing or reopening in the store, then shows its refusal as an
+    // error, or reloads the list and shows its message.
+    void apply_change(const std::function<database::ChangeResult()>& change,
+                      const QString& failure_lead);
+
     void create_widgets();
 
     database::Actor actor_;

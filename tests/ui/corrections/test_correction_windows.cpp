@@ -115,9 +115,9 @@ private Q_SLOTS:
     void init() {
         folder_ = std::make_unique<test_support::TempProgramFolder>();
         out_ = std::make_unique<test_support::TempDir>();
-        database::add_or_update_items({{"M1", "S1", "T1", "D1", "", "m", "C-1"},
-                                       {"M1", "S1", "T2", "D2", "", "m2", "C-2"},
-                                       {"M1", "S1", "T2", "D3", "", "m3", "C-3"}});
+        database::add_or_update_items({{"M1", "S1", "T1", "D1", "", "m", "C-1", std::nullopt},
+                                       {"M1", "S1", "T2", "D2", "", "m2", "C-2", std::nullopt},
+                                       {"M1", "S1", "T2", "D3", "", "m3", "C-3", std::nullopt}});
         database::add_area(AREA.toStdString());
         database::add_area("ناحیه ب");
         QVERIFY(database::add_user("boss", "pw-boss-1", "مدیر پروژه", 2).success);

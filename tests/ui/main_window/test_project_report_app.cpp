@@ -143,11 +143,11 @@ void TestProjectReportApp::initTestCase() {
 void TestProjectReportApp::init() {
     folder = std::make_unique<test_support::TempProgramFolder>();
     database::add_or_update_items({
-        {"M1", "S1", "T1", "D1", "دوم یک", "متر", "C-1"},
-        {"M1", "S1", "T2", "D2a", "", "m2", "C-2"},
-        {"M1", "S1", "T2", "D2b", "دوم ب", "m3", "C-3"},
-        {"M1", "S2", "T3", "D3", "", "عدد", "C-4"},
-        {"M2", "S1", "T4", "D4", "x", "kg", "C-5"},
+        {"M1", "S1", "T1", "D1", "دوم یک", "متر", "C-1", std::nullopt},
+        {"M1", "S1", "T2", "D2a", "", "m2", "C-2", std::nullopt},
+        {"M1", "S1", "T2", "D2b", "دوم ب", "m3", "C-3", std::nullopt},
+        {"M1", "S2", "T3", "D3", "", "عدد", "C-4", std::nullopt},
+        {"M2", "S1", "T4", "D4", "x", "kg", "C-5", std::nullopt},
     });
     QVERIFY(database::add_area(AREA_B.toStdString()).success);
     QVERIFY(database::add_area(AREA_A.toStdString()).success);
@@ -766,7 +766,7 @@ void TestProjectReportApp::unknown_area_asks_first() {
     };
     for (const Case& c : {Case{typo, false, 0}, Case{typo, true, 1}, Case{AREA_A, {}, 1}}) {
         folder = std::make_unique<test_support::TempProgramFolder>();
-        database::add_or_update_items({{"M1", "S1", "T1", "D1", "", "متر", "C-1"}});
+        database::add_or_update_items({{"M1", "S1", "T1", "D1", "", "متر", "C-1", std::nullopt}});
         QVERIFY(database::add_area(AREA_A.toStdString()).success);
         MessageBox::clearShown();
         auto app = make();
