@@ -173,11 +173,14 @@ void write_bare(const Sheet& s, const fs::path& file) {
 
 const Sheet& report_sheet() {
     static const Sheet s = [] {
-        Sheet s{"گزارش روزانه پروژه", {6, 18, 18, 18, 18, 18, 30, 12, 14, 18, 16, 20},
-                "گزارش روزانه  پروژه", "بازه زمانی: 1399-01-01 تا 1403-12-29",
+        Sheet s{"گزارش روزانه پروژه",
+                {6, 18, 18, 18, 18, 18, 30, 12, 14, 18, 16, 20},
+                "گزارش روزانه  پروژه",
+                "بازه زمانی: 1399-01-01 تا 1403-12-29",
                 {"ردیف", "تاریخ", "ناحیه", "Main", "Submain1", "Submain2", "شرح کار", "واحد",
                  "مقدار", "شماره قرارداد", "شناسه کاربر", "Remark"},
-                {}, {}};
+                {},
+                {}};
         double n = 0;
         for (const auto& r : report_rows()) {
             s.body.push_back({num(++n), txt(date_utils::to_jalali_display(r.report_date)),
@@ -185,8 +188,7 @@ const Sheet& report_sheet() {
                               txt(r.submain2), txt(r.description1), txt(r.unit), num(r.quantity),
                               txt(r.contract_no), txt(r.user_id), txt(r.remark.value_or(""))});
         }
-        s.totals = {{txt(""), txt(""), txt(""), txt(""), txt(""), txt(""), txt("جمع کل:"),
-                     num(0)},
+        s.totals = {{txt(""), txt(""), txt(""), txt(""), txt(""), txt(""), txt("جمع کل:"), num(0)},
                     {txt(""), txt(""), txt(""), txt(""), txt(""), txt(""),
                      txt("تعداد کل گزارش‌ها:"), num(n)}};
         return s;
@@ -196,9 +198,13 @@ const Sheet& report_sheet() {
 
 const Sheet& analytical_sheet() {
     static const Sheet s = [] {
-        Sheet s{"گزارش تحلیلی", {6, 18, 35, 14, 12, 16},
-                "گزارش تحلیلی پروژه - جمع‌بندی شرح کار", "بازه زمانی: 1399-01-01 تا 1403-12-29",
-                {"ردیف", "ناحیه", "شرح کار", "واحد", "تعداد ثبت", "مقدار کل"}, {}, {}};
+        Sheet s{"گزارش تحلیلی",
+                {6, 18, 35, 14, 12, 16},
+                "گزارش تحلیلی پروژه - جمع‌بندی شرح کار",
+                "بازه زمانی: 1399-01-01 تا 1403-12-29",
+                {"ردیف", "ناحیه", "شرح کار", "واحد", "تعداد ثبت", "مقدار کل"},
+                {},
+                {}};
         double n = 0, sum = 0;
         for (const auto& r : analytical().rows) {
             sum += r.total_quantity;
@@ -215,11 +221,14 @@ const Sheet& analytical_sheet() {
 const Sheet& minutes_sheet() {
     static const Sheet s = [] {
         const auto& d = meeting();
-        Sheet s{"صورت جلسه", {5, 40, 15, 15, 15, 10, 18, 20}, "صورت جلسه اجرای احجام",
+        Sheet s{"صورت جلسه",
+                {5, 40, 15, 15, 15, 10, 18, 20},
+                "صورت جلسه اجرای احجام",
                 "ناحیه: " + d.area + "    شماره: 001    تاریخ: 1402-07-01    ویرایش: 0",
-                {"ردیف", "شرح کار", "مقدار قبلی", "مقدار دوره", "مقدار کل", "واحد",
-                 "شماره قرارداد", "توضیحات"},
-                {}, {}};
+                {"ردیف", "شرح کار", "مقدار قبلی", "مقدار دوره", "مقدار کل", "واحد", "شماره قرارداد",
+                 "توضیحات"},
+                {},
+                {}};
         const auto merged = minutes::merge_meeting_values(d.previous_values, d.period_values);
         for (const auto& l : merged.lines) {
             s.body.push_back({num(l.number), txt(l.description),
@@ -256,8 +265,9 @@ const SizedRange& sized_range(long reports) {
     SizedRange r{in.first_date, in.last_date, 0, 0};
     if (reports < SEED_REPORTS) {
         sql::Database db = database::get_connection();
-        sql::Statement st(db, "SELECT report_date FROM daily_reports ORDER BY report_date "
-                                 "LIMIT 1 OFFSET ?");
+        sql::Statement st(db,
+                          "SELECT report_date FROM daily_reports ORDER BY report_date "
+                          "LIMIT 1 OFFSET ?");
         st.bind(1, static_cast<std::int64_t>(reports - 1));
         if (st.executeStep()) {
             r.to = st.getColumn(0).getString();
@@ -270,20 +280,22 @@ const SizedRange& sized_range(long reports) {
 
 // The writers as the tool runs them: the store's walk straight into the writer.
 void write_streamed(const std::string& writer, const SizedRange& r) {
-    report_generator::ReportSource rows{
-        [&r](const report_generator::ReportSource::Sink& sink) {
-            database::for_each_report_in_range(r.from, r.to, {}, sink);
-        },
-        r.reports};
+    report_generator::ReportSource rows{[&r](const report_generator::ReportSource::Sink& sink) {
+                                            database::for_each_report_in_range(r.from, r.to, {},
+                                                                               sink);
+                                        },
+                                        r.reports};
     report_generator::AnalyticalSource groups{
         [&r](const report_generator::AnalyticalSource::Sink& sink) {
             database::for_each_analytical_row(r.from, r.to, {}, sink);
         },
         r.groups};
     if (writer == "generate_pdf_report") {
-        report_generator::generate_pdf_report(rows, "1399-01-01", "1403-12-29", out_file("sized.pdf"));
+        report_generator::generate_pdf_report(rows, "1399-01-01", "1403-12-29",
+                                              out_file("sized.pdf"));
     } else if (writer == "generate_excel_report") {
-        report_generator::generate_excel_report(rows, "1399-01-01", "1403-12-29", out_file("sized.xlsx"));
+        report_generator::generate_excel_report(rows, "1399-01-01", "1403-12-29",
+                                                out_file("sized.xlsx"));
     } else {
         const auto summary = database::get_analytical_report_summary(r.from, r.to);
         if (writer == "generate_analytical_pdf") {
@@ -326,7 +338,9 @@ std::vector<Step> steps() {
              std::cout.rdbuf(saved);
          }},
         {"read_excel", "10,000 rows", [] { inputs(); },
-         [] { benchmark::DoNotOptimize(excel_importer::read_excel(inputs().workbook)); }},
+         [] {
+             benchmark::DoNotOptimize(excel_importer::read_excel(inputs().workbook));
+         }},
         {"generate_pdf_report", "5000 rows", [] { report_rows(); },
          [] {
              report_generator::generate_pdf_report(report_rows(), "1399-01-01", "1403-12-29",
@@ -338,7 +352,9 @@ std::vector<Step> steps() {
                                                      out_file("report.xlsx"));
          }},
         {"bare_xlsx/report", "5000 rows", [] { report_sheet(); },
-         [] { write_bare(report_sheet(), out_file("bare-report.xlsx")); }},
+         [] {
+             write_bare(report_sheet(), out_file("bare-report.xlsx"));
+         }},
         {"generate_analytical_pdf", "2000 groups", [] { analytical(); },
          [] {
              report_generator::generate_analytical_pdf(analytical().rows, analytical().summary,
@@ -352,13 +368,21 @@ std::vector<Step> steps() {
                                                          out_file("analytical.xlsx"));
          }},
         {"bare_xlsx/analytical", "2000 groups", [] { analytical_sheet(); },
-         [] { write_bare(analytical_sheet(), out_file("bare-analytical.xlsx")); }},
+         [] {
+             write_bare(analytical_sheet(), out_file("bare-analytical.xlsx"));
+         }},
         {"generate_meeting_word", "500 lines", [] { meeting(); },
-         [] { meeting_generator::generate_meeting_word(meeting(), out_file("minutes.docx")); }},
+         [] {
+             meeting_generator::generate_meeting_word(meeting(), out_file("minutes.docx"));
+         }},
         {"generate_meeting_excel", "500 lines", [] { meeting(); },
-         [] { meeting_generator::generate_meeting_excel(meeting(), out_file("minutes.xlsx")); }},
+         [] {
+             meeting_generator::generate_meeting_excel(meeting(), out_file("minutes.xlsx"));
+         }},
         {"bare_xlsx/minutes", "500 lines", [] { minutes_sheet(); },
-         [] { write_bare(minutes_sheet(), out_file("bare-minutes.xlsx")); }},
+         [] {
+             write_bare(minutes_sheet(), out_file("bare-minutes.xlsx"));
+         }},
     };
 }
 
@@ -366,8 +390,12 @@ std::vector<Step> steps() {
 
 // Names of the steps whose peak resident size is reported.
 std::vector<std::string> peak_rss_names() {
-    return {"read_excel",          "generate_pdf_report",     "generate_excel_report",
-            "generate_analytical_pdf", "generate_analytical_excel", "generate_meeting_word",
+    return {"read_excel",
+            "generate_pdf_report",
+            "generate_excel_report",
+            "generate_analytical_pdf",
+            "generate_analytical_excel",
+            "generate_meeting_word",
             "generate_meeting_excel"};
 }
 
@@ -380,7 +408,8 @@ std::vector<std::string> postgres_document_steps() {
 
 const std::vector<std::string>& sized_writers() {
     static const std::vector<std::string> names = {"generate_pdf_report", "generate_excel_report",
-                                                   "generate_analytical_pdf", "generate_analytical_excel"};
+                                                   "generate_analytical_pdf",
+                                                   "generate_analytical_excel"};
     return names;
 }
 
@@ -403,7 +432,9 @@ void register_document_benchmarks() {
     for (const std::string& writer : sized_writers()) {
         for (const long reports : document_sizes()) {
             const std::string name = sized_name(writer, reports);
-            peak_steps()[name] = [writer, reports] { write_streamed(writer, sized_range(reports)); };
+            peak_steps()[name] = [writer, reports] {
+                write_streamed(writer, sized_range(reports));
+            };
             if (reports == SEED_REPORTS) {
                 continue;
             }
@@ -413,7 +444,8 @@ void register_document_benchmarks() {
                                              for (auto _ : state) {
                                                  write_streamed(writer, r);
                                              }
-                                             state.counters["rows"] = static_cast<double>(rows_written(writer, r));
+                                             state.counters["rows"] =
+                                                 static_cast<double>(rows_written(writer, r));
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)

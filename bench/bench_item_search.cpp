@@ -19,8 +19,10 @@ namespace {
 constexpr std::size_t ITEMS = 30000;
 
 std::vector<item_search::Item> catalogue() {
-    const char* mains[] = {"اسکلت فلزی", "بتن‌ریزی", "تأسیسات مکانیکی", "نازک‌کاری", "Civil Works"};
-    const char* firsts[] = {"تیرها", "ستون‌ها", "فونداسیون", "لوله‌کشی", "کف‌سازی", "Rebar"};
+    const char* mains[] = {"اسکلت فلزی", "بتن‌ریزی", "تأسیسات مکانیکی",
+                           "نازک‌کاری", "Civil Works"};
+    const char* firsts[] = {
+        "تیرها", "ستون‌ها", "فونداسیون", "لوله‌کشی", "کف‌سازی", "Rebar"};
     const char* kinds[] = {"تیرآهن IPE", "میلگرد φ", "بتن C", "لوله PVC", "کاشی کف", "پروفیل"};
     std::vector<item_search::Item> items;
     items.reserve(ITEMS);
@@ -52,8 +54,7 @@ const std::vector<std::string>& recent() {
 
 // What a clerk types: one common word, two words out of order, a code in
 // Persian digits, Arabic letters, and a rare word that matches almost nothing.
-const char16_t* const TYPED[] = {u"تیرآهن", u"ردیف ۱۲ ميلگرد", u"con-۲۹۹۹", u"كاشي كف",
-                                 u"ناموجود"};
+const char16_t* const TYPED[] = {u"تیرآهن", u"ردیف ۱۲ ميلگرد", u"con-۲۹۹۹", u"كاشي كف", u"ناموجود"};
 
 void BM_IndexSearch(benchmark::State& state) {
     const QString typed = QString::fromUtf16(TYPED[state.range(0)]);

@@ -84,9 +84,10 @@ void print_line(const std::string& name, double wall, double other_wall, double 
 }
 
 void print_store_ratios(const Collector& c) {
-    std::printf("\nStore queries against the sqlite3 shell running the same statement, run by "
-                "turns (target <= 1.2; judged on CPU time, which a busy machine disturbs less "
-                "than wall time)\n");
+    std::printf(
+        "\nStore queries against the sqlite3 shell running the same statement, run by "
+        "turns (target <= 1.2; judged on CPU time, which a busy machine disturbs less "
+        "than wall time)\n");
     for (const auto& [name, m] : c.medians) {
         if (name.rfind("store/", 0) == 0 && m.shell_cpu > 0.0) {
             print_line(name.substr(6), m.wall, m.shell_wall, m.cpu, m.shell_cpu, 1.2);
@@ -98,9 +99,10 @@ void print_store_ratios(const Collector& c) {
             continue;
         }
         if (!heading) {
-            std::printf("\nStore queries on PostgreSQL against psql running the same statement "
-                        "(target <= 1.2; judged on wall time: the server does the work for "
-                        "both, and each side's CPU time is only its client's)\n");
+            std::printf(
+                "\nStore queries on PostgreSQL against psql running the same statement "
+                "(target <= 1.2; judged on wall time: the server does the work for "
+                "both, and each side's CPU time is only its client's)\n");
             heading = true;
         }
         const double ratio = m.wall / m.shell_wall;
@@ -111,8 +113,9 @@ void print_store_ratios(const Collector& c) {
 }
 
 void print_xlsx_ratios(const Collector& c) {
-    std::printf("\nXLSX writers against a bare libxlsxwriter loop writing the same cells "
-                "(target <= 1.3; judged on CPU time)\n");
+    std::printf(
+        "\nXLSX writers against a bare libxlsxwriter loop writing the same cells "
+        "(target <= 1.3; judged on CPU time)\n");
     const std::pair<const char*, const char*> pairs[] = {
         {"generate_excel_report", "bare_xlsx/report"},
         {"generate_analytical_excel", "bare_xlsx/analytical"},
@@ -128,11 +131,12 @@ void print_xlsx_ratios(const Collector& c) {
 // Time per row at each size, the largest measured alone in a child process
 // with its peak resident size. Judged on CPU time, as the ratios above.
 void print_sizes(const Collector& c, const char* self) {
-    std::printf("\nDocuments streamed from the store, by number of reports in the range (targets, "
-                "on CPU time: time per row does not grow with size, i.e. 1,000,000 within 1.3 x of "
-                "10,000; the PDF of 1,000,000 reports under 60 s; peak resident under 300 MB)\n");
-    std::printf("  %-26s %9s %9s %12s %12s %9s %9s %12s\n", "writer", "reports", "rows", "wall s", "cpu s",
-                "cpu us", "wall us", "peak MiB");
+    std::printf(
+        "\nDocuments streamed from the store, by number of reports in the range (targets, "
+        "on CPU time: time per row does not grow with size, i.e. 1,000,000 within 1.3 x of "
+        "10,000; the PDF of 1,000,000 reports under 60 s; peak resident under 300 MB)\n");
+    std::printf("  %-26s %9s %9s %12s %12s %9s %9s %12s\n", "writer", "reports", "rows", "wall s",
+                "cpu s", "cpu us", "wall us", "peak MiB");
     std::printf("  (rows: rows written; us: per report in the range)\n");
     for (const std::string& writer : bench::sized_writers()) {
         const long smallest = bench::document_sizes().front();
@@ -154,7 +158,8 @@ void print_sizes(const Collector& c, const char* self) {
                     wall = run.wall;
                     cpu = run.cpu;
                     char text[32];
-                    std::snprintf(text, sizeof text, "%.1f %s", run.peak_mib, run.peak_mib < 300 ? "ok" : "MISSED");
+                    std::snprintf(text, sizeof text, "%.1f %s", run.peak_mib,
+                                  run.peak_mib < 300 ? "ok" : "MISSED");
                     peak = text;
                 } catch (const std::exception& e) {
                     std::printf("  %-26s %9ld failed: %s\n", writer.c_str(), reports, e.what());
@@ -163,7 +168,8 @@ void print_sizes(const Collector& c, const char* self) {
             }
             // Per report in the range: the analytical writers' work grows
             // with the reports their query groups, not with the groups.
-            const auto in_range = static_cast<double>(bench::sized_rows("generate_pdf_report", reports));
+            const auto in_range =
+                static_cast<double>(bench::sized_rows("generate_pdf_report", reports));
             const double per_row = in_range > 0 ? cpu * 1e6 / in_range : 0.0;
             if (first_per_row == 0.0) {
                 first_per_row = per_row;
@@ -175,14 +181,17 @@ void print_sizes(const Collector& c, const char* self) {
                     verdict += cpu < 60.0 ? ", under 60 s ok" : ", under 60 s MISSED";
                 }
             }
-            std::printf("  %-26s %9ld %9.0f %12.2f %12.2f %9.1f %9.1f %12s%s\n", writer.c_str(), reports, rows, wall,
-                        cpu, per_row, in_range > 0 ? wall * 1e6 / in_range : 0.0, peak.c_str(), verdict.c_str());
+            std::printf("  %-26s %9ld %9.0f %12.2f %12.2f %9.1f %9.1f %12s%s\n", writer.c_str(),
+                        reports, rows, wall, cpu, per_row,
+                        in_range > 0 ? wall * 1e6 / in_range : 0.0, peak.c_str(), verdict.c_str());
             std::fflush(stdout);
         }
     }
     if (const auto it = c.medians.find("generate_pdf_report"); it != c.medians.end()) {
-        std::printf("  generate_pdf_report of 5000 rows: cpu %.1f ms, wall %.1f ms (target: under 720 ms) %s\n",
-                    it->second.cpu, it->second.wall, it->second.cpu < 720 ? "ok" : "MISSED");
+        std::printf(
+            "  generate_pdf_report of 5000 rows: cpu %.1f ms, wall %.1f ms (target: under 720 ms) "
+            "%s\n",
+            it->second.cpu, it->second.wall, it->second.cpu < 720 ? "ok" : "MISSED");
     }
 }
 
@@ -192,18 +201,20 @@ void print_postgres(const Collector& c, const char* self) {
     const auto pg = c.medians.find("store_pg/get_all_reports(5000)");
     const auto lite = c.medians.find("store/get_all_reports(5000)");
     if (pg != c.medians.end() && lite != c.medians.end()) {
-        std::printf("\nThe viewer's newest 5,000 of %ld reports (target: PostgreSQL at most "
-                    "SQLite's time)\n  PostgreSQL %.1f ms, SQLite %.1f ms (wall) %s\n",
-                    bench::SEED_REPORTS, pg->second.wall, lite->second.wall,
-                    pg->second.wall <= lite->second.wall ? "ok" : "MISSED");
+        std::printf(
+            "\nThe viewer's newest 5,000 of %ld reports (target: PostgreSQL at most "
+            "SQLite's time)\n  PostgreSQL %.1f ms, SQLite %.1f ms (wall) %s\n",
+            bench::SEED_REPORTS, pg->second.wall, lite->second.wall,
+            pg->second.wall <= lite->second.wall ? "ok" : "MISSED");
     }
     const std::vector<std::string> steps = bench::postgres_document_steps();
     if (steps.empty()) {
         return;
     }
-    std::printf("\nDocuments of all %ld reports streamed from PostgreSQL, each alone in a fresh "
-                "process (target: peak resident under 300 MB)\n",
-                bench::SEED_REPORTS);
+    std::printf(
+        "\nDocuments of all %ld reports streamed from PostgreSQL, each alone in a fresh "
+        "process (target: peak resident under 300 MB)\n",
+        bench::SEED_REPORTS);
     for (const std::string& name : steps) {
         try {
             const bench::ChildRun run = bench::run_in_child(name, self);
@@ -217,8 +228,9 @@ void print_postgres(const Collector& c, const char* self) {
 }
 
 void print_peak_rss(const Collector& c, const char* self) {
-    std::printf("\nPeak resident size, each step alone in a fresh process (target well under "
-                "300 MB)\n");
+    std::printf(
+        "\nPeak resident size, each step alone in a fresh process (target well under "
+        "300 MB)\n");
     for (const std::string& name : bench::peak_rss_names()) {
         if (!c.medians.count(name)) {
             continue;  // filtered out of this run

@@ -94,8 +94,8 @@ void seed(const fs::path& folder) {
                                         "شرکت " + std::to_string(m % 5), 1 + (d + m) % 9, 8});
             }
             for (int e = 0; e < MACHINES; ++e) {
-                day.equipment.push_back({0, date, std::nullopt, "ماشین " + std::to_string(e), 1 + e % 2,
-                                         6, 2, "تعمیر"});
+                day.equipment.push_back({0, date, std::nullopt, "ماشین " + std::to_string(e),
+                                         1 + e % 2, 6, 2, "تعمیر"});
             }
             day.materials.push_back({0, date, "سیمان", "تن", 12.5, "کارخانه", ""});
             day.events.push_back({0, date, "بازدید", "بازدید مشاور", 0});
@@ -144,17 +144,17 @@ void register_backend(const std::string& backend) {
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark(("site_" + backend + "/year_summary").c_str(),
-                                 [folder](benchmark::State& state) {
-                                     config::use_base_dir(folder);
-                                     std::int64_t days = 0;
-                                     for (auto _ : state) {
-                                         days = database::get_site_summary(FIRST_DATE, last_date())
-                                                    .recorded_days;
-                                     }
-                                     state.counters["days"] = static_cast<double>(days);
-                                     state.counters["peak_rss_mib"] = peak_rss_mib();
-                                 })
+    benchmark::RegisterBenchmark(
+        ("site_" + backend + "/year_summary").c_str(),
+        [folder](benchmark::State& state) {
+            config::use_base_dir(folder);
+            std::int64_t days = 0;
+            for (auto _ : state) {
+                days = database::get_site_summary(FIRST_DATE, last_date()).recorded_days;
+            }
+            state.counters["days"] = static_cast<double>(days);
+            state.counters["peak_rss_mib"] = peak_rss_mib();
+        })
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
     for (const std::string& backend : backends) {
         const fs::path folder = folder_for(backend);
         std::cerr << "seeding the year of diary in " << folder << " (once) ..." << std::endl;
-        const std::string command = "'" + fs::absolute(argv[0]).string() + "' --seed '" + folder.string() + "'";
+        const std::string command =
+            "'" + fs::absolute(argv[0]).string() + "' --seed '" + folder.string() + "'";
         if (std::system(command.c_str()) != 0) {
             std::cerr << "seeding failed" << std::endl;
             return 1;

@@ -34,16 +34,18 @@ struct Query {
 std::vector<Query> queries() {
     const Inputs& in = inputs();
     return {
-        {"get_all_reports(5000)",
-         [] { return database::get_all_reports(5000).size(); },
-         [] { return std::string(REPORT_COLUMNS) + NEWEST_FIRST + " LIMIT 5000 OFFSET 0"; }},
+        {"get_all_reports(5000)", [] { return database::get_all_reports(5000).size(); },
+         [] {
+             return std::string(REPORT_COLUMNS) + NEWEST_FIRST + " LIMIT 5000 OFFSET 0";
+         }},
         {"get_reports_filtered(month,area)",
          [&in] {
              return database::get_reports_filtered(in.month_start, in.month_end, in.area).size();
          },
          [&in] {
-             return std::string(REPORT_COLUMNS) + " WHERE report_date >= " +
-                    literal(in.month_start) + " AND report_date <= " + literal(in.month_end) +
+             return std::string(REPORT_COLUMNS) +
+                    " WHERE report_date >= " + literal(in.month_start) +
+                    " AND report_date <= " + literal(in.month_end) +
                     " AND area = " + literal(in.area) + NEWEST_FIRST + " LIMIT 5000";
          }},
         {"get_total_by_description",
@@ -52,7 +54,8 @@ std::vector<Query> queries() {
              return std::size_t{1};
          },
          [&in] {
-             return "SELECT SUM(quantity) AS total_quantity FROM daily_reports WHERE description1 = " +
+             return "SELECT SUM(quantity) AS total_quantity FROM daily_reports WHERE description1 "
+                    "= " +
                     literal(in.description1);
          }},
         {"get_total_by_submain2",
@@ -114,54 +117,52 @@ void register_store_benchmarks() {
         if (pg_folder.empty()) {
             break;
         }
-        benchmark::RegisterBenchmark(
-            (std::string("store_pg/") + q.name).c_str(),
-            [q, pg_folder](benchmark::State& state) {
-                const std::string sql = q.sql();
-                config::use_base_dir(pg_folder);
-                std::size_t rows = 0;
-                double shell_wall = 0.0, shell_cpu = 0.0;
-                for (auto _ : state) {
-                    rows = q.run();
-                    state.PauseTiming();
-                    const ShellTime t = psql_time(sql);
-                    shell_wall += t.wall;
-                    shell_cpu += t.cpu;
-                    state.ResumeTiming();
-                }
-                config::use_base_dir(cache_folder());
-                const double n = static_cast<double>(state.iterations());
-                state.counters["result_rows"] = static_cast<double>(rows);
-                state.counters["shell_wall_ms"] = 1000.0 * shell_wall / n;
-                state.counters["shell_cpu_ms"] = 1000.0 * shell_cpu / n;
-                state.SetLabel("1,000,000 reports on PostgreSQL");
-            })
+        benchmark::RegisterBenchmark((std::string("store_pg/") + q.name).c_str(),
+                                     [q, pg_folder](benchmark::State& state) {
+                                         const std::string sql = q.sql();
+                                         config::use_base_dir(pg_folder);
+                                         std::size_t rows = 0;
+                                         double shell_wall = 0.0, shell_cpu = 0.0;
+                                         for (auto _ : state) {
+                                             rows = q.run();
+                                             state.PauseTiming();
+                                             const ShellTime t = psql_time(sql);
+                                             shell_wall += t.wall;
+                                             shell_cpu += t.cpu;
+                                             state.ResumeTiming();
+                                         }
+                                         config::use_base_dir(cache_folder());
+                                         const double n = static_cast<double>(state.iterations());
+                                         state.counters["result_rows"] = static_cast<double>(rows);
+                                         state.counters["shell_wall_ms"] = 1000.0 * shell_wall / n;
+                                         state.counters["shell_cpu_ms"] = 1000.0 * shell_cpu / n;
+                                         state.SetLabel("1,000,000 reports on PostgreSQL");
+                                     })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
     }
     for (const Query& q : queries()) {
-        benchmark::RegisterBenchmark(
-            (std::string("store/") + q.name).c_str(),
-            [q](benchmark::State& state) {
-                const std::string sql = q.sql();
-                std::size_t rows = 0;
-                double shell_wall = 0.0, shell_cpu = 0.0;
-                for (auto _ : state) {
-                    rows = q.run();
-                    state.PauseTiming();
-                    const ShellTime t = shell_time(sql);
-                    shell_wall += t.wall;
-                    shell_cpu += t.cpu;
-                    state.ResumeTiming();
-                }
-                const double n = static_cast<double>(state.iterations());
-                state.counters["result_rows"] = static_cast<double>(rows);
-                state.counters["shell_wall_ms"] = 1000.0 * shell_wall / n;
-                state.counters["shell_cpu_ms"] = 1000.0 * shell_cpu / n;
-                state.SetLabel("1,000,000 reports");
-            })
+        benchmark::RegisterBenchmark((std::string("store/") + q.name).c_str(),
+                                     [q](benchmark::State& state) {
+                                         const std::string sql = q.sql();
+                                         std::size_t rows = 0;
+                                         double shell_wall = 0.0, shell_cpu = 0.0;
+                                         for (auto _ : state) {
+                                             rows = q.run();
+                                             state.PauseTiming();
+                                             const ShellTime t = shell_time(sql);
+                                             shell_wall += t.wall;
+                                             shell_cpu += t.cpu;
+                                             state.ResumeTiming();
+                                         }
+                                         const double n = static_cast<double>(state.iterations());
+                                         state.counters["result_rows"] = static_cast<double>(rows);
+                                         state.counters["shell_wall_ms"] = 1000.0 * shell_wall / n;
+                                         state.counters["shell_cpu_ms"] = 1000.0 * shell_cpu / n;
+                                         state.SetLabel("1,000,000 reports");
+                                     })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(5)

@@ -60,15 +60,16 @@ std::string stored(const char* jalali) { return date_utils::to_gregorian(jalali)
 void write_workbook(const fs::path& file, const std::vector<database::ProjectItem>& items) {
     lxw_workbook* wb = workbook_new(file.c_str());
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Project Items");
-    const char* headers[] = {"Main", "Submain1", "Submain2", "Description1",
-                             "Description2", "Unit", "Contract_No"};
+    const char* headers[] = {"Main",         "Submain1", "Submain2",   "Description1",
+                             "Description2", "Unit",     "Contract_No"};
     for (lxw_col_t c = 0; c < 7; ++c) {
         worksheet_write_string(ws, 0, c, headers[c], nullptr);
     }
     lxw_row_t row = 1;
     for (const database::ProjectItem& it : items) {
-        const std::string* cells[] = {&it.main, &it.submain1, &it.submain2, &it.description1,
-                                      &it.description2, &it.unit, &it.contract_no};
+        const std::string* cells[] = {&it.main,         &it.submain1,     &it.submain2,
+                                      &it.description1, &it.description2, &it.unit,
+                                      &it.contract_no};
         for (lxw_col_t c = 0; c < 7; ++c) {
             worksheet_write_string(ws, row, c, cells[c]->c_str(), nullptr);
         }
@@ -102,11 +103,11 @@ void use_seeded_folder() {
         fs::create_directories(folder);
         std::cerr << "seeding " << folder.string() << " (once) ..." << std::endl;
         const fs::path tool = config::get_base_path() / "daily-report-tool";
-        const int rc = run_process({tool.string(), "--folder", folder.string(), "seed",
-                                    "--reports", std::to_string(SEED_REPORTS), "--items",
-                                    std::to_string(SEED_ITEMS), "--areas",
-                                    std::to_string(SEED_AREAS), "--seed", "1"},
-                                   "/dev/null");
+        const int rc =
+            run_process({tool.string(), "--folder", folder.string(), "seed", "--reports",
+                         std::to_string(SEED_REPORTS), "--items", std::to_string(SEED_ITEMS),
+                         "--areas", std::to_string(SEED_AREAS), "--seed", "1"},
+                        "/dev/null");
         if (rc != 0) {
             throw std::runtime_error("seeding failed");
         }
@@ -133,12 +134,13 @@ const Inputs& inputs() {
         in.description1 = one.getColumn(0).getString();
         in.submain2 = one.getColumn(1).getString();
         sql::Statement items(db,
-                                "SELECT main, submain1, submain2, description1, description2, "
-                                "unit, contract_no FROM project_items ORDER BY id");
+                             "SELECT main, submain1, submain2, description1, description2, "
+                             "unit, contract_no FROM project_items ORDER BY id");
         while (items.executeStep()) {
             database::ProjectItem it;
-            std::string* fields[] = {&it.main, &it.submain1, &it.submain2, &it.description1,
-                                     &it.description2, &it.unit, &it.contract_no};
+            std::string* fields[] = {&it.main,         &it.submain1,     &it.submain2,
+                                     &it.description1, &it.description2, &it.unit,
+                                     &it.contract_no};
             for (int c = 0; c < 7; ++c) {
                 *fields[c] = items.getColumn(c).getString();
             }
@@ -217,9 +219,9 @@ fs::path postgres_folder() {
         if (database::occupied_tables(db).empty()) {
             std::cerr << "migrating the seeded project to PostgreSQL (once) ..." << std::endl;
             const fs::path tool = config::get_base_path() / "daily-report-tool";
-            if (run_process({tool.string(), "--folder", cache_folder().string(), "migrate",
-                             "--to", url},
-                            "/dev/null") != 0) {
+            if (run_process(
+                    {tool.string(), "--folder", cache_folder().string(), "migrate", "--to", url},
+                    "/dev/null") != 0) {
                 throw std::runtime_error("migrating the seeded project failed");
             }
         }
@@ -254,7 +256,9 @@ ChildRun run_in_child(const std::string& name, const char* self) {
     return run;
 }
 
-double peak_rss_mib(const std::string& name, const char* self) { return run_in_child(name, self).peak_mib; }
+double peak_rss_mib(const std::string& name, const char* self) {
+    return run_in_child(name, self).peak_mib;
+}
 
 int peak_rss_child(const std::string& name) {
     const auto it = peak_steps().find(name);
@@ -265,14 +269,16 @@ int peak_rss_child(const std::string& name) {
     const std::clock_t cpu_start = std::clock();
     it->second();
     const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     // The high-water mark of this process image. getrusage's ru_maxrss would
     // not do: Linux carries the spawning parent's peak across exec into it.
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("VmHWM:", 0) == 0) {
-            std::cout << std::stol(line.substr(6)) << " " << wall << " " << cpu << std::endl;  // KiB, s, s
+            std::cout << std::stol(line.substr(6)) << " " << wall << " " << cpu
+                      << std::endl;  // KiB, s, s
             return 0;
         }
     }

@@ -27,13 +27,13 @@ std::filesystem::path cache_folder();
 
 // Inputs taken from the seeded data, loaded once per process.
 struct Inputs {
-    std::string area;            // the largest area
-    std::string first_date;      // stored dates of the whole range
+    std::string area;        // the largest area
+    std::string first_date;  // stored dates of the whole range
     std::string last_date;
-    std::string month_start;     // one Jalali month, stored form
+    std::string month_start;  // one Jalali month, stored form
     std::string month_end;
-    std::string previous_date;   // cut-off of the minutes' previous quantities
-    std::string description1;    // an item with reports
+    std::string previous_date;  // cut-off of the minutes' previous quantities
+    std::string description1;   // an item with reports
     std::string submain2;
     std::vector<database::ProjectItem> catalogue;
     std::filesystem::path workbook;  // the catalogue as a 10,000-row workbook

@@ -36,7 +36,8 @@ QImage draw_logo() {
     p.setBrush(QColor(0x2c, 0x3e, 0x50));
     p.drawEllipse(QPointF(128, 52), 6, 6);
 
-    const QColor bars[] = {QColor(0x27, 0xae, 0x60), QColor(0x34, 0x98, 0xdb), QColor(0xe6, 0x7e, 0x22)};
+    const QColor bars[] = {QColor(0x27, 0xae, 0x60), QColor(0x34, 0x98, 0xdb),
+                           QColor(0xe6, 0x7e, 0x22)};
     const double heights[] = {44, 72, 104};
     for (int i = 0; i < 3; ++i) {
         p.setBrush(bars[i]);

@@ -128,10 +128,12 @@ void BM_event_loop_latency_writing_pdf(benchmark::State& state) {
             last = now;
         });
         tick.start();
-        ui::run_with_progress(&window, QStringLiteral("⏳ در حال ساختن گزارش \u2066PDF\u2069..."), [&](ui::Work& work) {
-            work.progress(0, static_cast<std::int64_t>(rows.size()));
-            report_generator::generate_pdf_report(rows, "1399-01-01", "1403-12-29", target);
-        });
+        ui::run_with_progress(&window, QStringLiteral("⏳ در حال ساختن گزارش \u2066PDF\u2069..."),
+                              [&](ui::Work& work) {
+                                  work.progress(0, static_cast<std::int64_t>(rows.size()));
+                                  report_generator::generate_pdf_report(rows, "1399-01-01",
+                                                                        "1403-12-29", target);
+                              });
         tick.stop();
         gaps_ms.push_back(static_cast<double>(clock.nsecsElapsed() - last) / 1e6);
     }
@@ -145,9 +147,10 @@ void BM_event_loop_latency_writing_pdf(benchmark::State& state) {
     state.counters["max_gap_ms"] = max_gap;
     state.counters["p99_gap_ms"] = p99;
     state.SetLabel("PDF of 50,000 rows on the worker; gap target <= 100 ms");
-    std::printf("Event-loop latency while a %zu-row PDF is written: max gap %.1f ms, p99 %.1f ms "
-                "over %zu ticks (target: max <= 100 ms)\n",
-                rows.size(), max_gap, p99, gaps_ms.size());
+    std::printf(
+        "Event-loop latency while a %zu-row PDF is written: max gap %.1f ms, p99 %.1f ms "
+        "over %zu ticks (target: max <= 100 ms)\n",
+        rows.size(), max_gap, p99, gaps_ms.size());
 }
 
 }  // namespace
@@ -167,11 +170,19 @@ int main(int argc, char** argv) {
     ui::Application app(argc, argv);
     ui::style::install_fonts();
     benchmark::RegisterBenchmark("report_viewer/load", BM_report_viewer_load)
-        ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("report_viewer/display_reports", BM_report_viewer_display)
-        ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("window/event_loop_latency_pdf_50000", BM_event_loop_latency_writing_pdf)
-        ->Unit(benchmark::kMillisecond)->Iterations(1);
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("window/event_loop_latency_pdf_50000",
+                                 BM_event_loop_latency_writing_pdf)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -190,9 +201,10 @@ int main(int argc, char** argv) {
     }
     if (!seconds.empty()) {
         std::sort(seconds.begin(), seconds.end());
-        std::printf("\nStart to login dialog shown (process start, start-up steps on the "
-                    "database of 1,000,000 reports, dialog exposed): median %.0f ms of %zu runs\n",
-                    1000.0 * seconds[seconds.size() / 2], seconds.size());
+        std::printf(
+            "\nStart to login dialog shown (process start, start-up steps on the "
+            "database of 1,000,000 reports, dialog exposed): median %.0f ms of %zu runs\n",
+            1000.0 * seconds[seconds.size() / 2], seconds.size());
     }
     return 0;
 }

@@ -24,36 +24,38 @@ constexpr const char* LOGIN_FAILED = "❌ ورود ناموفق - برنامه �
 
 int main(int argc, char** argv) {
     std::optional<ui::Application> app;
-    return startup::run_guarded([&] {
-        // Qt's Persian texts come first, so that even the box of a start
-        // that fails at once speaks Persian.
-        app.emplace(argc, argv);
-        ui::install_qt_translation(*app);
-        config::create_folders();
-        const database::DefaultAdmin admin = startup::prepare_data();
+    return startup::run_guarded(
+        [&] {
+            // Qt's Persian texts come first, so that even the box of a start
+            // that fails at once speaks Persian.
+            app.emplace(argc, argv);
+            ui::install_qt_translation(*app);
+            config::create_folders();
+            const database::DefaultAdmin admin = startup::prepare_data();
 
-        ui::style::install_fonts();
-        ui::install_entry_directions(&*app);
+            ui::style::install_fonts();
+            ui::install_entry_directions(&*app);
 
-        if (admin == database::DefaultAdmin::no_password_configured &&
-            !ui::AdminPasswordDialog::ask()) {
-            std::cout << LOGIN_FAILED << std::endl;
-            return 0;
-        }
+            if (admin == database::DefaultAdmin::no_password_configured &&
+                !ui::AdminPasswordDialog::ask()) {
+                std::cout << LOGIN_FAILED << std::endl;
+                return 0;
+            }
 
-        std::optional<ui::UserData> user;
-        {
-            ui::LoginDialog login;
-            user = login.show();
-        }
-        if (!user) {
-            std::cout << LOGIN_FAILED << std::endl;
-            return 0;
-        }
+            std::optional<ui::UserData> user;
+            {
+                ui::LoginDialog login;
+                user = login.show();
+            }
+            if (!user) {
+                std::cout << LOGIN_FAILED << std::endl;
+                return 0;
+            }
 
-        // The window places itself: WINDOW_SIZE, centred horizontally, top 0.
-        ui::ProjectReportApp window(*user);
-        window.show();
-        return app->exec();
-    }, [&](const std::string& error) { ui::show_startup_error(argc, argv, error); });
+            // The window places itself: WINDOW_SIZE, centred horizontally, top 0.
+            ui::ProjectReportApp window(*user);
+            window.show();
+            return app->exec();
+        },
+        [&](const std::string& error) { ui::show_startup_error(argc, argv, error); });
 }

@@ -24,8 +24,10 @@ long long read_whole_number(const QString& raw) {
 }
 
 int clamp_int(long long v) {
-    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    if (v > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
     return static_cast<int>(v);
 }
 
@@ -97,8 +99,8 @@ std::string to_gregorian(std::string_view jalali_str) {
         }
         return format_date(*g, '-');
     } catch (const std::exception& e) {
-        std::cout << "⚠️ خطا در تبدیل تاریخ به میلادی: " << t.toStdString() << " - " << e.what()
-                  << std::endl;
+        std::cout << "⚠️ خطا در تبدیل تاریخ به میلادی: "
+                  << t.toStdString() << " - " << e.what() << std::endl;
         return t.toStdString();
     }
 }
@@ -110,9 +112,9 @@ std::optional<std::string> checked_gregorian(std::string_view entry, Years years
     } catch (const std::invalid_argument&) {
         return std::nullopt;
     }
-    const bool plausible = years == Years::any ||
-                           (r.gregorian ? r.date.year >= 1921 && r.date.year <= 2120
-                                        : r.date.year >= 1300 && r.date.year <= 1499);
+    const bool plausible =
+        years == Years::any || (r.gregorian ? r.date.year >= 1921 && r.date.year <= 2120
+                                            : r.date.year >= 1300 && r.date.year <= 1499);
     if (!plausible) {
         return std::nullopt;
     }
@@ -130,7 +132,8 @@ std::string invalid_date_message(std::string_view field) {
 }
 
 std::string to_jalali_display(std::string_view date_str) {
-    const QString text = QString::fromUtf8(date_str.data(), static_cast<qsizetype>(date_str.size()));
+    const QString text =
+        QString::fromUtf8(date_str.data(), static_cast<qsizetype>(date_str.size()));
     const QStringList parts = text.split(u'-');
     if (parts.size() != 3) {
         return std::string(date_str);

@@ -9,14 +9,13 @@
 namespace date_utils {
 namespace {
 
-constexpr std::array<int, 20> BREAKS = {-61,  9,    38,   199,  426,  686,  756,
-                                        818,  1111, 1181, 1210, 1635, 2060, 2097,
-                                        2192, 2262, 2324, 2394, 2456, 3178};
+constexpr std::array<int, 20> BREAKS = {-61,  9,    38,   199,  426,  686,  756,  818,  1111, 1181,
+                                        1210, 1635, 2060, 2097, 2192, 2262, 2324, 2394, 2456, 3178};
 
 struct JalaliYear {
-    int leap;    // 0 for a leap year
-    int gy;      // Gregorian year in which the Jalali year begins
-    int march;   // day of March on which it begins
+    int leap;   // 0 for a leap year
+    int gy;     // Gregorian year in which the Jalali year begins
+    int march;  // day of March on which it begins
 };
 
 // Integer division and remainder truncating toward zero, as the method expects.

@@ -43,8 +43,10 @@ QString short_label(const std::string& text) {
 QString bar_name(const std::string& text) {
     constexpr qsizetype LIMIT = 26;
     const QString label = qs(text);
-    if (label.size() <= LIMIT) return label;
-    return label.left(LIMIT / 2).trimmed() + QStringLiteral("…") + label.right(LIMIT / 2 - 1).trimmed();
+    if (label.size() <= LIMIT)
+        return label;
+    return label.left(LIMIT / 2).trimmed() + QStringLiteral("…") +
+           label.right(LIMIT / 2 - 1).trimmed();
 }
 
 QChart* new_chart(const QString& title) {
@@ -61,7 +63,8 @@ QChart* new_chart(const QString& title) {
 void style_axis(QAbstractAxis* axis, const QString& title = {}) {
     axis->setLabelsFont(fonts::nazanin(9));
     axis->setTitleFont(fonts::nazanin(10, true));
-    if (!title.isEmpty()) axis->setTitleText(title);
+    if (!title.isEmpty())
+        axis->setTitleText(title);
     // Descriptions and dates are worth their room; the plot gives way.
     axis->setTruncateLabels(false);
 }
@@ -77,10 +80,12 @@ QValueAxis* value_axis(double top, const QString& title, const QString& suffix =
     int decimals = 0;
     while (decimals < 6 && interval > 0) {
         const double scaled = interval * std::pow(10.0, decimals);
-        if (std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) break;
+        if (std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled))
+            break;
         ++decimals;
     }
-    axis->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f") + suffix);
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f") +
+                         suffix);
     style_axis(axis, title);
     return axis;
 }
@@ -97,24 +102,25 @@ QString percent_label(double percent) {
 std::vector<const progress::ProgressLine*> percent_lines(const progress::ProgressReport& report) {
     std::vector<const progress::ProgressLine*> lines;
     for (const progress::ProgressLine& line : report.lines)
-        if (line.percent) lines.push_back(&line);
+        if (line.percent)
+            lines.push_back(&line);
     return lines;
 }
 
 double top_percent(const std::vector<const progress::ProgressLine*>& lines) {
     double top = 100;
-    for (const progress::ProgressLine* line : lines) top = std::max(top, *line->percent);
+    for (const progress::ProgressLine* line : lines)
+        top = std::max(top, *line->percent);
     return top;
 }
 
-int height_for_bars(std::size_t bars) {
-    return std::max(260, 140 + 26 * static_cast<int>(bars));
-}
+int height_for_bars(std::size_t bars) { return std::max(260, 140 + 26 * static_cast<int>(bars)); }
 
 // The bars of `lines`, on a percent axis up to `top` (shared by the pages
 // of one chart). Each bar's value stands in a column beyond the bars' far
 // end, where a short bar cannot cut it.
-QChart* percent_bars(const std::vector<const progress::ProgressLine*>& lines, double top, const QString& title) {
+QChart* percent_bars(const std::vector<const progress::ProgressLine*>& lines, double top,
+                     const QString& title) {
     QChart* chart = new_chart(title);
     auto* going = new QBarSet(QStringLiteral("در جریان"));
     auto* done = new QBarSet(QStringLiteral("تکمیل‌شده (۱۰۰٪ و بیشتر)"));
@@ -126,9 +132,11 @@ QChart* percent_bars(const std::vector<const progress::ProgressLine*>& lines, do
         QString label = bar_name(line->description1);
         // Two units of one description are two bars; the unit tells them apart.
         label += QStringLiteral(" (%1)").arg(qs(line->unit));
-        while (categories.contains(label)) label += QChar(0x200C);
+        while (categories.contains(label))
+            label += QChar(0x200C);
         QString value = percent_label(*line->percent);
-        while (values.contains(value)) value += QChar(0x200C);
+        while (values.contains(value))
+            value += QChar(0x200C);
         // Bar categories run from the bottom up: prepend to keep the
         // table's first line at the top.
         categories.prepend(label);
@@ -167,7 +175,8 @@ QChart* percent_bars(const std::vector<const progress::ProgressLine*>& lines, do
     const QList<QBarSet*> sets = series->barSets();
     for (qsizetype i = 0; i < markers.size() && i < sets.size(); ++i) {
         bool any = false;
-        for (qsizetype k = 0; k < sets[i]->count(); ++k) any = any || sets[i]->at(k) > 0;
+        for (qsizetype k = 0; k < sets[i]->count(); ++k)
+            any = any || sets[i]->at(k) > 0;
         markers[i]->setVisible(any);
     }
     return chart;
@@ -212,21 +221,26 @@ std::vector<QImage> percent_pages(const progress::ProgressReport& report) {
                                                .arg(PERCENT_TITLE)
                                                .arg(images.size() + 1)
                                                .arg(pages);
-        images.push_back(render(percent_bars(part, top, title), QSize(1000, height_for_bars(part.size()))));
+        images.push_back(
+            render(percent_bars(part, top, title), QSize(1000, height_for_bars(part.size()))));
     }
     return images;
 }
 
-QChart* cumulative_chart(const progress::ProgressLine& line, const progress::ProgressReport& report) {
-    QChart* chart = new_chart(QStringLiteral("مقدار اجرا شده تجمعی: %1").arg(short_label(line.description1)));
-    const std::vector<progress::Point> points = progress::cumulative_series(line, report.start_date);
+QChart* cumulative_chart(const progress::ProgressLine& line,
+                         const progress::ProgressReport& report) {
+    QChart* chart =
+        new_chart(QStringLiteral("مقدار اجرا شده تجمعی: %1").arg(short_label(line.description1)));
+    const std::vector<progress::Point> points =
+        progress::cumulative_series(line, report.start_date);
     const int last_day = std::max(report.range_days - 1, 1);
 
     auto* executed = new QLineSeries();
     executed->setName(QStringLiteral("اجرا شده تجمعی"));
     // Steps: the total holds until the next day with reports.
     for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i > 0) executed->append(points[i].day, points[i - 1].value);
+        if (i > 0)
+            executed->append(points[i].day, points[i - 1].value);
         executed->append(points[i].day, points[i].value);
     }
     executed->append(last_day, points.back().value);
@@ -239,7 +253,8 @@ QChart* cumulative_chart(const progress::ProgressLine& line, const progress::Pro
     QLineSeries* contract = nullptr;
     if (line.contract_quantity && line.percent) {
         contract = new QLineSeries();
-        contract->setName(QStringLiteral("مقدار قرارداد: %1").arg(qs(progress::contract_text(line))));
+        contract->setName(
+            QStringLiteral("مقدار قرارداد: %1").arg(qs(progress::contract_text(line))));
         contract->append(0, *line.contract_quantity);
         contract->append(last_day, *line.contract_quantity);
         QPen dashed(CONTRACT_LINE);
@@ -265,7 +280,8 @@ QChart* cumulative_chart(const progress::ProgressLine& line, const progress::Pro
     auto* amount = value_axis(top, unit_title(line));
     chart->addAxis(amount, Qt::AlignRight);
     for (QLineSeries* s : {executed, contract}) {
-        if (!s) continue;
+        if (!s)
+            continue;
         s->attachAxis(days);
         s->attachAxis(amount);
     }
@@ -273,7 +289,8 @@ QChart* cumulative_chart(const progress::ProgressLine& line, const progress::Pro
 }
 
 QChart* weekly_chart(const progress::ProgressLine& line, const progress::ProgressReport& report) {
-    QChart* chart = new_chart(QStringLiteral("تولید هفتگی: %1").arg(short_label(line.description1)));
+    QChart* chart =
+        new_chart(QStringLiteral("تولید هفتگی: %1").arg(short_label(line.description1)));
     const std::vector<progress::WeekTotal> weeks =
         progress::weekly_production(line, report.start_date, report.end_date);
     auto* set = new QBarSet(QStringLiteral("مقدار اجرا شده در هفته"));
@@ -294,9 +311,11 @@ QChart* weekly_chart(const progress::ProgressLine& line, const progress::Progres
     auto* axis = new QCategoryAxis();
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setRange(-0.5, std::max(count, 1) - 0.5);
-    for (int i = 0; i < count; i += step) axis->append(qs(weeks[static_cast<std::size_t>(i)].label), i);
+    for (int i = 0; i < count; i += step)
+        axis->append(qs(weeks[static_cast<std::size_t>(i)].label), i);
     style_axis(axis, QStringLiteral("هفته (آغاز از شنبه)"));
-    if (count > 8) axis->setLabelsAngle(-90);
+    if (count > 8)
+        axis->setLabelsAngle(-90);
     axis->setReverse(true);  // time runs from the right
     axis->setGridLineVisible(false);
     chart->addAxis(axis, Qt::AlignBottom);

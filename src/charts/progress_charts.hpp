@@ -19,7 +19,8 @@ namespace ui::progress_charts {
 
 // Each returns a new chart that the caller owns (or hands to a view).
 QChart* percent_chart(const progress::ProgressReport& report);
-QChart* cumulative_chart(const progress::ProgressLine& line, const progress::ProgressReport& report);
+QChart* cumulative_chart(const progress::ProgressLine& line,
+                         const progress::ProgressReport& report);
 QChart* weekly_chart(const progress::ProgressLine& line, const progress::ProgressReport& report);
 
 // A height for the percent chart that leaves each bar room for its name:

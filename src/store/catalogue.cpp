@@ -5,7 +5,6 @@
 
 #include "app/core/config.hpp"
 
-
 #include <array>
 #include <iostream>
 #include <stdexcept>
@@ -62,8 +61,8 @@ std::vector<std::string> get_descriptions(std::string_view main, std::string_vie
                                           std::string_view submain2) {
     sql::Database db = get_connection();
     sql::Statement st(db,
-                         "SELECT description1 FROM project_items WHERE main = ? AND "
-                         "submain1 = ? AND submain2 = ? ORDER BY description1");
+                      "SELECT description1 FROM project_items WHERE main = ? AND "
+                      "submain1 = ? AND submain2 = ? ORDER BY description1");
     bind_text(st, 1, main);
     bind_text(st, 2, submain1);
     bind_text(st, 3, submain2);
@@ -75,9 +74,9 @@ std::optional<ItemDetails> get_item_details(std::string_view main, std::string_v
                                             std::string_view description1) {
     sql::Database db = get_connection();
     sql::Statement st(db,
-                         "SELECT description1, description2, unit, contract_no FROM "
-                         "project_items WHERE main = ? AND submain1 = ? AND submain2 = ? AND "
-                         "description1 = ?");
+                      "SELECT description1, description2, unit, contract_no FROM "
+                      "project_items WHERE main = ? AND submain1 = ? AND submain2 = ? AND "
+                      "description1 = ?");
     bind_text(st, 1, main);
     bind_text(st, 2, submain1);
     bind_text(st, 3, submain2);

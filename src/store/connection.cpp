@@ -72,12 +72,13 @@ constexpr const char* USERS_TABLE = R"(CREATE TABLE IF NOT EXISTS users (
 ))";
 
 constexpr const char* TABLES[] = {AREAS_TABLE, PROJECT_ITEMS_TABLE, DAILY_REPORTS_TABLE,
-                                   MEETING_REPORTS_TABLE, USERS_TABLE};
+                                  MEETING_REPORTS_TABLE, USERS_TABLE};
 // Any fixed number; it names the schema lock among the server's advisory locks.
 constexpr long long SCHEMA_LOCK = 0x44524550;
 // The contract quantity of a catalogue description, in the catalogue's unit;
 // replaced together with the catalogue.
-constexpr const char* CONTRACT_QUANTITIES_TABLE = R"(CREATE TABLE IF NOT EXISTS contract_quantities (
+constexpr const char* CONTRACT_QUANTITIES_TABLE =
+    R"(CREATE TABLE IF NOT EXISTS contract_quantities (
     description1 TEXT PRIMARY KEY,
     contract_quantity REAL NOT NULL
 ))";

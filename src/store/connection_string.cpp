@@ -66,9 +66,11 @@ std::string unquoted(const std::string& reason) {
 [[noreturn]] void unreadable(const std::string& reason) {
     throw Exception(
         "نشانی پایگاه داده (DATABASE_URL) خواندنی نیست\n"
-        "the connection string cannot be read (" + reason + "); reserved characters in the "
-        "user name, the password and the parameters must be percent-encoded, "
-        "e.g. %40 for @ and %25 for %",
+        "the connection string cannot be read (" +
+            reason +
+            "); reserved characters in the "
+            "user name, the password and the parameters must be percent-encoded, "
+            "e.g. %40 for @ and %25 for %",
         false, "08001");
 }
 
@@ -80,8 +82,8 @@ bool contains(const std::string& haystack, const char* needle) {
 
 std::string mask_password(const std::string& url) {
     // Key=value form and URI query: password=value, quoted or not.
-    static const std::regex KEY_PASSWORD(
-        R"((\bpassword\s*=\s*)('([^'\\]|\\.)*'|[^\s&]*))", std::regex::icase);
+    static const std::regex KEY_PASSWORD(R"((\bpassword\s*=\s*)('([^'\\]|\\.)*'|[^\s&]*))",
+                                         std::regex::icase);
     std::string masked = url;
     if (const auto [at, size] = uri_password_span(url); at != std::string::npos) {
         masked.replace(at, size, "****");
@@ -151,7 +153,8 @@ std::string failure_sentence(const std::string& message) {
     std::string text = message;
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (contains(text, "password authentication failed") || contains(text, "no password supplied")) {
+    if (contains(text, "password authentication failed") ||
+        contains(text, "no password supplied")) {
         return "رمز عبور پایگاه داده نادرست است";
     }
     if (contains(text, "database \"") && contains(text, "does not exist")) {
@@ -159,8 +162,8 @@ std::string failure_sentence(const std::string& message) {
     }
     for (const char* unreachable :
          {"could not connect", "connection refused", "no such file or directory", "timeout expired",
-          "timed out", "could not translate host name", "network is unreachable", "no route to host",
-          "server closed the connection", "is the server running"}) {
+          "timed out", "could not translate host name", "network is unreachable",
+          "no route to host", "server closed the connection", "is the server running"}) {
         if (contains(text, unreachable)) {
             return "سرور پایگاه داده در دسترس نیست";
         }

@@ -42,10 +42,10 @@ struct HistoryEntry {
 
 // How a change ended.
 enum class Outcome {
-    done,          // committed with its history row
-    refused,       // not allowed; nothing changed
-    confirm,       // allowed only after the question in `message` is answered yes
-    not_found      // no such report, history entry or closure
+    done,      // committed with its history row
+    refused,   // not allowed; nothing changed
+    confirm,   // allowed only after the question in `message` is answered yes
+    not_found  // no such report, history entry or closure
 };
 
 struct ChangeResult {

@@ -71,8 +71,8 @@ DefaultAdmin create_default_admin();
 // The same with a password chosen at the machine (first start).
 DefaultAdmin create_default_admin(std::string_view password);
 
-AddResult add_user(std::string_view username, std::string_view password,
-                   std::string_view full_name, std::int64_t user_level = 1);
+AddResult add_user(std::string_view username, std::string_view password, std::string_view full_name,
+                   std::int64_t user_level = 1);
 std::optional<UserRow> get_user(std::string_view username, std::string_view password);
 std::vector<UserRow> get_all_users();
 bool delete_user(std::int64_t user_id);
@@ -153,8 +153,7 @@ std::vector<ReportRow> get_reports_filtered(std::string_view start_date = {},
 std::int64_t get_report_count();
 // How many reports get_reports_filtered would return without its limit.
 std::int64_t get_report_count_filtered(std::string_view start_date = {},
-                                       std::string_view end_date = {},
-                                       std::string_view area = {});
+                                       std::string_view end_date = {}, std::string_view area = {});
 double get_total_by_description(std::string_view description1, std::string_view area = {});
 std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
                                                     std::string_view area = {});

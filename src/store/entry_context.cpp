@@ -24,8 +24,8 @@ constexpr const char* ENTRY_CONTEXT_TABLE = R"(CREATE TABLE IF NOT EXISTS entry_
 // register_time is "YYYY-MM-DD HH:MM:SS", so a day's rows lie between the
 // day and the next one in text order.
 std::string next_day(std::string_view day) {
-    const QDate d = QDate::fromString(QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size())),
-                                      Qt::ISODate);
+    const QDate d = QDate::fromString(
+        QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size())), Qt::ISODate);
     return d.isValid() ? d.addDays(1).toString(Qt::ISODate).toStdString() : std::string(day);
 }
 
@@ -81,8 +81,9 @@ std::vector<ReportRow> get_reports_saved_on(std::string_view user_id, std::strin
 std::optional<std::string> get_last_work_day_before(std::string_view user_id,
                                                     std::string_view day) {
     sql::Database db = get_connection();
-    sql::Statement st(db, "SELECT MAX(register_time) FROM daily_reports "
-                          "WHERE user_id = ? AND register_time < ?");
+    sql::Statement st(db,
+                      "SELECT MAX(register_time) FROM daily_reports "
+                      "WHERE user_id = ? AND register_time < ?");
     bind_text(st, 1, user_id);
     bind_text(st, 2, day);
     if (!st.executeStep() || st.getColumn(0).isNull()) {
@@ -93,8 +94,9 @@ std::optional<std::string> get_last_work_day_before(std::string_view user_id,
 
 std::optional<EntryContext> get_entry_context(std::string_view user_id) {
     sql::Database db = get_connection();
-    sql::Statement st(db, "SELECT area, entry_date, date_set_on FROM entry_context "
-                          "WHERE user_id = ?");
+    sql::Statement st(db,
+                      "SELECT area, entry_date, date_set_on FROM entry_context "
+                      "WHERE user_id = ?");
     bind_text(st, 1, user_id);
     if (!st.executeStep()) {
         return std::nullopt;

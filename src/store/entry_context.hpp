@@ -27,8 +27,7 @@ std::vector<std::string> get_recent_descriptions(std::string_view user_id, std::
 std::vector<ReportRow> get_reports_saved_on(std::string_view user_id, std::string_view day);
 
 // The last day before `day` on which the user saved a report; nothing when none.
-std::optional<std::string> get_last_work_day_before(std::string_view user_id,
-                                                    std::string_view day);
+std::optional<std::string> get_last_work_day_before(std::string_view user_id, std::string_view day);
 
 // The day's context of one user: the area chosen last, the entry date, and
 // the Gregorian day ("YYYY-MM-DD") on which that date was set.

@@ -15,9 +15,8 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 QString path_text(const Item& item) {
-    QString text = q(item.main) + QStringLiteral(" › ") + q(item.submain1) +
-                   QStringLiteral(" › ") + q(item.submain2) + QStringLiteral(" › ") +
-                   q(item.description1);
+    QString text = q(item.main) + QStringLiteral(" › ") + q(item.submain1) + QStringLiteral(" › ") +
+                   q(item.submain2) + QStringLiteral(" › ") + q(item.description1);
     if (!item.unit.empty()) {
         text += QStringLiteral(" (") + q(item.unit) + QLatin1Char(')');
     }
@@ -28,15 +27,13 @@ Index::Index(std::vector<Item> items) : items_(std::move(items)) {
     folded_.reserve(items_.size());
     for (const Item& item : items_) {
         // A unit separator between fields keeps a word from matching across two.
-        const QString fields = q(item.description1) + QChar(0x1F) + q(item.submain1) +
-                               QChar(0x1F) + q(item.submain2) + QChar(0x1F) +
-                               q(item.contract_no);
+        const QString fields = q(item.description1) + QChar(0x1F) + q(item.submain1) + QChar(0x1F) +
+                               q(item.submain2) + QChar(0x1F) + q(item.contract_no);
         folded_.push_back(text_match::fold(fields));
     }
 }
 
-std::vector<std::size_t> Index::search(const QString& typed,
-                                       const std::vector<std::string>& recent,
+std::vector<std::size_t> Index::search(const QString& typed, const std::vector<std::string>& recent,
                                        std::size_t limit) const {
     const text_match::Query query(typed);
     std::unordered_map<std::string, std::size_t> rank;

@@ -6,7 +6,6 @@
 #include "app/core/config.hpp"
 #include "app/core/whole_number.hpp"
 
-
 #include <QString>
 
 #include <cstdio>
@@ -99,8 +98,9 @@ bool covers(sql::Database& db, const MeetingHeader& header, const MinutesCoverag
                text_of(st.getColumn(2)) == c.start_date && text_of(st.getColumn(3)) == c.end_date &&
                text_of(st.getColumn(4)) == c.report_date;
     }
-    sql::Statement old(db, "SELECT 1 FROM meeting_reports WHERE meeting_number = ? AND "
-                           "area = ? AND previous_date = ?");
+    sql::Statement old(db,
+                       "SELECT 1 FROM meeting_reports WHERE meeting_number = ? AND "
+                       "area = ? AND previous_date = ?");
     bind_text(old, 1, header.meeting_number);
     bind_text(old, 2, header.area);
     bind_text(old, 3, header.previous_date);
@@ -109,9 +109,9 @@ bool covers(sql::Database& db, const MeetingHeader& header, const MinutesCoverag
 
 void insert_header(sql::Database& db, const MeetingHeader& data) {
     sql::Statement insert(db,
-                             "INSERT INTO meeting_reports (meeting_number, area, report_date, "
-                             "previous_date, edit_number, created_at, user_id) VALUES "
-                             "(?, ?, ?, ?, ?, ?, ?)");
+                          "INSERT INTO meeting_reports (meeting_number, area, report_date, "
+                          "previous_date, edit_number, created_at, user_id) VALUES "
+                          "(?, ?, ?, ?, ?, ?, ?)");
     bind_text(insert, 1, data.meeting_number);
     bind_text(insert, 2, data.area);
     bind_text(insert, 3, data.report_date);
@@ -187,8 +187,8 @@ void give_back_meeting_number(std::string_view meeting_number) {
     sql::Database db = get_connection();
     sql::Transaction tx(db);
     for (const char* table : {"minutes_coverage", "meeting_reports"}) {
-        sql::Statement remove(db, std::string("DELETE FROM ") + table +
-                                      " WHERE meeting_number = ?");
+        sql::Statement remove(db,
+                              std::string("DELETE FROM ") + table + " WHERE meeting_number = ?");
         bind_text(remove, 1, meeting_number);
         remove.exec();
     }
@@ -205,8 +205,7 @@ void save_meeting_report(const MeetingHeader& data) {
 std::vector<QuantityRow> get_meeting_previous_values(std::string_view area,
                                                      std::string_view previous_date) {
     sql::Database db = get_connection();
-    sql::Statement st(
-        db, std::string(QUANTITY_SELECT) + "report_date <= ?" + QUANTITY_GROUP);
+    sql::Statement st(db, std::string(QUANTITY_SELECT) + "report_date <= ?" + QUANTITY_GROUP);
     bind_text(st, 1, area);
     bind_text(st, 2, previous_date);
     return collect_quantities(st);

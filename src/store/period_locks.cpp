@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-
 namespace database {
 using internal::bind_text;
 using internal::optional_text_of;
@@ -36,9 +35,9 @@ PeriodLock read_lock(sql::Statement& st) {
 // The closure of exactly this area (or every area) and date.
 std::optional<PeriodLock> exact_lock(sql::Database& db, const std::optional<std::string>& area,
                                      std::string_view through_date) {
-    sql::Statement st(db, std::string(LOCK_SELECT) +
-                                 (area ? " WHERE area = ? AND through_date = ?"
-                                       : " WHERE area IS NULL AND through_date = ?"));
+    sql::Statement st(
+        db, std::string(LOCK_SELECT) + (area ? " WHERE area = ? AND through_date = ?"
+                                             : " WHERE area IS NULL AND through_date = ?"));
     int index = 1;
     if (area) {
         bind_text(st, index++, *area);
@@ -69,8 +68,8 @@ std::optional<PeriodLock> corrections_internal::closure_on(sql::Database& db,
                                                            std::string_view report_date,
                                                            std::string_view area) {
     sql::Statement st(db, std::string(LOCK_SELECT) +
-                                 " WHERE through_date >= ? AND (area IS NULL OR area = ?)"
-                                 " ORDER BY through_date DESC, id LIMIT 1");
+                              " WHERE through_date >= ? AND (area IS NULL OR area = ?)"
+                              " ORDER BY through_date DESC, id LIMIT 1");
     bind_text(st, 1, report_date);
     bind_text(st, 2, area);
     if (!st.executeStep()) {
@@ -89,8 +88,8 @@ std::vector<PeriodLock> get_period_locks() {
     // CASE puts the closures of every area first on each date, also where
     // NULLs sort last (PostgreSQL).
     sql::Statement st(db, std::string(LOCK_SELECT) +
-                                 " ORDER BY through_date, CASE WHEN area IS NULL THEN 0 ELSE 1 "
-                                 "END, area");
+                              " ORDER BY through_date, CASE WHEN area IS NULL THEN 0 ELSE 1 "
+                              "END, area");
     std::vector<PeriodLock> locks;
     while (st.executeStep()) {
         locks.push_back(read_lock(st));
@@ -111,7 +110,8 @@ ChangeResult lock_period(const Actor& actor, const std::optional<std::string>& a
     tx.lock_table_for_writing("period_locks");
     if (const auto existing = exact_lock(db, area, through_date)) {
         return {Outcome::refused,
-                "⚠️ دوره " + report_rules::closure_name(*existing) + " قبلاً بسته شده است.", 0};
+                "⚠️ دوره " + report_rules::closure_name(*existing) + " قبلاً بسته شده است.",
+                0};
     }
     PeriodLock lock;
     lock.area = area;
@@ -119,8 +119,8 @@ ChangeResult lock_period(const Actor& actor, const std::optional<std::string>& a
     lock.locked_by = actor_text(actor);
     lock.locked_at = config::now_timestamp();
     sql::Statement st(db,
-                         "INSERT INTO period_locks (area, through_date, locked_by, locked_at) "
-                         "VALUES (?, ?, ?, ?) RETURNING id");
+                      "INSERT INTO period_locks (area, through_date, locked_by, locked_at) "
+                      "VALUES (?, ?, ?, ?) RETURNING id");
     if (area) {
         bind_text(st, 1, *area);
     } else {
@@ -160,8 +160,7 @@ ChangeResult unlock_period(const Actor& actor, const std::optional<std::string>&
     const std::int64_t history_id = corrections_internal::insert_history(
         db, {std::nullopt, "unlock", actor_text(actor), closure_to_json(*lock), {}, false});
     tx.commit();
-    return {Outcome::done, "🔓 دوره " + report_rules::closure_name(*lock) + " باز شد.",
-            history_id};
+    return {Outcome::done, "🔓 دوره " + report_rules::closure_name(*lock) + " باز شد.", history_id};
 }
 
 }  // namespace database

@@ -121,10 +121,10 @@ std::vector<ProgressRow> get_progress_rows(const ProgressQuery& q) {
     }
     {
         sql::Statement st(db,
-                             "SELECT report_date, description1, unit, SUM(quantity) AS total_quantity "
-                             "FROM daily_reports WHERE report_date <= ? AND report_date >= ?" +
-                                 filter.sql +
-                                 " GROUP BY report_date, description1, unit ORDER BY report_date");
+                          "SELECT report_date, description1, unit, SUM(quantity) AS total_quantity "
+                          "FROM daily_reports WHERE report_date <= ? AND report_date >= ?" +
+                              filter.sql +
+                              " GROUP BY report_date, description1, unit ORDER BY report_date");
         bind_text(st, 1, q.end_date);
         bind_text(st, 2, q.start_date);
         bind_filter(st, 3, filter);
@@ -138,8 +138,8 @@ std::vector<ProgressRow> get_progress_rows(const ProgressQuery& q) {
     }
     {
         sql::Statement st(db,
-                             "SELECT p.description1, p.unit, c.contract_quantity FROM project_items p "
-                             "LEFT JOIN contract_quantities c ON c.description1 = p.description1");
+                          "SELECT p.description1, p.unit, c.contract_quantity FROM project_items p "
+                          "LEFT JOIN contract_quantities c ON c.description1 = p.description1");
         std::map<std::string, std::pair<std::string, std::optional<double>>> catalogue;
         while (st.executeStep()) {
             std::optional<double> contract;
@@ -163,8 +163,8 @@ std::vector<ProgressRow> get_progress_rows(const ProgressQuery& q) {
 std::vector<std::pair<std::string, double>> get_contract_quantities() {
     sql::Database db = get_connection();
     sql::Statement st(db,
-                         "SELECT description1, contract_quantity FROM contract_quantities "
-                         "ORDER BY description1");
+                      "SELECT description1, contract_quantity FROM contract_quantities "
+                      "ORDER BY description1");
     std::vector<std::pair<std::string, double>> values;
     while (st.executeStep()) {
         values.emplace_back(text_of(st.getColumn(0)), st.getColumn(1).getDouble());

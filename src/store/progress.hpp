@@ -30,8 +30,8 @@ struct DailyQuantity {
 struct ProgressRow {
     std::string description1;
     std::string unit;
-    double before_range = 0.0;  // reports dated before start_date
-    double in_range = 0.0;      // reports from start_date to end_date
+    double before_range = 0.0;      // reports dated before start_date
+    double in_range = 0.0;          // reports from start_date to end_date
     std::int64_t report_count = 0;  // reports in the range
     std::optional<double> contract_quantity;
     std::optional<std::string> catalogue_unit;  // nothing: not in the catalogue

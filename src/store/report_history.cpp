@@ -13,7 +13,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-
 namespace database {
 using internal::bind_text;
 using internal::optional_text_of;
@@ -55,8 +54,8 @@ ReportRow read_report(sql::Statement& st) {
 // so two desktops changing one row record each other's "after" as "before".
 std::optional<ReportRow> report_on(sql::Database& db, std::int64_t id) {
     const bool lock_row = db.backend() == sql::Backend::postgresql;
-    sql::Statement st(db, std::string(REPORT_SELECT) + " WHERE id = ?" +
-                              (lock_row ? " FOR UPDATE" : ""));
+    sql::Statement st(
+        db, std::string(REPORT_SELECT) + " WHERE id = ?" + (lock_row ? " FOR UPDATE" : ""));
     st.bind(1, static_cast<std::int64_t>(id));
     if (!st.executeStep()) {
         return std::nullopt;
@@ -110,8 +109,8 @@ ChangeResult not_found_report(std::int64_t id) {
 
 // The decision on a change that covers the positions of `before` and, for an
 // edit, `after`: a closure over either counts.
-report_rules::Decision decide_change(sql::Database& db, const Actor& actor,
-                                     const ReportRow& before, const ReportRow* after) {
+report_rules::Decision decide_change(sql::Database& db, const Actor& actor, const ReportRow& before,
+                                     const ReportRow* after) {
     using corrections_internal::closure_on;
     std::optional<PeriodLock> closure =
         closure_on(db, before.report_date, before.area.value_or(""));
@@ -125,15 +124,15 @@ report_rules::Decision decide_change(sql::Database& db, const Actor& actor,
 // when it may.
 std::optional<ChangeResult> stop(const report_rules::Decision& decision, bool confirmed) {
     switch (decision.verdict) {
-    case report_rules::Verdict::refused:
-        return ChangeResult{Outcome::refused, decision.message, 0};
-    case report_rules::Verdict::confirm:
-        if (!confirmed) {
-            return ChangeResult{Outcome::confirm, decision.message, 0};
-        }
-        return std::nullopt;
-    case report_rules::Verdict::allowed:
-        return std::nullopt;
+        case report_rules::Verdict::refused:
+            return ChangeResult{Outcome::refused, decision.message, 0};
+        case report_rules::Verdict::confirm:
+            if (!confirmed) {
+                return ChangeResult{Outcome::confirm, decision.message, 0};
+            }
+            return std::nullopt;
+        case report_rules::Verdict::allowed:
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -170,7 +169,9 @@ std::optional<ReportRow> report_from_json(const std::string& json) {
         return std::nullopt;
     }
     const QJsonObject o = doc.object();
-    const auto text = [&](const char* key) { return o.value(key).toString().toStdString(); };
+    const auto text = [&](const char* key) {
+        return o.value(key).toString().toStdString();
+    };
     ReportRow r;
     r.id = static_cast<std::int64_t>(o.value("id").toInteger());
     r.report_date = text("report_date");
@@ -191,9 +192,9 @@ std::optional<ReportRow> report_from_json(const std::string& json) {
 
 std::int64_t corrections_internal::insert_history(sql::Database& db, const NewHistory& entry) {
     sql::Statement st(db,
-                         "INSERT INTO report_history (report_id, action, user_id, changed_at, "
-                         "before_row, after_row, confirmed_closed) VALUES (?, ?, ?, ?, ?, ?, ?) "
-                         "RETURNING id");
+                      "INSERT INTO report_history (report_id, action, user_id, changed_at, "
+                      "before_row, after_row, confirmed_closed) VALUES (?, ?, ?, ?, ?, ?, ?) "
+                      "RETURNING id");
     if (entry.report_id) {
         st.bind(1, static_cast<std::int64_t>(*entry.report_id));
     } else {
@@ -202,10 +203,12 @@ std::int64_t corrections_internal::insert_history(sql::Database& db, const NewHi
     bind_text(st, 2, entry.action);
     bind_text(st, 3, entry.user_id);
     bind_text(st, 4, config::now_timestamp());
-    bind_optional(st, 5, entry.before_row.empty() ? std::nullopt
-                                                  : std::optional<std::string>(entry.before_row));
-    bind_optional(st, 6, entry.after_row.empty() ? std::nullopt
-                                                 : std::optional<std::string>(entry.after_row));
+    bind_optional(
+        st, 5,
+        entry.before_row.empty() ? std::nullopt : std::optional<std::string>(entry.before_row));
+    bind_optional(
+        st, 6,
+        entry.after_row.empty() ? std::nullopt : std::optional<std::string>(entry.after_row));
     st.bind(7, entry.confirmed_closed ? 1 : 0);
     st.executeStep();
     const std::int64_t id = st.getColumn(0).getInt64();
@@ -222,8 +225,8 @@ std::optional<ReportRow> get_report(std::int64_t id) {
 std::optional<UserRow> find_user(std::string_view username) {
     sql::Database db = get_connection();
     sql::Statement st(db,
-                         "SELECT id, username, full_name, user_level, is_active, created_at "
-                         "FROM users WHERE username = ?");
+                      "SELECT id, username, full_name, user_level, is_active, created_at "
+                      "FROM users WHERE username = ?");
     bind_text(st, 1, username);
     if (!st.executeStep()) {
         return std::nullopt;
@@ -252,12 +255,12 @@ std::vector<HistoryEntry> get_report_history(std::string_view from_date, std::st
     }
     if (!to_date.empty()) {
         // Every time of the last day sorts below the start of the next day.
-        const QDate last = QDate::fromString(QString::fromUtf8(to_date.data(),
-                                                               static_cast<qsizetype>(to_date.size())),
-                                             QStringLiteral("yyyy-MM-dd"));
-        where("changed_at < ?", last.isValid()
-                                    ? last.addDays(1).toString(QStringLiteral("yyyy-MM-dd")).toStdString()
-                                    : std::string(to_date) + " 99");
+        const QDate last = QDate::fromString(
+            QString::fromUtf8(to_date.data(), static_cast<qsizetype>(to_date.size())),
+            QStringLiteral("yyyy-MM-dd"));
+        where("changed_at < ?",
+              last.isValid() ? last.addDays(1).toString(QStringLiteral("yyyy-MM-dd")).toStdString()
+                             : std::string(to_date) + " 99");
     }
     if (!user_id.empty()) {
         where("user_id = ?", std::string(user_id));
@@ -314,9 +317,9 @@ ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportReco
         return *stopped;
     }
     sql::Statement st(db,
-                         "UPDATE daily_reports SET report_date = ?, area = ?, main = ?, "
-                         "submain1 = ?, submain2 = ?, description1 = ?, description2 = ?, unit = ?, "
-                         "quantity = ?, contract_no = ?, remark = ? WHERE id = ?");
+                      "UPDATE daily_reports SET report_date = ?, area = ?, main = ?, "
+                      "submain1 = ?, submain2 = ?, description1 = ?, description2 = ?, unit = ?, "
+                      "quantity = ?, contract_no = ?, remark = ? WHERE id = ?");
     bind_text(st, 1, after.report_date);
     bind_optional(st, 2, after.area);
     bind_text(st, 3, after.main);
@@ -354,7 +357,11 @@ ChangeResult delete_report(const Actor& actor, std::int64_t id, bool confirmed) 
     st.bind(1, static_cast<std::int64_t>(id));
     st.exec();
     const std::int64_t history_id = corrections_internal::insert_history(
-        db, {id, "delete", actor_text(actor), report_to_json(*before), {},
+        db, {id,
+             "delete",
+             actor_text(actor),
+             report_to_json(*before),
+             {},
              decision.verdict == report_rules::Verdict::confirm});
     tx.commit();
     return {Outcome::done, "🗑️ گزارش حذف شد.", history_id};
@@ -383,10 +390,13 @@ ChangeResult restore_report(const Actor& actor, std::int64_t history_id, bool co
     const std::optional<ReportRow> row =
         entry->action == "delete" ? report_from_json(entry->before_row) : std::nullopt;
     if (!row) {
-        return {Outcome::refused, "❌ فقط گزارش حذف‌شده را می‌توان بازیابی کرد!", 0};
+        return {Outcome::refused,
+                "❌ فقط گزارش حذف‌شده را می‌توان بازیابی کرد!",
+                0};
     }
     if (report_on(db, row->id)) {
-        return {Outcome::refused, "⚠️ این گزارش قبلاً بازیابی شده است.", 0};
+        return {Outcome::refused,
+                "⚠️ این گزارش قبلاً بازیابی شده است.", 0};
     }
     const report_rules::Decision decision = report_rules::may_restore(
         actor, corrections_internal::closure_on(db, row->report_date, row->area.value_or("")));
@@ -395,10 +405,10 @@ ChangeResult restore_report(const Actor& actor, std::int64_t history_id, bool co
     }
     // The row comes back with its own id, so its history stays one thread.
     sql::Statement st(db,
-                         "INSERT INTO daily_reports (id, report_date, area, main, submain1, "
-                         "submain2, description1, description2, unit, quantity, contract_no, "
-                         "user_id, register_time, remark) VALUES "
-                         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                      "INSERT INTO daily_reports (id, report_date, area, main, submain1, "
+                      "submain2, description1, description2, unit, quantity, contract_no, "
+                      "user_id, register_time, remark) VALUES "
+                      "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     st.bind(1, static_cast<std::int64_t>(row->id));
     bind_text(st, 2, row->report_date);
     bind_optional(st, 3, row->area);
@@ -415,7 +425,11 @@ ChangeResult restore_report(const Actor& actor, std::int64_t history_id, bool co
     bind_optional(st, 14, row->remark);
     st.exec();
     const std::int64_t new_history = corrections_internal::insert_history(
-        db, {row->id, "restore", actor_text(actor), {}, report_to_json(*row),
+        db, {row->id,
+             "restore",
+             actor_text(actor),
+             {},
+             report_to_json(*row),
              decision.verdict == report_rules::Verdict::confirm});
     tx.commit();
     return {Outcome::done, "✅ گزارش بازیابی شد.", new_history};

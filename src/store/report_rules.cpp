@@ -20,8 +20,8 @@ Decision allowed() { return {Verdict::allowed, {}}; }
 Decision refused(std::string message) { return {Verdict::refused, std::move(message)}; }
 
 Decision confirm_closure(const PeriodLock& closure) {
-    return {Verdict::confirm, "⚠️ دوره " + closure_name(closure) +
-                                  " بسته شده است. باز هم ادامه داده شود؟"};
+    return {Verdict::confirm,
+            "⚠️ دوره " + closure_name(closure) + " بسته شده است. باز هم ادامه داده شود؟"};
 }
 
 }  // namespace
@@ -46,11 +46,14 @@ Decision may_change(const Actor& actor, const std::string& row_user_id,
         return refused("❌ شما اجازه تغییر گزارش‌ها را ندارید!");
     }
     if (row_user_id != std::to_string(actor.id)) {
-        return refused("❌ فقط گزارش‌هایی را که خودتان ثبت کرده‌اید می‌توانید تغییر دهید!");
+        return refused(
+            "❌ فقط گزارش‌هایی را که خودتان ثبت کرده‌اید می‌توانید تغییر "
+            "دهید!");
     }
     if (closure) {
-        return refused("❌ دوره " + closure_name(*closure) +
-                       " بسته شده است و گزارش‌های آن تغییر نمی‌کند!");
+        return refused(
+            "❌ دوره " + closure_name(*closure) +
+            " بسته شده است و گزارش‌های آن تغییر نمی‌کند!");
     }
     return allowed();
 }

@@ -35,7 +35,8 @@ void bind_range(sql::Statement& st, std::string_view start_date, std::string_vie
     }
 }
 
-constexpr const char* GROUP_COLUMNS = "area, main, submain1, submain2, description1, unit, contract_no";
+constexpr const char* GROUP_COLUMNS =
+    "area, main, submain1, submain2, description1, unit, contract_no";
 
 }  // namespace
 
@@ -67,9 +68,8 @@ void for_each_report_in_range(std::string_view start_date, std::string_view end_
 std::int64_t count_analytical_groups(std::string_view start_date, std::string_view end_date,
                                      std::string_view area) {
     sql::Database db = get_connection();
-    sql::Statement st(db, "SELECT COUNT(*) FROM (SELECT 1 FROM daily_reports" +
-                                 range_filter(area) + " GROUP BY " + GROUP_COLUMNS +
-                                 ") AS grouped");
+    sql::Statement st(db, "SELECT COUNT(*) FROM (SELECT 1 FROM daily_reports" + range_filter(area) +
+                              " GROUP BY " + GROUP_COLUMNS + ") AS grouped");
     bind_range(st, start_date, end_date, area);
     st.executeStep();
     return st.getColumn(0).getInt64();
@@ -80,10 +80,11 @@ void for_each_analytical_row(std::string_view start_date, std::string_view end_d
                              const std::function<void(const AnalyticalRow&)>& visit) {
     sql::Database db = get_connection();
     sql::Statement st(db, std::string("SELECT ") + GROUP_COLUMNS +
-                                 ", SUM(quantity) AS total_quantity, COUNT(*) AS report_count "
-                                 "FROM daily_reports" +
-                                 range_filter(area) + " GROUP BY " + GROUP_COLUMNS +
-                                 " ORDER BY area NULLS FIRST, main, submain1, submain2, description1, unit, contract_no");
+                              ", SUM(quantity) AS total_quantity, COUNT(*) AS report_count "
+                              "FROM daily_reports" +
+                              range_filter(area) + " GROUP BY " + GROUP_COLUMNS +
+                              " ORDER BY area NULLS FIRST, main, submain1, submain2, description1, "
+                              "unit, contract_no");
     bind_range(st, start_date, end_date, area);
     st.stream_rows();
     AnalyticalRow r;

@@ -7,11 +7,10 @@
 
 #include "app/core/config.hpp"
 
-
 namespace database {
 using internal::bind_text;
-using internal::REPORT_COLUMNS;
 using internal::optional_text_of;
+using internal::REPORT_COLUMNS;
 using internal::text_of;
 
 namespace {
@@ -87,10 +86,10 @@ void save_daily_report(const ReportRecord& data) {
 
 std::int64_t internal::insert_report(sql::Database& db, const ReportRecord& data) {
     sql::Statement insert(db,
-                             "INSERT INTO daily_reports (report_date, area, main, submain1, "
-                             "submain2, description1, description2, unit, quantity, contract_no, "
-                             "user_id, register_time, remark) VALUES "
-                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
+                          "INSERT INTO daily_reports (report_date, area, main, submain1, "
+                          "submain2, description1, description2, unit, quantity, contract_no, "
+                          "user_id, register_time, remark) VALUES "
+                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
     bind_text(insert, 1, data.report_date);
     bind_text(insert, 2, data.area);
     bind_text(insert, 3, data.main);
@@ -136,9 +135,9 @@ std::vector<ReportRow> get_all_reports(std::int64_t limit, std::int64_t offset) 
     return collect_reports(st);
 }
 
-std::vector<ReportRow> get_reports_filtered(std::string_view start_date,
-                                            std::string_view end_date, std::string_view area,
-                                            std::string_view user_id, std::int64_t limit) {
+std::vector<ReportRow> get_reports_filtered(std::string_view start_date, std::string_view end_date,
+                                            std::string_view area, std::string_view user_id,
+                                            std::int64_t limit) {
     sql::Database db = get_connection();
     const std::string user_clause = db.contains_ignoring_ascii_case("user_id");
     FilteredQuery q(REPORT_COLUMNS);
@@ -195,8 +194,7 @@ std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
 }
 
 std::vector<AnalyticalRow> get_analytical_report(std::string_view start_date,
-                                                 std::string_view end_date,
-                                                 std::string_view area) {
+                                                 std::string_view end_date, std::string_view area) {
     // The one grouped query, the streaming walk's, collected.
     std::vector<AnalyticalRow> rows;
     for_each_analytical_row(start_date, end_date, area,
@@ -206,7 +204,8 @@ std::vector<AnalyticalRow> get_analytical_report(std::string_view start_date,
 
 std::vector<std::string> get_report_dates() {
     sql::Database db = get_connection();
-    sql::Statement st(db, "SELECT DISTINCT report_date FROM daily_reports ORDER BY report_date DESC");
+    sql::Statement st(db,
+                      "SELECT DISTINCT report_date FROM daily_reports ORDER BY report_date DESC");
     std::vector<std::string> dates;
     while (st.executeStep()) {
         dates.push_back(text_of(st.getColumn(0)));
@@ -215,8 +214,7 @@ std::vector<std::string> get_report_dates() {
 }
 
 AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
-                                                std::string_view end_date,
-                                                std::string_view area) {
+                                                std::string_view end_date, std::string_view area) {
     FilteredQuery q(
         "SELECT COUNT(DISTINCT description1) AS total_items, SUM(quantity) AS total_quantity, "
         "COUNT(*) AS total_records, COUNT(DISTINCT area) AS total_areas FROM daily_reports");

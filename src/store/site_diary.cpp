@@ -285,11 +285,12 @@ std::string get_site_photo_image(std::int64_t photo_id) {
 
 std::optional<std::string> previous_site_day(std::string_view work_date) {
     sql::Database db = get_connection();
-    sql::Statement st(db,
-                      "SELECT MAX(work_date) FROM site_days WHERE work_date < ? AND ("
-                      "EXISTS (SELECT 1 FROM site_manpower m WHERE m.work_date = site_days.work_date)"
-                      " OR EXISTS (SELECT 1 FROM site_equipment e "
-                      "WHERE e.work_date = site_days.work_date))");
+    sql::Statement st(
+        db,
+        "SELECT MAX(work_date) FROM site_days WHERE work_date < ? AND ("
+        "EXISTS (SELECT 1 FROM site_manpower m WHERE m.work_date = site_days.work_date)"
+        " OR EXISTS (SELECT 1 FROM site_equipment e "
+        "WHERE e.work_date = site_days.work_date))");
     bind_text(st, 1, work_date);
     if (!st.executeStep() || st.getColumn(0).isNull()) {
         return std::nullopt;
@@ -350,8 +351,8 @@ std::string site_day_to_json(const SiteDiaryDay& d) {
     o.insert("materials", materials);
     QJsonArray events;
     for (const SiteEvent& e : d.events) {
-        events.append(QJsonObject{
-            {"kind", q(e.kind)}, {"text", q(e.text)}, {"hours_lost", e.hours_lost}});
+        events.append(
+            QJsonObject{{"kind", q(e.kind)}, {"text", q(e.text)}, {"hours_lost", e.hours_lost}});
     }
     o.insert("events", events);
     QJsonArray photos;

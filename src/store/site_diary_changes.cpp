@@ -38,7 +38,8 @@ bool blank(const std::string& text) { return internal::trim_blanks(text).empty()
 bool hours_ok(double hours) { return std::isfinite(hours) && hours >= 0.0 && hours <= 24.0; }
 
 bool real_date(const std::string& date) {
-    return date.size() == 10 && QDate::fromString(QString::fromStdString(date), "yyyy-MM-dd").isValid();
+    return date.size() == 10 &&
+           QDate::fromString(QString::fromStdString(date), "yyyy-MM-dd").isValid();
 }
 
 void bind_optional(sql::Statement& st, int index, const std::optional<std::string>& text) {
@@ -77,9 +78,12 @@ std::optional<PeriodLock> closure_of(sql::Database& db, const std::string& work_
         if (d == nullptr) {
             continue;
         }
-        for (const SiteManpower& m : d->manpower) areas.insert(m.area.value_or(""));
-        for (const SiteEquipment& e : d->equipment) areas.insert(e.area.value_or(""));
-        for (const SitePhoto& p : d->photos) areas.insert(p.area.value_or(""));
+        for (const SiteManpower& m : d->manpower)
+            areas.insert(m.area.value_or(""));
+        for (const SiteEquipment& e : d->equipment)
+            areas.insert(e.area.value_or(""));
+        for (const SitePhoto& p : d->photos)
+            areas.insert(p.area.value_or(""));
     }
     for (const std::string& area : areas) {
         if (auto closure = corrections_internal::closure_on(db, work_date, area)) {
@@ -100,10 +104,11 @@ std::optional<ChangeResult> refusal(const Actor& actor, const std::optional<Peri
         return std::nullopt;
     }
     if (actor.level == USER) {
-        return ChangeResult{Outcome::refused,
-                            "❌ دوره " + report_rules::closure_name(*closure) +
-                                " بسته شده است و دفتر روزانه آن تغییر نمی‌کند!",
-                            0};
+        return ChangeResult{
+            Outcome::refused,
+            "❌ دوره " + report_rules::closure_name(*closure) +
+                " بسته شده است و دفتر روزانه آن تغییر نمی‌کند!",
+            0};
     }
     if (!confirmed) {
         return ChangeResult{Outcome::confirm,
@@ -127,8 +132,8 @@ void delete_rows(sql::Database& db, const std::string& work_date, bool keep_phot
 }
 
 std::int64_t insert_history(sql::Database& db, const std::string& work_date, const char* action,
-                            const Actor& actor, const std::string& before,
-                            const std::string& after, bool confirmed) {
+                            const Actor& actor, const std::string& before, const std::string& after,
+                            bool confirmed) {
     sql::Statement st(db,
                       "INSERT INTO site_history (work_date, action, user_id, changed_at, "
                       "before_day, after_day, confirmed_closed) VALUES (?, ?, ?, ?, ?, ?, ?) "
@@ -150,7 +155,9 @@ std::int64_t insert_history(sql::Database& db, const std::string& work_date, con
 // The stored form of the day's values: names trimmed, missing areas absent.
 SiteDiaryDay normalized(const SiteDiaryDay& in) {
     SiteDiaryDay d = in;
-    const auto trim = [](std::string& s) { s = internal::trim_blanks(s); };
+    const auto trim = [](std::string& s) {
+        s = internal::trim_blanks(s);
+    };
     const auto trim_area = [](std::optional<std::string>& a) {
         if (a) {
             *a = internal::trim_blanks(*a);
@@ -160,11 +167,29 @@ SiteDiaryDay normalized(const SiteDiaryDay& in) {
         }
     };
     trim(d.day.notes);
-    for (SiteManpower& m : d.manpower) { trim_area(m.area); trim(m.trade); trim(m.company); }
-    for (SiteEquipment& e : d.equipment) { trim_area(e.area); trim(e.equipment); trim(e.idle_reason); }
-    for (SiteMaterial& m : d.materials) { trim(m.material); trim(m.unit); trim(m.supplier); trim(m.note); }
-    for (SiteEvent& e : d.events) { trim(e.text); }
-    for (SitePhoto& p : d.photos) { trim_area(p.area); trim(p.caption); }
+    for (SiteManpower& m : d.manpower) {
+        trim_area(m.area);
+        trim(m.trade);
+        trim(m.company);
+    }
+    for (SiteEquipment& e : d.equipment) {
+        trim_area(e.area);
+        trim(e.equipment);
+        trim(e.idle_reason);
+    }
+    for (SiteMaterial& m : d.materials) {
+        trim(m.material);
+        trim(m.unit);
+        trim(m.supplier);
+        trim(m.note);
+    }
+    for (SiteEvent& e : d.events) {
+        trim(e.text);
+    }
+    for (SitePhoto& p : d.photos) {
+        trim_area(p.area);
+        trim(p.caption);
+    }
     return d;
 }
 
@@ -176,9 +201,12 @@ std::string stored_image(sql::Database& db, std::int64_t id) {
 
 const char* list_name(SiteList list) {
     switch (list) {
-    case SiteList::trades: return "trades";
-    case SiteList::equipment: return "equipment";
-    case SiteList::materials: return "materials";
+        case SiteList::trades:
+            return "trades";
+        case SiteList::equipment:
+            return "equipment";
+        case SiteList::materials:
+            return "materials";
     }
     return "trades";
 }
@@ -188,10 +216,11 @@ const char* list_name(SiteList list) {
 void site_internal::insert_day_rows(sql::Database& db, const SiteDiaryDay& d,
                                     const std::string& name, const std::string& now) {
     {
-        sql::Statement st(db,
-                          "INSERT INTO site_days (work_date, weather_morning, weather_afternoon, "
-                          "temperature_min, temperature_max, weather_hours_lost, notes, written_by, "
-                          "written_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        sql::Statement st(
+            db,
+            "INSERT INTO site_days (work_date, weather_morning, weather_afternoon, "
+            "temperature_min, temperature_max, weather_hours_lost, notes, written_by, "
+            "written_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         bind_text(st, 1, d.day.work_date);
         bind_text(st, 2, d.day.weather_morning);
         bind_text(st, 3, d.day.weather_afternoon);
@@ -337,7 +366,8 @@ std::string check_site_day(const SiteDiaryDay& d) {
             return "❌ نام و واحد هر ردیف مصالح را پر کنید!";
         }
         if (!std::isfinite(m.quantity) || m.quantity < 0.0) {
-            return "❌ مقدار مصالح باید عددی بزرگ‌تر یا مساوی صفر باشد!";
+            return "❌ مقدار مصالح باید عددی بزرگ‌تر یا مساوی صفر "
+                   "باشد!";
         }
     }
     for (const SiteEvent& e : d.events) {
@@ -378,8 +408,8 @@ ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& given, bool c
     }
     for (const SitePhoto& p : day.photos) {
         if (p.id != 0 && !stored_photos.count(p.id)) {
-            return {Outcome::not_found, "❌ عکسی با شناسه " + std::to_string(p.id) +
-                                            " در این روز یافت نشد!", 0};
+            return {Outcome::not_found,
+                    "❌ عکسی با شناسه " + std::to_string(p.id) + " در این روز یافت نشد!", 0};
         }
     }
 
@@ -423,7 +453,8 @@ ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& given, bool c
     const std::string before_json = before.recorded ? site_day_to_json(before) : std::string();
     const std::string after_json = site_day_to_json(after);
     if (before.recorded && !new_image && before_json == after_json) {
-        return {Outcome::done, "ℹ️ تغییری در دفتر روزانه این روز نبود.", 0};
+        return {Outcome::done,
+                "ℹ️ تغییری در دفتر روزانه این روز نبود.", 0};
     }
     const std::int64_t history_id =
         insert_history(db, date, "save", actor, before_json, after_json, confirmed);
@@ -442,7 +473,9 @@ ChangeResult delete_site_day(const Actor& actor, std::string_view work_date, boo
     }
     if (!before.recorded && before.manpower.empty() && before.equipment.empty() &&
         before.materials.empty() && before.events.empty() && before.photos.empty()) {
-        return {Outcome::not_found, "❌ برای این روز دفتر روزانه‌ای ثبت نشده است!", 0};
+        return {Outcome::not_found,
+                "❌ برای این روز دفتر روزانه‌ای ثبت نشده است!",
+                0};
     }
     delete_rows(db, date, false);
     const std::int64_t history_id =
@@ -492,7 +525,8 @@ void replace_site_lists(const std::vector<std::pair<SiteList, std::vector<std::s
     tx.commit();
 }
 
-ChangeResult set_site_list(const Actor& actor, SiteList list, const std::vector<std::string>& names) {
+ChangeResult set_site_list(const Actor& actor, SiteList list,
+                           const std::vector<std::string>& names) {
     if (!report_rules::is_administrator(actor.level)) {
         return {Outcome::refused, report_rules::administrator_only_message(), 0};
     }

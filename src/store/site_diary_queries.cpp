@@ -67,10 +67,11 @@ SiteSummary get_site_summary(std::string_view from_date, std::string_view to_dat
     sql::Database db = get_connection();
     sql::Transaction tx(db);
     {
-        sql::Statement st(db, std::string("SELECT COUNT(*), "
-                                          "SUM(CASE WHEN weather_hours_lost > 0 THEN 1 ELSE 0 END), "
-                                          "SUM(weather_hours_lost) FROM site_days") +
-                                  IN_RANGE);
+        sql::Statement st(db,
+                          std::string("SELECT COUNT(*), "
+                                      "SUM(CASE WHEN weather_hours_lost > 0 THEN 1 ELSE 0 END), "
+                                      "SUM(weather_hours_lost) FROM site_days") +
+                              IN_RANGE);
         bind_range(st, from_date, to_date);
         st.executeStep();
         s.recorded_days = st.getColumn(0).getInt64();
@@ -112,8 +113,9 @@ SiteSummary get_site_summary(std::string_view from_date, std::string_view to_dat
         }
     }
     {
-        sql::Statement st(db, std::string("SELECT material, unit, SUM(quantity) FROM site_materials") +
-                                  IN_RANGE + " GROUP BY material, unit ORDER BY material, unit");
+        sql::Statement st(
+            db, std::string("SELECT material, unit, SUM(quantity) FROM site_materials") + IN_RANGE +
+                    " GROUP BY material, unit ORDER BY material, unit");
         bind_range(st, from_date, to_date);
         while (st.executeStep()) {
             s.materials.push_back({text_of(st.getColumn(0)), text_of(st.getColumn(1)),
@@ -144,8 +146,7 @@ SiteSummary get_site_summary(std::string_view from_date, std::string_view to_dat
         bind_range(st, from_date, to_date);
         while (st.executeStep()) {
             s.daily_headcount.push_back(
-                {text_of(st.getColumn(0)),
-                 static_cast<std::int64_t>(st.getColumn(1).getDouble())});
+                {text_of(st.getColumn(0)), static_cast<std::int64_t>(st.getColumn(1).getDouble())});
         }
     }
     tx.commit();

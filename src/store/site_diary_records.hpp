@@ -18,8 +18,8 @@ inline constexpr std::array<std::string_view, 7> SITE_WEATHER_KINDS = {
     "صاف", "نیمه‌ابری", "ابری", "بارانی", "برفی", "طوفانی", "گرد و غبار"};
 
 // The fixed kinds of a site event.
-inline constexpr std::array<std::string_view, 5> SITE_EVENT_KINDS = {
-    "تأخیر", "حادثه", "بازدید", "دستور کار", "توقف کار"};
+inline constexpr std::array<std::string_view, 5> SITE_EVENT_KINDS = {"تأخیر", "حادثه", "بازدید",
+                                                                     "دستور کار", "توقف کار"};
 
 // One row of `site_days`: the day's weather and notes.
 struct SiteDay {
@@ -113,16 +113,16 @@ struct SiteWorkLine {
 
 // The daily site report of one date, as its two writers take it.
 struct SiteDayReport {
-    std::string project_name;     // PROJECT_NAME of settings.ini; may be empty
+    std::string project_name;        // PROJECT_NAME of settings.ini; may be empty
     std::int64_t report_number = 0;  // recorded days up to and including this date
-    SiteDiaryDay diary;           // diary.day.work_date is the report's date
+    SiteDiaryDay diary;              // diary.day.work_date is the report's date
     std::vector<SiteWorkLine> work;
 };
 
 // Totals of a date range, for the summary and its window.
 struct SiteTradeTotal {
     std::string trade;
-    double man_days = 0.0;  // sum of headcount over the days
+    double man_days = 0.0;   // sum of headcount over the days
     double man_hours = 0.0;  // sum of headcount × hours
 };
 struct SiteCompanyTotal {
@@ -156,7 +156,7 @@ struct SiteSummary {
     std::vector<SiteMaterialTotal> materials;
     std::int64_t weather_days_lost = 0;  // days with weather hours lost > 0
     double weather_hours_lost = 0.0;
-    std::vector<SiteEvent> events;  // every event of the range, by date
+    std::vector<SiteEvent> events;               // every event of the range, by date
     std::vector<SiteHeadcount> daily_headcount;  // recorded days, by date
 };
 

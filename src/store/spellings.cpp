@@ -34,8 +34,8 @@ std::vector<std::string> stored_spellings(sql::Database& db, std::string_view co
     const std::string col = checked_column(column);
     std::vector<std::string> spellings{std::string(value)};
     const QString wanted = text_match::fold(q(value));
-    sql::Statement st(db, "SELECT DISTINCT " + col + " FROM daily_reports WHERE " + col +
-                              " IS NOT NULL");
+    sql::Statement st(
+        db, "SELECT DISTINCT " + col + " FROM daily_reports WHERE " + col + " IS NOT NULL");
     while (st.executeStep()) {
         std::string stored = text_of(st.getColumn(0));
         if (stored != value && text_match::fold(q(stored)) == wanted) {

@@ -38,15 +38,27 @@ public:
     void bind_int(int i, std::int64_t v) override {
         guarded([&] { st_.bind(i, static_cast<int64_t>(v)); });
     }
-    void bind_double(int i, double v) override { guarded([&] { st_.bind(i, v); }); }
+    void bind_double(int i, double v) override {
+        guarded([&] { st_.bind(i, v); });
+    }
     void bind_text(int i, const std::string& v, bool copy) override {
         guarded([&] { copy ? st_.bind(i, v) : st_.bindNoCopy(i, v); });
     }
-    void bind_null(int i) override { guarded([&] { st_.bind(i); }); }
-    bool step() override { return guarded([&] { return st_.executeStep(); }); }
-    int exec() override { return guarded([&] { return st_.exec(); }); }
-    void reset() override { guarded([&] { st_.reset(); }); }
-    void clear_bindings() override { guarded([&] { st_.clearBindings(); }); }
+    void bind_null(int i) override {
+        guarded([&] { st_.bind(i); });
+    }
+    bool step() override {
+        return guarded([&] { return st_.executeStep(); });
+    }
+    int exec() override {
+        return guarded([&] { return st_.exec(); });
+    }
+    void reset() override {
+        guarded([&] { st_.reset(); });
+    }
+    void clear_bindings() override {
+        guarded([&] { st_.clearBindings(); });
+    }
 
     int column_count() const override { return st_.getColumnCount(); }
     int column_index(const char* name) const override {
@@ -55,13 +67,19 @@ public:
     std::string column_name(int i) const override {
         return guarded([&] { return std::string(st_.getColumnName(i)); });
     }
-    bool is_null(int i) const override { return guarded([&] { return st_.isColumnNull(i); }); }
+    bool is_null(int i) const override {
+        return guarded([&] { return st_.isColumnNull(i); });
+    }
     Type type_at(int i) const override {
         switch (guarded([&] { return st_.getColumn(i).getType(); })) {
-            case SQLITE_INTEGER: return Type::integer;
-            case SQLITE_FLOAT: return Type::real;
-            case SQLITE_NULL: return Type::null;
-            default: return Type::text;
+            case SQLITE_INTEGER:
+                return Type::integer;
+            case SQLITE_FLOAT:
+                return Type::real;
+            case SQLITE_NULL:
+                return Type::null;
+            default:
+                return Type::text;
         }
     }
     std::int64_t int64_at(int i) const override {
@@ -96,7 +114,9 @@ public:
         guarded([&] { db_.setBusyTimeout(busy_timeout_ms); });
     }
     Backend backend() const override { return Backend::sqlite; }
-    int exec(const std::string& sql) override { return guarded([&] { return db_.exec(sql); }); }
+    int exec(const std::string& sql) override {
+        return guarded([&] { return db_.exec(sql); });
+    }
     std::unique_ptr<detail::StatementImpl> prepare(const std::string& sql) override {
         return std::make_unique<SqliteStatement>(db_, sql);
     }

@@ -87,9 +87,16 @@ public:
             return Type::null;
         }
         switch (PQftype(result_, i)) {  // the built-in types' fixed oids
-            case 20: case 21: case 23: return Type::integer;  // int8, int2, int4
-            case 700: case 701: case 1700: return Type::real;  // float4, float8, numeric
-            default: return Type::text;
+            case 20:
+            case 21:
+            case 23:
+                return Type::integer;  // int8, int2, int4
+            case 700:
+            case 701:
+            case 1700:
+                return Type::real;  // float4, float8, numeric
+            default:
+                return Type::text;
         }
     }
     std::int64_t int64_at(int i) const override {
@@ -164,12 +171,13 @@ public:
             PQfinish(conn_);
             conn_ = nullptr;
             throw Exception(connection_string::failure_sentence(message) +
-                                "\nPostgreSQL connection to " + mask_password(url) + " failed: " +
-                                message,
+                                "\nPostgreSQL connection to " + mask_password(url) +
+                                " failed: " + message,
                             false, "08001");
         }
         // The server's notices ("already exists, skipping") are not for the user.
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
     }
     ~PgConnection() override { PQfinish(conn_); }
 
@@ -207,8 +215,9 @@ public:
     std::string error_text() const {
         return connection_string::without_secret(PQerrorMessage(conn_), url_);
     }
-    bool healthy() const { return PQstatus(conn_) == CONNECTION_OK &&
-                                  PQtransactionStatus(conn_) == PQTRANS_IDLE; }
+    bool healthy() const {
+        return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE;
+    }
     // Whether the connection still looks sound without a round trip: a
     // server that shut down or restarted has closed it, which reading what
     // is waiting on the socket notices.
@@ -255,9 +264,9 @@ public:
         PQreset(conn_);
         ++generation_;
         if (PQstatus(conn_) != CONNECTION_OK) {
-            throw Exception("PostgreSQL connection to " + mask_password(url_) + " failed: " +
-                                error_text(),
-                            false, "08001");
+            throw Exception(
+                "PostgreSQL connection to " + mask_password(url_) + " failed: " + error_text(),
+                false, "08001");
         }
     }
     long generation() const { return generation_; }
@@ -312,11 +321,10 @@ PGresult* PgStatement::execute(const std::vector<const char*>& values) {
         prepared_ = name;
         prepared_on_ = db_.generation();
     }
-    return prepared_.empty()
-               ? PQexecParams(db_.raw(), sql_.c_str(), n, nullptr, values.data(), nullptr,
-                              nullptr, 0)
-               : PQexecPrepared(db_.raw(), prepared_.c_str(), n, values.data(), nullptr,
-                                nullptr, 0);
+    return prepared_.empty() ? PQexecParams(db_.raw(), sql_.c_str(), n, nullptr, values.data(),
+                                            nullptr, nullptr, 0)
+                             : PQexecPrepared(db_.raw(), prepared_.c_str(), n, values.data(),
+                                              nullptr, nullptr, 0);
 }
 
 void PgStatement::run() {

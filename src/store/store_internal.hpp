@@ -16,7 +16,7 @@ namespace database {
 struct ProjectItem;
 struct ReportRow;
 struct ReportRecord;
-}
+}  // namespace database
 
 namespace database::internal {
 

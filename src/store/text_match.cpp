@@ -11,24 +11,24 @@ constexpr char16_t HAMZA_ABOVE = 0x0654;
 constexpr char16_t HEH = 0x0647;
 
 bool is_dropped(char16_t c) {
-    return c == ZWNJ || c == 0x200D              // joiners
-           || c == 0x200E || c == 0x200F         // direction marks
-           || (c >= 0x202A && c <= 0x202E)       // embeddings and overrides
-           || (c >= 0x2066 && c <= 0x2069)       // isolates
-           || c == 0x0640 || c == 0xFEFF;        // tatweel, byte order mark
+    return c == ZWNJ || c == 0x200D         // joiners
+           || c == 0x200E || c == 0x200F    // direction marks
+           || (c >= 0x202A && c <= 0x202E)  // embeddings and overrides
+           || (c >= 0x2066 && c <= 0x2069)  // isolates
+           || c == 0x0640 || c == 0xFEFF;   // tatweel, byte order mark
 }
 
 char16_t folded_char(char16_t c) {
     switch (c) {
-    case 0x064A:  // ARABIC LETTER YEH
-    case 0x0649:  // ARABIC LETTER ALEF MAKSURA
-        return 0x06CC;  // FARSI YEH
-    case 0x0643:  // ARABIC LETTER KAF
-        return 0x06A9;  // KEHEH
-    case 0x06C0:  // HEH WITH YEH ABOVE
-        return HEH;
-    default:
-        break;
+        case 0x064A:        // ARABIC LETTER YEH
+        case 0x0649:        // ARABIC LETTER ALEF MAKSURA
+            return 0x06CC;  // FARSI YEH
+        case 0x0643:        // ARABIC LETTER KAF
+            return 0x06A9;  // KEHEH
+        case 0x06C0:        // HEH WITH YEH ABOVE
+            return HEH;
+        default:
+            break;
     }
     if (c >= 0x06F0 && c <= 0x06F9) {
         return static_cast<char16_t>(u'0' + (c - 0x06F0));

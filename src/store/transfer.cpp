@@ -133,10 +133,17 @@ public:
             const sql::Column v = source.getColumn(c);
             Value value{v.getType(), 0, 0.0, {}};
             switch (value.type) {
-                case sql::Type::integer: value.integer = v.getInt64(); break;
-                case sql::Type::real: value.real = v.getDouble(); break;
-                case sql::Type::text: value.text = v.getString(); break;
-                case sql::Type::null: break;
+                case sql::Type::integer:
+                    value.integer = v.getInt64();
+                    break;
+                case sql::Type::real:
+                    value.real = v.getDouble();
+                    break;
+                case sql::Type::text:
+                    value.text = v.getString();
+                    break;
+                case sql::Type::null:
+                    break;
             }
             pending_.back().push_back(std::move(value));
         }
@@ -176,10 +183,18 @@ private:
         for (const auto& row : pending_) {
             for (const Value& v : row) {
                 switch (v.type) {
-                    case sql::Type::integer: st.bind(index, v.integer); break;
-                    case sql::Type::real: st.bind(index, v.real); break;
-                    case sql::Type::null: st.bind(index); break;
-                    case sql::Type::text: st.bind(index, v.text); break;
+                    case sql::Type::integer:
+                        st.bind(index, v.integer);
+                        break;
+                    case sql::Type::real:
+                        st.bind(index, v.real);
+                        break;
+                    case sql::Type::null:
+                        st.bind(index);
+                        break;
+                    case sql::Type::text:
+                        st.bind(index, v.text);
+                        break;
                 }
                 ++index;
             }
@@ -208,8 +223,8 @@ void copy_rows(sql::Connection& from, sql::Connection& to, const std::string& ta
     } else {
         // libpq holds a whole result in memory, so a large table comes in pages.
         sql::Statement page(from, select + " WHERE id > ? ORDER BY id LIMIT 10000");
-        const int id_column = static_cast<int>(
-            std::find(columns.begin(), columns.end(), "id") - columns.begin());
+        const int id_column =
+            static_cast<int>(std::find(columns.begin(), columns.end(), "id") - columns.begin());
         std::int64_t last = std::numeric_limits<std::int64_t>::min();
         for (bool more = true; more;) {
             page.reset();
@@ -228,11 +243,11 @@ void copy_rows(sql::Connection& from, sql::Connection& to, const std::string& ta
 }  // namespace
 
 std::vector<std::string> table_names(sql::Connection& db) {
-    sql::Statement st(
-        db, db.backend() == sql::Backend::sqlite
-                ? "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"
-                : "SELECT table_name FROM information_schema.tables WHERE table_schema = "
-                  "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name");
+    sql::Statement st(db,
+                      db.backend() == sql::Backend::sqlite
+                          ? "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"
+                          : "SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                            "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name");
     std::vector<std::string> names;
     while (st.executeStep()) {
         names.push_back(st.getColumn(0).getString());

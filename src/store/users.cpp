@@ -36,8 +36,8 @@ DefaultAdmin insert_default_admin(const std::optional<std::string>& password) {
         return DefaultAdmin::no_password_configured;
     }
     sql::Statement insert(db,
-                             "INSERT INTO users (username, password, full_name, user_level, "
-                             "is_active, created_at) VALUES (?, ?, ?, 2, 1, ?)");
+                          "INSERT INTO users (username, password, full_name, user_level, "
+                          "is_active, created_at) VALUES (?, ?, ?, 2, 1, ?)");
     bind_text(insert, 1, "admin");
     bind_text(insert, 2, hash_password(*password));
     bind_text(insert, 3, "مدیر سیستم");
@@ -58,7 +58,8 @@ const std::string& dummy_hash() {
         ensure_sodium();
         unsigned char secret[32];
         randombytes_buf(secret, sizeof secret);
-        return hash_password(std::string_view(reinterpret_cast<const char*>(secret), sizeof secret));
+        return hash_password(
+            std::string_view(reinterpret_cast<const char*>(secret), sizeof secret));
     }();
     return hash;
 }
@@ -83,8 +84,7 @@ std::string hash_password(std::string_view password) {
     ensure_sodium();
     ++hash_count;
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, password.data(), password.size(),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
+    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
         throw std::runtime_error("password hashing ran out of memory");
     }
@@ -108,14 +108,14 @@ DefaultAdmin create_default_admin(std::string_view password) {
     return insert_default_admin(std::string(password));
 }
 
-AddResult add_user(std::string_view username, std::string_view password,
-                   std::string_view full_name, std::int64_t user_level) {
+AddResult add_user(std::string_view username, std::string_view password, std::string_view full_name,
+                   std::int64_t user_level) {
     try {
         sql::Database db = get_connection();
         sql::Transaction tx(db);
         sql::Statement insert(db,
-                                 "INSERT INTO users (username, password, full_name, user_level, "
-                                 "created_at) VALUES (?, ?, ?, ?, ?)");
+                              "INSERT INTO users (username, password, full_name, user_level, "
+                              "created_at) VALUES (?, ?, ?, ?, ?)");
         bind_text(insert, 1, username);
         bind_text(insert, 2, hash_password(password));
         bind_text(insert, 3, full_name);
@@ -156,8 +156,8 @@ std::uint64_t internal::password_hashes() { return hash_count; }
 std::vector<UserRow> get_all_users() {
     sql::Database db = get_connection();
     sql::Statement st(db,
-                         "SELECT id, username, full_name, user_level, is_active, created_at "
-                         "FROM users ORDER BY id");
+                      "SELECT id, username, full_name, user_level, is_active, created_at "
+                      "FROM users ORDER BY id");
     std::vector<UserRow> users;
     while (st.executeStep()) {
         users.push_back(read_user(st, false));

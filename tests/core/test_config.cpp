@@ -35,7 +35,8 @@ TEST(Config, SettingsComeFromSettingsIni) {
     test_support::TempProgramFolder folder(false);
     EXPECT_FALSE(config::settings().INITIAL_ADMIN_PASSWORD.has_value());
     folder.write_settings(
-        "INITIAL_ADMIN_PASSWORD=s3cret\nWEBSITE_TEXT=سایت پروژه\nWEBSITE_URL=https://example.org\n");
+        "INITIAL_ADMIN_PASSWORD=s3cret\nWEBSITE_TEXT=سایت "
+        "پروژه\nWEBSITE_URL=https://example.org\n");
     EXPECT_EQ(config::settings().INITIAL_ADMIN_PASSWORD.value_or(""), "s3cret");
     EXPECT_EQ(config::settings().WEBSITE_TEXT, "سایت پروژه");
     EXPECT_EQ(config::settings().WEBSITE_URL, "https://example.org");
@@ -58,7 +59,8 @@ TEST(Config, SettingsValuesAreKeptLiterally) {
     };
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
-        const config::KeyValues parsed = config::parse_key_values("INITIAL_ADMIN_PASSWORD=" + value + "\n");
+        const config::KeyValues parsed =
+            config::parse_key_values("INITIAL_ADMIN_PASSWORD=" + value + "\n");
         ASSERT_EQ(parsed.count("INITIAL_ADMIN_PASSWORD"), 1u);
         EXPECT_EQ(parsed.at("INITIAL_ADMIN_PASSWORD"), value);
     }
@@ -98,7 +100,8 @@ TEST(Config, InitialAdminPasswordIsTrimmedAtBothEnds) {
 TEST(Config, SettingsParserSkipsWhatIsNotAKeyValueLine) {
     const config::KeyValues parsed = config::parse_key_values(
         "\n#A=1\n  \nnothing here\n=no key\n B = spaced \nC=\nD=first\nD=last\nE=unterminated");
-    const config::KeyValues expected = {{"B", " spaced "}, {"C", ""}, {"D", "last"}, {"E", "unterminated"}};
+    const config::KeyValues expected = {
+        {"B", " spaced "}, {"C", ""}, {"D", "last"}, {"E", "unterminated"}};
     EXPECT_EQ(parsed, expected);
 }
 

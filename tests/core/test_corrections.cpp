@@ -49,7 +49,9 @@ std::int64_t single_number(const std::string& statement) {
 
 std::int64_t last_report_id() { return single_number("SELECT MAX(id) FROM daily_reports"); }
 
-std::int64_t count(const std::string& table) { return single_number("SELECT COUNT(*) FROM " + table); }
+std::int64_t count(const std::string& table) {
+    return single_number("SELECT COUNT(*) FROM " + table);
+}
 
 const Actor VIEWER{3, 0};
 const Actor USER{2, 1};
@@ -78,20 +80,20 @@ TEST(ReportRules, EachLevelMayChangeWhatItsRuleSays) {
         Verdict expected;
     };
     const std::vector<Case> cases = {
-        {VIEWER, "3", false, Verdict::refused},     // level 0: not even its own rows
-        {USER, "2", false, Verdict::allowed},       // level 1: its own row
-        {USER, "4", false, Verdict::refused},       // ... not another's
-        {USER, "22", false, Verdict::refused},      // ids compare whole, not as a prefix
-        {USER, "2", true, Verdict::refused},        // ... nor its own inside a closed period
-        {ADMIN, "4", false, Verdict::allowed},      // level 2: any row
-        {ADMIN, "4", true, Verdict::confirm},       // ... inside a closed period after a yes
+        {VIEWER, "3", false, Verdict::refused},       // level 0: not even its own rows
+        {USER, "2", false, Verdict::allowed},         // level 1: its own row
+        {USER, "4", false, Verdict::refused},         // ... not another's
+        {USER, "22", false, Verdict::refused},        // ids compare whole, not as a prefix
+        {USER, "2", true, Verdict::refused},          // ... nor its own inside a closed period
+        {ADMIN, "4", false, Verdict::allowed},        // level 2: any row
+        {ADMIN, "4", true, Verdict::confirm},         // ... inside a closed period after a yes
         {Actor{5, 3}, "5", false, Verdict::refused},  // an unknown level changes nothing
     };
     for (const Case& c : cases) {
-        const auto d = report_rules::may_change(
-            c.actor, c.row_user, c.closed ? std::optional(closure) : std::nullopt);
-        EXPECT_EQ(d.verdict, c.expected) << "level " << c.actor.level << " row " << c.row_user
-                                         << " closed " << c.closed;
+        const auto d = report_rules::may_change(c.actor, c.row_user,
+                                                c.closed ? std::optional(closure) : std::nullopt);
+        EXPECT_EQ(d.verdict, c.expected)
+            << "level " << c.actor.level << " row " << c.row_user << " closed " << c.closed;
         EXPECT_EQ(d.message.empty(), c.expected == Verdict::allowed);
     }
     EXPECT_EQ(report_rules::may_save_new(USER, closure).verdict, Verdict::refused);
@@ -112,7 +114,8 @@ TEST(ReportRules, EntryChecksRefuseInTheFormsOrderWithItsMessages) {
     };
     EXPECT_EQ(check("1403/01/01", "2", " ").error, "❌ لطفاً تمام فیلدها را پر کنید!");
     EXPECT_EQ(check("nonsense", "abc").error, "❌ مقدار باید یک عدد معتبر باشد!");
-    EXPECT_EQ(check("1403/01/01", "-1").error, "❌ مقدار باید بزرگ‌تر از صفر باشد!");
+    EXPECT_EQ(check("1403/01/01", "-1").error,
+              "❌ مقدار باید بزرگ‌تر از صفر باشد!");
     EXPECT_EQ(check("1403/13/01", "2").error, "❌ تاریخ وارد شده معتبر نیست!");
     const auto ok = check(" ۱۴۰۳/۰۱/۰۱ ", " ۱۲.۵ ");
     EXPECT_TRUE(ok.ok());
@@ -145,7 +148,8 @@ TEST_F(Corrections, AnEditAndItsHistoryRowCommitTogether) {
 
 TEST_F(Corrections, RefusalsChangeNothing) {
     const std::int64_t id = store_one();
-    EXPECT_EQ(update_report(VIEWER, id, record("2024-03-10", "A", 9, "")).outcome, Outcome::refused);
+    EXPECT_EQ(update_report(VIEWER, id, record("2024-03-10", "A", 9, "")).outcome,
+              Outcome::refused);
     EXPECT_EQ(update_report(OTHER_USER, id, record("2024-03-10", "A", 9, "")).outcome,
               Outcome::refused);
     EXPECT_EQ(delete_report(OTHER_USER, id).outcome, Outcome::refused);
@@ -213,7 +217,8 @@ TEST_F(Corrections, RestorePutsTheRowBackWithItsIdAndIsRecorded) {
     EXPECT_EQ(report_to_json(*row), report_to_json(original));
     EXPECT_EQ(get_history_entry(restored.history_id)->action, "restore");
     EXPECT_EQ(restore_report(ADMIN, deleted.history_id).outcome, Outcome::refused);  // once only
-    EXPECT_EQ(restore_report(ADMIN, restored.history_id).outcome, Outcome::refused);  // not a delete
+    EXPECT_EQ(restore_report(ADMIN, restored.history_id).outcome,
+              Outcome::refused);  // not a delete
     EXPECT_EQ(restore_report(ADMIN, 999).outcome, Outcome::not_found);
 }
 
@@ -223,7 +228,8 @@ TEST_F(Corrections, HistoryFiltersAndItsWorkbookReadsBack) {
     ASSERT_EQ(delete_report(ADMIN, id).outcome, Outcome::done);
     {
         sql::Database db = get_connection();
-        db.exec("UPDATE report_history SET changed_at = '2024-01-05 23:59:59' WHERE action = 'update'");
+        db.exec(
+            "UPDATE report_history SET changed_at = '2024-01-05 23:59:59' WHERE action = 'update'");
     }
     EXPECT_EQ(get_report_history("2024-01-05", "2024-01-05").size(), 1u);
     EXPECT_EQ(get_report_history("2024-01-06").size(), 1u);
@@ -236,9 +242,10 @@ TEST_F(Corrections, HistoryFiltersAndItsWorkbookReadsBack) {
     // Texts are written inline in the sheet, row by row; times in Jalali,
     // the filters in row 2.
     const std::string strings = test_support::zip_entry(out / "h.xlsx", "xl/worksheets/sheet1.xml");
-    for (const char* expected : {"📜 تاریخچه تغییرات", "✏️ ویرایش", "🗑️ حذف", "user-two",
-                                 "● مقدار: 2.0", "● مقدار: 4.0", "مقدار: 4.0", "1402/10/15 23:59:59",
-                                 "<c r=\"A2\"", "تاریخ: از \u20661402/10/15\u2069 تا اکنون | کاربر: user-two"}) {
+    for (const char* expected :
+         {"📜 تاریخچه تغییرات", "✏️ ویرایش", "🗑️ حذف", "user-two", "● مقدار: 2.0",
+          "● مقدار: 4.0", "مقدار: 4.0", "1402/10/15 23:59:59", "<c r=\"A2\"",
+          "تاریخ: از \u20661402/10/15\u2069 تا اکنون | کاربر: user-two"}) {
         EXPECT_NE(strings.find(expected), std::string::npos) << expected;
     }
     EXPECT_EQ(strings.find("2024-01-05 23:59:59"), std::string::npos);
@@ -252,9 +259,7 @@ TEST_F(Corrections, HistoryFiltersAndItsWorkbookReadsBack) {
 // temporary is left beside it.
 TEST(HistoryWorkbook, ReplacesTheOldFileOnlyWhenComplete) {
     test_support::TempDir out;
-    {
-        std::ofstream(out / "h.xlsx") << "good old workbook";
-    }
+    { std::ofstream(out / "h.xlsx") << "good old workbook"; }
     std::filesystem::create_hard_link(out / "h.xlsx", out / "old.xlsx");
     history_book::write_xlsx({}, {}, out / "h.xlsx");
     EXPECT_EQ(test_support::read_file(out / "old.xlsx"), "good old workbook");
@@ -272,7 +277,8 @@ TEST_F(Corrections, ConcurrentEditsNeverLoseAHistoryEntry) {
     constexpr int EDITS = 40;
     const auto editor = [id](double base) {
         for (int i = 1; i <= EDITS; ++i) {
-            const ChangeResult r = update_report(ADMIN, id, record("2024-03-10", "A", base + i, ""));
+            const ChangeResult r =
+                update_report(ADMIN, id, record("2024-03-10", "A", base + i, ""));
             ASSERT_EQ(r.outcome, Outcome::done);
         }
     };
@@ -296,14 +302,16 @@ TEST(CorrectionTables, AnOlderProjectFileGainsThemAndKeepsItsData) {
     test_support::TempProgramFolder folder(false);
     {
         sql::Database db = get_connection();
-        db.exec("CREATE TABLE daily_reports (id INTEGER PRIMARY KEY AUTOINCREMENT, report_date "
-                "TEXT NOT NULL, area TEXT, main TEXT NOT NULL, submain1 TEXT NOT NULL, submain2 "
-                "TEXT NOT NULL, description1 TEXT NOT NULL, description2 TEXT, unit TEXT NOT NULL, "
-                "quantity REAL NOT NULL, contract_no TEXT NOT NULL, user_id TEXT NOT NULL, "
-                "register_time TEXT NOT NULL, remark TEXT)");
-        db.exec("INSERT INTO daily_reports (report_date, area, main, submain1, submain2, "
-                "description1, unit, quantity, contract_no, user_id, register_time) VALUES "
-                "('2020-01-01', 'A', 'M', 'S1', 'S2', 'D', 'm', 5, 'C', '2', 't')");
+        db.exec(
+            "CREATE TABLE daily_reports (id INTEGER PRIMARY KEY AUTOINCREMENT, report_date "
+            "TEXT NOT NULL, area TEXT, main TEXT NOT NULL, submain1 TEXT NOT NULL, submain2 "
+            "TEXT NOT NULL, description1 TEXT NOT NULL, description2 TEXT, unit TEXT NOT NULL, "
+            "quantity REAL NOT NULL, contract_no TEXT NOT NULL, user_id TEXT NOT NULL, "
+            "register_time TEXT NOT NULL, remark TEXT)");
+        db.exec(
+            "INSERT INTO daily_reports (report_date, area, main, submain1, submain2, "
+            "description1, unit, quantity, contract_no, user_id, register_time) VALUES "
+            "('2020-01-01', 'A', 'M', 'S1', 'S2', 'D', 'm', 5, 'C', '2', 't')");
     }
     create_tables();
     create_users_table();

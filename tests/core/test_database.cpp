@@ -27,7 +27,8 @@ namespace {
 
 int count_lines(const std::string& text, const std::string& needle) {
     int n = 0;
-    for (size_t pos = text.find(needle); pos != std::string::npos; pos = text.find(needle, pos + 1)) {
+    for (size_t pos = text.find(needle); pos != std::string::npos;
+         pos = text.find(needle, pos + 1)) {
         ++n;
     }
     return n;
@@ -38,9 +39,10 @@ ProjectItem item(const std::string& description, const std::string& main = "M",
     return {main, sub1, sub2, description, "", "عدد", "CON-1", std::nullopt};
 }
 
-ReportRecord report(const std::string& date, const std::string& area, const std::string& description,
-                    double quantity, const std::string& unit = "متر",
-                    const std::string& submain2 = "S2", const std::string& user_id = "1") {
+ReportRecord report(const std::string& date, const std::string& area,
+                    const std::string& description, double quantity,
+                    const std::string& unit = "متر", const std::string& submain2 = "S2",
+                    const std::string& user_id = "1") {
     ReportRecord r;
     r.report_date = date;
     r.area = area;
@@ -57,12 +59,11 @@ ReportRecord report(const std::string& date, const std::string& area, const std:
 
 std::vector<std::string> schema_objects() {
     sql::Database db = get_connection();
-    sql::Statement st(db,
-                      db.backend() == sql::Backend::sqlite
-                          ? "SELECT type || ':' || name FROM sqlite_master WHERE name NOT LIKE "
-                            "'sqlite_%' ORDER BY name"
-                          : "SELECT 'table:' || table_name FROM information_schema.tables "
-                            "WHERE table_schema = current_schema() ORDER BY table_name");
+    sql::Statement st(db, db.backend() == sql::Backend::sqlite
+                              ? "SELECT type || ':' || name FROM sqlite_master WHERE name NOT LIKE "
+                                "'sqlite_%' ORDER BY name"
+                              : "SELECT 'table:' || table_name FROM information_schema.tables "
+                                "WHERE table_schema = current_schema() ORDER BY table_name");
     std::vector<std::string> names;
     while (st.executeStep()) {
         names.push_back(st.getColumn(0).getString());
@@ -76,8 +77,7 @@ protected:
     test_support::TempProgramFolder folder{GetParam()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, Store,
-                         ::testing::Values(Backend::sqlite, Backend::postgresql),
+INSTANTIATE_TEST_SUITE_P(Backends, Store, ::testing::Values(Backend::sqlite, Backend::postgresql),
                          [](const auto& info) { return test_support::backend_name(info.param); });
 
 // What only the embedded file has: a path, a file format, file locks.
@@ -89,12 +89,12 @@ protected:
 // The five tables of the record, and those of later features.
 TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) {
     const std::vector<std::string> expected = {
-        "table:areas",         "table:contract_quantities", "table:daily_reports",
-        "table:entry_context",  "table:meeting_reports", "table:minutes_coverage", "table:period_locks",
-        "table:project_items",
-        "table:report_history", "table:site_days", "table:site_equipment", "table:site_events",
-        "table:site_history", "table:site_lists", "table:site_manpower", "table:site_materials",
-        "table:site_photos", "table:users"};
+        "table:areas",          "table:contract_quantities", "table:daily_reports",
+        "table:entry_context",  "table:meeting_reports",     "table:minutes_coverage",
+        "table:period_locks",   "table:project_items",       "table:report_history",
+        "table:site_days",      "table:site_equipment",      "table:site_events",
+        "table:site_history",   "table:site_lists",          "table:site_manpower",
+        "table:site_materials", "table:site_photos",         "table:users"};
     // SQLite lists the diary's date indexes too; they are left out here.
     const auto tables = [] {
         std::vector<std::string> names = schema_objects();
@@ -202,7 +202,7 @@ TEST_P(Store, EveryLoginAttemptVerifiesOnePassword) {
         const char* username;
         const char* password;
         bool admitted;
-    } cases[] = {{"ali", "secret", true}, {"ali", "wrong", false}, {"nobody", "secret", false},
+    } cases[] = {{"ali", "secret", true}, {"ali", "wrong", false},  {"nobody", "secret", false},
                  {"nobody", "", false},   {"off", "secret", false}, {"ali ", "secret", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.username) + " / " + c.password);
@@ -273,7 +273,8 @@ TEST_P(Store, CatalogueReplacementWritesProgressAndSummary) {
     EXPECT_EQ(r.added, 2);
     EXPECT_EQ(r.deleted, 120);
     EXPECT_EQ(count_lines(out, "description1 تکراری - x"), 10);
-    EXPECT_NE(out.find("⚠️ خطا در سطر 2: description1 تکراری - x\n"), std::string::npos);
+    EXPECT_NE(out.find("⚠️ خطا در سطر 2: description1 تکراری - x\n"),
+              std::string::npos);
     EXPECT_NE(out.find("  ❌ خطاها: 15\n"), std::string::npos);
     EXPECT_EQ(get_distinct_values("main"), (std::vector<std::string>{"M", "first"}));
 
@@ -327,7 +328,8 @@ TEST_F(SqliteStore, AFailedInsertAbortsTheReplacementAndKeepsTheOldCatalogue) {
                                 "WHEN NEW.description1 = 'bad' BEGIN SELECT RAISE(") +
                     raise + ", 'injected failure'); END");
         }
-        std::vector<ProjectItem> new_items = {item("new1"), item("new1"), item("new2"), item("bad")};
+        std::vector<ProjectItem> new_items = {item("new1"), item("new1"), item("new2"),
+                                              item("bad")};
         for (int i = 3; i <= 60; ++i) {
             new_items.push_back(item("new" + std::to_string(i)));
         }
@@ -336,7 +338,8 @@ TEST_F(SqliteStore, AFailedInsertAbortsTheReplacementAndKeepsTheOldCatalogue) {
             add_or_update_items(new_items);
             ADD_FAILURE() << "the replacement did not fail";
         } catch (const std::exception& e) {
-            EXPECT_NE(std::string(e.what()).find("injected failure"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("injected failure"), std::string::npos)
+                << e.what();
             EXPECT_NE(std::string(e.what()).find("سطر 4"), std::string::npos) << e.what();
         }
         const std::string out = testing::internal::GetCapturedStdout();
@@ -390,10 +393,10 @@ TEST_P(Store, ListsAreCappedWhileTheCountCoversEverything) {
         sql::Database db = get_connection();
         sql::Transaction tx(db);
         sql::Statement insert(db,
-                                 "INSERT INTO daily_reports (report_date, area, main, submain1, "
-                                 "submain2, description1, unit, quantity, contract_no, user_id, "
-                                 "register_time) VALUES (?, 'A', 'M', 'S1', 'S2', 'd', 'u', 1, "
-                                 "'C', ?, '2024-01-01 00:00:00')");
+                              "INSERT INTO daily_reports (report_date, area, main, submain1, "
+                              "submain2, description1, unit, quantity, contract_no, user_id, "
+                              "register_time) VALUES (?, 'A', 'M', 'S1', 'S2', 'd', 'u', 1, "
+                              "'C', ?, '2024-01-01 00:00:00')");
         for (int i = 0; i < 6000; ++i) {
             insert.bind(1, "2024-" + std::string(i < 1000 ? "01" : "02") + "-" +
                                (i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1));
@@ -481,22 +484,27 @@ TEST_P(Store, WalksGiveTheListsRowsInOrderAndStopWhenTheVisitorThrows) {
         const char* to;
         const char* area;
     };
-    for (const Range& r : {Range{"2024-03-20", "2024-03-22", ""}, Range{"2024-03-20", "2024-03-22", "A"},
-                           Range{"2024-01-01", "2024-12-31", ""}, Range{"2024-03-23", "2024-03-20", ""}}) {
+    for (const Range& r :
+         {Range{"2024-03-20", "2024-03-22", ""}, Range{"2024-03-20", "2024-03-22", "A"},
+          Range{"2024-01-01", "2024-12-31", ""}, Range{"2024-03-23", "2024-03-20", ""}}) {
         SCOPED_TRACE(std::string(r.from) + " " + r.to + " " + r.area);
         std::vector<std::int64_t> walked;
-        for_each_report_in_range(r.from, r.to, r.area, [&](const ReportRow& row) { walked.push_back(row.id); });
+        for_each_report_in_range(r.from, r.to, r.area,
+                                 [&](const ReportRow& row) { walked.push_back(row.id); });
         std::vector<std::int64_t> listed;
         for (const ReportRow& row : get_reports_by_date_range_with_area(r.from, r.to, r.area))
             listed.push_back(row.id);
         EXPECT_EQ(walked, listed);
-        EXPECT_EQ(count_reports_in_range(r.from, r.to, r.area), static_cast<std::int64_t>(listed.size()));
+        EXPECT_EQ(count_reports_in_range(r.from, r.to, r.area),
+                  static_cast<std::int64_t>(listed.size()));
 
         std::vector<AnalyticalRow> groups;
-        for_each_analytical_row(r.from, r.to, r.area, [&](const AnalyticalRow& row) { groups.push_back(row); });
+        for_each_analytical_row(r.from, r.to, r.area,
+                                [&](const AnalyticalRow& row) { groups.push_back(row); });
         const auto expected = get_analytical_report(r.from, r.to, r.area);
         ASSERT_EQ(groups.size(), expected.size());
-        EXPECT_EQ(count_analytical_groups(r.from, r.to, r.area), static_cast<std::int64_t>(expected.size()));
+        EXPECT_EQ(count_analytical_groups(r.from, r.to, r.area),
+                  static_cast<std::int64_t>(expected.size()));
         for (std::size_t i = 0; i < groups.size(); ++i) {
             EXPECT_EQ(groups[i].area, expected[i].area);
             EXPECT_EQ(groups[i].description1, expected[i].description1);
@@ -509,7 +517,8 @@ TEST_P(Store, WalksGiveTheListsRowsInOrderAndStopWhenTheVisitorThrows) {
     int seen = 0;
     EXPECT_THROW(for_each_report_in_range("2024-01-01", "2024-12-31", "",
                                           [&](const ReportRow&) {
-                                              if (++seen == 2) throw std::runtime_error("stop");
+                                              if (++seen == 2)
+                                                  throw std::runtime_error("stop");
                                           }),
                  std::runtime_error);
     EXPECT_EQ(seen, 2);
@@ -556,10 +565,13 @@ TEST_P(Store, NextMinutesNumberPassesOverNumbersTakenOutOfTurn) {
 
 TEST(MeetingNumberText, ReadsWholeNumbersFromOneToTheLimit) {
     const std::vector<std::pair<const char*, std::optional<std::int64_t>>> cases = {
-        {"7", 7},          {"007", 7},     {" 12 ", 12},      {"۱۲", 12},
-        {"999999", 999999}, {"1000000", {}}, {"0", {}},      {"-5", {}},
-        {"abc", {}},       {"12a", {}},    {"1e3", {}},       {"1.5", {}},
-        {"", {}},          {"99999999999999999999", {}},
+        {"7", 7},           {"007", 7},
+        {" 12 ", 12},       {"۱۲", 12},
+        {"999999", 999999}, {"1000000", {}},
+        {"0", {}},          {"-5", {}},
+        {"abc", {}},        {"12a", {}},
+        {"1e3", {}},        {"1.5", {}},
+        {"", {}},           {"99999999999999999999", {}},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(read_meeting_number(text), expected) << text;
@@ -588,8 +600,8 @@ TEST_P(Store, MinutesQuantitiesIncludeTheirBoundDays) {
 }
 
 TEST_P(Store, UserFilterIgnoresTheCaseOfAsciiLettersOnly) {
-    for (const char* user : {"Ali", "ALI", "ali", "Élan", "élan", "a_b", "axb", "c%d",
-                             "back\\slash"}) {
+    for (const char* user :
+         {"Ali", "ALI", "ali", "Élan", "élan", "a_b", "axb", "c%d", "back\\slash"}) {
         save_daily_report(report("2024-03-20", "A", "d", 1, "متر", "S2", user));
     }
     const auto users = [](const std::string& filter) {
@@ -602,7 +614,7 @@ TEST_P(Store, UserFilterIgnoresTheCaseOfAsciiLettersOnly) {
     };
     using V = std::vector<std::string>;
     EXPECT_EQ(users("aLi"), (V{"ALI", "Ali", "ali"}));
-    EXPECT_EQ(users("élan"), V{"élan"});  // É is not an ASCII letter
+    EXPECT_EQ(users("élan"), V{"élan"});         // É is not an ASCII letter
     EXPECT_EQ(users("a_b"), (V{"a_b", "axb"}));  // _ and % stay wildcards
     EXPECT_EQ(users("c%d"), V{"c%d"});
     EXPECT_EQ(users("\\"), V{"back\\slash"});  // no escape character
@@ -694,7 +706,8 @@ TEST(ConnectionString, ThePasswordIsNeverShown) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"postgresql://report:Sup@Secret@db.example/project",
          "postgresql://report:****@db.example/project"},
-        {"postgresql://report:rd%; #x y@db.example/project", "postgresql://report:****@db.example/project"},
+        {"postgresql://report:rd%; #x y@db.example/project",
+         "postgresql://report:****@db.example/project"},
         {"postgresql://report:Sup3rS3cret@[bad", "postgresql://report:****@[bad"},
         {"postgresql://report:a/b?c@db/project", "postgresql://report:****@db/project"},
         {"postgresql://ali:s3cret@db.example:5432/project?sslmode=require",

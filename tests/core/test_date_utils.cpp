@@ -27,8 +27,9 @@ TEST_P(ToGregorian, ConvertsOrHandsBack) {
     const std::string console = testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, c.expected) << c.input;
     if (c.warns) {
-        EXPECT_NE(console.find(std::string("⚠️ خطا در تبدیل تاریخ به میلادی: ") + c.expected +
-                               " - "),
+        EXPECT_NE(console.find(
+                      std::string("⚠️ خطا در تبدیل تاریخ به میلادی: ") +
+                      c.expected + " - "),
                   std::string::npos)
             << console;
     } else {
@@ -36,38 +37,38 @@ TEST_P(ToGregorian, ConvertsOrHandsBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ToGregorian,
-    ::testing::Values(ConversionCase{"1403/01/01", "2024-03-20", false},
-                      ConversionCase{"1403-01-01", "2024-03-20", false},
-                      ConversionCase{"1403/1/1", "2024-03-20", false},
-                      ConversionCase{"  1403/01/01 \t", "2024-03-20", false},
-                      ConversionCase{"1402/12/29", "2024-03-19", false},
-                      ConversionCase{"1403/12/30", "2025-03-20", false},
-                      ConversionCase{"1403/07/01", "2024-09-22", false},
-                      ConversionCase{"1403/10/12", "2025-01-01", false},
-                      ConversionCase{"۱۴۰۳/۰۱/۰۱", "2024-03-20", false},
-                      ConversionCase{"١٤٠٣-٠١-٠١", "2024-03-20", false},
-                      ConversionCase{"1403/ 01 /01", "2024-03-20", false},
-                      ConversionCase{"2024-03-20", "2024-03-20", false},
-                      ConversionCase{"2024-3-5", "2024-3-5", false},
-                      ConversionCase{"2024-13-45", "2024-13-45", false},
-                      ConversionCase{"2024/03/20", "2645-06-10", false},
-                      ConversionCase{"1402/12/30", "1402/12/30", true},
-                      ConversionCase{"1403.01.01", "1403.01.01", true},
-                      ConversionCase{"", "", true},
-                      ConversionCase{"1403-13-01", "1403-13-01", true},
-                      ConversionCase{"1403/01/32", "1403/01/32", true},
-                      ConversionCase{"1403/01", "1403/01", true},
-                      ConversionCase{"abcd-01-01", "abcd-01-01", true},
-                      ConversionCase{"1403/1_0/01", "2024-12-21", false}));
+INSTANTIATE_TEST_SUITE_P(Cases, ToGregorian,
+                         ::testing::Values(ConversionCase{"1403/01/01", "2024-03-20", false},
+                                           ConversionCase{"1403-01-01", "2024-03-20", false},
+                                           ConversionCase{"1403/1/1", "2024-03-20", false},
+                                           ConversionCase{"  1403/01/01 \t", "2024-03-20", false},
+                                           ConversionCase{"1402/12/29", "2024-03-19", false},
+                                           ConversionCase{"1403/12/30", "2025-03-20", false},
+                                           ConversionCase{"1403/07/01", "2024-09-22", false},
+                                           ConversionCase{"1403/10/12", "2025-01-01", false},
+                                           ConversionCase{"۱۴۰۳/۰۱/۰۱", "2024-03-20", false},
+                                           ConversionCase{"١٤٠٣-٠١-٠١", "2024-03-20", false},
+                                           ConversionCase{"1403/ 01 /01", "2024-03-20", false},
+                                           ConversionCase{"2024-03-20", "2024-03-20", false},
+                                           ConversionCase{"2024-3-5", "2024-3-5", false},
+                                           ConversionCase{"2024-13-45", "2024-13-45", false},
+                                           ConversionCase{"2024/03/20", "2645-06-10", false},
+                                           ConversionCase{"1402/12/30", "1402/12/30", true},
+                                           ConversionCase{"1403.01.01", "1403.01.01", true},
+                                           ConversionCase{"", "", true},
+                                           ConversionCase{"1403-13-01", "1403-13-01", true},
+                                           ConversionCase{"1403/01/32", "1403/01/32", true},
+                                           ConversionCase{"1403/01", "1403/01", true},
+                                           ConversionCase{"abcd-01-01", "abcd-01-01", true},
+                                           ConversionCase{"1403/1_0/01", "2024-12-21", false}));
 
 TEST(ToGregorian, NoFormatMatchedNamesTheText) {
     testing::internal::CaptureStdout();
     date_utils::to_gregorian("1403.01.01");
     const std::string console = testing::internal::GetCapturedStdout();
     EXPECT_EQ(console,
-              "⚠️ خطا در تبدیل تاریخ به میلادی: 1403.01.01 - فرمت تاریخ نامعتبر: 1403.01.01\n");
+              "⚠️ خطا در تبدیل تاریخ به میلادی: 1403.01.01 - فرمت تاریخ نامعتبر: "
+              "1403.01.01\n");
 }
 
 TEST(ToJalaliDisplay, ConvertsValidStoredDatesOnly) {
@@ -83,9 +84,8 @@ TEST(ToJalaliDisplay, ConvertsValidStoredDatesOnly) {
 
 TEST(Calendar, KnownNewYearsAndLeapYears) {
     const std::pair<Date, Date> new_years[] = {
-        {{1300, 1, 1}, {1921, 3, 21}}, {{1354, 1, 1}, {1975, 3, 21}},
-        {{1375, 1, 1}, {1996, 3, 20}}, {{1399, 1, 1}, {2020, 3, 20}},
-        {{1400, 1, 1}, {2021, 3, 21}}, {{1403, 1, 1}, {2024, 3, 20}},
+        {{1300, 1, 1}, {1921, 3, 21}}, {{1354, 1, 1}, {1975, 3, 21}}, {{1375, 1, 1}, {1996, 3, 20}},
+        {{1399, 1, 1}, {2020, 3, 20}}, {{1400, 1, 1}, {2021, 3, 21}}, {{1403, 1, 1}, {2024, 3, 20}},
         {{1404, 1, 1}, {2025, 3, 21}},
     };
     for (const auto& [jalali, gregorian] : new_years) {
@@ -114,7 +114,8 @@ TEST(Calendar, DaysRunWithoutGapsFrom1300To1500) {
                 ASSERT_EQ(date_utils::gregorian_to_jalali(*g), (Date{year, month, day}));
             }
         }
-        EXPECT_EQ(date_utils::is_jalali_leap(year), date_utils::jalali_month_length(year, 12) == 30);
+        EXPECT_EQ(date_utils::is_jalali_leap(year),
+                  date_utils::jalali_month_length(year, 12) == 30);
     }
 }
 
@@ -143,14 +144,14 @@ TEST(CheckedGregorian, GivesTheStoredFormOfRealDatesOnly) {
         {" 1403-1-1 ", "2024-03-20", "2024-03-20"},
         {"۱۴۰۳/۰۱/۰۱", "2024-03-20", "2024-03-20"},
         {"1403/12/30", "2025-03-20", "2025-03-20"},
-        {"2024-3-5", "2024-03-05", "2024-03-05"},      // Gregorian, rewritten in full
+        {"2024-3-5", "2024-03-05", "2024-03-05"},  // Gregorian, rewritten in full
         {"۲۰۲۴-۰۳-۲۰", "2024-03-20", "2024-03-20"},
         {"1300/01/01", "1921-03-21", "1921-03-21"},
         {"1499/12/29", "2121-03-20", "2121-03-20"},
         {"2120-12-31", "2120-12-31", "2120-12-31"},
-        {"1402-07-31", none, none},                     // month 7 has 30 days
+        {"1402-07-31", none, none},  // month 7 has 30 days
         {"1402-13-40", none, none},
-        {"1402/12/30", none, none},                     // 1402 is no leap year
+        {"1402/12/30", none, none},  // 1402 is no leap year
         {"2024-13-45", none, none},
         {"2023-02-29", none, none},
         {"abc", none, none},
@@ -158,7 +159,7 @@ TEST(CheckedGregorian, GivesTheStoredFormOfRealDatesOnly) {
         {"1403.01.01", none, none},
         {"1403/01/01/02", none, none},
         {"99999999999/1/1", none, none},
-        {"2024/03/20", "2645-06-10", none},             // Jalali year 2024
+        {"2024/03/20", "2645-06-10", none},  // Jalali year 2024
         {"99/1/1", "0720-03-21", none},
         {"1299/12/29", "1921-03-20", none},
         {"1500/01/01", "2121-03-21", none},

@@ -39,15 +39,16 @@ void add(const std::string& area, const std::string& description, const std::str
     r.user_id = user;
     save_daily_report(r);
     sql::Database db = get_connection();
-    sql::Statement st(db, "UPDATE daily_reports SET register_time = ? WHERE id = "
-                          "(SELECT MAX(id) FROM daily_reports)");
+    sql::Statement st(db,
+                      "UPDATE daily_reports SET register_time = ? WHERE id = "
+                      "(SELECT MAX(id) FROM daily_reports)");
     st.bind(1, register_time);
     st.exec();
 }
 
 TEST_P(EntryStore, CatalogueInCascadeOrderAndRecentDescriptionsOfOneUser) {
-    add_or_update_items({{"ب", "x", "y", "D2", "", "kg", "C-2", {}},
-                         {"الف", "x", "y", "D1", "", "m", "C-1", {}}});
+    add_or_update_items(
+        {{"ب", "x", "y", "D2", "", "kg", "C-2", {}}, {"الف", "x", "y", "D1", "", "m", "C-1", {}}});
     const auto items = get_catalogue_items();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].description1, "D1");

@@ -24,7 +24,8 @@ pugi::xml_document parse_entry(const fs::path& file, const std::string& name) {
     const std::string xml = test_support::zip_entry(file, name);
     const auto result =
         document.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
-    if (!result) throw std::runtime_error(name + ": " + result.description());
+    if (!result)
+        throw std::runtime_error(name + ": " + result.description());
     return document;
 }
 
@@ -49,7 +50,8 @@ std::vector<std::string> cell_texts(pugi::xml_node row) {
     std::vector<std::string> texts;
     for (pugi::xml_node cell : row.children("w:tc")) {
         std::string text;
-        for (auto t : cell.select_nodes(".//w:t")) text += t.node().text().get();
+        for (auto t : cell.select_nodes(".//w:t"))
+            text += t.node().text().get();
         texts.push_back(text);
     }
     return texts;
@@ -64,17 +66,19 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     const pugi::xml_node body = document.child("w:document").child("w:body");
 
     std::vector<pugi::xml_node> blocks;
-    for (pugi::xml_node child : body.children()) blocks.push_back(child);
+    for (pugi::xml_node child : body.children())
+        blocks.push_back(child);
     ASSERT_EQ(blocks.size(), 9u);  // eight blocks and the section properties
     EXPECT_STREQ(blocks[0].child("w:pPr").child("w:pStyle").attribute("w:val").value(), "Title");
     EXPECT_STREQ(blocks[0].child("w:pPr").child("w:jc").attribute("w:val").value(), "center");
     EXPECT_STREQ(blocks[0].child("w:r").child("w:t").text().get(), "صورت جلسه اجرای احجام");
 
     std::vector<std::string> runs;
-    for (pugi::xml_node run : blocks[1].children("w:r")) runs.push_back(run.child("w:t").text().get());
+    for (pugi::xml_node run : blocks[1].children("w:r"))
+        runs.push_back(run.child("w:t").text().get());
     // Number, date and edit number read left to right inside the Persian line.
-    EXPECT_EQ(runs, (std::vector<std::string>{"ناحیه: ناحیه ۱", "    ", "شماره: \u2066004\u2069", "    ",
-                                              "تاریخ: \u20661403-05-20\u2069", "    ",
+    EXPECT_EQ(runs, (std::vector<std::string>{"ناحیه: ناحیه ۱", "    ", "شماره: \u2066004\u2069",
+                                              "    ", "تاریخ: \u20661403-05-20\u2069", "    ",
                                               "ویرایش: \u20662\u2069"}));
     EXPECT_TRUE(blocks[1].child("w:r").child("w:rPr").child("w:b"));
     EXPECT_FALSE(blocks[1].child("w:r").next_sibling("w:r").child("w:rPr").child("w:b"));
@@ -82,16 +86,19 @@ TEST(MeetingWord, DocumentBodyAndTable) {
 
     const pugi::xml_node table = blocks[3];
     ASSERT_STREQ(table.name(), "w:tbl");
-    EXPECT_STREQ(table.child("w:tblPr").child("w:tblStyle").attribute("w:val").value(), "TableGrid");
+    EXPECT_STREQ(table.child("w:tblPr").child("w:tblStyle").attribute("w:val").value(),
+                 "TableGrid");
     EXPECT_STREQ(table.child("w:tblPr").child("w:jc").attribute("w:val").value(), "center");
     // The columns run from the right, in the order listed.
     EXPECT_TRUE(table.child("w:tblPr").child("w:bidiVisual"));
-    EXPECT_EQ(table.child("w:tblPr").child("w:bidiVisual").previous_sibling(), table.child("w:tblPr").child("w:tblStyle"));
+    EXPECT_EQ(table.child("w:tblPr").child("w:bidiVisual").previous_sibling(),
+              table.child("w:tblPr").child("w:tblStyle"));
     // The table spans the text width (A4 less two half-inch margins) and is laid out
     // automatically; every cell's width is its grid column's.
     EXPECT_STREQ(table.child("w:tblPr").child("w:tblW").attribute("w:type").value(), "pct");
     EXPECT_EQ(table.child("w:tblPr").child("w:tblW").attribute("w:w").as_int(), 5000);
-    EXPECT_STREQ(table.child("w:tblPr").child("w:tblLayout").attribute("w:type").value(), "autofit");
+    EXPECT_STREQ(table.child("w:tblPr").child("w:tblLayout").attribute("w:type").value(),
+                 "autofit");
     std::vector<int> grid;
     for (pugi::xml_node col : table.child("w:tblGrid").children("w:gridCol"))
         grid.push_back(col.attribute("w:w").as_int());
@@ -107,19 +114,20 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     }
 
     std::vector<pugi::xml_node> rows;
-    for (pugi::xml_node row : table.children("w:tr")) rows.push_back(row);
+    for (pugi::xml_node row : table.children("w:tr"))
+        rows.push_back(row);
     ASSERT_EQ(rows.size(), 5u);  // header, three lines, totals
-    EXPECT_EQ(cell_texts(rows[0]), (std::vector<std::string>{"ردیف", "شرح کار", "مقدار قبلی",
-                                                             "مقدار دوره", "جمع کل", "واحد",
-                                                             "شماره قرارداد", "ملاحظات"}));
+    EXPECT_EQ(cell_texts(rows[0]),
+              (std::vector<std::string>{"ردیف", "شرح کار", "مقدار قبلی", "مقدار دوره", "جمع کل",
+                                        "واحد", "شماره قرارداد", "ملاحظات"}));
     EXPECT_EQ(cell_texts(rows[1]),
               (std::vector<std::string>{"1", "<&> \"q\"", "0", "3.00", "3.00", "kg", "C-3", ""}));
     EXPECT_EQ(cell_texts(rows[2]),
               (std::vector<std::string>{"2", "بتن", "10.00", "2.25", "12.25", "m3", "C-1", ""}));
-    EXPECT_EQ(cell_texts(rows[3]), (std::vector<std::string>{"3", "خاک", "1,234.50", "0",
-                                                             "1,234.50", "m3", "C-2", ""}));
-    EXPECT_EQ(cell_texts(rows[4]), (std::vector<std::string>{"", "جمع کل", "1,244.50", "5.25",
-                                                             "1,249.75", "", "", ""}));
+    EXPECT_EQ(cell_texts(rows[3]),
+              (std::vector<std::string>{"3", "خاک", "1,234.50", "0", "1,234.50", "m3", "C-2", ""}));
+    EXPECT_EQ(cell_texts(rows[4]),
+              (std::vector<std::string>{"", "جمع کل", "1,244.50", "5.25", "1,249.75", "", "", ""}));
 
     // Shading: only w:fill, as the last child of w:tcPr; none on the lines.
     const std::map<std::size_t, std::string> fills = {{0, "D9D9D9"}, {4, "E8E8E8"}};
@@ -163,7 +171,8 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     // Every Persian sentence outside the table reads right to left as a
     // whole: the title, the header line (so "ویرایش" keeps its number) and
     // the signature lines, which then stand at the right.
-    for (std::size_t i : {0u, 1u, 5u, 6u, 7u}) EXPECT_TRUE(blocks[i].child("w:pPr").child("w:bidi")) << i;
+    for (std::size_t i : {0u, 1u, 5u, 6u, 7u})
+        EXPECT_TRUE(blocks[i].child("w:pPr").child("w:bidi")) << i;
     EXPECT_FALSE(blocks[5].child("w:pPr").child("w:jc"));
     EXPECT_STREQ(blocks[8].name(), "w:sectPr");
 }
@@ -210,7 +219,8 @@ TEST(MeetingWord, StylesAndPackage) {
 TEST(MeetingWord, SetCellFontKeepsPropertiesAndReplacesContent) {
     pugi::xml_document document;
     document.load_string(
-        "<w:tc><w:tcPr><w:tcW w:w=\"5\"/></w:tcPr><w:p><w:r><w:t>old</w:t></w:r></w:p><w:p/></w:tc>");
+        "<w:tc><w:tcPr><w:tcW "
+        "w:w=\"5\"/></w:tcPr><w:p><w:r><w:t>old</w:t></w:r></w:p><w:p/></w:tc>");
     pugi::xml_node cell = document.child("w:tc");
     meeting_generator::set_cell_font(cell, "نو", "Arial", 12, true);
     EXPECT_TRUE(cell.child("w:tcPr").child("w:tcW"));
@@ -254,7 +264,8 @@ TEST(MeetingDocuments, AFailedWriteKeepsTheOldFile) {
     TempDir dir;
     // Targets that cannot be replaced: folders of that name, with content.
     fs::create_directories(dir / "m.xlsx" / "inside");
-    EXPECT_THROW(meeting_generator::generate_meeting_excel(sample_data(), dir / "m.xlsx"), std::runtime_error);
+    EXPECT_THROW(meeting_generator::generate_meeting_excel(sample_data(), dir / "m.xlsx"),
+                 std::runtime_error);
     fs::create_directories(dir / "m.docx" / "inside");
     EXPECT_THROW(meeting_generator::generate_meeting_word(sample_data(), dir / "m.docx"),
                  std::runtime_error);
@@ -273,7 +284,8 @@ struct Sheet {
     explicit Sheet(const fs::path& file) {
         const auto load = [&](pugi::xml_document& doc, const char* name) {
             const std::string xml = test_support::zip_entry(file, name);
-            if (!doc.load_buffer(xml.data(), xml.size())) throw std::runtime_error(name);
+            if (!doc.load_buffer(xml.data(), xml.size()))
+                throw std::runtime_error(name);
         };
         load(sheet, "xl/worksheets/sheet1.xml");
         load(styles, "xl/styles.xml");
@@ -291,7 +303,8 @@ struct Sheet {
         const pugi::xml_node c = cell(ref);
         if (std::string_view(c.attribute("t").value()) == "s")
             return strings.at(c.child("v").text().as_uint());
-        if (c.child("v")) return std::string("#") + c.child("v").text().get();
+        if (c.child("v"))
+            return std::string("#") + c.child("v").text().get();
         return "";
     }
     pugi::xml_node xf(const std::string& ref) const {
@@ -313,14 +326,16 @@ struct Sheet {
         auto it = fills.begin();
         std::advance(it, xf(ref).attribute("fillId").as_uint());
         const pugi::xml_node pattern = it->child("patternFill");
-        if (std::string_view(pattern.attribute("patternType").value()) != "solid") return "";
+        if (std::string_view(pattern.attribute("patternType").value()) != "solid")
+            return "";
         const std::string fg = pattern.child("fgColor").attribute("rgb").value();
         const std::string bg = pattern.child("bgColor").attribute("rgb").value();
         return fg == bg ? fg : fg + "/" + bg;
     }
     std::string align(const std::string& ref) const {
         const pugi::xml_node a = xf(ref).child("alignment");
-        return std::string(a.attribute("horizontal").value()) + "/" + a.attribute("vertical").value();
+        return std::string(a.attribute("horizontal").value()) + "/" +
+               a.attribute("vertical").value();
     }
 };
 
@@ -330,8 +345,9 @@ TEST(MeetingExcel, SheetLayout) {
     meeting_generator::generate_meeting_excel(sample_data(), file);
 
     const auto workbook = parse_entry(file, "xl/workbook.xml");
-    EXPECT_STREQ(workbook.child("workbook").child("sheets").child("sheet").attribute("name").value(),
-                 "صورت جلسه");
+    EXPECT_STREQ(
+        workbook.child("workbook").child("sheets").child("sheet").attribute("name").value(),
+        "صورت جلسه");
     EXPECT_EQ(std::distance(workbook.child("workbook").child("sheets").children().begin(),
                             workbook.child("workbook").child("sheets").children().end()),
               1);
@@ -344,8 +360,10 @@ TEST(MeetingExcel, SheetLayout) {
     const auto reading_order = [&](const std::string& ref) {
         return std::string(s.xf(ref).child("alignment").attribute("readingOrder").value());
     };
-    for (const char* ref : {"A1", "A2", "B3", "B7"}) EXPECT_EQ(reading_order(ref), "2") << ref;
-    for (const char* ref : {"B4", "C4"}) EXPECT_EQ(reading_order(ref), "") << ref;
+    for (const char* ref : {"A1", "A2", "B3", "B7"})
+        EXPECT_EQ(reading_order(ref), "2") << ref;
+    for (const char* ref : {"B4", "C4"})
+        EXPECT_EQ(reading_order(ref), "") << ref;
     std::vector<std::string> merges;
     for (pugi::xml_node m : s.sheet.child("worksheet").child("mergeCells").children("mergeCell"))
         merges.push_back(m.attribute("ref").value());
@@ -364,15 +382,16 @@ TEST(MeetingExcel, SheetLayout) {
 
     EXPECT_EQ(s.value("A1"), "صورت جلسه اجرای احجام");
     EXPECT_EQ(s.value("A2"),
-              "ناحیه: ناحیه ۱    شماره: \u2066004\u2069    تاریخ: \u20661403-05-20\u2069    ویرایش: \u20662\u2069");
+              "ناحیه: ناحیه ۱    شماره: \u2066004\u2069    تاریخ: \u20661403-05-20\u2069    "
+              "ویرایش: \u20662\u2069");
     EXPECT_STREQ(s.font("A1").child("name").attribute("val").value(), "B Nazanin");
     EXPECT_STREQ(s.font("A1").child("sz").attribute("val").value(), "16");
     EXPECT_TRUE(s.font("A1").child("b"));
     EXPECT_EQ(s.fill("A1"), "");
 
     const std::vector<std::string> columns = {"A", "B", "C", "D", "E", "F", "G", "H"};
-    const std::vector<std::string> headers = {"ردیف", "شرح کار", "مقدار قبلی", "مقدار دوره",
-                                              "جمع کل", "واحد", "شماره قرارداد", "ملاحظات"};
+    const std::vector<std::string> headers = {"ردیف",   "شرح کار", "مقدار قبلی",    "مقدار دوره",
+                                              "جمع کل", "واحد",    "شماره قرارداد", "ملاحظات"};
     for (std::size_t c = 0; c < columns.size(); ++c) {
         EXPECT_EQ(s.value(columns[c] + "3"), headers[c]);
         EXPECT_EQ(s.fill(columns[c] + "3"), "FFD9D9D9");
@@ -395,7 +414,8 @@ TEST(MeetingExcel, SheetLayout) {
     }
 
     // Totals directly under the last line: row 7 with three lines.
-    const std::vector<std::string> totals = {"", "جمع کل", "1,244.50", "5.25", "1,249.75", "", "", ""};
+    const std::vector<std::string> totals = {"",         "جمع کل", "1,244.50", "5.25",
+                                             "1,249.75", "",       "",         ""};
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const std::string ref = columns[c] + "7";
         EXPECT_EQ(s.value(ref), totals[c]) << ref;
@@ -417,7 +437,9 @@ TEST(MeetingExcel, OnlyPeriodDataAndAnEmptyEditNumber) {
     data.edit_number.clear();
     meeting_generator::generate_meeting_excel(data, file);
     const Sheet s(file);
-    EXPECT_EQ(s.value("A2"), "ناحیه: ناحیه ۱    شماره: \u2066004\u2069    تاریخ: \u20661403-05-20\u2069    ویرایش: ");
+    EXPECT_EQ(
+        s.value("A2"),
+        "ناحیه: ناحیه ۱    شماره: \u2066004\u2069    تاریخ: \u20661403-05-20\u2069    ویرایش: ");
     EXPECT_EQ(s.value("C4"), "0");
     EXPECT_EQ(s.value("C5"), "0");
     EXPECT_EQ(s.value("B6"), "جمع کل");
@@ -433,7 +455,8 @@ TEST(MeetingDocuments, ControlCharactersAndOverlongTextsStayReadable) {
     auto data = sample_data();
     data.area = "ناحیه\v۱";
     std::string huge;
-    for (int i = 0; i < 40000; ++i) huge += "ب";
+    for (int i = 0; i < 40000; ++i)
+        huge += "ب";
     data.period_values.push_back({"پی\x0C کنی", "m3", "C-4", 1});
     data.period_values.push_back({huge, "m3", "C-5", 1});
 
@@ -450,7 +473,8 @@ TEST(MeetingDocuments, ControlCharactersAndOverlongTextsStayReadable) {
     const Sheet s(xlsx);
     EXPECT_EQ(s.value("A2").rfind("ناحیه: ناحیه ۱    ", 0), 0u) << s.value("A2");
     std::vector<std::string> descriptions;
-    for (int row = 4; row <= 8; ++row) descriptions.push_back(s.value("B" + std::to_string(row)));
+    for (int row = 4; row <= 8; ++row)
+        descriptions.push_back(s.value("B" + std::to_string(row)));
     EXPECT_NE(std::find(descriptions.begin(), descriptions.end(), "پی  کنی"), descriptions.end());
     const auto cut = std::find_if(descriptions.begin(), descriptions.end(),
                                   [](const std::string& d) { return d.size() > 1000; });
@@ -463,31 +487,40 @@ TEST(MeetingDocuments, ControlCharactersAndOverlongTextsStayReadable) {
 // broken inside the table (the spreadsheet-style grid of a narrow "ردیف"
 // column broke it letter by letter).
 TEST(MeetingDocuments, LibreOfficeOpensTheDocxAndFitsTheTable) {
-    if (std::system("command -v libreoffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    if (std::system("command -v libreoffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice is not installed";
     TempDir dir;
     auto data = sample_data();
     data.area = "ناحیه\v۱";
-    data.previous_values.push_back({"خاکریزی و کوبیدن لایه به لایه با غلتک", "m3", "C-6", 98765.25});
+    data.previous_values.push_back(
+        {"خاکریزی و کوبیدن لایه به لایه با غلتک", "m3", "C-6", 98765.25});
     const fs::path docx = dir / "minutes.docx";
     meeting_generator::generate_meeting_word(data, docx);
     test_support::run_command("cd '" + dir.path().string() + "' && HOME='" + dir.path().string() +
-                              "' libreoffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                              "' libreoffice -env:UserInstallation=file://" +
+                              (dir / "profile").string() +
                               " --headless --convert-to pdf minutes.docx >/dev/null 2>&1");
     ASSERT_TRUE(fs::exists(dir / "minutes.pdf"));
-    const std::string text = test_support::run_command("pdftotext -layout '" + (dir / "minutes.pdf").string() + "' -");
-    for (const char* whole : {"ردیف", "قرارداد", "1,234.50", "98,765.25", "100,009.75", "100,015.00"})
+    const std::string text =
+        test_support::run_command("pdftotext -layout '" + (dir / "minutes.pdf").string() + "' -");
+    for (const char* whole :
+         {"ردیف", "قرارداد", "1,234.50", "98,765.25", "100,009.75", "100,015.00"})
         EXPECT_NE(text.find(whole), std::string::npos) << whole << "\n" << text;
 
     // The header line reads right to left: number, date and edit number
     // from the right, each beside its label (the edit number stood apart).
-    const std::string boxes = test_support::run_command("pdftotext -f 1 -l 1 -bbox '" + (dir / "minutes.pdf").string() + "' -");
+    const std::string boxes = test_support::run_command("pdftotext -f 1 -l 1 -bbox '" +
+                                                        (dir / "minutes.pdf").string() + "' -");
     // The left edge of `word` on the line of the minutes number.
-    const auto line_y = [&](std::size_t at) { return std::stod(boxes.substr(boxes.rfind("yMin=\"", at) + 6)); };
+    const auto line_y = [&](std::size_t at) {
+        return std::stod(boxes.substr(boxes.rfind("yMin=\"", at) + 6));
+    };
     const double header_y = line_y(boxes.find(">004</word>"));
     const auto left_of = [&](const std::string& word) {
         for (auto at = boxes.find(">" + word + "</word>"); at != std::string::npos;
              at = boxes.find(">" + word + "</word>", at + 1)) {
-            if (std::abs(line_y(at) - header_y) < 2) return std::stod(boxes.substr(boxes.rfind("xMin=\"", at) + 6));
+            if (std::abs(line_y(at) - header_y) < 2)
+                return std::stod(boxes.substr(boxes.rfind("xMin=\"", at) + 6));
         }
         return -1.0;
     };

@@ -79,19 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
         // "آ" (U+0622) < "ا" (U+0627) < "ب" (U+0628) < "پ" (U+067E) < "ی" (U+06CC):
         // code points, not the Persian alphabet (where "پ" follows "ب" but
         // comes before "ت" U+062A). Latin sorts before Arabic script.
-        MergeCase{"CodePointOrderWhateverTheInputOrder",
-                  {{"پی کنی", "m", "1", 1}, {"ی", "m", "1", 1}, {"تیر", "m", "1", 1}},
-                  {{"بام", "m", "1", 1}, {"Zinc", "m", "1", 1}, {"آب", "m", "1", 1},
-                   {"ا", "m", "1", 1}},
-                  {{"Zinc", 0, 1, "m", "1"},
-                   {"آب", 0, 1, "m", "1"},
-                   {"ا", 0, 1, "m", "1"},
-                   {"بام", 0, 1, "m", "1"},
-                   {"تیر", 1, 0, "m", "1"},
-                   {"پی کنی", 1, 0, "m", "1"},
-                   {"ی", 1, 0, "m", "1"}},
-                  3,
-                  4},
+        MergeCase{
+            "CodePointOrderWhateverTheInputOrder",
+            {{"پی کنی", "m", "1", 1}, {"ی", "m", "1", 1}, {"تیر", "m", "1", 1}},
+            {{"بام", "m", "1", 1}, {"Zinc", "m", "1", 1}, {"آب", "m", "1", 1}, {"ا", "m", "1", 1}},
+            {{"Zinc", 0, 1, "m", "1"},
+             {"آب", 0, 1, "m", "1"},
+             {"ا", 0, 1, "m", "1"},
+             {"بام", 0, 1, "m", "1"},
+             {"تیر", 1, 0, "m", "1"},
+             {"پی کنی", 1, 0, "m", "1"},
+             {"ی", 1, 0, "m", "1"}},
+            3,
+            4},
         MergeCase{"TwoUnitsAndTwoContractsForOneDescriptionStaySeparate",
                   {{"میلگرد", "کیلوگرم", "C-1", 100}, {"میلگرد", "تن", "C-1", 2}},
                   {{"میلگرد", "تن", "C-1", 1}, {"میلگرد", "کیلوگرم", "C-9", 50}},
@@ -115,12 +115,18 @@ TEST(QuantityText, ZeroOrLessIsASingleZero) {
 }
 
 TEST(QuantityText, PositiveHasThousandsSeparatorsAndTwoDecimals) {
-    const std::vector<std::pair<double, std::string>> cases = {
-        {0.004, "0.00"},         {0.005, "0.01"},       {1, "1.00"},
-        {2.5, "2.50"},           {999.999, "1,000.00"}, {1234.5, "1,234.50"},
-        {123456.789, "123,456.79"}, {1234567, "1,234,567.00"}, {100000, "100,000.00"},
-        {1e16, "10,000,000,000,000,000.00"}};
-    for (const auto& [value, text] : cases) EXPECT_EQ(minutes::quantity_text(value), text) << value;
+    const std::vector<std::pair<double, std::string>> cases = {{0.004, "0.00"},
+                                                               {0.005, "0.01"},
+                                                               {1, "1.00"},
+                                                               {2.5, "2.50"},
+                                                               {999.999, "1,000.00"},
+                                                               {1234.5, "1,234.50"},
+                                                               {123456.789, "123,456.79"},
+                                                               {1234567, "1,234,567.00"},
+                                                               {100000, "100,000.00"},
+                                                               {1e16, "10,000,000,000,000,000.00"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(minutes::quantity_text(value), text) << value;
 }
 
 }  // namespace

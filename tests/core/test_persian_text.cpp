@@ -49,7 +49,8 @@ TEST(ReshapePersianText, ShapesAndReordersOneParagraph) {
         // Mirrored parentheses in the right-to-left run.
         {"ناحیه (یک)", U"(\uFB8F\uFBFE) \uFEEA\uFBFF\uFEA3\uFE8E\uFEE7"},
         // Latin word and digits stay left to right inside the Persian line.
-        {"گزارش پروژه Main 2024", U"Main 2024 \uFEE9\uFB8A\uFEED\uFEAE\uFB58 \uFEB5\uFEAD\uFE8D\uFEB0\uFB94"},
+        {"گزارش پروژه Main 2024",
+         U"Main 2024 \uFEE9\uFB8A\uFEED\uFEAE\uFB58 \uFEB5\uFEAD\uFE8D\uFEB0\uFB94"},
         // A left-to-right paragraph keeps its order; the Persian word is shaped.
         {"Main (یک)", U"Main (\uFB8F\uFBFE)"},
     };
@@ -62,7 +63,9 @@ TEST(ReshapePersianText, NonJoinerBreaksTheJoining) {
     // initial and joins heh, which is then medial.
     const std::u32string with = codepoints(reshape_persian_text("تعداد کل گزارش\u200cها: "));
     EXPECT_NE(with.find(U"\uFE8E\uFEEB\u200C\uFEB5"), std::u32string::npos);
-    const std::u32string without = codepoints(reshape_persian_text("تعداد کل گزارش" "ها: "));
+    const std::u32string without =
+        codepoints(reshape_persian_text("تعداد کل گزارش"
+                                        "ها: "));
     EXPECT_NE(without.find(U"\uFE8E\uFEEC\uFEB7"), std::u32string::npos);
     EXPECT_EQ(without.find(U'\uFEB5'), std::u32string::npos);
 }
@@ -81,13 +84,15 @@ TEST(LtrIsolate, IsolatedRunsKeepTheirOrderInsideAPersianLine) {
     // Arabic numbers and the date reads backwards ("15-12-2026"); with it the
     // date and the time read as written.
     const std::string time = "2026-12-15 09:47:38";
-    EXPECT_EQ(codepoints(reshape_persian_text("تولید شده در: " + time)).find(U"2026-12-15"), std::u32string::npos);
-    const std::u32string isolated = codepoints(reshape_persian_text("تولید شده در: " + ltr_isolate(time)));
+    EXPECT_EQ(codepoints(reshape_persian_text("تولید شده در: " + time)).find(U"2026-12-15"),
+              std::u32string::npos);
+    const std::u32string isolated =
+        codepoints(reshape_persian_text("تولید شده در: " + ltr_isolate(time)));
     EXPECT_NE(isolated.find(U"2026-12-15 09:47:38"), std::u32string::npos);
 
     // The range line: the end date lies left of the start date, each whole.
-    const std::u32string range =
-        codepoints(reshape_persian_text("بازه زمانی: " + ltr_isolate("1402-05-01") + " تا " + ltr_isolate("1402-05-31")));
+    const std::u32string range = codepoints(reshape_persian_text(
+        "بازه زمانی: " + ltr_isolate("1402-05-01") + " تا " + ltr_isolate("1402-05-31")));
     const auto start = range.find(U"1402-05-01");
     const auto end = range.find(U"1402-05-31");
     ASSERT_NE(start, std::u32string::npos);
@@ -96,8 +101,8 @@ TEST(LtrIsolate, IsolatedRunsKeepTheirOrderInsideAPersianLine) {
 
     // A line that begins with an isolated path still takes its direction
     // from the Persian words after it.
-    EXPECT_TRUE(report_generator::detail::starts_right_to_left(ltr_isolate(QStringLiteral("/srv/r1.pdf")) +
-                                                               QString::fromUtf8(" ذخیره شد")));
+    EXPECT_TRUE(report_generator::detail::starts_right_to_left(
+        ltr_isolate(QStringLiteral("/srv/r1.pdf")) + QString::fromUtf8(" ذخیره شد")));
 }
 
 class FontSetup : public ::testing::Test {
@@ -160,7 +165,8 @@ QString logical_of_rtl_line(const QString& visual) {
 }
 
 TEST_F(LineLayout, SymbolsComeFromTheOutlineFontAndIsolatesTakeNoPlace) {
-    EXPECT_EQ(report_generator::detail::setup_symbol_font(report_generator::font_setup().FONTS_DIR), "Symbola");
+    EXPECT_EQ(report_generator::detail::setup_symbol_font(report_generator::font_setup().FONTS_DIR),
+              "Symbola");
     const report_generator::detail::LineFont font(10, &device_, 1.0);
     // Glyphs drawn from a font the PDF embeds, never left to the painter
     // (whose colour emoji font the PDF cannot hold).
@@ -171,7 +177,8 @@ TEST_F(LineLayout, SymbolsComeFromTheOutlineFontAndIsolatesTakeNoPlace) {
         EXPECT_EQ(batch.glyphs.size() + batch.symbol_glyphs.size(), 1) << symbol;
         EXPECT_GT(font.width(QString::fromUtf8(symbol)), 5) << symbol;
     }
-    EXPECT_EQ(font.width(report_generator::ltr_isolate(QStringLiteral("12"))), font.width(QStringLiteral("12")));
+    EXPECT_EQ(font.width(report_generator::ltr_isolate(QStringLiteral("12"))),
+              font.width(QStringLiteral("12")));
 }
 
 TEST_F(LineLayout, WrappedLinesReadTopToBottomInLogicalOrder) {

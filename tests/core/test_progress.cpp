@@ -32,10 +32,10 @@ void insert(const std::vector<Report>& reports) {
     sql::Database db = database::get_connection();
     sql::Transaction tx(db);
     sql::Statement st(db,
-                         "INSERT INTO daily_reports (report_date, area, main, submain1, submain2, "
-                         "description1, description2, unit, quantity, contract_no, user_id, "
-                         "register_time) VALUES (?, ?, ?, 'S1', 'S2', ?, '', ?, ?, 'C', '1', "
-                         "'2024-01-01 08:00:00')");
+                      "INSERT INTO daily_reports (report_date, area, main, submain1, submain2, "
+                      "description1, description2, unit, quantity, contract_no, user_id, "
+                      "register_time) VALUES (?, ?, ?, 'S1', 'S2', ?, '', ?, ?, 'C', '1', "
+                      "'2024-01-01 08:00:00')");
     for (const Report& r : reports) {
         st.reset();
         st.bind(1, r.date);
@@ -76,11 +76,11 @@ TEST_F(ProgressStore, LinesPerDescriptionAndUnitWithFiguresAndBlanks) {
         {"2024-03-20", "A", "M", "Concrete", "m3", 10},
         {"2024-03-20", "B", "M", "Concrete", "m3", 5},
         {"2024-03-25", "A", "M", "Concrete", "m3", 15},
-        {"2024-03-22", "A", "M", "Concrete", "ton", 2},   // a second unit: its own line
-        {"2024-03-21", "A", "M", "Rebar", "kg", 1200},    // past the contract
-        {"2024-03-23", "A", "M", "Paint", "m2", 7},       // no contract quantity
-        {"2024-03-24", "A", "M", "Bricks", "pcs", 3},     // not in the catalogue
-        {"2024-03-30", "A", "M", "Concrete", "m3", 99},   // after the range
+        {"2024-03-22", "A", "M", "Concrete", "ton", 2},        // a second unit: its own line
+        {"2024-03-21", "A", "M", "Rebar", "kg", 1200},         // past the contract
+        {"2024-03-23", "A", "M", "Paint", "m2", 7},            // no contract quantity
+        {"2024-03-24", "A", "M", "Bricks", "pcs", 3},          // not in the catalogue
+        {"2024-03-30", "A", "M", "Concrete", "m3", 99},        // after the range
         {"2024-03-21", "A", "Other", "Concrete", "m3", 1000},  // another group
     });
     const database::ProgressQuery query{"2024-03-20", "2024-03-29", "", "main", "M"};
@@ -107,11 +107,11 @@ TEST_F(ProgressStore, LinesPerDescriptionAndUnitWithFiguresAndBlanks) {
     // 50 left at 3 a day: 17 days after 1403/01/10.
     EXPECT_EQ(concrete.forecast_date, "1403/01/27");
     EXPECT_EQ(progress::line_cells(concrete),
-              (std::vector<std::string>{"Concrete", "m3", "100.00", "20.00", "30.00", "50.00", "50.0%",
-                                        "3.00", "1403/01/27"}));
+              (std::vector<std::string>{"Concrete", "m3", "100.00", "20.00", "30.00", "50.00",
+                                        "50.0%", "3.00", "1403/01/27"}));
 
     EXPECT_EQ(concrete_ton.unit, "ton");
-    EXPECT_EQ(concrete_ton.contract_quantity, 100.0);  // shown, but not comparable
+    EXPECT_EQ(concrete_ton.contract_quantity, 100.0);                 // shown, but not comparable
     EXPECT_EQ(progress::contract_text(concrete_ton), "100.00 (m3)");  // marked with its own unit
     EXPECT_FALSE(concrete_ton.percent);
     EXPECT_FALSE(concrete_ton.forecast_date);
@@ -164,7 +164,8 @@ TEST_F(ProgressStore, FiltersByAreaAndGroupAtAnyLevel) {
     EXPECT_DOUBLE_EQ(in_range({"", "", "", "", "S2"}), 16);  // any level
     EXPECT_DOUBLE_EQ(in_range({"", "", "", "", "Other"}), 1);
     EXPECT_DOUBLE_EQ(in_range({"", "", "", "submain1", "M"}), -1);
-    EXPECT_THROW(database::get_progress_rows({"", "", "", "area; DROP TABLE x", "A"}), std::invalid_argument);
+    EXPECT_THROW(database::get_progress_rows({"", "", "", "area; DROP TABLE x", "A"}),
+                 std::invalid_argument);
 }
 
 TEST_F(ProgressStore, NoReportsInTheRangeCountsNone) {
@@ -178,7 +179,9 @@ TEST_F(ProgressStore, NoReportsInTheRangeCountsNone) {
     EXPECT_FALSE(report.lines[0].forecast_date);
     // A start after the end: no days, no reports.
     const database::ProgressQuery backwards{"2024-03-29", "2024-03-20", "", "", ""};
-    EXPECT_EQ(progress::compute_progress(database::get_progress_rows(backwards), backwards).range_days, 0);
+    EXPECT_EQ(
+        progress::compute_progress(database::get_progress_rows(backwards), backwards).range_days,
+        0);
 }
 
 TEST_F(ProgressStore, ContractQuantitiesAreReplacedWithTheCatalogue) {

@@ -31,7 +31,9 @@ void write_text(const fs::path& path, const std::string& text) {
 }
 
 auto writing(const std::string& text) {
-    return [text](const fs::path& temporary) { write_text(temporary, text); };
+    return [text](const fs::path& temporary) {
+        write_text(temporary, text);
+    };
 }
 
 std::set<std::string> names_in(const fs::path& folder) {
@@ -162,8 +164,7 @@ TEST(ReplaceFile, OnlyStaleTemporariesAreRemoved) {
     for (const std::string& name : others) {
         write_text(dir / name, "left");
     }
-    fs::last_write_time(dir / abandoned,
-                        fs::file_time_type::clock::now() - std::chrono::hours(25));
+    fs::last_write_time(dir / abandoned, fs::file_time_type::clock::now() - std::chrono::hours(25));
     documents_io::write_replacing(target, writing("done"));
     std::set<std::string> expected(others.begin(), others.end());
     expected.insert({"minutes.docx", running, elsewhere});

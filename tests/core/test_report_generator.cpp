@@ -42,9 +42,9 @@ struct Style {
     std::string font_name;
     double size = 0;
     bool bold = false;
-    std::string colour;       // font colour, ARGB
-    std::string pattern;      // fill pattern type
-    std::string fg, bg;       // fill colours, ARGB
+    std::string colour;   // font colour, ARGB
+    std::string pattern;  // fill pattern type
+    std::string fg, bg;   // fill colours, ARGB
     std::string horizontal, vertical;
     std::string reading_order;  // "2" right to left, "" the context's
     std::string number_format;  // the format code of a custom number format
@@ -66,7 +66,8 @@ struct Workbook {
 
     const Cell& at(const std::string& ref) const {
         const auto it = cells.find(ref);
-        if (it == cells.end()) throw std::runtime_error("no cell " + ref);
+        if (it == cells.end())
+            throw std::runtime_error("no cell " + ref);
         return it->second;
     }
     bool has(const std::string& ref) const { return cells.count(ref) != 0; }
@@ -87,13 +88,17 @@ Workbook read_xlsx(const fs::path& file) {
     // inline (written row by row); both read back as "s".
     std::vector<std::string> strings;
     if (const auto shared = test_support::find_zip_entry(file, "xl/sharedStrings.xml"))
-        for (const auto& si : parse(*shared).select_nodes("//si")) strings.push_back(si.node().child("t").text().get());
+        for (const auto& si : parse(*shared).select_nodes("//si"))
+            strings.push_back(si.node().child("t").text().get());
 
     const auto styles = parse(test_support::zip_entry(file, "xl/styles.xml"));
     std::vector<pugi::xml_node> fonts, fills, xfs;
-    for (auto n : styles.child("styleSheet").child("fonts").children("font")) fonts.push_back(n);
-    for (auto n : styles.child("styleSheet").child("fills").children("fill")) fills.push_back(n);
-    for (auto n : styles.child("styleSheet").child("cellXfs").children("xf")) xfs.push_back(n);
+    for (auto n : styles.child("styleSheet").child("fonts").children("font"))
+        fonts.push_back(n);
+    for (auto n : styles.child("styleSheet").child("fills").children("fill"))
+        fills.push_back(n);
+    for (auto n : styles.child("styleSheet").child("cellXfs").children("xf"))
+        xfs.push_back(n);
     std::map<unsigned, std::string> number_formats;
     for (auto n : styles.child("styleSheet").child("numFmts").children("numFmt"))
         number_formats[n.attribute("numFmtId").as_uint()] = n.attribute("formatCode").value();
@@ -112,7 +117,8 @@ Workbook read_xlsx(const fs::path& file) {
         s.horizontal = xf.child("alignment").attribute("horizontal").value();
         s.vertical = xf.child("alignment").attribute("vertical").value();
         s.reading_order = xf.child("alignment").attribute("readingOrder").value();
-        if (const auto f = number_formats.find(xf.attribute("numFmtId").as_uint()); f != number_formats.end())
+        if (const auto f = number_formats.find(xf.attribute("numFmtId").as_uint());
+            f != number_formats.end())
             s.number_format = f->second;
         return s;
     };
@@ -141,10 +147,12 @@ Workbook read_xlsx(const fs::path& file) {
         }
         book.cells[node.attribute("r").value()] = cell;
     }
-    for (const auto& m : sheet.select_nodes("//mergeCell")) book.merges.insert(m.node().attribute("ref").value());
+    for (const auto& m : sheet.select_nodes("//mergeCell"))
+        book.merges.insert(m.node().attribute("ref").value());
     book.right_to_left = sheet.select_node("//sheetView").node().attribute("rightToLeft").as_bool();
     for (const auto& col : sheet.select_nodes("//cols/col"))
-        for (int i = col.node().attribute("min").as_int(); i <= col.node().attribute("max").as_int(); ++i)
+        for (int i = col.node().attribute("min").as_int();
+             i <= col.node().attribute("max").as_int(); ++i)
             book.widths[i] = col.node().attribute("width").as_double();
     return book;
 }
@@ -152,7 +160,8 @@ Workbook read_xlsx(const fs::path& file) {
 // Column widths are stored with the application's cell padding added.
 void expect_widths(const Workbook& book, const std::vector<double>& widths) {
     for (std::size_t i = 0; i < widths.size(); ++i)
-        EXPECT_NEAR(book.widths.at(static_cast<int>(i) + 1), widths[i] + 0.71, 0.01) << "column " << i + 1;
+        EXPECT_NEAR(book.widths.at(static_cast<int>(i) + 1), widths[i] + 0.71, 0.01)
+            << "column " << i + 1;
 }
 
 // ---- reading back a PDF ----
@@ -161,9 +170,11 @@ void expect_widths(const Workbook& book, const std::vector<double>& widths) {
 // letters), without the direction marks that the extractor adds.
 QString pdf_text(const fs::path& file, int page = 0) {
     std::string cmd = "pdftotext";
-    if (page > 0) cmd += " -f " + std::to_string(page) + " -l " + std::to_string(page);
+    if (page > 0)
+        cmd += " -f " + std::to_string(page) + " -l " + std::to_string(page);
     cmd += " '" + file.string() + "' -";
-    QString text = QString::fromStdString(run_command(cmd)).normalized(QString::NormalizationForm_KC);
+    QString text =
+        QString::fromStdString(run_command(cmd)).normalized(QString::NormalizationForm_KC);
     text.remove(QRegularExpression(QStringLiteral("[\u200E\u200F\u202A-\u202E]")));
     return text;
 }
@@ -179,7 +190,8 @@ int pdf_pages(const fs::path& file) {
 std::string pdf_page_kind(const fs::path& file) {
     const std::string info = run_command("pdfinfo '" + file.string() + "'");
     std::smatch m;
-    if (!std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+) pts \\(A4\\)"))) return info;
+    if (!std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+) pts \\(A4\\)")))
+        return info;
     return std::string(std::stod(m[1]) < std::stod(m[2]) ? "portrait" : "landscape") + " A4";
 }
 
@@ -194,13 +206,15 @@ void expect_words(const QString& layer, const std::string& text) {
     QString words = without_non_joiner(QString::fromStdString(text));
     words.replace(QRegularExpression(QStringLiteral("[:|()\\-]")), QStringLiteral(" "));
     for (const QString& word : words.split(' ', Qt::SkipEmptyParts))
-        EXPECT_TRUE(layer.contains(word.normalized(QString::NormalizationForm_KC))) << word.toStdString();
+        EXPECT_TRUE(layer.contains(word.normalized(QString::NormalizationForm_KC)))
+            << word.toStdString();
 }
 
 // The extracted line holding `phrase`.
 QString line_with(const QString& layer, const char* phrase) {
     for (const QString& line : layer.split('\n'))
-        if (line.contains(without_non_joiner(QString::fromUtf8(phrase)))) return line;
+        if (line.contains(without_non_joiner(QString::fromUtf8(phrase))))
+            return line;
     return {};
 }
 
@@ -211,21 +225,26 @@ struct PageWord {
 };
 std::vector<PageWord> first_page_words(const fs::path& file) {
     const std::string html = run_command("pdftotext -f 1 -l 1 -bbox '" + file.string() + "' -");
-    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::vector<PageWord> words;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-        words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
+         it != std::sregex_iterator(); ++it)
+        words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                         std::stod((*it)[4])});
     return words;
 }
 
 // The topmost (or the lowest) word matching `pattern`.
-PageWord word_matching(const std::vector<PageWord>& words, const std::string& pattern, bool lowest = false) {
+PageWord word_matching(const std::vector<PageWord>& words, const std::string& pattern,
+                       bool lowest = false) {
     const PageWord* found = nullptr;
     for (const PageWord& w : words)
         if (std::regex_match(w.text, std::regex(pattern)) &&
             (!found || (lowest ? w.y_min > found->y_min : w.y_min < found->y_min)))
             found = &w;
-    if (!found) throw std::runtime_error("no word " + pattern);
+    if (!found)
+        throw std::runtime_error("no word " + pattern);
     return *found;
 }
 
@@ -238,16 +257,19 @@ struct Word {
 };
 
 std::vector<Word> pdf_words(const fs::path& file) {
-    const QString html = QString::fromStdString(run_command("pdftotext -bbox '" + file.string() + "' -"));
+    const QString html =
+        QString::fromStdString(run_command("pdftotext -bbox '" + file.string() + "' -"));
     static const QRegularExpression word_re(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
     std::vector<Word> words;
     int page = 0;
     for (const QString& part : html.split(QStringLiteral("<page "))) {
         for (auto it = word_re.globalMatch(part); it.hasNext();) {
             const auto m = it.next();
-            words.push_back({m.captured(5), page, m.captured(1).toDouble(), m.captured(2).toDouble(),
-                             m.captured(3).toDouble(), m.captured(4).toDouble()});
+            words.push_back({m.captured(5), page, m.captured(1).toDouble(),
+                             m.captured(2).toDouble(), m.captured(3).toDouble(),
+                             m.captured(4).toDouble()});
         }
         ++page;
     }
@@ -272,7 +294,8 @@ database::ReportRow report_row(double quantity, std::string description = "بت�
     return r;
 }
 
-database::AnalyticalRow analytical_row(std::optional<std::string> area, double total, std::int64_t count) {
+database::AnalyticalRow analytical_row(std::optional<std::string> area, double total,
+                                       std::int64_t count) {
     database::AnalyticalRow r;
     r.area = std::move(area);
     r.description1 = "خاکبرداری با ماشین";
@@ -314,10 +337,12 @@ TEST_F(ReportDocuments, ExcelReportLayoutTotalsAndStyles) {
     // strong letter.
     for (const char* ref : {"A1", "A2", "A3", "G3", "G7", "G8"})
         EXPECT_EQ(book.at(ref).style.reading_order, "2") << ref;
-    for (const char* ref : {"A4", "D4", "G4", "I4"}) EXPECT_EQ(book.at(ref).style.reading_order, "") << ref;
+    for (const char* ref : {"A4", "D4", "G4", "I4"})
+        EXPECT_EQ(book.at(ref).style.reading_order, "") << ref;
 
-    const char* headers[] = {"ردیف", "تاریخ", "ناحیه", "Main", "Submain1", "Submain2",
-                             "شرح کار", "واحد", "مقدار", "شماره قرارداد", "شناسه کاربر", "Remark"};
+    const char* headers[] = {"ردیف",     "تاریخ",         "ناحیه",       "Main",
+                             "Submain1", "Submain2",      "شرح کار",     "واحد",
+                             "مقدار",    "شماره قرارداد", "شناسه کاربر", "Remark"};
     for (int c = 0; c < 12; ++c) {
         const Cell& h = book.at(std::string(1, static_cast<char>('A' + c)) + "3");
         EXPECT_EQ(h.text, headers[c]);
@@ -358,15 +383,18 @@ TEST_F(ReportDocuments, ExcelReportLayoutTotalsAndStyles) {
 // The range line as LibreOffice lays it out: right to left, the start date
 // right of the end date (it read "1403/12/29 بازه زمانی: 1403/01/01 تا").
 TEST_F(ReportDocuments, LibreOfficeReadsTheWorkbooksRangeLineRightToLeft) {
-    if (!test_support::has_libreoffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    if (!test_support::has_libreoffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
     const fs::path file = dir_ / "range.xlsx";
     report_generator::generate_excel_report({report_row(2.5)}, "1403-01-01", "1403-12-29", file);
     const fs::path pdf = test_support::libreoffice_pdf(file);
     // The merged line spans the sheet's pages; it is printed on one of them.
     const std::vector<Word> words = pdf_words(pdf);
     const auto find = [&](const char* text) {
-        const auto it = std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == text; });
-        if (it == words.end()) throw std::runtime_error(std::string("no word ") + text);
+        const auto it =
+            std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == text; });
+        if (it == words.end())
+            throw std::runtime_error(std::string("no word ") + text);
         return *it;
     };
     const Word start = find("1403-01-01");
@@ -400,19 +428,24 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
                                                        analytical_row("", 0.25, 2)};
     database::AnalyticalSummary summary{3, 1244.75, 6, 2};
     const fs::path file = dir_ / "a.xlsx";
-    report_generator::generate_analytical_excel(rows, summary, "1402-05-01", "1402-05-31", file, "الف");
+    report_generator::generate_analytical_excel(rows, summary, "1402-05-01", "1402-05-31", file,
+                                                "الف");
 
     const Workbook book = read_xlsx(file);
     EXPECT_EQ(book.sheet_name, "گزارش تحلیلی");
     EXPECT_TRUE(book.right_to_left);
     expect_widths(book, {6, 18, 35, 14, 12, 16});
     EXPECT_EQ(book.merges, (std::set<std::string>{"A1:F1", "A2:F2", "A3:F3"}));
-    EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمع‌بندی شرح کار (ناحیه: الف)");
+    EXPECT_EQ(book.at("A1").text,
+              "گزارش تحلیلی پروژه - جمع‌بندی شرح کار (ناحیه: "
+              "الف)");
     EXPECT_EQ(book.at("A3").text,
-              "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | تعداد نواحی: \u20662\u2069");
+              "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | تعداد نواحی: "
+              "\u20662\u2069");
     EXPECT_EQ(book.at("A3").style.size, 10);
     EXPECT_FALSE(book.at("A3").style.bold);
-    for (const char* ref : {"A1", "A2", "A3", "D8"}) EXPECT_EQ(book.at(ref).style.reading_order, "2") << ref;
+    for (const char* ref : {"A1", "A2", "A3", "D8"})
+        EXPECT_EQ(book.at(ref).style.reading_order, "2") << ref;
     EXPECT_EQ(book.at("A4").text, "ردیف");
     EXPECT_EQ(book.at("F4").text, "مقدار کل");
     EXPECT_EQ(book.at("F4").style.fg, "FF2C3E50");
@@ -437,10 +470,11 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
 
 TEST_F(ReportDocuments, AnalyticalExcelWithoutSummaryStartsHeaderOnRowThree) {
     const fs::path file = dir_ / "b.xlsx";
-    report_generator::generate_analytical_excel({analytical_row("ب", 1234.5, 1), analytical_row("ب", 10, 1)},
-                                                std::nullopt, "a", "b", file);
+    report_generator::generate_analytical_excel(
+        {analytical_row("ب", 1234.5, 1), analytical_row("ب", 10, 1)}, std::nullopt, "a", "b", file);
     const Workbook book = read_xlsx(file);
-    EXPECT_EQ(book.at("A1").text, "گزارش تحلیلی پروژه - جمع‌بندی شرح کار");
+    EXPECT_EQ(book.at("A1").text,
+              "گزارش تحلیلی پروژه - جمع‌بندی شرح کار");
     EXPECT_EQ(book.merges, (std::set<std::string>{"A1:F1", "A2:F2"}));
     EXPECT_EQ(book.at("A3").text, "ردیف");
     EXPECT_EQ(book.at("A4").text, "1");
@@ -449,7 +483,8 @@ TEST_F(ReportDocuments, AnalyticalExcelWithoutSummaryStartsHeaderOnRowThree) {
 
 TEST_F(ReportDocuments, ExcelWritersCutOverlongTextsAndKeepOutControlCharacters) {
     std::string huge;
-    for (int i = 0; i < 40000; ++i) huge += "ب";
+    for (int i = 0; i < 40000; ++i)
+        huge += "ب";
     auto row = report_row(1, huge);
     row.area = "ناحیه\v۱";
     auto arow = analytical_row("ناحیه\v۱", 1, 1);
@@ -461,10 +496,13 @@ TEST_F(ReportDocuments, ExcelWritersCutOverlongTextsAndKeepOutControlCharacters)
         const char* description_cell;
     };
     const Case cases[] = {
-        {"date-range", [&](const fs::path& f) { report_generator::generate_excel_report({row}, "a", "b", f); }, "C4",
-         "G4"},
+        {"date-range",
+         [&](const fs::path& f) { report_generator::generate_excel_report({row}, "a", "b", f); },
+         "C4", "G4"},
         {"analytical",
-         [&](const fs::path& f) { report_generator::generate_analytical_excel({arow}, std::nullopt, "a", "b", f); },
+         [&](const fs::path& f) {
+             report_generator::generate_analytical_excel({arow}, std::nullopt, "a", "b", f);
+         },
          "B4", "C4"},
     };
     for (const Case& c : cases) {
@@ -484,14 +522,16 @@ TEST_F(ReportDocuments, ExcelWritersCutOverlongTextsAndKeepOutControlCharacters)
 TEST_F(ReportDocuments, PdfReportTotalsTitleAndEmbeddedFont) {
     auto twelve = report_row(12);
     twelve.area.reset();
-    const std::vector<database::ReportRow> rows = {report_row(2.5), report_row(10), report_row(0.5), twelve};
+    const std::vector<database::ReportRow> rows = {report_row(2.5), report_row(10), report_row(0.5),
+                                                   twelve};
     const fs::path file = dir_ / "r.pdf";
-    report_generator::generate_pdf_report({rows[0], rows[1], rows[2]}, "1402-05-01", "1402-05-31", file,
-                                          "ناحیه شمالی");
+    report_generator::generate_pdf_report({rows[0], rows[1], rows[2]}, "1402-05-01", "1402-05-31",
+                                          file, "ناحیه شمالی");
     const QString text = pdf_text(file);
     expect_words(text, "گزارش پروژه - ناحیه: ناحیه شمالی");
     EXPECT_TRUE(line_with(text, "جمع کل مقدار").contains("13.0")) << text.toStdString();
-    EXPECT_TRUE(line_with(text, "تعداد کل گزارش‌ها").contains("3")) << text.toStdString();
+    EXPECT_TRUE(line_with(text, "تعداد کل گزارش‌ها").contains("3"))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("1402/05/15"));
     EXPECT_TRUE(text.contains(QString::fromUtf8("تولید شده در")));
     EXPECT_EQ(pdf_pages(file), 1);
@@ -499,7 +539,9 @@ TEST_F(ReportDocuments, PdfReportTotalsTitleAndEmbeddedFont) {
 
     const std::string fonts = run_command("pdffonts '" + file.string() + "'");
     EXPECT_NE(fonts.find("Vazirmatn"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(fonts, std::regex("Vazirmatn\\S*\\s+CID TrueType\\s+\\S+\\s+yes"))) << fonts;
+    EXPECT_TRUE(
+        std::regex_search(fonts, std::regex("Vazirmatn\\S*\\s+CID TrueType\\s+\\S+\\s+yes")))
+        << fonts;
 
     const fs::path plain = dir_ / "p.pdf";
     report_generator::generate_pdf_report({twelve}, "a", "b", plain);
@@ -513,13 +555,16 @@ TEST_F(ReportDocuments, PdfReportTotalsTitleAndEmbeddedFont) {
 // "گزارش" finds the title, and no presentation form is left to copy.
 TEST_F(ReportDocuments, PdfTextIsOrdinaryPersianLetters) {
     const fs::path file = dir_ / "letters.pdf";
-    report_generator::generate_pdf_report({report_row(2.5, "لایه‌ها")}, "1402-05-01", "1402-05-31", file);
+    report_generator::generate_pdf_report({report_row(2.5, "لایه‌ها")}, "1402-05-01",
+                                          "1402-05-31", file);
     const QString raw = QString::fromStdString(run_command("pdftotext '" + file.string() + "' -"));
     EXPECT_TRUE(raw.contains(QString::fromUtf8("گزارش پروژه"))) << raw.toStdString();
-    EXPECT_TRUE(raw.contains(QString::fromUtf8("لایه"))) << raw.toStdString();  // lam-alef as two letters
+    EXPECT_TRUE(raw.contains(QString::fromUtf8("لایه")))
+        << raw.toStdString();  // lam-alef as two letters
     for (const QChar c : raw) {
         const char16_t u = c.unicode();
-        EXPECT_FALSE((u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF)) << std::hex << int(u);
+        EXPECT_FALSE((u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF))
+            << std::hex << int(u);
     }
 }
 
@@ -527,7 +572,8 @@ TEST(PdfTextLayer, PresentationFormsInEveryKindOfEntryBecomeLetters) {
     const std::string cmap =
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
         "2 beginbfchar\n<0003> <FEFB>\n<0004> <0041>\nendbfchar\n"
-        "3 beginbfrange\n<0000> <0000> <0000>\n<0001> <0002> [<FE8D> <0031>]\n<0005> <0006> <FE8D>\nendbfrange\n";
+        "3 beginbfrange\n<0000> <0000> <0000>\n<0001> <0002> [<FE8D> <0031>]\n<0005> <0006> "
+        "<FE8D>\nendbfrange\n";
     EXPECT_EQ(report_generator::detail::letters_cmap(cmap),
               "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
               "2 beginbfchar\n<0003> <06270644>\n<0004> <0041>\nendbfchar\n"  // visual order
@@ -538,9 +584,10 @@ TEST(PdfTextLayer, PresentationFormsInEveryKindOfEntryBecomeLetters) {
 TEST_F(ReportDocuments, LongPdfReportRepeatsHeaderAndKeepsEveryLetter) {
     std::vector<database::ReportRow> rows;
     for (int i = 0; i < 120; ++i) {
-        auto row = report_row(i + 0.5,
-                              "اجرای بتن ریزی پی ساختمان اصلی با بتن C25 و پرکردن درزها (مرحله دوم) طبق نقشه شماره " +
-                                  std::to_string(i + 1));
+        auto row = report_row(
+            i + 0.5,
+            "اجرای بتن ریزی پی ساختمان اصلی با بتن C25 و پرکردن درزها (مرحله دوم) طبق نقشه شماره " +
+                std::to_string(i + 1));
         row.remark.reset();
         rows.push_back(row);
     }
@@ -552,7 +599,9 @@ TEST_F(ReportDocuments, LongPdfReportRepeatsHeaderAndKeepsEveryLetter) {
     for (int page = 1; page <= pages; ++page) {
         const QString text = pdf_text(file, page);
         SCOPED_TRACE("page " + std::to_string(page));
-        expect_words(text, "ردیف تاریخ ناحیه Main Sub1 Sub2 شرح کار واحد مقدار شماره قرارداد شناسه کاربر Remark");
+        expect_words(
+            text,
+            "ردیف تاریخ ناحیه Main Sub1 Sub2 شرح کار واحد مقدار شماره قرارداد شناسه کاربر Remark");
     }
 
     const QString all = pdf_text(file);
@@ -571,20 +620,24 @@ TEST_F(ReportDocuments, LongPdfReportRepeatsHeaderAndKeepsEveryLetter) {
 }
 
 // Fills met walking down one column of the rendered first page.
-std::vector<QRgb> fills_down(const fs::path& pdf, int x, const std::set<QRgb>& wanted, const fs::path& dir) {
-    run_command("pdftoppm -png -r 72 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + (dir / "page").string() + "'");
+std::vector<QRgb> fills_down(const fs::path& pdf, int x, const std::set<QRgb>& wanted,
+                             const fs::path& dir) {
+    run_command("pdftoppm -png -r 72 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" +
+                (dir / "page").string() + "'");
     const QImage image(QString::fromStdString((dir / "page.png").string()));
     std::vector<QRgb> seen;
     for (int y = 0; y < image.height(); ++y) {
         const QRgb c = image.pixel(x, y) & 0xFFFFFF;
-        if (wanted.count(c) && (seen.empty() || seen.back() != c)) seen.push_back(c);
+        if (wanted.count(c) && (seen.empty() || seen.back() != c))
+            seen.push_back(c);
     }
     return seen;
 }
 
 TEST_F(ReportDocuments, PdfRowBackgroundsAlternateFromLightGrey) {
     std::vector<database::ReportRow> rows(4, report_row(1));
-    for (auto& r : rows) r.remark.reset();
+    for (auto& r : rows)
+        r.remark.reset();
     const fs::path file = dir_ / "fills.pdf";
     report_generator::generate_pdf_report(rows, "a", "b", file);
     // The Remark column (empty cells) lies at 40 + 7.6 + 440 .. +60 pt.
@@ -597,12 +650,15 @@ TEST_F(ReportDocuments, AnalyticalPdfIsLandscapeWithTotalsRow) {
     const std::vector<database::AnalyticalRow> rows = {analytical_row("ناحیه پ", 1234.5, 3),
                                                        analytical_row(std::nullopt, 10, 1)};
     const fs::path file = dir_ / "a.pdf";
-    report_generator::generate_analytical_pdf(rows, database::AnalyticalSummary{2, 1244.5, 4, 1}, "1402-05-01",
-                                              "1402-05-31", file, "ناحیه پ");
+    report_generator::generate_analytical_pdf(rows, database::AnalyticalSummary{2, 1244.5, 4, 1},
+                                              "1402-05-01", "1402-05-31", file, "ناحیه پ");
     EXPECT_EQ(pdf_page_kind(file), "landscape A4");
     const QString text = pdf_text(file);
-    expect_words(text, "گزارش تحلیلی پروژه - جمع‌بندی شرح کار ناحیه پ");
-    expect_words(text, "تعداد آیتم‌ها: | جمع کل مقدار: 1,244.50 | تعداد نواحی:");
+    expect_words(
+        text, "گزارش تحلیلی پروژه - جمع‌بندی شرح کار ناحیه پ");
+    expect_words(
+        text,
+        "تعداد آیتم‌ها: | جمع کل مقدار: 1,244.50 | تعداد نواحی:");
     expect_words(text, "ردیف ناحیه شرح کار واحد تعداد ثبت مقدار کل بدون ناحیه جمع کل:");
     EXPECT_EQ(text.count(QString::fromUtf8("1,244.50")), 2) << text.toStdString();
     EXPECT_TRUE(text.contains("1,234.50"));
@@ -611,22 +667,26 @@ TEST_F(ReportDocuments, AnalyticalPdfIsLandscapeWithTotalsRow) {
     const fs::path bare = dir_ / "b.pdf";
     report_generator::generate_analytical_pdf(rows, std::nullopt, "a", "b", bare);
     const QString bare_text = pdf_text(bare);
-    EXPECT_FALSE(bare_text.contains(without_non_joiner(QString::fromUtf8("تعداد آیتم‌ها"))));
+    EXPECT_FALSE(
+        bare_text.contains(without_non_joiner(QString::fromUtf8("تعداد آیتم‌ها"))));
     EXPECT_FALSE(bare_text.contains(QString::fromUtf8("(ناحیه")));
     EXPECT_EQ(bare_text.count(QString::fromUtf8("1,244.50")), 1);
 }
 
 TEST_F(ReportDocuments, PdfsDrawTheChartSymbolAndKeepDatesInOrder) {
     const fs::path file = dir_ / "s.pdf";
-    report_generator::generate_analytical_pdf({analytical_row("x", 1234.5, 3)}, database::AnalyticalSummary{1, 1234.5, 3, 1},
+    report_generator::generate_analytical_pdf({analytical_row("x", 1234.5, 3)},
+                                              database::AnalyticalSummary{1, 1234.5, 3, 1},
                                               "1402-05-01", "1402-05-31", file);
     const std::string fonts = run_command("pdffonts '" + file.string() + "'");
-    EXPECT_TRUE(std::regex_search(fonts, std::regex("Symbola\\S*\\s+CID TrueType\\s+\\S+\\s+yes"))) << fonts;
+    EXPECT_TRUE(std::regex_search(fonts, std::regex("Symbola\\S*\\s+CID TrueType\\s+\\S+\\s+yes")))
+        << fonts;
 
     // An emoji newer than the symbol font is placed as a picture of the
     // colour emoji font's glyph.
     const fs::path range_report = dir_ / "r.pdf";
-    report_generator::generate_pdf_report({report_row(1, "بتن 🥰")}, "1402-05-01", "1402-05-31", range_report);
+    report_generator::generate_pdf_report({report_row(1, "بتن 🥰")}, "1402-05-01",
+                                          "1402-05-31", range_report);
     const std::string images = run_command("pdfimages -list '" + range_report.string() + "'");
     EXPECT_NE(images.find(" image "), std::string::npos) << images;
     for (const fs::path& pdf : {file, range_report}) {
@@ -634,7 +694,8 @@ TEST_F(ReportDocuments, PdfsDrawTheChartSymbolAndKeepDatesInOrder) {
         const auto words = first_page_words(pdf);
         // The range line reads right to left: the start date right of the
         // end date, each whole; the time line's date stands left of its time.
-        EXPECT_LT(word_matching(words, "1402-05-31").x_max, word_matching(words, "1402-05-01").x_min);
+        EXPECT_LT(word_matching(words, "1402-05-31").x_max,
+                  word_matching(words, "1402-05-01").x_min);
         const PageWord date = word_matching(words, R"(\d{4}-\d{2}-\d{2})", true);
         const PageWord time = word_matching(words, R"(\d{2}:\d{2}:\d{2})", true);
         EXPECT_NEAR(date.y_min, time.y_min, 1);
@@ -645,20 +706,22 @@ TEST_F(ReportDocuments, PdfsDrawTheChartSymbolAndKeepDatesInOrder) {
     // The summary line begins with the chart symbol, at the right margin
     // (842 - 40 pt): ink must lie there on the line of the summary's total.
     const PageWord total = word_matching(words, "1,234.50");
-    run_command("pdftoppm -png -r 72 -f 1 -l 1 -singlefile '" + file.string() + "' '" + (dir_ / "s").string() + "'");
+    run_command("pdftoppm -png -r 72 -f 1 -l 1 -singlefile '" + file.string() + "' '" +
+                (dir_ / "s").string() + "'");
     const QImage page(QString::fromStdString((dir_ / "s.png").string()));
     int ink = 0;
     for (int x = 794; x <= 801; ++x)
         for (int y = static_cast<int>(total.y_min); y <= static_cast<int>(total.y_max); ++y)
-            if (qGray(page.pixel(x, y)) < 128) ++ink;
+            if (qGray(page.pixel(x, y)) < 128)
+                ++ink;
     EXPECT_GT(ink, 5);
 }
 
 TEST_F(ReportDocuments, AnalyticalPdfTotalsRowIsLightGrey) {
     // Two body rows: light, white; then the totals row, light again.
     const fs::path file = dir_ / "t.pdf";
-    report_generator::generate_analytical_pdf({analytical_row("x", 1, 1), analytical_row("y", 2, 1)}, std::nullopt,
-                                              "a", "b", file);
+    report_generator::generate_analytical_pdf(
+        {analytical_row("x", 1, 1), analytical_row("y", 2, 1)}, std::nullopt, "a", "b", file);
     // The first column lies at (761.9 - 650) / 2 + 40 = 96 pt.
     const auto seen = fills_down(file, 110, {0x2C3E50, 0xECF0F1, 0xFFFFFF}, dir_.path());
     const std::vector<QRgb> expected = {0xFFFFFF, 0x2C3E50, 0xECF0F1, 0xFFFFFF, 0xECF0F1, 0xFFFFFF};
@@ -681,19 +744,23 @@ struct StreamWriter {
 std::vector<StreamWriter> stream_writers() {
     return {
         {"report.pdf",
-         [](const ReportSource& r, const AnalyticalSource&, const fs::path& f, const documents_io::WriteProgress& p) {
+         [](const ReportSource& r, const AnalyticalSource&, const fs::path& f,
+            const documents_io::WriteProgress& p) {
              report_generator::generate_pdf_report(r, "a", "b", f, {}, p);
          }},
         {"report.xlsx",
-         [](const ReportSource& r, const AnalyticalSource&, const fs::path& f, const documents_io::WriteProgress& p) {
+         [](const ReportSource& r, const AnalyticalSource&, const fs::path& f,
+            const documents_io::WriteProgress& p) {
              report_generator::generate_excel_report(r, "a", "b", f, {}, p);
          }},
         {"analytical.pdf",
-         [](const ReportSource&, const AnalyticalSource& a, const fs::path& f, const documents_io::WriteProgress& p) {
+         [](const ReportSource&, const AnalyticalSource& a, const fs::path& f,
+            const documents_io::WriteProgress& p) {
              report_generator::generate_analytical_pdf(a, std::nullopt, "a", "b", f, {}, p);
          }},
         {"analytical.xlsx",
-         [](const ReportSource&, const AnalyticalSource& a, const fs::path& f, const documents_io::WriteProgress& p) {
+         [](const ReportSource&, const AnalyticalSource& a, const fs::path& f,
+            const documents_io::WriteProgress& p) {
              report_generator::generate_analytical_excel(a, std::nullopt, "a", "b", f, {}, p);
          }},
     };
@@ -705,7 +772,8 @@ void write_file(const fs::path& file, const std::string& bytes) {
 
 std::vector<std::string> folder_listing(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -726,22 +794,28 @@ TEST_F(ReportDocuments, AFailureOrCancelMidWriteLeavesTheOldFileAndNoTemporary) 
             // Ten rows; before the fourth the disk "fails" or the user cancels.
             auto walk = [&](const auto& sink, const auto& row) {
                 for (int i = 0; i < 10; ++i) {
-                    if (i == 3 && !cancel_it) throw std::runtime_error("disk full");
-                    if (i == 3) cancel = true;
+                    if (i == 3 && !cancel_it)
+                        throw std::runtime_error("disk full");
+                    if (i == 3)
+                        cancel = true;
                     sink(row);
                 }
             };
-            const ReportSource reports{[&](const ReportSource::Sink& sink) { walk(sink, report_row(1)); }, 10};
+            const ReportSource reports{
+                [&](const ReportSource::Sink& sink) { walk(sink, report_row(1)); }, 10};
             const AnalyticalSource groups{
-                [&](const AnalyticalSource::Sink& sink) { walk(sink, analytical_row("x", 1, 1)); }, 10};
+                [&](const AnalyticalSource::Sink& sink) { walk(sink, analytical_row("x", 1, 1)); },
+                10};
             if (cancel_it) {
-                EXPECT_THROW(writer.write(reports, groups, target, progress), documents_io::Cancelled);
+                EXPECT_THROW(writer.write(reports, groups, target, progress),
+                             documents_io::Cancelled);
             } else {
                 try {
                     writer.write(reports, groups, target, progress);
                     ADD_FAILURE() << "no error";
                 } catch (const std::runtime_error& e) {
-                    EXPECT_NE(std::string(e.what()).find("disk full"), std::string::npos) << e.what();
+                    EXPECT_NE(std::string(e.what()).find("disk full"), std::string::npos)
+                        << e.what();
                 }
             }
             EXPECT_EQ(test_support::read_file(target), old_bytes);
@@ -757,24 +831,31 @@ TEST_F(ReportDocuments, StreamedWritersReportProgressAndReplaceTheTarget) {
         write_file(target, "old");
         std::vector<std::pair<std::int64_t, std::int64_t>> reports;
         documents_io::WriteProgress progress;
-        progress.report = [&](std::int64_t done, std::int64_t total) { reports.emplace_back(done, total); };
+        progress.report = [&](std::int64_t done, std::int64_t total) {
+            reports.emplace_back(done, total);
+        };
         // 600 rows from a walk that does not know its total.
         const ReportSource rows{[](const ReportSource::Sink& sink) {
-                                    for (int i = 0; i < 600; ++i) sink(report_row(i));
-                                }};
+            for (int i = 0; i < 600; ++i)
+                sink(report_row(i));
+        }};
         const AnalyticalSource groups{[](const AnalyticalSource::Sink& sink) {
-                                          for (int i = 0; i < 600; ++i) sink(analytical_row("x", i, 1));
-                                      }};
+            for (int i = 0; i < 600; ++i)
+                sink(analytical_row("x", i, 1));
+        }};
         writer.write(rows, groups, target, progress);
-        const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{256, -1}, {512, -1}, {600, -1}};
+        const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {
+            {256, -1}, {512, -1}, {600, -1}};
         EXPECT_EQ(reports, expected);
         EXPECT_NE(test_support::read_file(target), "old");
     }
     EXPECT_EQ(read_xlsx(dir_ / "report.xlsx").at("H605").text, "600");
     EXPECT_EQ(read_xlsx(dir_ / "analytical.xlsx").at("A603").text, "600");
-    EXPECT_TRUE(line_with(pdf_text(dir_ / "report.pdf"), "تعداد کل گزارش‌ها").contains("600"));
-    EXPECT_EQ(folder_listing(dir_.path()), (std::vector<std::string>{"analytical.pdf", "analytical.xlsx", "report.pdf",
-                                                               "report.xlsx"}));
+    EXPECT_TRUE(line_with(pdf_text(dir_ / "report.pdf"), "تعداد کل گزارش‌ها")
+                    .contains("600"));
+    EXPECT_EQ(folder_listing(dir_.path()),
+              (std::vector<std::string>{"analytical.pdf", "analytical.xlsx", "report.pdf",
+                                        "report.xlsx"}));
 }
 
 // ---- PDF rows that do not fit ----
@@ -782,10 +863,12 @@ TEST_F(ReportDocuments, StreamedWritersReportProgressAndReplaceTheTarget) {
 TEST_F(ReportDocuments, ARowTallerThanAPageContinuesOnTheNextPagesInsideTheMargins) {
     auto tall = report_row(3);
     std::string remark;
-    for (int i = 1; i <= 600; ++i) remark += "word" + std::to_string(i) + " ";
+    for (int i = 1; i <= 600; ++i)
+        remark += "word" + std::to_string(i) + " ";
     tall.remark = remark;
     const fs::path file = dir_ / "tall.pdf";
-    report_generator::generate_pdf_report({report_row(1), tall, report_row(2, "پس از ردیف بلند")}, "a", "b", file);
+    report_generator::generate_pdf_report({report_row(1), tall, report_row(2, "پس از ردیف بلند")},
+                                          "a", "b", file);
 
     const int pages = pdf_pages(file);
     ASSERT_GE(pages, 2);
@@ -799,7 +882,8 @@ TEST_F(ReportDocuments, ARowTallerThanAPageContinuesOnTheNextPagesInsideTheMargi
         EXPECT_GE(w.y0, 50 - 2) << w.text.toStdString() << " page " << w.page;
         EXPECT_LE(w.y1, 841.9 - 50 + 2) << w.text.toStdString() << " page " << w.page;
     }
-    for (int i = 1; i <= 600; ++i) EXPECT_TRUE(texts.count(QStringLiteral("word%1").arg(i))) << i;
+    for (int i = 1; i <= 600; ++i)
+        EXPECT_TRUE(texts.count(QStringLiteral("word%1").arg(i))) << i;
     // Every page starts its table with the header, the tall row's other
     // cells stand on its first page, and the next row follows it.
     for (int page = 1; page <= pages; ++page) {
@@ -839,7 +923,8 @@ TEST_F(ReportDocuments, NumbersAreNeverBrokenButSetSmallerToFitTheirColumn) {
         layout.header_style = report_generator::detail::header_style();
         layout.cell_style = report_generator::detail::cell_style(7);
         doc.begin_table(layout);
-        for (const char* n : {"99999", "100000", "999999", "1000000"}) doc.table_row({n, "x"}, Qt::white);
+        for (const char* n : {"99999", "100000", "999999", "1000000"})
+            doc.table_row({n, "x"}, Qt::white);
         doc.finish();
     }
     const double x0 = 40 + (595.3 - 80 - 80) / 2;
@@ -899,8 +984,10 @@ TEST_F(ReportDocuments, ProgressExcelKeepsFullFiguresAndMarksAContractInAnotherU
     report_generator::generate_progress_excel(progress_report(), file);
     const Workbook book = read_xlsx(file);
     EXPECT_TRUE(book.right_to_left);
-    EXPECT_EQ(book.at("A2").text, "بازه زمانی: \u20661403-01-01\u2069 تا \u20661403-12-29\u2069 (\u206631\u2069 روز)");
-    for (const char* ref : {"A1", "A2", "A4", "D4"}) EXPECT_EQ(book.at(ref).style.reading_order, "2") << ref;
+    EXPECT_EQ(book.at("A2").text,
+              "بازه زمانی: \u20661403-01-01\u2069 تا \u20661403-12-29\u2069 (\u206631\u2069 روز)");
+    for (const char* ref : {"A1", "A2", "A4", "D4"})
+        EXPECT_EQ(book.at(ref).style.reading_order, "2") << ref;
     // Full values, shown with two decimals.
     EXPECT_EQ(book.at("D5").text, "500");
     EXPECT_DOUBLE_EQ(std::stod(book.at("H5").text), 78.72 / 500 * 100);
@@ -919,14 +1006,17 @@ TEST_F(ReportDocuments, UnwritableTargetThrowsTheWritersError) {
     const fs::path missing = dir_ / "no-such-folder" / "out";
     const std::vector<database::ReportRow> rows = {report_row(1)};
     const std::vector<database::AnalyticalRow> arows = {analytical_row("x", 1, 1)};
-    EXPECT_THROW(report_generator::generate_pdf_report(rows, "a", "b", missing.string() + ".pdf"), std::runtime_error);
-    EXPECT_THROW(report_generator::generate_excel_report(rows, "a", "b", missing.string() + ".xlsx"),
-                 std::runtime_error);
-    EXPECT_THROW(report_generator::generate_analytical_pdf(arows, std::nullopt, "a", "b", missing.string() + ".pdf"),
+    EXPECT_THROW(report_generator::generate_pdf_report(rows, "a", "b", missing.string() + ".pdf"),
                  std::runtime_error);
     EXPECT_THROW(
-        report_generator::generate_analytical_excel(arows, std::nullopt, "a", "b", missing.string() + ".xlsx"),
+        report_generator::generate_excel_report(rows, "a", "b", missing.string() + ".xlsx"),
         std::runtime_error);
+    EXPECT_THROW(report_generator::generate_analytical_pdf(arows, std::nullopt, "a", "b",
+                                                           missing.string() + ".pdf"),
+                 std::runtime_error);
+    EXPECT_THROW(report_generator::generate_analytical_excel(arows, std::nullopt, "a", "b",
+                                                             missing.string() + ".xlsx"),
+                 std::runtime_error);
     EXPECT_FALSE(fs::exists(dir_ / "no-such-folder"));
 }
 

@@ -95,7 +95,8 @@ TEST_P(SiteDiary, AWholeDayIsSavedReadAndReplacedWithItsPhotosAndHistory) {
     // The stored photo kept by its id without bytes, a new one added, rows cut.
     SiteDiaryDay edited = get_site_day("2024-03-01", false);
     edited.photos[0].caption = "نمای جنوبی";
-    edited.photos.push_back({0, "2024-03-01", std::string("ناحیه ۲"), "دوم", binary_image(7), "", ""});
+    edited.photos.push_back(
+        {0, "2024-03-01", std::string("ناحیه ۲"), "دوم", binary_image(7), "", ""});
     edited.manpower.pop_back();
     edited.events.clear();
     const ChangeResult saved = save_site_day(writer, edited);
@@ -110,7 +111,8 @@ TEST_P(SiteDiary, AWholeDayIsSavedReadAndReplacedWithItsPhotosAndHistory) {
 
     // Removing a photo from the list removes it.
     read.photos.erase(read.photos.begin());
-    for (SitePhoto& p : read.photos) p.image.clear();
+    for (SitePhoto& p : read.photos)
+        p.image.clear();
     ASSERT_EQ(save_site_day(writer, read).outcome, Outcome::done);
     EXPECT_EQ(get_site_day("2024-03-01").photos.size(), 1u);
 
@@ -175,21 +177,66 @@ TEST_P(SiteDiary, LevelsAndClosedPeriodsDecideInTheWritingTransaction) {
 TEST_P(SiteDiary, FaultyValuesAreRefusedWithTheirMessageAndNothingIsStored) {
     using Change = void (*)(SiteDiaryDay&);
     const std::vector<std::pair<const char*, Change>> cases = {
-        {"تاریخ", [](SiteDiaryDay& d) { d.day.work_date = "2024-02-30"; }},
-        {"هوا", [](SiteDiaryDay& d) { d.day.weather_morning = "آفتابی"; }},
-        {"کمینه", [](SiteDiaryDay& d) { d.day.temperature_min = 30; }},
-        {"۰ و ۲۴", [](SiteDiaryDay& d) { d.day.weather_hours_lost = 24.5; }},
-        {"۰ و ۲۴", [](SiteDiaryDay& d) { d.manpower[0].hours = -1; }},
-        {"۰ و ۲۴", [](SiteDiaryDay& d) { d.equipment[0].idle_hours = 20; }},
-        {"۰ و ۲۴", [](SiteDiaryDay& d) { d.events[0].hours_lost = NAN; }},
-        {"تخصص", [](SiteDiaryDay& d) { d.manpower[0].trade = "  "; }},
-        {"منفی", [](SiteDiaryDay& d) { d.manpower[0].headcount = -2; }},
-        {"ماشین", [](SiteDiaryDay& d) { d.equipment[1].equipment = ""; }},
-        {"واحد", [](SiteDiaryDay& d) { d.materials[0].unit = ""; }},
-        {"مصالح", [](SiteDiaryDay& d) { d.materials[0].quantity = -1; }},
-        {"نوع رویداد", [](SiteDiaryDay& d) { d.events[0].kind = "جلسه"; }},
-        {"شرح", [](SiteDiaryDay& d) { d.events[1].text = ""; }},
-        {"عکس", [](SiteDiaryDay& d) { d.photos[0].image.clear(); }},
+        {"تاریخ",
+         [](SiteDiaryDay& d) {
+             d.day.work_date = "2024-02-30";
+         }},
+        {"هوا",
+         [](SiteDiaryDay& d) {
+             d.day.weather_morning = "آفتابی";
+         }},
+        {"کمینه",
+         [](SiteDiaryDay& d) {
+             d.day.temperature_min = 30;
+         }},
+        {"۰ و ۲۴",
+         [](SiteDiaryDay& d) {
+             d.day.weather_hours_lost = 24.5;
+         }},
+        {"۰ و ۲۴",
+         [](SiteDiaryDay& d) {
+             d.manpower[0].hours = -1;
+         }},
+        {"۰ و ۲۴",
+         [](SiteDiaryDay& d) {
+             d.equipment[0].idle_hours = 20;
+         }},
+        {"۰ و ۲۴",
+         [](SiteDiaryDay& d) {
+             d.events[0].hours_lost = NAN;
+         }},
+        {"تخصص",
+         [](SiteDiaryDay& d) {
+             d.manpower[0].trade = "  ";
+         }},
+        {"منفی",
+         [](SiteDiaryDay& d) {
+             d.manpower[0].headcount = -2;
+         }},
+        {"ماشین",
+         [](SiteDiaryDay& d) {
+             d.equipment[1].equipment = "";
+         }},
+        {"واحد",
+         [](SiteDiaryDay& d) {
+             d.materials[0].unit = "";
+         }},
+        {"مصالح",
+         [](SiteDiaryDay& d) {
+             d.materials[0].quantity = -1;
+         }},
+        {"نوع رویداد",
+         [](SiteDiaryDay& d) {
+             d.events[0].kind = "جلسه";
+         }},
+        {"شرح",
+         [](SiteDiaryDay& d) {
+             d.events[1].text = "";
+         }},
+        {"عکس",
+         [](SiteDiaryDay& d) {
+             d.photos[0].image.clear();
+         }},
     };
     for (const auto& [word, change] : cases) {
         SiteDiaryDay d = a_day("2024-05-05");
@@ -204,8 +251,8 @@ TEST_P(SiteDiary, FaultyValuesAreRefusedWithTheirMessageAndNothingIsStored) {
 
 // Independent sums of a generated month against the store's figures.
 TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
-    const std::vector<std::string> dates = {"2024-04-01", "2024-04-02", "2024-04-04",
-                                            "2024-04-07", "2024-04-30"};
+    const std::vector<std::string> dates = {"2024-04-01", "2024-04-02", "2024-04-04", "2024-04-07",
+                                            "2024-04-30"};
     std::map<std::string, double> man_days, man_hours, working, idle, material;
     std::map<std::string, std::int64_t> headcount;
     std::int64_t weather_days = 0;
@@ -214,10 +261,13 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
     for (std::size_t i = 0; i < dates.size(); ++i) {
         SiteDiaryDay d = a_day(dates[i], static_cast<int>(i));
         d.day.weather_hours_lost = i == 2 ? 0.0 : 0.1 * static_cast<double>(i + 1);
-        d.manpower.push_back({0, dates[i], {}, "جوشکار", "شرکت ب", static_cast<std::int64_t>(i), 7.3});
-        if (i == 4) d.events.clear();
+        d.manpower.push_back(
+            {0, dates[i], {}, "جوشکار", "شرکت ب", static_cast<std::int64_t>(i), 7.3});
+        if (i == 4)
+            d.events.clear();
         ASSERT_EQ(save_site_day(USER, d).outcome, Outcome::done);
-        if (dates[i] > "2024-04-29") continue;  // outside the summary's range
+        if (dates[i] > "2024-04-29")
+            continue;  // outside the summary's range
         for (const SiteManpower& m : d.manpower) {
             man_days[m.trade] += static_cast<double>(m.headcount);
             man_hours[m.trade] += static_cast<double>(m.headcount) * m.hours;
@@ -227,15 +277,16 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
             working[e.equipment] += static_cast<double>(e.units) * e.working_hours;
             idle[e.equipment] += static_cast<double>(e.units) * e.idle_hours;
         }
-        for (const SiteMaterial& m : d.materials) material[m.material] += m.quantity;
+        for (const SiteMaterial& m : d.materials)
+            material[m.material] += m.quantity;
         weather_days += d.day.weather_hours_lost > 0 ? 1 : 0;
         weather_hours += d.day.weather_hours_lost;
         events += d.events.size();
     }
     const auto report = [](const std::string& date, const std::string& area,
                            const std::string& description, double quantity) {
-        return ReportRecord{date, area, "M", "S1", "S2", description, "", "متر", quantity,
-                            "C-1", "11", ""};
+        return ReportRecord{date, area,  "M",      "S1",  "S2", description,
+                            "",   "متر", quantity, "C-1", "11", ""};
     };
     save_daily_report(report("2024-04-04", "ناحیه ۲", "بتن", 0.1));
     save_daily_report(report("2024-04-04", "ناحیه ۲", "بتن", 0.2));
@@ -257,7 +308,8 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
         working[e.equipment] -= static_cast<double>(e.units) * e.working_hours;
         idle[e.equipment] -= static_cast<double>(e.units) * e.idle_hours;
     }
-    for (const SiteMaterial& m : first.materials) material[m.material] -= m.quantity;
+    for (const SiteMaterial& m : first.materials)
+        material[m.material] -= m.quantity;
     headcount.erase(dates[0]);
     events -= first.events.size();
 
@@ -267,9 +319,11 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
         EXPECT_NEAR(t.man_hours, man_hours[t.trade], 1e-9) << t.trade;
     }
     double company_days = 0;
-    for (const SiteCompanyTotal& c : s.companies) company_days += c.man_days;
+    for (const SiteCompanyTotal& c : s.companies)
+        company_days += c.man_days;
     double all_days = 0;
-    for (const auto& [trade, days] : man_days) all_days += days;
+    for (const auto& [trade, days] : man_days)
+        all_days += days;
     EXPECT_DOUBLE_EQ(company_days, all_days);
     ASSERT_EQ(s.equipment.size(), 2u);
     for (const SiteEquipmentTotal& e : s.equipment) {
@@ -281,7 +335,8 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
     }
     EXPECT_EQ(s.events.size(), events);
     ASSERT_EQ(s.daily_headcount.size(), headcount.size());
-    for (const SiteHeadcount& h : s.daily_headcount) EXPECT_EQ(h.headcount, headcount[h.work_date]);
+    for (const SiteHeadcount& h : s.daily_headcount)
+        EXPECT_EQ(h.headcount, headcount[h.work_date]);
 
     folder.write_settings("PROJECT_NAME=پروژه آزمایشی\n");
     const SiteDayReport r = get_site_day_report("2024-04-04");

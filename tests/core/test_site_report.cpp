@@ -40,16 +40,21 @@ void ensure_app() {
 // without the zero-width non-joiners the extractor drops anyway.
 QString pdf_text(const fs::path& file, int page = 0) {
     std::string cmd = "pdftotext -layout";
-    if (page > 0) cmd += " -f " + std::to_string(page) + " -l " + std::to_string(page);
+    if (page > 0)
+        cmd += " -f " + std::to_string(page) + " -l " + std::to_string(page);
     cmd += " '" + file.string() + "' -";
-    QString text = QString::fromStdString(run_command(cmd)).normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(QStringLiteral("[\u200C\u200E\u200F\u202A-\u202E\u2066-\u2069]")));
+    QString text =
+        QString::fromStdString(run_command(cmd)).normalized(QString::NormalizationForm_KC);
+    text.remove(
+        QRegularExpression(QStringLiteral("[\u200C\u200E\u200F\u202A-\u202E\u2066-\u2069]")));
     return text;
 }
 
 bool has(const QString& layer, const std::string& words) {
-    for (const QString& word : QString::fromStdString(words).remove(QChar(0x200C)).split(' ', Qt::SkipEmptyParts))
-        if (!layer.contains(word.normalized(QString::NormalizationForm_KC))) return false;
+    for (const QString& word :
+         QString::fromStdString(words).remove(QChar(0x200C)).split(' ', Qt::SkipEmptyParts))
+        if (!layer.contains(word.normalized(QString::NormalizationForm_KC)))
+            return false;
     return true;
 }
 
@@ -57,7 +62,8 @@ bool has(const QString& layer, const std::string& words) {
 // laid out, a table row is one line.
 bool line_has(const QString& layer, const std::string& words) {
     for (const QString& line : layer.split('\n'))
-        if (has(line, words)) return true;
+        if (has(line, words))
+            return true;
     return false;
 }
 
@@ -79,7 +85,8 @@ struct Sheet {
     // The row holding `text` in column `col` (the first one from `after`), 0 when none.
     int row_of(const std::string& col, const std::string& text, int after = 0) const {
         for (int r = after + 1; r < 2000; ++r)
-            if (at(col + std::to_string(r)) == text) return r;
+            if (at(col + std::to_string(r)) == text)
+                return r;
         return 0;
     }
     double number(const std::string& ref) const { return std::stod(at(ref)); }
@@ -94,7 +101,8 @@ Sheet read_sheet(const fs::path& file) {
     for (const auto& c : doc.select_nodes("//sheetData/row/c")) {
         const auto node = c.node();
         const std::string t = node.attribute("t").value();
-        std::string value = t == "inlineStr" ? node.child("is").child("t").text().get() : node.child("v").text().get();
+        std::string value = t == "inlineStr" ? node.child("is").child("t").text().get()
+                                             : node.child("v").text().get();
         sheet.cells[node.attribute("r").value()] = value;
     }
     return sheet;
@@ -102,7 +110,8 @@ Sheet read_sheet(const fs::path& file) {
 
 std::string without_isolates(std::string text) {
     for (const char* mark : {"\u2066", "\u2069"})
-        for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, std::string(mark).size());
+        for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+            text.erase(at, std::string(mark).size());
     return text;
 }
 
@@ -138,7 +147,14 @@ database::SiteDayReport full_day() {
     r.report_number = 57;
     auto& d = r.diary;
     d.recorded = true;
-    d.day = {"2023-08-08",         "صاف", "نیمه‌ابری", 18, 34.5, 0.5, "کار طبق برنامه پیش رفت", "ali",
+    d.day = {"2023-08-08",
+             "صاف",
+             "نیمه‌ابری",
+             18,
+             34.5,
+             0.5,
+             "کار طبق برنامه پیش رفت",
+             "ali",
              "2023-08-08 18:00:00"};
     d.manpower = {{1, "2023-08-08", "بلوک الف", "بتن‌ریز", "پیمانکار اصلی", 12, 8},
                   {2, "2023-08-08", std::nullopt, "آرماتوربند", "پیمانکار اصلی", 7, 9},
@@ -150,9 +166,11 @@ database::SiteDayReport full_day() {
                    {2, "2023-08-08", "میلگرد", "تن", 12.75, "ذوب آهن", "قطر ۱۶"}};
     d.events = {{1, "2023-08-08", "بازدید", "بازدید مدیر پروژه از کارگاه", 0},
                 {2, "2023-08-08", "توقف کار", "قطع برق شبکه", 1.5}};
-    d.photos = {photo("نمای شمالی", jpeg(400, 300, QColor(0x80, 0x40, 0x20))),
-                photo("آرماتوربندی ستون‌ها", jpeg(300, 400, QColor(0x20, 0x60, 0x90))),
-                photo("بتن‌ریزی فونداسیون", jpeg(1600, 1200, QColor(0x30, 0x90, 0x30), 72))};
+    d.photos = {
+        photo("نمای شمالی", jpeg(400, 300, QColor(0x80, 0x40, 0x20))),
+        photo("آرماتوربندی ستون‌ها", jpeg(300, 400, QColor(0x20, 0x60, 0x90))),
+        photo("بتن‌ریزی فونداسیون",
+              jpeg(1600, 1200, QColor(0x30, 0x90, 0x30), 72))};
     d.photos[2].area = "بلوک ب";
     r.work = {{"بلوک الف", "بتن‌ریزی فونداسیون", "مترمکعب", 48.5},
               {std::nullopt, "خاکبرداری", "مترمکعب", 120}};
@@ -165,7 +183,8 @@ database::SiteSummary month_summary() {
     s.from_date = "2023-07-23";  // Sunday 1402/05/01
     s.to_date = "2023-08-22";    // Tuesday 1402/05/31
     s.recorded_days = 26;
-    s.trades = {{"بتن‌ریز", 310, 2480}, {"آرماتوربند", 182, 1638}, {"لوله‌کش", 104, 780}};
+    s.trades = {
+        {"بتن‌ریز", 310, 2480}, {"آرماتوربند", 182, 1638}, {"لوله‌کش", 104, 780}};
     s.companies = {{"پیمانکار اصلی", 492, 4118}, {"شرکت تأسیسات نوین", 104, 780}};
     s.equipment = {{"بیل مکانیکی", 312, 104}, {"جرثقیل", 221, 13.5}};
     s.materials = {{"سیمان", "تن", 650}, {"میلگرد", "تن", 331.5}};
@@ -176,8 +195,10 @@ database::SiteSummary month_summary() {
                 {3, "2023-08-15", "تأخیر", "دیر رسیدن بتن", 3.5}};
     for (int day = 1; day <= 31; ++day) {
         char date[16];
-        std::snprintf(date, sizeof date, "2023-%02d-%02d", day <= 9 ? 7 : 8, day <= 9 ? 22 + day : day - 9);
-        if (day % 6 != 0) s.daily_headcount.push_back({date, 20 + (day * 7) % 13});
+        std::snprintf(date, sizeof date, "2023-%02d-%02d", day <= 9 ? 7 : 8,
+                      day <= 9 ? 22 + day : day - 9);
+        if (day % 6 != 0)
+            s.daily_headcount.push_back({date, 20 + (day * 7) % 13});
     }
     return s;
 }
@@ -198,7 +219,8 @@ TEST(Weekday, NamesTheDayOfAStoredDate) {
         {"2023-08-11", "جمعه"},     {"2024-02-29", "پنج‌شنبه"},
         {"2024-03-20", "چهارشنبه"}, {"2023-02-29", ""},
         {"1402/05/17", ""},         {"", ""}};
-    for (const auto& [date, name] : cases) EXPECT_EQ(date_utils::weekday_name(date), name) << date;
+    for (const auto& [date, name] : cases)
+        EXPECT_EQ(date_utils::weekday_name(date), name) << date;
     EXPECT_EQ(date_utils::jalali_with_weekday("2024-03-20"), "چهارشنبه 1403/01/01");
     EXPECT_EQ(date_utils::jalali_with_weekday("bad"), "bad");
 }
@@ -209,8 +231,9 @@ TEST_F(SiteDocuments, DailyPdfHasTheHeaderEverySectionAndTheTotals) {
     const auto report = full_day();
     const fs::path file = dir_ / "day.pdf";
     report_generator::generate_site_report_pdf(report, file);
-    EXPECT_TRUE(std::regex_search(run_command("pdfinfo '" + file.string() + "'"),
-                                  std::regex("Page size:\\s+595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)")));
+    EXPECT_TRUE(
+        std::regex_search(run_command("pdfinfo '" + file.string() + "'"),
+                          std::regex("Page size:\\s+595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)")));
 
     const QString text = pdf_text(file);
     EXPECT_TRUE(has(text, "گزارش روزانه کارگاه"));
@@ -224,14 +247,16 @@ TEST_F(SiteDocuments, DailyPdfHasTheHeaderEverySectionAndTheTotals) {
     for (const auto& m : report.diary.manpower) {
         people += static_cast<double>(m.headcount);
         man_hours += static_cast<double>(m.headcount) * m.hours;
-        if (m.company == "پیمانکار اصلی") main_people += static_cast<double>(m.headcount);
+        if (m.company == "پیمانکار اصلی")
+            main_people += static_cast<double>(m.headcount);
     }
     for (const auto& e : report.diary.equipment) {
         units += static_cast<double>(e.units);
         working += static_cast<double>(e.units) * e.working_hours;
         idle += static_cast<double>(e.units) * e.idle_hours;
     }
-    for (const auto& e : report.diary.events) lost += e.hours_lost;
+    for (const auto& e : report.diary.events)
+        lost += e.hours_lost;
     ASSERT_EQ(people, 32);
     ASSERT_EQ(man_hours, 261);
     EXPECT_EQ(main_people, 28);
@@ -245,7 +270,9 @@ TEST_F(SiteDocuments, DailyPdfHasTheHeaderEverySectionAndTheTotals) {
     EXPECT_EQ(lost, 1.5);
     EXPECT_TRUE(has(text, "بیل مکانیکی خرابی هیدرولیک جرثقیل 8.5"));
     EXPECT_TRUE(has(text, "سیمان تهران 25 میلگرد 12.75 ذوب آهن قطر ۱۶"));
-    EXPECT_TRUE(has(text, "بتن‌ریزی فونداسیون 48.5 خاکبرداری 120 بدون ناحیه"));
+    EXPECT_TRUE(has(
+        text,
+        "بتن‌ریزی فونداسیون 48.5 خاکبرداری 120 بدون ناحیه"));
     EXPECT_TRUE(has(text, "بازدید مدیر پروژه از کارگاه قطع برق شبکه 1.5"));
     EXPECT_TRUE(has(text, "نمای شمالی آرماتوربندی ستون‌ها"));
     EXPECT_TRUE(line_has(text, "بتن‌ریزی فونداسیون ناحیه بلوک ب"));
@@ -288,22 +315,28 @@ TEST_F(SiteDocuments, DailyWorkbookHoldsTheFiguresAndThePhotos) {
     EXPECT_EQ(sheet.number("E" + std::to_string(fleet)), 20.5);
     EXPECT_EQ(sheet.number("F" + std::to_string(fleet)), 4);
     EXPECT_EQ(sheet.number("D" + std::to_string(sheet.row_of("B", "میلگرد"))), 12.75);
-    EXPECT_EQ(sheet.number("E" + std::to_string(sheet.row_of("C", "بتن‌ریزی فونداسیون"))), 48.5);
+    EXPECT_EQ(sheet.number(
+                  "E" + std::to_string(sheet.row_of("C", "بتن‌ریزی فونداسیون"))),
+              48.5);
     EXPECT_EQ(sheet.number("D" + std::to_string(sheet.row_of("C", "قطع برق شبکه"))), 1.5);
 
     // Three photos, two to a row, each caption under its photo.
     for (int i = 1; i <= 3; ++i)
-        EXPECT_TRUE(test_support::find_zip_entry(file, "xl/media/image" + std::to_string(i) + ".jpeg")) << i;
+        EXPECT_TRUE(
+            test_support::find_zip_entry(file, "xl/media/image" + std::to_string(i) + ".jpeg"))
+            << i;
     EXPECT_FALSE(test_support::find_zip_entry(file, "xl/media/image4.jpeg"));
     const std::string drawing = test_support::zip_entry(file, "xl/drawings/drawing1.xml");
     std::size_t pictures = 0;
-    for (std::size_t at = 0; (at = drawing.find("<xdr:pic>", at)) != std::string::npos; ++at) ++pictures;
+    for (std::size_t at = 0; (at = drawing.find("<xdr:pic>", at)) != std::string::npos; ++at)
+        ++pictures;
     EXPECT_EQ(pictures, 3u);
     // Each photo fits its box of 300 x 225 pixels, also the one that says it is
     // 72 dpi, so that none covers the captions under it.
     const std::regex extent("<a:ext cx=\"(\\d+)\" cy=\"(\\d+)\"/>");
     int extents = 0;
-    for (auto it = std::sregex_iterator(drawing.begin(), drawing.end(), extent); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(drawing.begin(), drawing.end(), extent);
+         it != std::sregex_iterator(); ++it) {
         ++extents;
         EXPECT_LE(std::stod((*it)[1]), 300 * 9525.0 + 9525);
         EXPECT_LE(std::stod((*it)[2]), 225 * 9525.0 + 9525);
@@ -311,8 +344,10 @@ TEST_F(SiteDocuments, DailyWorkbookHoldsTheFiguresAndThePhotos) {
     EXPECT_EQ(extents, 3);
     const int first_captions = sheet.row_of("B", "نمای شمالی");
     ASSERT_GT(first_captions, 0);
-    EXPECT_EQ(sheet.at("E" + std::to_string(first_captions)), "آرماتوربندی ستون‌ها");
-    EXPECT_GT(sheet.row_of("B", "بتن‌ریزی فونداسیون - ناحیه: بلوک ب", first_captions),
+    EXPECT_EQ(sheet.at("E" + std::to_string(first_captions)),
+              "آرماتوربندی ستون‌ها");
+    EXPECT_GT(sheet.row_of("B", "بتن‌ریزی فونداسیون - ناحیه: بلوک ب",
+                           first_captions),
               first_captions);
     EXPECT_GT(sheet.row_of("B", "مدیر کارگاه پیمانکار"), first_captions);
 }
@@ -337,7 +372,8 @@ TEST_F(SiteDocuments, AnEmptyDaySaysSoInEverySection) {
     EXPECT_EQ(without_isolates(sheet.at("A2")), "تاریخ: چهارشنبه 1403/01/01");
     EXPECT_EQ(sheet.at("A3"), "");
     int empty = 0;
-    for (const auto& [ref, value] : sheet.cells) empty += value == "موردی ثبت نشده است.";
+    for (const auto& [ref, value] : sheet.cells)
+        empty += value == "موردی ثبت نشده است.";
     EXPECT_EQ(empty, 7);
     EXPECT_FALSE(test_support::find_zip_entry(xlsx, "xl/drawings/drawing1.xml"));
 }
@@ -349,7 +385,8 @@ TEST_F(SiteDocuments, LongTablesAndManyPhotosSplitOverPages) {
         d.manpower.push_back({0, "2023-08-08", std::nullopt, "حرفه " + std::to_string(i),
                               i % 2 ? "پیمانکار اصلی" : "پیمانکار فرعی", 1, 8});
     for (int i = 0; i < 9; ++i)
-        d.photos.push_back(photo("عکس شماره " + std::to_string(i + 4), jpeg(640, 480, Qt::darkCyan)));
+        d.photos.push_back(
+            photo("عکس شماره " + std::to_string(i + 4), jpeg(640, 480, Qt::darkCyan)));
     d.photos.push_back(photo("عکس خراب", "not a jpeg"));
     const fs::path file = dir_ / "long.pdf";
     report_generator::generate_site_report_pdf(report, file);
@@ -362,9 +399,11 @@ TEST_F(SiteDocuments, LongTablesAndManyPhotosSplitOverPages) {
         pages_with_header += pdf_text(file, page).contains(QStringLiteral("نفر-ساعت"));
     EXPECT_GE(pages_with_header, 2);
     const QString text = pdf_text(file);
-    for (int i = 0; i < 120; ++i) EXPECT_TRUE(has(text, "حرفه " + std::to_string(i))) << i;
+    for (int i = 0; i < 120; ++i)
+        EXPECT_TRUE(has(text, "حرفه " + std::to_string(i))) << i;
     EXPECT_TRUE(line_has(text, "جمع کل 152 1221"));
-    for (int i = 4; i <= 12; ++i) EXPECT_TRUE(has(text, "عکس شماره " + std::to_string(i))) << i;
+    for (int i = 4; i <= 12; ++i)
+        EXPECT_TRUE(has(text, "عکس شماره " + std::to_string(i))) << i;
     EXPECT_TRUE(has(text, "عکس خراب تصویر خوانده نشد"));
     // Thirteen photos in seven rows of at most two: at least three pages of them,
     // the signatures after the last.
@@ -378,9 +417,12 @@ TEST_F(SiteDocuments, LongTablesAndManyPhotosSplitOverPages) {
     // Twelve pictures placed; the unreadable one is left out.
     const std::string drawing = test_support::zip_entry(book, "xl/drawings/drawing1.xml");
     std::size_t pictures = 0;
-    for (std::size_t at = 0; (at = drawing.find("<xdr:pic>", at)) != std::string::npos; ++at) ++pictures;
+    for (std::size_t at = 0; (at = drawing.find("<xdr:pic>", at)) != std::string::npos; ++at)
+        ++pictures;
     EXPECT_EQ(pictures, 12u);
-    EXPECT_GT(sheet.row_of("B", "عکس خراب (تصویر خوانده نشد)") + sheet.row_of("E", "عکس خراب (تصویر خوانده نشد)"), 0);
+    EXPECT_GT(sheet.row_of("B", "عکس خراب (تصویر خوانده نشد)") +
+                  sheet.row_of("E", "عکس خراب (تصویر خوانده نشد)"),
+              0);
 }
 
 // ---- the summary ----
@@ -390,14 +432,19 @@ TEST_F(SiteDocuments, SummaryPdfShowsTheRangeTotalsEventsAndChart) {
     const fs::path file = dir_ / "summary.pdf";
     report_generator::generate_site_summary_pdf(summary, file);
     const QString text = pdf_text(file);
-    EXPECT_TRUE(
-        has(text, "خلاصه گزارش‌های روزانه کارگاه مجتمع مسکونی آفتاب"));
+    EXPECT_TRUE(has(text,
+                    "خلاصه گزارش‌های روزانه کارگاه مجتمع مسکونی "
+                    "آفتاب"));
     EXPECT_TRUE(has(text, "از یک‌شنبه 1402/05/01 تا سه‌شنبه 1402/05/31"));
     double days = 0, hours = 0, working = 0, idle = 0, lost = 0;
-    for (const auto& t : summary.trades) days += t.man_days, hours += t.man_hours;
-    for (const auto& e : summary.equipment) working += e.working_hours, idle += e.idle_hours;
-    for (const auto& e : summary.events) lost += e.hours_lost;
-    EXPECT_TRUE(has(text, "بتن‌ریز 310 2480 جمع کل " + std::to_string(static_cast<int>(days)) + " " +
+    for (const auto& t : summary.trades)
+        days += t.man_days, hours += t.man_hours;
+    for (const auto& e : summary.equipment)
+        working += e.working_hours, idle += e.idle_hours;
+    for (const auto& e : summary.events)
+        lost += e.hours_lost;
+    EXPECT_TRUE(has(text, "بتن‌ریز 310 2480 جمع کل " +
+                              std::to_string(static_cast<int>(days)) + " " +
                               std::to_string(static_cast<int>(hours))));
     EXPECT_TRUE(has(text, "شرکت تأسیسات نوین 104 780"));
     EXPECT_TRUE(has(text, "جرثقیل 221 13.5 533 117.5"));
@@ -405,21 +452,26 @@ TEST_F(SiteDocuments, SummaryPdfShowsTheRangeTotalsEventsAndChart) {
     EXPECT_EQ(idle, 117.5);
     EXPECT_TRUE(has(text, "میلگرد تن 331.5"));
     EXPECT_TRUE(has(text,
-                    "روزهای ثبت‌شده 26 روزهای توقف به علت شرایط جوی 3 ساعات توقف به علت شرایط جوی "
+                    "روزهای ثبت‌شده 26 روزهای توقف به علت شرایط جوی 3 ساعات توقف به علت شرایط "
+                    "جوی "
                     "11.5"));
     EXPECT_TRUE(has(text, "ساعات از دست رفته در رویدادها 5.5"));
     EXPECT_EQ(lost, 5.5);
-    EXPECT_TRUE(has(text, "1402/05/03 حادثه آسیب دیدگی دست کارگر 1402/05/18 دستور کار 1402/05/24 دیر رسیدن بتن"));
+    EXPECT_TRUE(
+        has(text,
+            "1402/05/03 حادثه آسیب دیدگی دست کارگر 1402/05/18 دستور کار 1402/05/24 دیر رسیدن بتن"));
     EXPECT_TRUE(has(text, "تعداد نفرات روزانه"));
 
     // The bars are drawn in their blue.
     run_command("pdftoppm -r 40 -png '" + file.string() + "' '" + (dir_ / "page").string() + "'");
     int blue = 0;
     for (const auto& entry : fs::directory_iterator(dir_.path())) {
-        if (entry.path().extension() != ".png") continue;
+        if (entry.path().extension() != ".png")
+            continue;
         const QImage page(QString::fromStdString(entry.path().string()));
         for (int y = 0; y < page.height(); ++y)
-            for (int x = 0; x < page.width(); ++x) blue += page.pixelColor(x, y) == QColor(0x29, 0x80, 0xB9);
+            for (int x = 0; x < page.width(); ++x)
+                blue += page.pixelColor(x, y) == QColor(0x29, 0x80, 0xB9);
     }
     EXPECT_GT(blue, 200);
 }
@@ -430,7 +482,8 @@ TEST_F(SiteDocuments, SummaryWorkbookHoldsTheFiguresAndANativeChart) {
     report_generator::generate_site_summary_excel(summary, file);
     const Sheet sheet = read_sheet(file);
     EXPECT_TRUE(sheet.right_to_left);
-    EXPECT_EQ(without_isolates(sheet.at("A3")), "از یک‌شنبه 1402/05/01 تا سه‌شنبه 1402/05/31");
+    EXPECT_EQ(without_isolates(sheet.at("A3")),
+              "از یک‌شنبه 1402/05/01 تا سه‌شنبه 1402/05/31");
     const int trades_total = sheet.row_of("B", "جمع کل");
     EXPECT_EQ(sheet.number("C" + std::to_string(trades_total)), 596);
     EXPECT_EQ(sheet.number("D" + std::to_string(trades_total)), 4898);
@@ -439,8 +492,10 @@ TEST_F(SiteDocuments, SummaryWorkbookHoldsTheFiguresAndANativeChart) {
     const int machines_total = sheet.row_of("B", "جمع کل", company_total);
     EXPECT_EQ(sheet.number("C" + std::to_string(machines_total)), 533);
     EXPECT_EQ(sheet.number("D" + std::to_string(machines_total)), 117.5);
-    EXPECT_EQ(sheet.number("C" + std::to_string(sheet.row_of("B", "ساعات توقف به علت شرایط جوی"))), 11.5);
-    EXPECT_EQ(sheet.number("C" + std::to_string(sheet.row_of("B", "روزهای توقف به علت شرایط جوی"))), 3);
+    EXPECT_EQ(sheet.number("C" + std::to_string(sheet.row_of("B", "ساعات توقف به علت شرایط جوی"))),
+              11.5);
+    EXPECT_EQ(sheet.number("C" + std::to_string(sheet.row_of("B", "روزهای توقف به علت شرایط جوی"))),
+              3);
     EXPECT_EQ(sheet.at("D" + std::to_string(sheet.row_of("B", "1402/05/24"))), "دیر رسیدن بتن");
 
     // Every recorded day's headcount, and the chart drawn from those cells.
@@ -448,10 +503,12 @@ TEST_F(SiteDocuments, SummaryWorkbookHoldsTheFiguresAndANativeChart) {
     ASSERT_GT(header, 0);
     for (std::size_t i = 0; i < summary.daily_headcount.size(); ++i) {
         const std::string row = std::to_string(header + 1 + static_cast<int>(i));
-        EXPECT_EQ(sheet.at("B" + row),
-                  date_utils::jalali_with_weekday(summary.daily_headcount[i].work_date)
-                      .substr(date_utils::weekday_name(summary.daily_headcount[i].work_date).size() + 1));
-        EXPECT_EQ(sheet.number("D" + row), static_cast<double>(summary.daily_headcount[i].headcount));
+        EXPECT_EQ(
+            sheet.at("B" + row),
+            date_utils::jalali_with_weekday(summary.daily_headcount[i].work_date)
+                .substr(date_utils::weekday_name(summary.daily_headcount[i].work_date).size() + 1));
+        EXPECT_EQ(sheet.number("D" + row),
+                  static_cast<double>(summary.daily_headcount[i].headcount));
     }
     const std::string chart = test_support::zip_entry(file, "xl/charts/chart1.xml");
     EXPECT_NE(chart.find("<c:barChart>"), std::string::npos);
@@ -477,8 +534,9 @@ TEST_F(SiteDocuments, AnEmptyRangeMakesWholeDocumentsWithoutAChart) {
     EXPECT_TRUE(has(text, "از چهارشنبه 1403/01/01 تا دوشنبه 1403/01/06"));
     EXPECT_EQ(text.count(QStringLiteral("موردی ثبت نشده است")), 6);
     EXPECT_FALSE(test_support::find_zip_entry(xlsx, "xl/charts/chart1.xml"));
-    EXPECT_EQ(
-        read_sheet(xlsx).number("C" + std::to_string(read_sheet(xlsx).row_of("B", "روزهای ثبت‌شده"))), 0);
+    EXPECT_EQ(read_sheet(xlsx).number("C" + std::to_string(read_sheet(xlsx).row_of(
+                                                "B", "روزهای ثبت‌شده"))),
+              0);
 }
 
 // ---- failures ----
@@ -492,10 +550,22 @@ TEST_F(SiteDocuments, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     const auto day = full_day();
     const auto summary = month_summary();
     const std::vector<Writer> writers = {
-        {"day.pdf", [&](const fs::path& f) { report_generator::generate_site_report_pdf(day, f); }},
-        {"day.xlsx", [&](const fs::path& f) { report_generator::generate_site_report_excel(day, f); }},
-        {"summary.pdf", [&](const fs::path& f) { report_generator::generate_site_summary_pdf(summary, f); }},
-        {"summary.xlsx", [&](const fs::path& f) { report_generator::generate_site_summary_excel(summary, f); }},
+        {"day.pdf",
+         [&](const fs::path& f) {
+             report_generator::generate_site_report_pdf(day, f);
+         }},
+        {"day.xlsx",
+         [&](const fs::path& f) {
+             report_generator::generate_site_report_excel(day, f);
+         }},
+        {"summary.pdf",
+         [&](const fs::path& f) {
+             report_generator::generate_site_summary_pdf(summary, f);
+         }},
+        {"summary.xlsx",
+         [&](const fs::path& f) {
+             report_generator::generate_site_summary_excel(summary, f);
+         }},
     };
     const std::string old_bytes = "the document written before\n";
     for (const Writer& writer : writers) {
@@ -521,7 +591,8 @@ TEST_F(SiteDocuments, AFailedWriteLeavesTheOldFileAndNoTemporary) {
         EXPECT_TRUE(failed);
         EXPECT_EQ(test_support::read_file(target), old_bytes);
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{writer.name});
 
         // Written again with room, the target is replaced.

@@ -103,10 +103,12 @@ TEST(StartupGuard, ErrorTypesAreReadableAndGoToTheDisplay) {
     const std::vector<std::tuple<std::function<int()>, std::string, std::string>> cases = {
         {[]() -> int { throw SQLite::Exception("unable to open database file"); },
          "SQLite::Exception: unable to open database file",
-         "پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open database file"},
+         "پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open database "
+         "file"},
         {[]() -> int { throw std::out_of_range("no such row"); }, "std::out_of_range: no such row",
          "برنامه به سبب یک خطا راه‌اندازی نشد\nno such row"},
-        {[]() -> int { throw 42; }, "unknown error", "برنامه به سبب یک خطای ناشناخته راه‌اندازی نشد"},
+        {[]() -> int { throw 42; }, "unknown error",
+         "برنامه به سبب یک خطای ناشناخته راه‌اندازی نشد"},
         {[]() -> int {
              throw sql::Exception("سرور پایگاه داده در دسترس نیست\nPostgreSQL connection failed",
                                   false, "08001");
@@ -139,9 +141,10 @@ TEST(StartupGuard, ProgramWithAFolderInPlaceOfTheDatabase) {
     test_support::TempDir dir;
     fs::create_directories(dir.path() / "bin" / "data" / "project.db");
     fs::copy_file(program, dir.path() / "bin" / "daily-report");
-    const std::string out = test_support::run_command(
-        "cd / && echo | QT_QPA_PLATFORM=offscreen '" + (dir.path() / "bin" / "daily-report").string() +
-        "' 2>" + (dir.path() / "err.txt").string() + "; echo \" rc=$?\"");
+    const std::string out =
+        test_support::run_command("cd / && echo | QT_QPA_PLATFORM=offscreen '" +
+                                  (dir.path() / "bin" / "daily-report").string() + "' 2>" +
+                                  (dir.path() / "err.txt").string() + "; echo \" rc=$?\"");
     EXPECT_NE(out.find("برای خروج Enter را بزنید..."), std::string::npos) << out;
     EXPECT_NE(out.find("rc=1"), std::string::npos) << out;
     EXPECT_NE(test_support::read_file(dir.path() / "err.txt").find("unable to open database"),
@@ -173,8 +176,8 @@ TEST(StartupGuard, ProgramWhoseFoldersCannotBeMade) {
             std::ofstream(bin / "fonts") << "not a folder";
         }
         const std::string out = test_support::run_command(
-            "cd / && echo | QT_QPA_PLATFORM=offscreen '" + (bin / "daily-report").string() + "' 2>" +
-            (dir.path() / "err.txt").string() + "; echo \" rc=$?\"");
+            "cd / && echo | QT_QPA_PLATFORM=offscreen '" + (bin / "daily-report").string() +
+            "' 2>" + (dir.path() / "err.txt").string() + "; echo \" rc=$?\"");
         fs::permissions(bin, fs::perms::owner_all);
         EXPECT_NE(out.find("برای خروج Enter را بزنید..."), std::string::npos) << out;
         EXPECT_NE(out.find("rc=1"), std::string::npos) << out;

@@ -126,8 +126,8 @@ TEST_P(StoreRules, AnAnswerGivenAfterThePeriodWasClosedMeanwhileIsDecidedAgain) 
     ASSERT_EQ(lock_period(ADMIN, std::nullopt, "2024-03-31").outcome, Outcome::done);
     EXPECT_EQ(save_new_report(USER, record("2024-03-10", "A", 2, "2"), {false, true}).outcome,
               Outcome::refused);
-    const NewReportResult r = save_new_report(ADMIN, record("2024-03-10", "A", 2, "1"),
-                                              {false, true});
+    const NewReportResult r =
+        save_new_report(ADMIN, record("2024-03-10", "A", 2, "1"), {false, true});
     EXPECT_EQ(r.outcome, Outcome::confirm);
     EXPECT_EQ(r.question, NewReportQuestion::closed_period);
     EXPECT_EQ(reports(), 1);
@@ -140,8 +140,9 @@ TEST_P(StoreRules, ASaveRacingAClosureSeesTheClosure) {
     sql::Database closer = get_connection();
     auto tx = std::make_unique<sql::Transaction>(closer, sql::TransactionBehavior::IMMEDIATE);
     tx->lock_table_for_writing("period_locks");
-    closer.exec("INSERT INTO period_locks (area, through_date, locked_by, locked_at) "
-                "VALUES ('A', '2024-03-31', '1', 't')");
+    closer.exec(
+        "INSERT INTO period_locks (area, through_date, locked_by, locked_at) "
+        "VALUES ('A', '2024-03-31', '1', 't')");
     std::atomic<bool> finished{false};
     NewReportResult result;
     std::thread saver([&] {
@@ -307,11 +308,13 @@ TEST_P(StoreRules, SumsAreRoundedToSixDecimals) {
 TEST_P(StoreRules, OnlyPostgresGainsIndexesForTheViewerAndTheDocuments) {
     const bool postgres = GetParam() == Backend::postgresql;
     const std::int64_t indexes =
-        postgres ? count("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
-                         "AND indexname IN ('daily_reports_by_time', 'daily_reports_by_area_time')")
-                 : count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                         "name NOT LIKE 'sqlite_%' AND tbl_name IN ('users', 'areas', "
-                         "'project_items', 'daily_reports', 'meeting_reports')");
+        postgres ? count(
+                       "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                       "AND indexname IN ('daily_reports_by_time', 'daily_reports_by_area_time')")
+                 : count(
+                       "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                       "name NOT LIKE 'sqlite_%' AND tbl_name IN ('users', 'areas', "
+                       "'project_items', 'daily_reports', 'meeting_reports')");
     EXPECT_EQ(indexes, postgres ? 2 : 0);
 }
 
@@ -369,8 +372,9 @@ TEST(PostgresRestart, IdleConnectionsAreReplacedAndOpenTransactionsFail) {
         ASSERT_TRUE(st.executeStep());
         EXPECT_EQ(st.getColumn(0).getInt64(), 1);
     }
-    EXPECT_THROW(sql::Statement(in_transaction, "INSERT INTO areas (area_name, created_at) "
-                                                "VALUES ('B', 't')")
+    EXPECT_THROW(sql::Statement(in_transaction,
+                                "INSERT INTO areas (area_name, created_at) "
+                                "VALUES ('B', 't')")
                      .exec(),
                  sql::Exception);
     tx.reset();
@@ -379,8 +383,7 @@ TEST(PostgresRestart, IdleConnectionsAreReplacedAndOpenTransactionsFail) {
     // A streamed walk on a connection the restart broke.
     server.restart();
     std::int64_t walked = 0;
-    for_each_report_in_range("2024-01-01", "2024-12-31", "",
-                             [&](const ReportRow&) { ++walked; });
+    for_each_report_in_range("2024-01-01", "2024-12-31", "", [&](const ReportRow&) { ++walked; });
     EXPECT_EQ(walked, 1);
     std::thread after([] {
         EXPECT_EQ(save_new_report(USER, record("2024-03-11", "A", 1, "2")).outcome, Outcome::done);

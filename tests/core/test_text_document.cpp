@@ -29,18 +29,23 @@ TEST(TextDocument, WritesEveryWordOfTitleHeadingsAndParagraphs) {
     test_support::TempDir dir;
     QImage logo(64, 64, QImage::Format_RGB32);
     logo.fill(Qt::blue);
-    std::vector<std::string> paragraphs = {"# ورود به برنامه", "نام کاربری و رمز عبور را وارد کنید."};
-    for (int i = 0; i < 80; ++i) paragraphs.push_back("پاراگراف شماره " + std::to_string(i + 1));
+    std::vector<std::string> paragraphs = {"# ورود به برنامه",
+                                           "نام کاربری و رمز عبور را وارد کنید."};
+    for (int i = 0; i < 80; ++i)
+        paragraphs.push_back("پاراگراف شماره " + std::to_string(i + 1));
     report_generator::generate_text_document("راهنمای برنامه", paragraphs, dir / "about.pdf", logo);
 
-    const std::string info = test_support::run_command("pdfinfo '" + (dir / "about.pdf").string() + "'");
+    const std::string info =
+        test_support::run_command("pdfinfo '" + (dir / "about.pdf").string() + "'");
     EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;  // the text flows on
-    const QString text = QString::fromStdString(test_support::run_command("pdftotext '" +
-                                                                           (dir / "about.pdf").string() + "' -"))
-                             .normalized(QString::NormalizationForm_KC);
+    const QString text =
+        QString::fromStdString(
+            test_support::run_command("pdftotext '" + (dir / "about.pdf").string() + "' -"))
+            .normalized(QString::NormalizationForm_KC);
     for (const char* word : {"راهنمای", "برنامه", "ورود", "کاربری", "عبور", "پاراگراف", "80"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
-    EXPECT_THROW(report_generator::generate_text_document("x", {}, dir / "missing" / "a.pdf"), std::runtime_error);
+    EXPECT_THROW(report_generator::generate_text_document("x", {}, dir / "missing" / "a.pdf"),
+                 std::runtime_error);
 }
 
 }  // namespace

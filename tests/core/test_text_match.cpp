@@ -66,7 +66,7 @@ namespace {
 
 struct QuantityCase {
     const char16_t* typed;
-    double value;          // 0: none
+    double value;            // 0: none
     const char16_t* reason;  // empty: can be saved
 };
 
@@ -100,7 +100,8 @@ TEST(TypedQuantity, PersianDigitsDecimalAndThousandsSeparators) {
             EXPECT_DOUBLE_EQ(*check.value, c.value);
         }
     }
-    EXPECT_EQ(typed_quantity::normalise(QString::fromUtf16(u"۱٬۲۵۰٫۵")), QString::fromUtf16(u"۱۲۵۰.۵"));
+    EXPECT_EQ(typed_quantity::normalise(QString::fromUtf16(u"۱٬۲۵۰٫۵")),
+              QString::fromUtf16(u"۱۲۵۰.۵"));
     EXPECT_EQ(typed_quantity::normalise(QStringLiteral("12,5")), QStringLiteral("12,5"));
 }
 

@@ -71,7 +71,8 @@ ToolRun run_tool(const std::vector<std::string>& args, const std::string& shell_
         std::fputs(input.c_str(), file);
         std::fclose(file);
     }
-    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " <" + quoted(in.string());
+    command +=
+        " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " <" + quoted(in.string());
     if (!shell_setup.empty()) {
         command += ")";
     }
@@ -120,8 +121,10 @@ std::string pdf_text(const fs::path& file) {
 // Accounts of level 1 with these user names (the minutes name their user).
 void add_accounts(const fs::path& place, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-        query_text(place, "INSERT INTO users (username, password, full_name, user_level, "
-                          "created_at) VALUES ('" + name + "', 'x', 'N', 1, 't')");
+        query_text(place,
+                   "INSERT INTO users (username, password, full_name, user_level, "
+                   "created_at) VALUES ('" +
+                       name + "', 'x', 'N', 1, 't')");
     }
 }
 
@@ -143,8 +146,10 @@ TEST(ToolUsage, WrongUsageExitsWithTwoAndTouchesNothing) {
         {"--folder", f, "seed", "--reports", "5", "--colour", "red"},
         {"--folder", f, "seed", "--reports", "5", "--reports", "6"},
         {"--folder", f, "report", "pdf", "--from", "1402-01-01", "--out", "x.pdf"},
-        {"--folder", f, "report", "doc", "--from", "1402-01-01", "--to", "1402-01-02", "--out", "x"},
-        {"--folder", f, "report", "pdf", "--from", "1402-13-01", "--to", "1402-01-02", "--out", "x"},
+        {"--folder", f, "report", "doc", "--from", "1402-01-01", "--to", "1402-01-02", "--out",
+         "x"},
+        {"--folder", f, "report", "pdf", "--from", "1402-13-01", "--to", "1402-01-02", "--out",
+         "x"},
         {"--folder", f, "analytical", "xlsx", "--from", "yesterday", "--to", "1402-01-02", "--out",
          "x"},
         {"--folder", f, "minutes", "docx", "--area", "A", "--previous", "1402-01-01", "--start",
@@ -179,12 +184,12 @@ TEST(ToolUsage, DatesThatAreNoRealDatesAndBadMinutesNumbersAreWrongUsage) {
     TempDir folder;
     const std::string f = folder.path().string();
     const auto report = [&](const char* from, const char* to) {
-        return std::vector<std::string>{"--folder", f,    "report", "pdf",  "--from",
+        return std::vector<std::string>{"--folder", f,      "report", "pdf",   "--from",
                                         from,       "--to", to,       "--out", "x.pdf"};
     };
     const auto minutes = [&](std::vector<std::string> changed) {
-        std::vector<std::string> args = {"--folder", f, "minutes", "docx", "--area", "A",
-                                         "--user", "u", "--out", "x.docx"};
+        std::vector<std::string> args = {"--folder", f,        "minutes", "docx",  "--area",
+                                         "A",        "--user", "u",       "--out", "x.docx"};
         std::map<std::string, std::string> dates = {
             {"--previous", "1402-01-01"}, {"--start", "1402-01-02"}, {"--end", "1402-02-01"}};
         for (std::size_t i = 0; i + 1 < changed.size(); i += 2) {
@@ -222,12 +227,13 @@ TEST(ToolUsage, DatesThatAreNoRealDatesAndBadMinutesNumbersAreWrongUsage) {
         {{"--folder", f, "analytical", "xlsx", "--from", "1299-12-29", "--to", "1402-01-01",
           "--out", "x"},
          "❌ تاریخ شروع معتبر نیست!"},
-        {{"--folder", f, "progress", "xlsx", "--from", "1402-01-01", "--to", "2121-01-01",
-          "--out", "x"},
+        {{"--folder", f, "progress", "xlsx", "--from", "1402-01-01", "--to", "2121-01-01", "--out",
+          "x"},
          "❌ تاریخ پایان معتبر نیست!"},
         {minutes({"--date", "99-01-01"}), "❌ تاریخ گزارش معتبر نیست!"},
         {minutes({"--previous", "1920-12-31"}), "❌ تاریخ مقادیر قبلی معتبر نیست!"},
-        {minutes({"--start", "1402-03-01", "--end", "1402-02-31"}), "--start 1402-03-01 is after --end"},
+        {minutes({"--start", "1402-03-01", "--end", "1402-02-31"}),
+         "--start 1402-03-01 is after --end"},
         // The correction commands: the same status and a message naming the field.
         {{"--folder", f, "edit-report", "2", "--date", "1403-02-32", "--user", "boss"},
          "❌ تاریخ گزارش معتبر نیست!"},
@@ -254,9 +260,9 @@ TEST(ToolUsage, DatesThatAreNoRealDatesAndBadMinutesNumbersAreWrongUsage) {
 TEST(ToolUsage, HelpNamesEveryCommandAndExitCode) {
     const ToolRun run = run_tool({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* word : {"seed", "import-catalogue", "report", "analytical", "minutes", "progress",
-                             "backup", "migrate", "site-report", "site-summary", "--diary",
-                             "--folder", "Exit status"}) {
+    for (const char* word :
+         {"seed", "import-catalogue", "report", "analytical", "minutes", "progress", "backup",
+          "migrate", "site-report", "site-summary", "--diary", "--folder", "Exit status"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }
@@ -282,22 +288,24 @@ TEST(ToolFolder, MissingOrUnusableFolderFails) {
 TEST(ToolSeed, FillsEveryTableDeterministically) {
     TempDir a, b;
     for (const TempDir* folder : {&a, &b}) {
-        const ToolRun run = run_tool({"--folder", folder->path().string(), "seed", "--reports", "400",
-                                  "--items", "450", "--areas", "6", "--seed", "42"});
+        const ToolRun run = run_tool({"--folder", folder->path().string(), "seed", "--reports",
+                                      "400", "--items", "450", "--areas", "6", "--seed", "42"});
         ASSERT_EQ(run.status, 0) << run.err;
     }
     const fs::path db = a / "data/project.db";
     EXPECT_EQ(count_rows(db, "daily_reports"), 400);
     EXPECT_EQ(count_rows(db, "project_items"), 450);
     EXPECT_EQ(count_rows(db, "areas"), 6);
-    EXPECT_EQ(query_text(db, "SELECT COUNT(DISTINCT area) > 1, COUNT(DISTINCT main) > 1, "
-                             "COUNT(DISTINCT submain1) > 1, COUNT(DISTINCT submain2) > 1, "
-                             "MIN(report_date) >= '2020-03-20', MAX(report_date) <= '2025-03-20', "
-                             "MAX(report_date) >= '2024-01-01' FROM daily_reports"),
+    EXPECT_EQ(query_text(db,
+                         "SELECT COUNT(DISTINCT area) > 1, COUNT(DISTINCT main) > 1, "
+                         "COUNT(DISTINCT submain1) > 1, COUNT(DISTINCT submain2) > 1, "
+                         "MIN(report_date) >= '2020-03-20', MAX(report_date) <= '2025-03-20', "
+                         "MAX(report_date) >= '2024-01-01' FROM daily_reports"),
               "1|1|1|1|1|1|1|\n");
     // Reports copy the catalogue's texts of an existing item.
-    EXPECT_EQ(query_text(db, "SELECT COUNT(*) FROM daily_reports r JOIN project_items p USING "
-                             "(main, submain1, submain2, description1, unit, contract_no)"),
+    EXPECT_EQ(query_text(db,
+                         "SELECT COUNT(*) FROM daily_reports r JOIN project_items p USING "
+                         "(main, submain1, submain2, description1, unit, contract_no)"),
               "400|\n");
     const std::string rows =
         "SELECT report_date, area, description1, quantity, user_id, register_time, remark FROM "
@@ -310,13 +318,16 @@ TEST(ToolSeed, FillsEveryTableDeterministically) {
 TEST(ToolSeed, AFailedSeedLeavesTheDatabaseAsItWas) {
     TempDir folder;
     const std::string f = folder.path().string();
-    ASSERT_EQ(run_tool({"--folder", f, "seed", "--reports", "20", "--items", "30", "--areas", "2"}).status, 0);
+    ASSERT_EQ(run_tool({"--folder", f, "seed", "--reports", "20", "--items", "30", "--areas", "2"})
+                  .status,
+              0);
     const fs::path db = folder / "data/project.db";
     {
         SQLite::Database write(db.string(), SQLite::OPEN_READWRITE);
-        write.exec("CREATE TRIGGER refuse_reports BEFORE INSERT ON daily_reports "
-                   "WHEN (SELECT COUNT(*) FROM daily_reports) >= 70 "
-                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
+        write.exec(
+            "CREATE TRIGGER refuse_reports BEFORE INSERT ON daily_reports "
+            "WHEN (SELECT COUNT(*) FROM daily_reports) >= 70 "
+            "BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
     }
     const std::string everything =
         "SELECT (SELECT group_concat(description1, ',') FROM project_items), "
@@ -348,8 +359,8 @@ protected:
         std::unique_ptr<TempDir>& folder = folders_[GetParam()];
         if (!folder) {
             folder = program_folder(GetParam());
-            const ToolRun run = run_tool({"--folder", folder->path().string(), "seed",
-                                          "--reports", "600", "--items", "60", "--areas", "3"});
+            const ToolRun run = run_tool({"--folder", folder->path().string(), "seed", "--reports",
+                                          "600", "--items", "60", "--areas", "3"});
             ASSERT_EQ(run.status, 0) << run.err;
             add_accounts(folder->path(), {"u7", "u"});
         }
@@ -378,20 +389,26 @@ TEST_P(ToolOnSeededFolder, EachDocumentCommandWritesAReadableFile) {
         std::string expected;  // a zip part, or a text of the PDF
     };
     const std::vector<Case> cases = {
-        {{"report", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "r.xlsx",
+        {{"report", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO},
+         "r.xlsx",
          "xl/worksheets/sheet1.xml"},
-        {{"report", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO, "--area", AREA}, "ra.xlsx",
+        {{"report", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO, "--area", AREA},
+         "ra.xlsx",
          "xl/worksheets/sheet1.xml"},
-        {{"analytical", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "a.xlsx",
+        {{"analytical", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO},
+         "a.xlsx",
          "xl/worksheets/sheet1.xml"},
         {{"minutes", "xlsx", "--area", AREA, "--previous", "1401-01-01", "--start", "1401-01-02",
           "--end", "1402-12-29", "--user", "u7"},
-         "m.xlsx", "xl/worksheets/sheet1.xml"},
+         "m.xlsx",
+         "xl/worksheets/sheet1.xml"},
         {{"minutes", "docx", "--area", AREA, "--previous", "1401-01-01", "--start", "1401-01-02",
           "--end", "1402-12-29", "--user", "u7"},
-         "m.docx", "word/document.xml"},
+         "m.docx",
+         "word/document.xml"},
         {{"report", "pdf", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "r.pdf", "گزارش پروژه"},
-        {{"analytical", "pdf", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "a.pdf",
+        {{"analytical", "pdf", "--from", WHOLE_FROM, "--to", WHOLE_TO},
+         "a.pdf",
          "گزارش تحلیلی پروژه"},
     };
     for (const Case& c : cases) {
@@ -416,8 +433,9 @@ TEST_P(ToolOnSeededFolder, DocumentsShowAProgressBarOnATerminal) {
     // script(1) gives the tool a terminal and copies what it shows.
     const fs::path file = out_ / "bar.xlsx";
     const std::string command = ::quoted((config::get_base_path() / "daily-report-tool").string()) +
-                                " --folder " + ::quoted(folder_->path().string()) + " report xlsx --from " +
-                                WHOLE_FROM + " --to " + WHOLE_TO + " --out " + ::quoted(file.string());
+                                " --folder " + ::quoted(folder_->path().string()) +
+                                " report xlsx --from " + WHOLE_FROM + " --to " + WHOLE_TO +
+                                " --out " + ::quoted(file.string());
     const std::string shown =
         test_support::run_command("script -qec " + ::quoted(command) + " /dev/null </dev/null");
     EXPECT_NE(shown.find("100% 600 / 600 rows"), std::string::npos) << shown;
@@ -434,15 +452,17 @@ std::map<std::string, std::string> sheet_cells(const fs::path& file) {
     }
     sheet.load_string(test_support::zip_entry(file, "xl/worksheets/sheet1.xml").c_str());
     std::vector<std::string> shared;
-    for (pugi::xml_node si : sst.child("sst").children("si")) shared.push_back(si.child("t").text().get());
+    for (pugi::xml_node si : sst.child("sst").children("si"))
+        shared.push_back(si.child("t").text().get());
     std::map<std::string, std::string> cells;
     for (pugi::xml_node row : sheet.child("worksheet").child("sheetData").children("row")) {
         for (pugi::xml_node c : row.children("c")) {
             const std::string v = c.child("v").text().get();
             const std::string type = c.attribute("t").value();
-            cells[c.attribute("r").value()] = type == "s"           ? shared.at(std::stoul(v))
-                                              : type == "inlineStr" ? c.child("is").child("t").text().get()
-                                                                    : v;
+            cells[c.attribute("r").value()] = type == "s" ? shared.at(std::stoul(v))
+                                              : type == "inlineStr"
+                                                  ? c.child("is").child("t").text().get()
+                                                  : v;
         }
     }
     return cells;
@@ -467,19 +487,23 @@ TEST_P(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
             double before = 0, in = 0;
         };
         std::map<std::pair<std::string, std::string>, Expected> expected;
-        sql::Statement rows(store, "SELECT report_date, description1, unit, quantity FROM daily_reports WHERE " +
-                                       c.where);
+        sql::Statement rows(
+            store,
+            "SELECT report_date, description1, unit, quantity FROM daily_reports WHERE " + c.where);
         const auto parameters = std::count(c.where.begin(), c.where.end(), '?');
-        for (int i = 1; i <= parameters; ++i) rows.bind(i, c.value);
+        for (int i = 1; i <= parameters; ++i)
+            rows.bind(i, c.value);
         while (rows.executeStep()) {
             const std::string date = rows.getColumn(0).getString();
-            if (date > end) continue;
+            if (date > end)
+                continue;
             Expected& e = expected[{rows.getColumn(1).getString(), rows.getColumn(2).getString()}];
             (date < start ? e.before : e.in) += rows.getColumn(3).getDouble();
         }
         ASSERT_FALSE(expected.empty());
 
-        std::vector<std::string> args = {"progress", "xlsx", "--from", "1401-01-01", "--to", "1401/12/29"};
+        std::vector<std::string> args = {"progress",   "xlsx", "--from",
+                                         "1401-01-01", "--to", "1401/12/29"};
         args.insert(args.end(), c.filter.begin(), c.filter.end());
         const fs::path file = out_ / "progress.xlsx";
         args.insert(args.end(), {"--out", file.string()});
@@ -502,9 +526,10 @@ TEST_P(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
             const double rate = e.in / 365;
             EXPECT_NEAR(std::stod(cells.at("I" + r)), rate, 1e-9);
 
-            sql::Statement contract(store,
-                                       "SELECT c.contract_quantity, p.unit FROM contract_quantities c JOIN "
-                                       "project_items p ON p.description1 = c.description1 WHERE c.description1 = ?");
+            sql::Statement contract(
+                store,
+                "SELECT c.contract_quantity, p.unit FROM contract_quantities c JOIN "
+                "project_items p ON p.description1 = c.description1 WHERE c.description1 = ?");
             contract.bind(1, key.first);
             if (!contract.executeStep() || contract.getColumn(1).getString() != key.second) {
                 EXPECT_EQ(text_at("H" + r), "") << key.first;  // a blank, formatted cell
@@ -515,13 +540,15 @@ TEST_P(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
             ++with_percent;
             EXPECT_NEAR(std::stod(cells.at("D" + r)), quantity, 1e-9);
             // The full percent; the cell's format shows two decimals.
-            EXPECT_NEAR(std::stod(cells.at("H" + r)), done / quantity * 100, 1e-9 * std::max(1.0, done / quantity * 100));
+            EXPECT_NEAR(std::stod(cells.at("H" + r)), done / quantity * 100,
+                        1e-9 * std::max(1.0, done / quantity * 100));
             if (done >= quantity) {
                 EXPECT_EQ(cells.at("J" + r), "تکمیل‌شده");
             } else if (rate > 0) {
                 ++with_forecast;
                 using namespace std::chrono;
-                const sys_days day = sys_days(year{2023} / March / 20) + days(static_cast<int>(std::ceil((quantity - done) / rate)));
+                const sys_days day = sys_days(year{2023} / March / 20) +
+                                     days(static_cast<int>(std::ceil((quantity - done) / rate)));
                 const year_month_day g(day);
                 const auto j = date_utils::gregorian_to_jalali(
                     {static_cast<int>(g.year()), static_cast<int>(static_cast<unsigned>(g.month())),
@@ -540,21 +567,26 @@ TEST_P(ToolOnSeededFolder, ProgressFiguresMatchAnIndependentCount) {
 
 TEST_P(ToolOnSeededFolder, ProgressPdfAndPngAndNothingInTheRange) {
     const fs::path pdf = out_ / "progress.pdf", png = out_ / "progress.png";
-    ToolRun run = tool({"progress", "pdf", "--from", "1401-01-01", "--to", "1401-12-29", "--area", AREA, "--out",
-                        pdf.string()});
+    ToolRun run = tool({"progress", "pdf", "--from", "1401-01-01", "--to", "1401-12-29", "--area",
+                        AREA, "--out", pdf.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(pdf_text(pdf).find("گزارش پیشرفت کار"), std::string::npos);
-    run = tool({"progress", "png", "--from", "1401-01-01", "--to", "1401-12-29", "--group", "قالب بندی", "--out",
-                png.string()});
+    run = tool({"progress", "png", "--from", "1401-01-01", "--to", "1401-12-29", "--group",
+                "قالب بندی", "--out", png.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(png).substr(1, 3), "PNG");
 
     const fs::path none = out_ / "none.xlsx";
-    run = tool({"progress", "xlsx", "--from", "1390-01-01", "--to", "1390-12-29", "--out", none.string()});
+    run = tool(
+        {"progress", "xlsx", "--from", "1390-01-01", "--to", "1390-12-29", "--out", none.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"), std::string::npos) << run.err;
+    EXPECT_NE(
+        run.err.find("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"),
+        std::string::npos)
+        << run.err;
     EXPECT_FALSE(fs::exists(none));
-    run = tool({"progress", "svg", "--from", "1401-01-01", "--to", "1401-12-29", "--out", none.string()});
+    run = tool(
+        {"progress", "svg", "--from", "1401-01-01", "--to", "1401-12-29", "--out", none.string()});
     EXPECT_EQ(run.status, 2);
 }
 
@@ -572,11 +604,13 @@ TEST_P(ToolOnSeededFolder, MinutesRecordTheirHeaderOncePerNumber) {
     ASSERT_EQ(minutes("docx", {"--date", "1403-01-15", "--out", (out_ / "1.docx").string()}).status,
               0);
     ASSERT_EQ(count_rows(db(), "meeting_reports"), before + 1);
-    const std::string number = query_text(db(), "SELECT meeting_number FROM meeting_reports "
-                                                "ORDER BY id DESC LIMIT 1");
+    const std::string number = query_text(db(),
+                                          "SELECT meeting_number FROM meeting_reports "
+                                          "ORDER BY id DESC LIMIT 1");
     const std::string header =
-        query_text(db(), "SELECT area, report_date, previous_date, edit_number, user_id FROM "
-                         "meeting_reports ORDER BY id DESC LIMIT 1");
+        query_text(db(),
+                   "SELECT area, report_date, previous_date, edit_number, user_id FROM "
+                   "meeting_reports ORDER BY id DESC LIMIT 1");
     EXPECT_EQ(header, std::string(AREA) + "|1403-01-15|1401-01-01|2|u7|\n");
 
     // The other format of the same minutes records nothing more, with their
@@ -596,8 +630,9 @@ TEST_P(ToolOnSeededFolder, MinutesRecordTheirHeaderOncePerNumber) {
     const ToolRun run = minutes("xlsx", {"--out", (out_ / "2.xlsx").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count_rows(db(), "meeting_reports"), before + 2);
-    EXPECT_EQ(query_text(db(), "SELECT CAST(meeting_number AS INTEGER) FROM meeting_reports "
-                               "ORDER BY id DESC LIMIT 1"),
+    EXPECT_EQ(query_text(db(),
+                         "SELECT CAST(meeting_number AS INTEGER) FROM meeting_reports "
+                         "ORDER BY id DESC LIMIT 1"),
               std::to_string(std::stoll(same) + 1) + "|\n");
 }
 
@@ -610,8 +645,9 @@ TEST_P(ToolOnSeededFolder, AGivenMinutesNumberIsStoredFormattedAndNeverTakenTwic
     const std::int64_t before = count_rows(db(), "meeting_reports");
     ToolRun run = minutes("42", "1401-01-01", out_ / "42.xlsx");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(query_text(db(), "SELECT meeting_number FROM meeting_reports ORDER BY id DESC "
-                               "LIMIT 1"),
+    EXPECT_EQ(query_text(db(),
+                         "SELECT meeting_number FROM meeting_reports ORDER BY id DESC "
+                         "LIMIT 1"),
               "042|\n");
 
     // Other minutes under a recorded number: refused, nothing written.
@@ -619,7 +655,9 @@ TEST_P(ToolOnSeededFolder, AGivenMinutesNumberIsStoredFormattedAndNeverTakenTwic
         const fs::path out = out_ / "other.xlsx";
         run = minutes(taken, "1401-06-01", out);
         EXPECT_EQ(run.status, 1) << taken;
-        EXPECT_NE(run.err.find("❌ شماره صورت‌جلسه 042 قبلاً ثبت شده است!"), std::string::npos)
+        EXPECT_NE(
+            run.err.find("❌ شماره صورت‌جلسه 042 قبلاً ثبت شده است!"),
+            std::string::npos)
             << run.err;
         EXPECT_FALSE(fs::exists(out)) << taken;
     }
@@ -643,26 +681,29 @@ TEST_P(ToolOnSeededFolder, MinutesOfAnUnknownUserOrAnUnwritableFileKeepNoNumber)
     run = minutes("u7", out_ / "missing" / "m.docx");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(query_text(db(), "SELECT COUNT(*), MAX(id) FROM meeting_reports"), before);
-    EXPECT_EQ(query_text(db(), "SELECT COUNT(*) FROM minutes_coverage WHERE meeting_number NOT IN "
-                               "(SELECT meeting_number FROM meeting_reports)"),
+    EXPECT_EQ(query_text(db(),
+                         "SELECT COUNT(*) FROM minutes_coverage WHERE meeting_number NOT IN "
+                         "(SELECT meeting_number FROM meeting_reports)"),
               "0|\n");
 }
 
 TEST_P(ToolOnSeededFolder, NothingToWriteOrAnUnwritableFileFails) {
     const fs::path file = out_ / "none.xlsx";
-    ToolRun run = tool({"report", "xlsx", "--from", "1390-01-01", "--to", "1390-12-29", "--out",
-                    file.string()});
+    ToolRun run = tool(
+        {"report", "xlsx", "--from", "1390-01-01", "--to", "1390-12-29", "--out", file.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("❌ هیچ گزارشی در این بازه زمانی یافت نشد!"), std::string::npos);
     run = tool({"analytical", "xlsx", "--from", "1403-01-02", "--to", "1403-01-01", "--out",
                 file.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"), std::string::npos);
-    run = tool({"minutes", "docx", "--area", "ناحیه ناموجود", "--previous", "1401-01-01",
-                "--start", "1401-01-02", "--end", "1402-12-29", "--user", "u", "--out",
-                file.string()});
+    EXPECT_NE(
+        run.err.find("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"),
+        std::string::npos);
+    run = tool({"minutes", "docx", "--area", "ناحیه ناموجود", "--previous", "1401-01-01", "--start",
+                "1401-01-02", "--end", "1402-12-29", "--user", "u", "--out", file.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("❌ هیچ داده‌ای برای خروجی وجود ندارد!"), std::string::npos);
+    EXPECT_NE(run.err.find("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
+              std::string::npos);
     EXPECT_FALSE(fs::exists(file));
 
     // A writer's failure (here: no such output folder) is a failure too.
@@ -707,7 +748,8 @@ TEST_P(ToolOnSeededFolder, AnUnfinishedBackupLeavesNoFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path copy = out_ / (std::string(c.what) + ".db");
-        ToolRun run = run_tool({"--folder", folder_->path().string(), "backup", copy.string()}, c.setup);
+        ToolRun run =
+            run_tool({"--folder", folder_->path().string(), "backup", copy.string()}, c.setup);
         if (c.status == -1) {
             EXPECT_NE(run.status, 0) << run.err;
         } else {
@@ -734,17 +776,17 @@ INSTANTIATE_TEST_SUITE_P(Backends, ToolSiteDiary,
 TEST_P(ToolSiteDiary, SeedFillsTheDiaryOnceAndTheCommandsNeedRecordedDays) {
     const std::unique_ptr<TempDir> folder = program_folder(GetParam());
     const std::string f = folder->path().string();
-    ToolRun run = run_tool({"--folder", f, "seed", "--reports", "30", "--items", "20", "--areas",
-                            "2", "--diary"});
+    ToolRun run = run_tool(
+        {"--folder", f, "seed", "--reports", "30", "--items", "20", "--areas", "2", "--diary"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("1827 days of site diary"), std::string::npos) << run.out;
     const std::int64_t photos = count_rows(folder->path(), "site_photos");
     EXPECT_EQ(photos, 122);  // two every 30 days of the five years
     EXPECT_GT(count_rows(folder->path(), "site_manpower"), 4 * 1827);
     // Each photo a JPEG of at most 1600 px, stored whole.
-    EXPECT_EQ(query_text(folder->path(),
-                         "SELECT COUNT(*) FROM site_photos WHERE image NOT LIKE '/9j/%'"),
-              "0|\n");
+    EXPECT_EQ(
+        query_text(folder->path(), "SELECT COUNT(*) FROM site_photos WHERE image NOT LIKE '/9j/%'"),
+        "0|\n");
     run = run_tool({"--folder", f, "seed", "--reports", "0", "--items", "20", "--diary"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(" 0 days of site diary"), std::string::npos) << run.out;
@@ -755,11 +797,15 @@ TEST_P(ToolSiteDiary, SeedFillsTheDiaryOnceAndTheCommandsNeedRecordedDays) {
     run = run_tool({"--folder", f, "site-report", "pdf", "--date", "1404-02-01", "--out",
                     (out / "r.pdf").string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("دفتر روزانه‌ای ثبت نشده است"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("دفتر روزانه‌ای ثبت نشده است"),
+              std::string::npos)
+        << run.err;
     run = run_tool({"--folder", f, "site-summary", "xlsx", "--from", "1404-01-01", "--to",
                     "1404-02-01", "--out", (out / "s.xlsx").string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("دفتر روزانه‌ای ثبت نشده است"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("دفتر روزانه‌ای ثبت نشده است"),
+              std::string::npos)
+        << run.err;
     EXPECT_FALSE(fs::exists(out / "r.pdf") || fs::exists(out / "s.xlsx"));
 }
 
@@ -768,18 +814,21 @@ TEST_P(ToolSiteDiary, SeedFillsTheDiaryOnceAndTheCommandsNeedRecordedDays) {
 TEST_P(ToolSiteDiary, SiteDocumentTotalsMatchTheStoredRows) {
     const std::unique_ptr<TempDir> folder = program_folder(GetParam());
     const std::string f = folder->path().string();
-    ASSERT_EQ(run_tool({"--folder", f, "seed", "--reports", "5", "--items", "5", "--diary"}).status, 0);
+    ASSERT_EQ(run_tool({"--folder", f, "seed", "--reports", "5", "--items", "5", "--diary"}).status,
+              0);
     // Each column's sum over the table's rows dated from `from` to `to`.
-    const auto sums = [&](const std::string& columns, const std::string& table, const std::string& from,
-                          const std::string& to) {
+    const auto sums = [&](const std::string& columns, const std::string& table,
+                          const std::string& from, const std::string& to) {
         const std::string text = query_text(folder->path(), "SELECT " + columns + " FROM " + table +
-                                                                " WHERE work_date BETWEEN '" + from + "' AND '" +
-                                                                to + "'");
+                                                                " WHERE work_date BETWEEN '" +
+                                                                from + "' AND '" + to + "'");
         std::vector<double> total(3, 0.0);
         std::size_t rows = 0;
-        for (std::size_t line = 0, end; (end = text.find('\n', line)) != std::string::npos; line = end + 1, ++rows) {
+        for (std::size_t line = 0, end; (end = text.find('\n', line)) != std::string::npos;
+             line = end + 1, ++rows) {
             std::size_t field = line;
-            for (std::size_t c = 0, bar; (bar = text.find('|', field)) < end; field = bar + 1, ++c) {
+            for (std::size_t c = 0, bar; (bar = text.find('|', field)) < end;
+                 field = bar + 1, ++c) {
                 total.at(c) += std::stod(text.substr(field, bar - field));
             }
         }
@@ -791,7 +840,8 @@ TEST_P(ToolSiteDiary, SiteDocumentTotalsMatchTheStoredRows) {
     const auto row_of = [](const Cells& cells, const std::string& label, int after = 0) {
         for (int r = after + 1; r < 5000; ++r) {
             const auto it = cells.find("B" + std::to_string(r));
-            if (it != cells.end() && it->second == label) return r;
+            if (it != cells.end() && it->second == label)
+                return r;
         }
         ADD_FAILURE() << "no row " << label << " after " << after;
         return 0;
@@ -801,7 +851,7 @@ TEST_P(ToolSiteDiary, SiteDocumentTotalsMatchTheStoredRows) {
         return it == cells.end() ? -1.0 : std::stod(it->second);
     };
     struct Case {
-        const char* day;   // the daily report's date, and the summary's range
+        const char* day;  // the daily report's date, and the summary's range
         const char* from;
         const char* to;
     };
@@ -809,15 +859,16 @@ TEST_P(ToolSiteDiary, SiteDocumentTotalsMatchTheStoredRows) {
                          Case{"1399/01/01", "1401/12/20", "1402/01/10"}}) {
         SCOPED_TRACE(c.day);
         TempDir out;
-        const std::string day = date_utils::to_gregorian(c.day), from = date_utils::to_gregorian(c.from),
+        const std::string day = date_utils::to_gregorian(c.day),
+                          from = date_utils::to_gregorian(c.from),
                           to = date_utils::to_gregorian(c.to);
         for (const char* format : {"xlsx", "pdf"}) {
             const std::string ext = format;
             ToolRun run = run_tool({"--folder", f, "site-report", format, "--date", c.day, "--out",
                                     (out / ("day." + ext)).string()});
             ASSERT_EQ(run.status, 0) << run.err;
-            run = run_tool({"--folder", f, "site-summary", format, "--from", c.from, "--to", c.to, "--out",
-                            (out / ("range." + ext)).string()});
+            run = run_tool({"--folder", f, "site-summary", format, "--from", c.from, "--to", c.to,
+                            "--out", (out / ("range." + ext)).string()});
             ASSERT_EQ(run.status, 0) << run.err;
         }
         EXPECT_NE(pdf_text(out / "day.pdf").find(c.day), std::string::npos);
@@ -826,7 +877,8 @@ TEST_P(ToolSiteDiary, SiteDocumentTotalsMatchTheStoredRows) {
         EXPECT_NE(range.find(c.to), std::string::npos);
 
         const Cells daily = sheet_cells(out / "day.xlsx");
-        const std::vector<double> people = sums("headcount, headcount * hours", "site_manpower", day, day);
+        const std::vector<double> people =
+            sums("headcount, headcount * hours", "site_manpower", day, day);
         const int people_row = row_of(daily, "جمع کل");
         EXPECT_NEAR(number(daily, "E", people_row), people[0], 1e-6);
         EXPECT_NEAR(number(daily, "G", people_row), people[1], 1e-6);
@@ -839,8 +891,10 @@ TEST_P(ToolSiteDiary, SiteDocumentTotalsMatchTheStoredRows) {
 
         // Man-days by trade, then by company, then machine hours: three totals.
         const Cells summary = sheet_cells(out / "range.xlsx");
-        const std::vector<double> range_people = sums("headcount, headcount * hours", "site_manpower", from, to);
-        const int by_trade = row_of(summary, "جمع کل"), by_company = row_of(summary, "جمع کل", by_trade);
+        const std::vector<double> range_people =
+            sums("headcount, headcount * hours", "site_manpower", from, to);
+        const int by_trade = row_of(summary, "جمع کل"),
+                  by_company = row_of(summary, "جمع کل", by_trade);
         for (const int row : {by_trade, by_company}) {
             EXPECT_NEAR(number(summary, "C", row), range_people[0], 1e-6);
             EXPECT_NEAR(number(summary, "D", row), range_people[1], 1e-6);
@@ -896,10 +950,12 @@ protected:
                   0);
         SQLite::Database db(db_file().string(), SQLite::OPEN_READWRITE);
         // Accounts 1 to 3 by level; report 1 belongs to the level 1 account.
-        db.exec("INSERT INTO users (username, password, full_name, user_level, created_at) VALUES "
-                "('boss', 'x', 'B', 2, 't'), ('clerk', 'x', 'C', 1, 't'), ('guest', 'x', 'G', 0, 't')");
-        SQLite::Statement first(db, "UPDATE daily_reports SET user_id = '2', report_date = "
-                                    "'2024-03-10', area = ? WHERE id = 1");
+        db.exec(
+            "INSERT INTO users (username, password, full_name, user_level, created_at) VALUES "
+            "('boss', 'x', 'B', 2, 't'), ('clerk', 'x', 'C', 1, 't'), ('guest', 'x', 'G', 0, 't')");
+        SQLite::Statement first(db,
+                                "UPDATE daily_reports SET user_id = '2', report_date = "
+                                "'2024-03-10', area = ? WHERE id = 1");
         first.bind(1, std::string(AREA));
         first.exec();
         db.exec("UPDATE daily_reports SET user_id = '1' WHERE id = 2");
@@ -930,8 +986,10 @@ TEST_F(ToolCorrections, RefusalsExitOneAndChangeNothing) {
         {{"edit-report", "2", "--quantity", "3", "--user", "clerk"}, "خودتان"},
         {{"delete-report", "99", "--user", "boss"}, "99"},
         {{"delete-report", "2", "--user", "nobody"}, "nobody"},
-        {{"edit-report", "2", "--quantity", "0", "--user", "boss"}, "❌ مقدار باید بزرگ‌تر از صفر باشد!"},
-        {{"edit-report", "2", "--quantity", "1,000", "--user", "boss"}, "❌ مقدار باید یک عدد معتبر باشد!"},
+        {{"edit-report", "2", "--quantity", "0", "--user", "boss"},
+         "❌ مقدار باید بزرگ‌تر از صفر باشد!"},
+        {{"edit-report", "2", "--quantity", "1,000", "--user", "boss"},
+         "❌ مقدار باید یک عدد معتبر باشد!"},
         {{"edit-report", "2", "--area", "ناحیه ناموجود", "--user", "boss"}, "در فهرست نواحی نیست"},
         {{"lock", "--through", "1403-01-20", "--area", "ناحیه ناموجود", "--user", "boss"},
          "❌ ناحیه «ناحیه ناموجود» در فهرست نواحی نیست!"},
@@ -956,10 +1014,12 @@ TEST_F(ToolCorrections, RefusalsExitOneAndChangeNothing) {
 }
 
 TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {
-    ToolRun run = tool({"edit-report", "1", "--quantity", "۱۲.۵", "--remark", " ok ", "--user", "clerk"});
+    ToolRun run =
+        tool({"edit-report", "1", "--quantity", "۱۲.۵", "--remark", " ok ", "--user", "clerk"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(query_text(db_file(), "SELECT quantity, remark, user_id FROM daily_reports WHERE id = 1"),
-              "12.5|ok|2|\n");
+    EXPECT_EQ(
+        query_text(db_file(), "SELECT quantity, remark, user_id FROM daily_reports WHERE id = 1"),
+        "12.5|ok|2|\n");
     ASSERT_EQ(tool({"lock", "--through", "1403/01/20", "--user", "boss"}).status, 0);
     run = tool({"locks"});
     EXPECT_EQ(run.status, 0);
@@ -968,8 +1028,9 @@ TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {
     run = tool({"delete-report", "1", "--user", "boss"}, "y\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("(y/n)"), std::string::npos);
-    EXPECT_EQ(query_text(db_file(), "SELECT action, confirmed_closed FROM report_history ORDER BY id"),
-              "update|0|\nlock|0|\ndelete|1|\n");
+    EXPECT_EQ(
+        query_text(db_file(), "SELECT action, confirmed_closed FROM report_history ORDER BY id"),
+        "update|0|\nlock|0|\ndelete|1|\n");
     run = tool({"restore-report", "3", "--user", "boss"}, "y\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count_rows(db_file(), "daily_reports"), 5);
@@ -982,18 +1043,20 @@ TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {
     ASSERT_EQ(run.status, 0) << run.err;
     // Texts are written inline in the sheet, row by row.
     const std::string strings = test_support::zip_entry(out, "xl/worksheets/sheet1.xml");
-    for (const char* word : {"🔒 بستن دوره", "🗑️ حذف", "♻️ بازیابی", "🔓 بازگشایی دوره",
-                             "تاریخ: از \u20661300/01/01\u2069 تا \u20661499/12/29\u2069 | کاربر: boss"}) {
+    for (const char* word :
+         {"🔒 بستن دوره", "🗑️ حذف", "♻️ بازیابی", "🔓 بازگشایی دوره",
+          "تاریخ: از \u20661300/01/01\u2069 تا \u20661499/12/29\u2069 | کاربر: boss"}) {
         EXPECT_NE(strings.find(word), std::string::npos) << word;
     }
-    EXPECT_EQ(strings.find("✏️ ویرایش"), std::string::npos);  // the clerk's edit is filtered out
+    EXPECT_EQ(strings.find("✏️ ویرایش"),
+              std::string::npos);  // the clerk's edit is filtered out
 }
 
 TEST(ToolUsage, HelpNamesTheCorrectionCommands) {
     const ToolRun run = run_tool({"--help"});
-    for (const char* word : {"edit-report ID", "delete-report ID", "restore-report HISTORY_ID",
-                             "history [--from J --to J]", "lock --through J", "unlock --through J",
-                             "locks"}) {
+    for (const char* word :
+         {"edit-report ID", "delete-report ID", "restore-report HISTORY_ID",
+          "history [--from J --to J]", "lock --through J", "unlock --through J", "locks"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
     TempDir folder;
@@ -1020,8 +1083,7 @@ std::vector<std::string> same_rows() {
 TEST(ToolMigrate, CopiesAnSQLiteProjectOntoAnEmptyPostgresDatabaseOnly) {
     TempDir folder, out;
     const std::string f = folder.path().string();
-    ASSERT_EQ(run_tool({"--folder", f, "seed", "--reports", "300", "--items", "40", "--areas",
-                        "3"})
+    ASSERT_EQ(run_tool({"--folder", f, "seed", "--reports", "300", "--items", "40", "--areas", "3"})
                   .status,
               0);
     add_accounts(folder.path(), {"u7"});
@@ -1058,8 +1120,8 @@ TEST(ToolMigrate, CopiesAnSQLiteProjectOntoAnEmptyPostgresDatabaseOnly) {
     EXPECT_EQ(count_rows(moved.path(), "daily_reports"), 300);
 
     // The tool's messages never show the password of the connection string.
-    run = run_tool({"--folder", f, "migrate", "--to",
-                    "postgresql://u:hunter2@/x?host=/nonexistent-folder"});
+    run = run_tool(
+        {"--folder", f, "migrate", "--to", "postgresql://u:hunter2@/x?host=/nonexistent-folder"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.find("hunter2"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("u:****@"), std::string::npos) << run.err;
@@ -1088,8 +1150,8 @@ TEST_P(ToolConcurrently, SavesAndMinutesLoseNothingAndNumbersNeverRepeat) {
     const std::unique_ptr<TempDir> folder = program_folder(GetParam());
     TempDir out;
     const std::string f = folder->path().string();
-    const std::vector<std::string> seed = {"--folder", f, "seed", "--reports", "100", "--items",
-                                           "40", "--areas", "3", "--seed", "5"};
+    const std::vector<std::string> seed = {
+        "--folder", f, "seed", "--reports", "100", "--items", "40", "--areas", "3", "--seed", "5"};
     ASSERT_EQ(run_tool(seed).status, 0);
     add_accounts(folder->path(), {"0", "1", "2", "3", "4", "5"});
 
@@ -1111,8 +1173,8 @@ TEST_P(ToolConcurrently, SavesAndMinutesLoseNothingAndNumbersNeverRepeat) {
     for (int i = 0; i < MINUTES; ++i) {
         background({"--folder", f, "minutes", "xlsx", "--area", AREA, "--previous", "1401-01-01",
                     "--start", "1401-01-02", "--end", "1402-12-29", "--user", std::to_string(i),
-                    "--date", "1403-01-0" + std::to_string(i + 1),
-                    "--out", (out / ("m" + std::to_string(i) + ".xlsx")).string()},
+                    "--date", "1403-01-0" + std::to_string(i + 1), "--out",
+                    (out / ("m" + std::to_string(i) + ".xlsx")).string()},
                    "minutes" + std::to_string(i));
     }
     script += "wait\n";
@@ -1133,9 +1195,10 @@ TEST_P(ToolConcurrently, SavesAndMinutesLoseNothingAndNumbersNeverRepeat) {
     EXPECT_EQ(count_rows(folder->path(), "daily_reports"), 100 * (1 + SAVERS));
     EXPECT_EQ(count_rows(folder->path(), "project_items"), 40);
     EXPECT_EQ(count_rows(folder->path(), "areas"), 3);
-    EXPECT_EQ(query_text(folder->path(), "SELECT COUNT(*), COUNT(DISTINCT meeting_number), "
-                                         "MIN(meeting_number), MAX(meeting_number) FROM "
-                                         "meeting_reports"),
+    EXPECT_EQ(query_text(folder->path(),
+                         "SELECT COUNT(*), COUNT(DISTINCT meeting_number), "
+                         "MIN(meeting_number), MAX(meeting_number) FROM "
+                         "meeting_reports"),
               "6|6|001|006|\n");
     EXPECT_EQ(numbers_written, (std::set<std::string>{"001", "002", "003", "004", "005", "006"}));
     for (int i = 0; i < MINUTES; ++i) {
@@ -1168,13 +1231,15 @@ TEST(ToolSearchItems, PrintsMatchingPathsRecentFirstAndChecksItsArguments) {
     const std::string f = folder.path().string();
     ToolRun run = run_tool({"--folder", f, "search-items", "آهن تير"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "اسکلت فلزی › تیرها › IPE › تیرآهن IPE18 (kg)\n"
-                       "اسکلت فلزی › تیرها › IPE › تیرآهن IPE20 (kg)\n");
+    EXPECT_EQ(run.out,
+              "اسکلت فلزی › تیرها › IPE › تیرآهن IPE18 (kg)\n"
+              "اسکلت فلزی › تیرها › IPE › تیرآهن IPE20 (kg)\n");
     run = run_tool({"--folder", f, "search-items", "آهن تير", "--user", "ali", "--limit", "1"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "اسکلت فلزی › تیرها › IPE › تیرآهن IPE20 (kg)\n");
     run = run_tool({"--folder", f, "search-items", "con-۰۰۳"});
-    EXPECT_EQ(run.out, "بتن‌ریزی › فونداسیون › C25 › بتن فونداسیون\n");
+    EXPECT_EQ(run.out,
+              "بتن‌ریزی › فونداسیون › C25 › بتن فونداسیون\n");
     EXPECT_EQ(run_tool({"--folder", f, "search-items", "ناموجود"}).out, "");
 
     EXPECT_EQ(run_tool({"--folder", f, "search-items", "  "}).status, 2);

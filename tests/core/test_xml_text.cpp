@@ -43,7 +43,8 @@ TEST(XlsxText, CutsAtTheSpreadsheetLimitCountedInUtf16) {
     EXPECT_EQ(xlsx_text(at_limit), at_limit);
 
     std::string persian;
-    for (int i = 0; i < 40000; ++i) persian += "ب";
+    for (int i = 0; i < 40000; ++i)
+        persian += "ب";
     const std::string cut = xlsx_text(persian);
     EXPECT_EQ(utf16_length(cut), EXCEL_TEXT_LIMIT);
     EXPECT_EQ(cut.substr(cut.size() - 3), "…");
@@ -53,10 +54,12 @@ TEST(XlsxText, CutsAtTheSpreadsheetLimitCountedInUtf16) {
     const std::string before_pair(EXCEL_TEXT_LIMIT - 2, 'a');
     const std::string pair_at_cut = xlsx_text(before_pair + "😀bb");
     EXPECT_EQ(pair_at_cut, before_pair + "…");
-    EXPECT_EQ(xlsx_text(std::string(EXCEL_TEXT_LIMIT - 2, 'a') + "😀"), std::string(EXCEL_TEXT_LIMIT - 2, 'a') + "😀")
+    EXPECT_EQ(xlsx_text(std::string(EXCEL_TEXT_LIMIT - 2, 'a') + "😀"),
+              std::string(EXCEL_TEXT_LIMIT - 2, 'a') + "😀")
         << "exactly at the limit";
     std::string emoji;
-    for (int i = 0; i < 20000; ++i) emoji += "😀";
+    for (int i = 0; i < 20000; ++i)
+        emoji += "😀";
     EXPECT_LE(utf16_length(xlsx_text(emoji)), EXCEL_TEXT_LIMIT);
     EXPECT_FALSE(QString::fromStdString(xlsx_text(emoji)).contains(QChar(0xFFFD)));
 }

@@ -47,10 +47,9 @@ fs::path server_folder() {
         }
         return dir;
     }
-    const fs::path info =
-        fs::temp_directory_path() / ("dr-pg-info-" + std::to_string(getpid()));
-    const std::string command = "'" + std::string(DAILY_REPORT_PG_SCRIPT) + "' start '" +
-                                info.string() + "' >/dev/null";
+    const fs::path info = fs::temp_directory_path() / ("dr-pg-info-" + std::to_string(getpid()));
+    const std::string command =
+        "'" + std::string(DAILY_REPORT_PG_SCRIPT) + "' start '" + info.string() + "' >/dev/null";
     if (std::system(command.c_str()) != 0) {
         throw std::runtime_error("could not start a PostgreSQL test server with " +
                                  std::string(DAILY_REPORT_PG_SCRIPT));
@@ -64,16 +63,14 @@ fs::path server_folder() {
 std::string postgres_server_url() {
     static std::once_flag once;
     static std::string url;
-    std::call_once(once, [] {
-        url = "postgresql://postgres@/postgres?host=" + server_folder().string();
-    });
+    std::call_once(
+        once, [] { url = "postgresql://postgres@/postgres?host=" + server_folder().string(); });
     return url;
 }
 
 std::string new_postgres_schema_url(std::string* schema_name) {
     static std::atomic<int> counter{0};
-    const std::string schema =
-        "t" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+    const std::string schema = "t" + std::to_string(getpid()) + "_" + std::to_string(++counter);
     sql::Connection admin = sql::Connection::open_postgresql(postgres_server_url());
     admin.exec("CREATE SCHEMA " + schema);
     if (schema_name) {

@@ -36,10 +36,14 @@ inline const ui::MessageBox::Shown& last_shown() {
 }
 
 struct Row {
-    Row(std::string date, std::optional<std::string> area_name, std::string description = "Excavation",
-        double qty = 1.0, std::string time = "2024-01-01 08:00:00", std::string note = {})
-        : report_date(std::move(date)), area(std::move(area_name)),
-          description1(std::move(description)), quantity(qty), register_time(std::move(time)),
+    Row(std::string date, std::optional<std::string> area_name,
+        std::string description = "Excavation", double qty = 1.0,
+        std::string time = "2024-01-01 08:00:00", std::string note = {})
+        : report_date(std::move(date)),
+          area(std::move(area_name)),
+          description1(std::move(description)),
+          quantity(qty),
+          register_time(std::move(time)),
           remark(std::move(note)) {}
     std::string report_date;
     std::optional<std::string> area;  // nullopt stores NULL
@@ -54,10 +58,10 @@ inline void insert(const std::vector<Row>& rows) {
     sql::Database db = database::get_connection();
     sql::Transaction tx(db);
     sql::Statement st(db,
-                         "INSERT INTO daily_reports (report_date, area, main, submain1, submain2, "
-                         "description1, description2, unit, quantity, contract_no, user_id, "
-                         "register_time, remark) VALUES (?, ?, 'M', 'S1', 'S2', ?, '', 'm3', ?, "
-                         "'C-1', '1', ?, ?)");
+                      "INSERT INTO daily_reports (report_date, area, main, submain1, submain2, "
+                      "description1, description2, unit, quantity, contract_no, user_id, "
+                      "register_time, remark) VALUES (?, ?, 'M', 'S1', 'S2', ?, '', 'm3', ?, "
+                      "'C-1', '1', ?, ?)");
     for (const Row& r : rows) {
         st.bind(1, r.report_date);
         if (r.area) {
@@ -96,7 +100,8 @@ inline void shoot_progress(QProgressDialog* dialog, const QString& name) {
     dialog->show();
     QCoreApplication::processEvents();
     QWidget* window = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-    QImage picture = window ? window->grab().toImage() : QImage(dialog->size(), QImage::Format_ARGB32);
+    QImage picture =
+        window ? window->grab().toImage() : QImage(dialog->size(), QImage::Format_ARGB32);
     QPainter painter(&picture);
     const QPoint at = window ? QPoint((window->width() - dialog->width()) / 2,
                                       (window->height() - dialog->height()) / 2)
@@ -117,15 +122,17 @@ inline void shoot_progress(QProgressDialog* dialog, const QString& name) {
 inline std::shared_ptr<std::int64_t> cancel_part_way(const QString& label, std::int64_t from = 0,
                                                      const QString& shot = {}) {
     auto stopped_at = std::make_shared<std::int64_t>(-1);
-    ui::WorkRunner::setProgressHook([=](QProgressDialog* dialog, std::int64_t done, std::int64_t total) {
-        if (*stopped_at < 0 && dialog->labelText().startsWith(label) && done >= from && done < total) {
-            *stopped_at = done;
-            if (!shot.isEmpty()) {
-                shoot_progress(dialog, shot);
+    ui::WorkRunner::setProgressHook(
+        [=](QProgressDialog* dialog, std::int64_t done, std::int64_t total) {
+            if (*stopped_at < 0 && dialog->labelText().startsWith(label) && done >= from &&
+                done < total) {
+                *stopped_at = done;
+                if (!shot.isEmpty()) {
+                    shoot_progress(dialog, shot);
+                }
+                dialog->findChild<QPushButton*>("work_cancel_button")->click();
             }
-            dialog->findChild<QPushButton*>("work_cancel_button")->click();
-        }
-    });
+        });
     return stopped_at;
 }
 inline void clear_cancel() { ui::WorkRunner::setProgressHook(nullptr); }

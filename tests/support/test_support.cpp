@@ -132,13 +132,16 @@ bool has_libreoffice() { return std::system("command -v libreoffice >/dev/null 2
 
 std::filesystem::path libreoffice_pdf(const std::filesystem::path& document) {
     const std::filesystem::path folder = document.parent_path();
-    const std::filesystem::path profile = folder / ("libreoffice-profile-" + document.stem().string());
-    run_command("cd '" + folder.string() + "' && HOME='" + folder.string() + "' libreoffice -env:UserInstallation=file://" +
-                profile.string() + " --headless --convert-to pdf '" + document.filename().string() +
+    const std::filesystem::path profile =
+        folder / ("libreoffice-profile-" + document.stem().string());
+    run_command("cd '" + folder.string() + "' && HOME='" + folder.string() +
+                "' libreoffice -env:UserInstallation=file://" + profile.string() +
+                " --headless --convert-to pdf '" + document.filename().string() +
                 "' >/dev/null 2>&1");
     std::filesystem::path pdf = document;
     pdf.replace_extension(".pdf");
-    if (!std::filesystem::exists(pdf)) throw std::runtime_error("LibreOffice made no PDF of " + document.string());
+    if (!std::filesystem::exists(pdf))
+        throw std::runtime_error("LibreOffice made no PDF of " + document.string());
     return pdf;
 }
 

@@ -23,7 +23,8 @@ std::optional<fs::path> executable_path() {
 #if defined(_WIN32)
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) {
             return std::nullopt;
         }
@@ -63,7 +64,8 @@ fs::path program_folder_from(const std::optional<fs::path>& executable) {
         }
     }
     throw std::runtime_error(
-        "❌ پوشه برنامه پیدا نشد: سیستم‌عامل مسیر فایل اجرایی برنامه را نداد");
+        "❌ پوشه برنامه پیدا نشد: سیستم‌عامل مسیر فایل اجرایی برنامه را "
+        "نداد");
 }
 
 namespace {

@@ -8,7 +8,8 @@
 
 namespace config {
 
-inline constexpr const char* APP_TITLE = "نرم‌افزار ثبت گزارش روزانه پروژه";
+inline constexpr const char* APP_TITLE =
+    "نرم‌افزار ثبت گزارش روزانه پروژه";
 inline constexpr const char* APP_VERSION = "1.0.0";
 inline constexpr const char* WINDOW_SIZE = "1000x750";
 inline constexpr const char* DATE_FORMAT = "%Y-%m-%d";

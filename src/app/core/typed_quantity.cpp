@@ -91,7 +91,8 @@ Check check(const QString& text) {
     if (!result.value) {
         result.reason = QStringLiteral("❌ مقدار باید یک عدد معتبر باشد!");
     } else if (!(*result.value > 0.0)) {
-        result.reason = QStringLiteral("❌ مقدار باید بزرگ‌تر از صفر باشد!");
+        result.reason =
+            QStringLiteral("❌ مقدار باید بزرگ‌تر از صفر باشد!");
     }
     return result;
 }

@@ -57,9 +57,11 @@ std::string error_sentence(const std::exception& e) {
         const std::error_code code = failure->code();
         if (code == std::errc::permission_denied || code == std::errc::read_only_file_system ||
             code == std::errc::operation_not_permitted) {
-            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار خود می‌سازد";
+            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار خود "
+                   "می‌سازد";
         }
-        return "پوشه‌ها یا پرونده‌های برنامه در دسترس نیستند";
+        return "پوشه‌ها یا پرونده‌های برنامه در دسترس "
+               "نیستند";
     }
     return "برنامه به سبب یک خطا راه‌اندازی نشد";
 }
@@ -81,7 +83,8 @@ int run_guarded(const std::function<int()>& body, const ErrorDisplay& show_error
         }
     } catch (...) {
         error = "unknown error";
-        shown = "برنامه به سبب یک خطای ناشناخته راه‌اندازی نشد";
+        shown =
+            "برنامه به سبب یک خطای ناشناخته راه‌اندازی نشد";
     }
     std::cerr << error << std::endl;
     if (show_error) {

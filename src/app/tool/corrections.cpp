@@ -155,9 +155,8 @@ int run_edit_report(const Args& args) {
     record.quantity = checked.quantity;
     record.contract_no = row->contract_no;
     record.remark = given("remark", row->remark.value_or("")).trimmed().toStdString();
-    return run_change([&](bool confirmed) {
-        return database::update_report(actor, id, record, confirmed);
-    });
+    return run_change(
+        [&](bool confirmed) { return database::update_report(actor, id, record, confirmed); });
 }
 
 int run_delete_report(const Args& args) {
@@ -166,7 +165,8 @@ int run_delete_report(const Args& args) {
     args.require("user");
     open_program_folder(args);
     const database::Actor actor = actor_of(args);
-    return run_change([&](bool confirmed) { return database::delete_report(actor, id, confirmed); });
+    return run_change(
+        [&](bool confirmed) { return database::delete_report(actor, id, confirmed); });
 }
 
 int run_restore_report(const Args& args) {
@@ -182,19 +182,24 @@ int run_restore_report(const Args& args) {
 int run_history(const Args& args) {
     args.check({"from", "to", "user", "out"}, 1, 1);
     const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
-    const std::string from = args.get("from") ? args.stored_date("from", "تاریخ شروع") : std::string();
+    const std::string from =
+        args.get("from") ? args.stored_date("from", "تاریخ شروع") : std::string();
     const std::string to = args.get("to") ? args.stored_date("to", "تاریخ پایان") : std::string();
     open_program_folder(args);
     const std::string user =
         args.get("user") ? std::to_string(account(args.require("user")).id) : std::string();
     if (!from.empty() && !to.empty() && from > to) {
-        throw Failure("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر باشد!");
+        throw Failure(
+            "❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
+            "باشد!");
     }
-    const std::vector<database::HistoryEntry> entries = database::get_report_history(from, to, user);
+    const std::vector<database::HistoryEntry> entries =
+        database::get_report_history(from, to, user);
     const history_book::UserNames names = user_names();
-    const history_book::Filters filters{from.empty() ? std::string() : date_utils::to_jalali_display(from),
-                                        to.empty() ? std::string() : date_utils::to_jalali_display(to),
-                                        args.get("user").value_or("")};
+    const history_book::Filters filters{
+        from.empty() ? std::string() : date_utils::to_jalali_display(from),
+        to.empty() ? std::string() : date_utils::to_jalali_display(to),
+        args.get("user").value_or("")};
     history_book::write_xlsx(entries, names, out, filters);
     std::cout << "✅ history written to " << out.string() << " (" << entries.size() << " entries)"
               << std::endl;

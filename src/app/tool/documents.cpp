@@ -16,7 +16,6 @@
 #include "store/database.hpp"
 #include "store/report_stream.hpp"
 
-
 #include <QGuiApplication>
 
 #include <iostream>
@@ -40,9 +39,9 @@ struct RangeRequest {
     std::string format;
     std::string from_text;  // as typed, for the document's range line
     std::string to_text;
-    std::string from;       // stored form, for the queries
+    std::string from;  // stored form, for the queries
     std::string to;
-    std::string area;       // empty: every area
+    std::string area;  // empty: every area
     std::filesystem::path out;
 };
 
@@ -59,8 +58,8 @@ RangeRequest range_request(const Args& args, const char* pdf_or_docx, const char
     return r;
 }
 
-void report_written(const std::string& what, const std::filesystem::path& out,
-                    std::size_t count, const char* unit) {
+void report_written(const std::string& what, const std::filesystem::path& out, std::size_t count,
+                    const char* unit) {
     std::cout << "✅ " << what << " written to " << out.string() << " (" << count << " " << unit
               << ")" << std::endl;
 }
@@ -95,12 +94,15 @@ int run_import_catalogue(const Args& args) {
     }
     const database::ReplaceResult result = database::add_or_update_items(items);
     std::vector<std::pair<database::SiteList, std::vector<std::string>>> lists;
-    if (sheets.trades) lists.emplace_back(database::SiteList::trades, *sheets.trades);
-    if (sheets.equipment) lists.emplace_back(database::SiteList::equipment, *sheets.equipment);
-    if (sheets.materials) lists.emplace_back(database::SiteList::materials, *sheets.materials);
+    if (sheets.trades)
+        lists.emplace_back(database::SiteList::trades, *sheets.trades);
+    if (sheets.equipment)
+        lists.emplace_back(database::SiteList::equipment, *sheets.equipment);
+    if (sheets.materials)
+        lists.emplace_back(database::SiteList::materials, *sheets.materials);
     database::replace_site_lists(lists);
-    std::cout << "✅ آپدیت با موفقیت انجام شد!\n🗑️ " << result.deleted << " رکورد حذف شد\n📌 "
-              << result.added << " رکورد جدید اضافه شد" << std::endl;
+    std::cout << "✅ آپدیت با موفقیت انجام شد!\n🗑️ " << result.deleted
+              << " رکورد حذف شد\n📌 " << result.added << " رکورد جدید اضافه شد" << std::endl;
     return 0;
 }
 
@@ -136,7 +138,8 @@ int run_analytical(const Args& args) {
     report_generator::AnalyticalSource rows;
     rows.total = database::count_analytical_groups(r.from, r.to, r.area);
     if (rows.total == 0) {
-        throw Failure("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!");
+        throw Failure(
+            "❌ هیچ داده‌ای در این بازه زمانی یافت نشد!");
     }
     rows.each = [&r](const report_generator::AnalyticalSource::Sink& sink) {
         database::for_each_analytical_row(r.from, r.to, r.area, sink);
@@ -158,8 +161,7 @@ int run_analytical(const Args& args) {
 }
 
 int run_minutes(const Args& args) {
-    args.check({"area", "previous", "start", "end", "number", "date", "edit", "user", "out"}, 2,
-               2);
+    args.check({"area", "previous", "start", "end", "number", "date", "edit", "user", "out"}, 2, 2);
     const std::string format = format_of(args, "docx", "xlsx");
     minutes::MeetingReportData data;
     data.area = args.require("area");
@@ -200,12 +202,13 @@ int run_minutes(const Args& args) {
     }
     // The number is claimed before the file is written, so that two desktops
     // never write minutes under one number; the same minutes keep theirs.
-    const database::MinutesClaim claim = database::claim_meeting_number(
-        {data.meeting_number, data.area, data.report_date, data.previous_date, data.edit_number,
-         data.user_id},
-        coverage);
+    const database::MinutesClaim claim =
+        database::claim_meeting_number({data.meeting_number, data.area, data.report_date,
+                                        data.previous_date, data.edit_number, data.user_id},
+                                       coverage);
     if (claim.outcome == database::ClaimOutcome::taken) {
-        throw Failure("❌ شماره صورت‌جلسه " + claim.meeting_number + " قبلاً ثبت شده است!");
+        throw Failure("❌ شماره صورت‌جلسه " + claim.meeting_number +
+                      " قبلاً ثبت شده است!");
     }
     data.meeting_number = claim.meeting_number;
     try {

@@ -111,9 +111,12 @@ using Command = int (*)(const tool::Args&);
 
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
-        {"seed", tool::run_seed},         {"import-catalogue", tool::run_import_catalogue},
-        {"report", tool::run_report},     {"analytical", tool::run_analytical},
-        {"minutes", tool::run_minutes},   {"backup", tool::run_backup},
+        {"seed", tool::run_seed},
+        {"import-catalogue", tool::run_import_catalogue},
+        {"report", tool::run_report},
+        {"analytical", tool::run_analytical},
+        {"minutes", tool::run_minutes},
+        {"backup", tool::run_backup},
         {"edit-report", tool::run_edit_report},
         {"delete-report", tool::run_delete_report},
         {"restore-report", tool::run_restore_report},

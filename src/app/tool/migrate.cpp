@@ -16,8 +16,9 @@ int run_migrate(const Args& args) {
     const std::string shown = sql::mask_password(url);
     open_program_folder(args);
     if (!config::settings().DATABASE_URL.empty()) {
-        throw Failure("❌ this program folder is on PostgreSQL already (DATABASE_URL in "
-                      "settings.ini); migrate copies an SQLite project");
+        throw Failure(
+            "❌ this program folder is on PostgreSQL already (DATABASE_URL in "
+            "settings.ini); migrate copies an SQLite project");
     }
 
     sql::Connection source = database::get_connection();

@@ -57,7 +57,8 @@ int run_progress(const Args& args) {
     report.start_text = from_text;
     report.end_text = to_text;
     if (report.report_count == 0) {
-        throw Failure("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!");
+        throw Failure(
+            "❌ هیچ داده‌ای در این بازه زمانی یافت نشد!");
     }
     if (format == "xlsx") {
         report_generator::generate_progress_excel(report, out);
@@ -71,8 +72,8 @@ int run_progress(const Args& args) {
             const progress::ProgressLine line =
                 progress::summed_line(report.lines, report.start_date, report.end_date)
                     .value_or(report.lines.front());
-            const QImage image =
-                ui::progress_charts::render(ui::progress_charts::cumulative_chart(line, report), QSize(1000, 480));
+            const QImage image = ui::progress_charts::render(
+                ui::progress_charts::cumulative_chart(line, report), QSize(1000, 480));
             documents_io::write_replacing(out, [&](const std::filesystem::path& temporary) {
                 if (!image.save(QString::fromStdString(documents_io::utf8(temporary)), "PNG")) {
                     throw std::runtime_error("the image cannot be written");
@@ -81,7 +82,8 @@ int run_progress(const Args& args) {
         }
     }
     std::cout << "✅ progress " << format << " written to " << out.string() << " ("
-              << report.lines.size() << " lines, " << report.report_count << " reports)" << std::endl;
+              << report.lines.size() << " lines, " << report.report_count << " reports)"
+              << std::endl;
     return 0;
 }
 

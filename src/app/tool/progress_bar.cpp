@@ -14,7 +14,8 @@ std::string grouped(std::int64_t value) {
     const std::string digits = std::to_string(value < 0 ? -value : value);
     std::string text = value < 0 ? "-" : "";
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
         text += digits[i];
     }
     return text;
@@ -23,23 +24,28 @@ std::string grouped(std::int64_t value) {
 }  // namespace
 
 ProgressBar::ProgressBar(std::string unit)
-    : unit_(std::move(unit)), shown_(isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
+    : unit_(std::move(unit)),
+      shown_(isatty(STDERR_FILENO) == 1),
+      start_(std::chrono::steady_clock::now()) {}
 
 ProgressBar::~ProgressBar() { finish(); }
 
 documents_io::WriteProgress ProgressBar::progress() {
     documents_io::WriteProgress p;
     if (shown_) {
-        p.report = [this](std::int64_t done, std::int64_t total) { update(done, total, done == total); };
+        p.report = [this](std::int64_t done, std::int64_t total) {
+            update(done, total, done == total);
+        };
     }
     return p;
 }
 
-std::string ProgressBar::line(std::int64_t done, std::int64_t total, double seconds, const std::string& unit,
-                              int width) {
+std::string ProgressBar::line(std::int64_t done, std::int64_t total, double seconds,
+                              const std::string& unit, int width) {
     std::string bar;
     if (total > 0) {
-        const double part = std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0);
+        const double part =
+            std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0);
         const int marks = static_cast<int>(part * width);
         bar += '[';
         bar.append(static_cast<std::size_t>(marks), '#');
@@ -53,7 +59,8 @@ std::string ProgressBar::line(std::int64_t done, std::int64_t total, double seco
     } else {
         bar += grouped(done);
     }
-    const auto rate = seconds > 0 ? static_cast<std::int64_t>(static_cast<double>(done) / seconds) : 0;
+    const auto rate =
+        seconds > 0 ? static_cast<std::int64_t>(static_cast<double>(done) / seconds) : 0;
     bar += ' ';
     bar += unit;
     bar += "  ";
@@ -67,7 +74,8 @@ std::string ProgressBar::line(std::int64_t done, std::int64_t total, double seco
 void ProgressBar::update(std::int64_t done, std::int64_t total, bool force) {
     const auto now = std::chrono::steady_clock::now();
     // A few redraws a second are enough to read and cost nothing.
-    if (!force && drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
+    if (!force && drawn_ && now - last_ < std::chrono::milliseconds(100))
+        return;
     last_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     std::fprintf(stderr, "\r%s\033[K", line(done, total, seconds, unit_).c_str());

@@ -33,8 +33,8 @@ private:
     void update(std::int64_t done, std::int64_t total, bool force);
 
     std::string unit_;
-    bool shown_ = false;   // standard error is a terminal
-    bool drawn_ = false;   // a line was drawn and not ended yet
+    bool shown_ = false;  // standard error is a terminal
+    bool drawn_ = false;  // a line was drawn and not ended yet
     std::chrono::steady_clock::time_point start_, last_;
 };
 

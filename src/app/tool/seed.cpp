@@ -12,7 +12,6 @@
 
 #include <QGuiApplication>
 
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -53,11 +52,11 @@ std::string persian_digits(std::int64_t number) {
 }
 
 constexpr std::array<const char*, 10> MAINS = {
-    "عملیات خاکی", "فونداسیون",    "اسکلت بتنی", "اسکلت فلزی", "سفت کاری",
+    "عملیات خاکی", "فونداسیون",       "اسکلت بتنی",   "اسکلت فلزی", "سفت کاری",
     "نازک کاری",   "تاسیسات مکانیکی", "تاسیسات برقی", "محوطه سازی", "عایق کاری"};
 constexpr std::array<const char*, 12> SUBMAIN1 = {
-    "آرماتور بندی", "قالب بندی", "بتن ریزی", "خاکبرداری", "خاکریزی",   "دیوار چینی",
-    "اندود",        "کف سازی",  "لوله کشی", "کابل کشی",  "نصب تجهیزات", "رنگ آمیزی"};
+    "آرماتور بندی", "قالب بندی", "بتن ریزی", "خاکبرداری", "خاکریزی",     "دیوار چینی",
+    "اندود",        "کف سازی",   "لوله کشی", "کابل کشی",  "نصب تجهیزات", "رنگ آمیزی"};
 constexpr std::array<const char*, 10> SUBMAIN2 = {"طبقه همکف", "طبقه اول", "طبقه دوم", "زیرزمین",
                                                   "بام",       "نما",      "راه پله",  "شفت",
                                                   "پارکینگ",   "محوطه"};
@@ -79,12 +78,12 @@ constexpr std::array<Material, 12> MATERIALS = {{{"میلگرد آجدار φ16"
                                                  {"قیر و گونی", "متر مربع"},
                                                  {"تیرآهن IPE18", "تن"},
                                                  {"شیرآلات", "عدد"}}};
-constexpr std::array<const char*, 8> AREA_PLACES = {"بلوک الف", "بلوک ب",  "ساختمان اداری",
-                                                    "انبار مرکزی", "پارکینگ طبقاتی", "محوطه شمالی",
-                                                    "تصفیه خانه", "ساختمان نگهبانی"};
+constexpr std::array<const char*, 8> AREA_PLACES = {
+    "بلوک الف",       "بلوک ب",      "ساختمان اداری", "انبار مرکزی",
+    "پارکینگ طبقاتی", "محوطه شمالی", "تصفیه خانه",    "ساختمان نگهبانی"};
 constexpr std::array<const char*, 6> REMARKS = {"طبق نقشه اجرایی", "با تایید دستگاه نظارت",
-                                                "نیمه تمام", "اصلاح شده پس از بازدید",
-                                                "کار شبانه", "در انتظار صورت وضعیت"};
+                                                "نیمه تمام",       "اصلاح شده پس از بازدید",
+                                                "کار شبانه",       "در انتظار صورت وضعیت"};
 
 // The catalogue: 8 descriptions per second sub-group, 5 second sub-groups
 // per first sub-group, 5 first sub-groups per main group.
@@ -148,8 +147,8 @@ std::vector<Area> make_areas(std::int64_t count, std::size_t catalogue_size, Ran
     std::vector<Area> areas;
     for (std::int64_t a = 0; a < count; ++a) {
         Area area;
-        area.name = "ناحیه " + persian_digits(a + 1) + " - " +
-                    AREA_PLACES[static_cast<std::size_t>(a % 8)];
+        area.name =
+            "ناحیه " + persian_digits(a + 1) + " - " + AREA_PLACES[static_cast<std::size_t>(a % 8)];
         const std::size_t wanted = a == 0 ? 800 : 40 + random.below(560);
         area.item_count = std::min(wanted, catalogue_size);
         area.first_item = random.below(catalogue_size);
@@ -166,8 +165,8 @@ protected:
 
 void insert_areas(sql::Database& db, const std::vector<Area>& areas) {
     sql::Statement insert(db,
-                             "INSERT INTO areas (area_name, created_at) VALUES (?, ?) "
-                             "ON CONFLICT (area_name) DO NOTHING");
+                          "INSERT INTO areas (area_name, created_at) VALUES (?, ?) "
+                          "ON CONFLICT (area_name) DO NOTHING");
     const std::string now = config::now_timestamp();
     for (const Area& area : areas) {
         insert.reset();
@@ -178,8 +177,8 @@ void insert_areas(sql::Database& db, const std::vector<Area>& areas) {
 }
 
 void insert_reports(sql::Database& db, std::int64_t count,
-                    const std::vector<database::ProjectItem>& items,
-                    const std::vector<Area>& areas, Random& random) {
+                    const std::vector<database::ProjectItem>& items, const std::vector<Area>& areas,
+                    Random& random) {
     const std::vector<std::string> dates = make_dates();
     std::vector<std::size_t> weights;  // cumulative item counts of the areas
     std::size_t total_weight = 0;
@@ -193,10 +192,10 @@ void insert_reports(sql::Database& db, std::int64_t count,
     const std::string empty;
 
     sql::Statement insert(db,
-                             "INSERT INTO daily_reports (report_date, area, main, submain1, "
-                             "submain2, description1, description2, unit, quantity, contract_no, "
-                             "user_id, register_time, remark) VALUES "
-                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                          "INSERT INTO daily_reports (report_date, area, main, submain1, "
+                          "submain2, description1, description2, unit, quantity, contract_no, "
+                          "user_id, register_time, remark) VALUES "
+                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     char register_time[32];
     for (std::int64_t r = 0; r < count; ++r) {
         const std::size_t pick = random.below(total_weight);
@@ -298,8 +297,7 @@ int run_seed(const Args& args) {
     if (diary) {
         std::cout << ", with " << diary_days << " days of site diary";
     }
-    std::cout << " in " << seconds.count() << " s"
-              << std::endl;
+    std::cout << " in " << seconds.count() << " s" << std::endl;
     return 0;
 }
 

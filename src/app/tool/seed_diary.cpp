@@ -19,22 +19,27 @@ public:
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
         return z ^ (z >> 31);
     }
-    std::int64_t below(std::int64_t n) { return static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(n)); }
+    std::int64_t below(std::int64_t n) {
+        return static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(n));
+    }
     template <typename T, std::size_t N>
-    const T& pick(const std::array<T, N>& list) { return list[static_cast<std::size_t>(below(N))]; }
+    const T& pick(const std::array<T, N>& list) {
+        return list[static_cast<std::size_t>(below(N))];
+    }
 
 private:
     std::uint64_t state_;
 };
 
-constexpr std::array<const char*, 10> TRADES = {"کارگر ساده", "بنا",      "آرماتوربند", "قالب‌بند",
-                                                "جوشکار",    "برقکار",   "لوله‌کش",    "نقاش",
-                                                "سرکارگر",   "راننده"};
+constexpr std::array<const char*, 10> TRADES = {
+    "کارگر ساده", "بنا",    "آرماتوربند",      "قالب‌بند",
+    "جوشکار",     "برقکار", "لوله‌کش", "نقاش",
+    "سرکارگر",    "راننده"};
 constexpr std::array<const char*, 4> COMPANIES = {"پیمانکار اصلی", "شرکت سازه‌گستر",
-                                                  "شرکت تأسیسات نوین", "شرکت برق‌آوران"};
-constexpr std::array<const char*, 7> MACHINES = {"بیل مکانیکی", "لودر",        "جرثقیل برجی",
-                                                 "پمپ بتن",     "کامیون کمپرسی", "غلتک",
-                                                 "دیزل ژنراتور"};
+                                                  "شرکت تأسیسات نوین",
+                                                  "شرکت برق‌آوران"};
+constexpr std::array<const char*, 7> MACHINES = {"بیل مکانیکی",   "لودر", "جرثقیل برجی", "پمپ بتن",
+                                                 "کامیون کمپرسی", "غلتک", "دیزل ژنراتور"};
 constexpr std::array<const char*, 4> IDLE_REASONS = {"خرابی", "نبود اپراتور", "باران",
                                                      "در انتظار جبهه کار"};
 struct Material {
@@ -49,7 +54,8 @@ constexpr std::array<Material, 5> MATERIALS = {{{"سیمان", "تن", "کارخ
                                                 {"ماسه", "متر مکعب", "معدن شن و ماسه"}}};
 constexpr std::array<const char*, 5> EVENT_TEXTS = {
     "تأخیر در رسیدن بتن", "جراحت جزئی یک کارگر، بدون توقف کار", "بازدید نماینده کارفرما",
-    "دستور کار اصلاح آرماتوربندی ستون‌ها", "توقف کار به علت قطع برق"};
+    "دستور کار اصلاح آرماتوربندی ستون‌ها",
+    "توقف کار به علت قطع برق"};
 
 }  // namespace
 
@@ -84,7 +90,8 @@ std::vector<database::SiteDiaryDay> make_site_diary(const std::vector<std::strin
             database::SiteManpower m;
             m.work_date = date;
             if (!areas.empty() && random.below(3) == 0) {
-                m.area = areas[static_cast<std::size_t>(random.below(static_cast<std::int64_t>(areas.size())))];
+                m.area = areas[static_cast<std::size_t>(
+                    random.below(static_cast<std::int64_t>(areas.size())))];
             }
             m.trade = TRADES[static_cast<std::size_t>((c + index) % 10)];
             m.company = c == 0 ? COMPANIES[0] : random.pick(COMPANIES);
@@ -108,7 +115,8 @@ std::vector<database::SiteDiaryDay> make_site_diary(const std::vector<std::strin
         if (random.below(3) == 0) {
             const Material& m = random.pick(MATERIALS);
             d.materials.push_back({0, date, m.name, m.unit,
-                                   static_cast<double>(1 + random.below(400)) / 4.0, m.supplier, ""});
+                                   static_cast<double>(1 + random.below(400)) / 4.0, m.supplier,
+                                   ""});
         }
         if (random.below(6) == 0) {
             const std::size_t kind = static_cast<std::size_t>(random.below(5));
@@ -117,14 +125,13 @@ std::vector<database::SiteDiaryDay> make_site_diary(const std::vector<std::strin
         }
         if (photo_every > 0 && index % photo_every == 0) {
             for (int p = 0; p < 2; ++p) {
-                const QString caption = QStringLiteral("%1 — %2")
-                                            .arg(QString::fromStdString(date_utils::to_jalali_display(date)))
-                                            .arg(p == 0 ? QStringLiteral("نمای کلی")
-                                                        : QStringLiteral("اجرای سقف"));
+                const QString caption =
+                    QStringLiteral("%1 — %2")
+                        .arg(QString::fromStdString(date_utils::to_jalali_display(date)))
+                        .arg(p == 0 ? QStringLiteral("نمای کلی") : QStringLiteral("اجرای سقف"));
                 const QImage image = site_photo::generated_photo(
                     QSize(800, 600), 2 + (index / photo_every + p) % 8, caption);
-                d.photos.push_back({0, date, std::nullopt,
-                                    p == 0 ? "نمای کلی کارگاه" : "اجرای سقف",
+                d.photos.push_back({0, date, std::nullopt, p == 0 ? "نمای کلی کارگاه" : "اجرای سقف",
                                     site_photo::stored_jpeg(image), "", ""});
             }
         }

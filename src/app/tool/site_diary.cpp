@@ -50,7 +50,8 @@ int run_site_report(const Args& args) {
 
     const database::SiteDayReport report = database::get_site_day_report(date);
     if (!report.diary.recorded && report.work.empty()) {
-        throw Failure("❌ برای این روز دفتر روزانه‌ای ثبت نشده است!");
+        throw Failure(
+            "❌ برای این روز دفتر روزانه‌ای ثبت نشده است!");
     }
     if (format == "pdf") {
         const auto app = make_drawing_application();
@@ -77,7 +78,9 @@ int run_site_summary(const Args& args) {
 
     const database::SiteSummary summary = database::get_site_summary(from, to);
     if (summary.recorded_days == 0) {
-        throw Failure("❌ در این بازه زمانی دفتر روزانه‌ای ثبت نشده است!");
+        throw Failure(
+            "❌ در این بازه زمانی دفتر روزانه‌ای ثبت نشده "
+            "است!");
     }
     if (format == "pdf") {
         const auto app = make_drawing_application();

@@ -20,8 +20,8 @@ public:
 };
 
 struct Args {
-    std::vector<std::string> words;               // the command and its positional arguments
-    std::map<std::string, std::string> options;   // without the leading "--"
+    std::vector<std::string> words;              // the command and its positional arguments
+    std::map<std::string, std::string> options;  // without the leading "--"
     bool help = false;
 
     // Throws UsageError unless every option is "folder" or one of `allowed`
@@ -31,8 +31,7 @@ struct Args {
     std::optional<std::string> get(const std::string& name) const;
     std::string require(const std::string& name) const;
     // A whole number of at least `minimum`; `fallback` when the option is absent.
-    std::int64_t number(const std::string& name, std::int64_t fallback,
-                        std::int64_t minimum) const;
+    std::int64_t number(const std::string& name, std::int64_t fallback, std::int64_t minimum) const;
     // The stored (Gregorian) form of a date option, read as the program's
     // windows read it; a text that is not a real date, or one outside the
     // plausible years (Jalali 1300-1499, Gregorian 1921-2120), is wrong

@@ -114,7 +114,8 @@ void write_zip(const std::filesystem::path& file,
         zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
         if (source == nullptr ||
             zip_file_add(archive, std::string(name).c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            if (source != nullptr) zip_source_free(source);
+            if (source != nullptr)
+                zip_source_free(source);
             std::string message = zip_message(archive);
             zip_discard(archive);
             throw std::runtime_error(message);

@@ -21,8 +21,10 @@ int word_width_twips(std::string_view text, int size_pt, bool bold) {
             current = 0;
             continue;
         }
-        if ((c & 0xC0) == 0x80) continue;  // inside a code point
-        const bool narrow = c == ',' || c == '.' || c == ':' || c == ';' || c == '-' || c == '(' || c == ')';
+        if ((c & 0xC0) == 0x80)
+            continue;  // inside a code point
+        const bool narrow =
+            c == ',' || c == '.' || c == ':' || c == ';' || c == '-' || c == '(' || c == ')';
         const double em = c < 0x80 ? (narrow ? 0.33 : 0.64) : 0.62;
         current += em * bold_factor;
         longest = std::max(longest, current);
@@ -30,8 +32,8 @@ int word_width_twips(std::string_view text, int size_pt, bool bold) {
     return static_cast<int>(std::ceil(longest * size_pt * 20)) + 2 * CELL_MARGIN_TWIPS;
 }
 
-std::vector<int> fit_columns(const std::vector<double>& proportions, const std::vector<int>& minimums,
-                             int total) {
+std::vector<int> fit_columns(const std::vector<double>& proportions,
+                             const std::vector<int>& minimums, int total) {
     const std::size_t n = proportions.size();
     std::vector<bool> fixed(n, false);
     std::vector<double> widths(n, 0);
@@ -42,8 +44,10 @@ std::vector<int> fit_columns(const std::vector<double>& proportions, const std::
         double share = total;
         double weight = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            if (fixed[i]) share -= minimums[i];
-            else weight += proportions[i];
+            if (fixed[i])
+                share -= minimums[i];
+            else
+                weight += proportions[i];
         }
         for (std::size_t i = 0; i < n; ++i) {
             widths[i] = fixed[i] ? minimums[i] : (weight > 0 ? share * proportions[i] / weight : 0);

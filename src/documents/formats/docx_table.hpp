@@ -20,7 +20,7 @@ int word_width_twips(std::string_view text, int size_pt, bool bold);
 // except that no column gets less than its `minimums` entry: such a column
 // keeps its minimum and the others share the rest. When the minimums alone
 // exceed `total`, they are scaled down to fit.
-std::vector<int> fit_columns(const std::vector<double>& proportions, const std::vector<int>& minimums,
-                             int total);
+std::vector<int> fit_columns(const std::vector<double>& proportions,
+                             const std::vector<int>& minimums, int total);
 
 }  // namespace docx_package

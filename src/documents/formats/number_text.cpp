@@ -9,8 +9,10 @@
 namespace number_text {
 
 std::string plain(double value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
 
     // Shortest round-trip digits and their decimal exponent, from the
     // scientific form "d.ddde±x" that to_chars produces.
@@ -27,14 +29,17 @@ std::string plain(double value) {
     const int exponent = std::atoi(std::string(sci.substr(e_pos + 1)).c_str());
     std::string digits;
     for (char c : mantissa)
-        if (c != '.') digits += c;
+        if (c != '.')
+            digits += c;
 
     std::string out = negative ? "-" : "";
     if (exponent < -4 || exponent >= 16) {
         out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
         char exp_buf[16];
-        std::snprintf(exp_buf, sizeof exp_buf, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        std::snprintf(exp_buf, sizeof exp_buf, "e%c%02d", exponent < 0 ? '-' : '+',
+                      std::abs(exponent));
         return out + exp_buf;
     }
     if (exponent < 0) {
@@ -51,8 +56,10 @@ std::string plain(double value) {
 }
 
 std::string thousands(double value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.2f", value);
     std::string text(buf);
@@ -67,7 +74,8 @@ std::string thousands(double value) {
     std::string grouped;
     const std::size_t n = int_part.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) grouped += ',';
+        if (i > 0 && (n - i) % 3 == 0)
+            grouped += ',';
         grouped += int_part[i];
     }
     return sign + grouped + frac;

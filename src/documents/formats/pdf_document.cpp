@@ -3,7 +3,6 @@
 #include "documents/formats/persian_text.hpp"
 #include "documents/formats/pdf_text_layer.hpp"
 
-
 #include <QPageSize>
 
 #ifdef __GLIBC__
@@ -40,8 +39,8 @@ struct PdfDocument::Cell {
 
 struct PdfDocument::Table {
     TableLayout layout;
-    double x0 = 0;      // left edge, points
-    double width = 0;   // all columns together
+    double x0 = 0;     // left edge, points
+    double width = 0;  // all columns together
     std::vector<Cell> header_cells;
     Row header;
     double header_height = 0;
@@ -56,7 +55,8 @@ struct PdfDocument::Table {
     static constexpr std::size_t CACHE_LIMIT = 20000;
 };
 
-PdfDocument::PdfDocument(const std::filesystem::path& file_path, QPageLayout::Orientation orientation)
+PdfDocument::PdfDocument(const std::filesystem::path& file_path,
+                         QPageLayout::Orientation orientation)
     : file_(QString::fromStdString(file_path.string())) {
 #ifdef __GLIBC__
     // Qt's PDF engine takes two 10 MB buffers to compress every page. By
@@ -77,12 +77,14 @@ PdfDocument::PdfDocument(const std::filesystem::path& file_path, QPageLayout::Or
     writer_->setResolution(kResolution);
     writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
                                        QMarginsF(40, 50, 40, 50), QPageLayout::Point));
-    if (!painter_.begin(writer_.get())) throw std::runtime_error("cannot start the PDF writer");
+    if (!painter_.begin(writer_.get()))
+        throw std::runtime_error("cannot start the PDF writer");
     page_height_ = writer_->pageLayout().paintRect(QPageLayout::Point).height();
 }
 
 PdfDocument::~PdfDocument() {
-    if (painter_.isActive()) painter_.end();
+    if (painter_.isActive())
+        painter_.end();
 }
 
 double PdfDocument::frame_width() const {
@@ -96,7 +98,8 @@ void PdfDocument::new_page() {
 
 const LineFont& PdfDocument::line_font(double size) {
     auto& font = fonts_[size];
-    if (!font) font = std::make_unique<LineFont>(size, writer_.get(), kUnit);
+    if (!font)
+        font = std::make_unique<LineFont>(size, writer_.get(), kUnit);
     return *font;
 }
 
@@ -105,9 +108,11 @@ void PdfDocument::paragraph(const std::string& text, const TextStyle& style) {
     painter_.setPen(style.colour);
     const double width = frame_width();
     for (const QString& line : layout_lines(qstr(text), font, width * kUnit, width * kUnit)) {
-        if (y_ + style.leading > page_height_ && y_ > 0) new_page();
+        if (y_ + style.leading > page_height_ && y_ > 0)
+            new_page();
         LineFont::Batch batch;
-        font.place(batch, QRectF(0, y_ * kUnit, width * kUnit, style.leading * kUnit), style.alignment, line);
+        font.place(batch, QRectF(0, y_ * kUnit, width * kUnit, style.leading * kUnit),
+                   style.alignment, line);
         font.flush(painter_, batch);
         y_ += style.leading;
     }
@@ -118,18 +123,22 @@ void PdfDocument::space(double points) { y_ += points; }
 
 void PdfDocument::image(const QImage& image, double width) {
     const double height = width * image.height() / std::max(1, image.width());
-    if (y_ + height > page_height_ && y_ > 0) new_page();
+    if (y_ + height > page_height_ && y_ > 0)
+        new_page();
     const double x = (frame_width() - width) / 2;
     painter_.drawImage(QRectF(x * kUnit, y_ * kUnit, width * kUnit, height * kUnit), image);
     y_ += height + 12;
 }
 
 void PdfDocument::keep(double points) {
-    if (y_ + points > page_height_ && y_ > 0) new_page();
+    if (y_ + points > page_height_ && y_ > 0)
+        new_page();
 }
 
-void PdfDocument::figure_row(const std::vector<Figure>& figures, double width, double height, double gap) {
-    if (figures.empty()) return;
+void PdfDocument::figure_row(const std::vector<Figure>& figures, double width, double height,
+                             double gap) {
+    if (figures.empty())
+        return;
     const TextStyle style = cell_style(9);
     const LineFont& font = line_font(style.size);
     std::vector<std::vector<QString>> captions;
@@ -138,7 +147,8 @@ void PdfDocument::figure_row(const std::vector<Figure>& figures, double width, d
     std::size_t most_lines = 0;
     for (const Figure& f : figures) {
         QSizeF size(width, height);
-        if (!f.image.isNull()) size = QSizeF(f.image.size()).scaled(width, height, Qt::KeepAspectRatio);
+        if (!f.image.isNull())
+            size = QSizeF(f.image.size()).scaled(width, height, Qt::KeepAspectRatio);
         sizes.push_back(size);
         tallest = std::max(tallest, size.height());
         captions.push_back(layout_lines(qstr(f.caption), font, width * kUnit, width * kUnit));
@@ -146,13 +156,14 @@ void PdfDocument::figure_row(const std::vector<Figure>& figures, double width, d
     }
     const double row_height = tallest + 4 + static_cast<double>(most_lines) * style.leading;
     keep(row_height);
-    const double total = static_cast<double>(figures.size()) * width + static_cast<double>(figures.size() - 1) * gap;
+    const double total =
+        static_cast<double>(figures.size()) * width + static_cast<double>(figures.size() - 1) * gap;
     double right = (frame_width() + total) / 2;
     LineFont::Batch batch;
     for (std::size_t i = 0; i < figures.size(); ++i, right -= width + gap) {
         const double left = right - width;
-        const QRectF box((left + (width - sizes[i].width()) / 2) * kUnit, y_ * kUnit, sizes[i].width() * kUnit,
-                         sizes[i].height() * kUnit);
+        const QRectF box((left + (width - sizes[i].width()) / 2) * kUnit, y_ * kUnit,
+                         sizes[i].width() * kUnit, sizes[i].height() * kUnit);
         if (figures[i].image.isNull()) {
             painter_.setPen(QPen(QColor(0xBD, 0xC3, 0xC7), 0.5 * kUnit));
             painter_.drawRect(box);
@@ -161,7 +172,8 @@ void PdfDocument::figure_row(const std::vector<Figure>& figures, double width, d
         }
         double line_top = y_ + tallest + 4;
         for (const QString& line : captions[i]) {
-            font.place(batch, QRectF(left * kUnit, line_top * kUnit, width * kUnit, style.leading * kUnit),
+            font.place(batch,
+                       QRectF(left * kUnit, line_top * kUnit, width * kUnit, style.leading * kUnit),
                        Qt::AlignHCenter, line);
             line_top += style.leading;
         }
@@ -171,7 +183,8 @@ void PdfDocument::figure_row(const std::vector<Figure>& figures, double width, d
     y_ += row_height + 10;
 }
 
-void PdfDocument::drawing(double height, const std::function<void(QPainter&, const QRectF&)>& draw) {
+void PdfDocument::drawing(double height,
+                          const std::function<void(QPainter&, const QRectF&)>& draw) {
     keep(height);
     painter_.save();
     draw(painter_, QRectF(0, y_ * kUnit, frame_width() * kUnit, height * kUnit));
@@ -179,13 +192,16 @@ void PdfDocument::drawing(double height, const std::function<void(QPainter&, con
     y_ += height;
 }
 
-const PdfDocument::Cell& PdfDocument::cell(std::size_t column, const std::string& text, const TextStyle& style) {
+const PdfDocument::Cell& PdfDocument::cell(std::size_t column, const std::string& text,
+                                           const TextStyle& style) {
     const TableLayout& layout = table_->layout;
     const bool whole = column < layout.whole.size() && layout.whole[column];
     auto& cache = table_->cache[column];
     if (!whole) {
-        if (const auto it = cache.find(text); it != cache.end()) return it->second;
-        if (cache.size() >= Table::CACHE_LIMIT) cache.clear();
+        if (const auto it = cache.find(text); it != cache.end())
+            return it->second;
+        if (cache.size() >= Table::CACHE_LIMIT)
+            cache.clear();
     }
 
     const double inner = layout.widths[column] - 2 * layout.padding_h;
@@ -199,29 +215,34 @@ const PdfDocument::Cell& PdfDocument::cell(std::size_t column, const std::string
         LineFont::Shaped line = cell.font->shape(visual);
         double size = style.size;
         while (line.width > inner * kUnit && size > 1) {
-            size = std::max(1.0, std::min(size - 0.25, std::floor(size * inner * kUnit / line.width * 4) / 4));
+            size = std::max(
+                1.0, std::min(size - 0.25, std::floor(size * inner * kUnit / line.width * 4) / 4));
             cell.font = &line_font(size);
             line = cell.font->shape(visual);
         }
         cell.lines.push_back(std::move(line));
     } else {
-        for (const QString& line : layout_lines(logical, *cell.font, inner * kUnit, layout.widths[column] * kUnit))
+        for (const QString& line :
+             layout_lines(logical, *cell.font, inner * kUnit, layout.widths[column] * kUnit))
             cell.lines.push_back(cell.font->shape(line));
     }
     return cell;
 }
 
-PdfDocument::Row PdfDocument::layout_row(const std::vector<std::string>& texts, const TextStyle& style) {
+PdfDocument::Row PdfDocument::layout_row(const std::vector<std::string>& texts,
+                                         const TextStyle& style) {
     static const Cell empty;
     Row row(table_->layout.widths.size(), &empty);
     for (std::size_t c = 0; c < row.size() && c < texts.size(); ++c)
-        if (!texts[c].empty()) row[c] = &cell(c, texts[c], style);
+        if (!texts[c].empty())
+            row[c] = &cell(c, texts[c], style);
     return row;
 }
 
 std::size_t PdfDocument::line_count(const Row& row) const {
     std::size_t most = 1;
-    for (const Cell* c : row) most = std::max(most, c->lines.size());
+    for (const Cell* c : row)
+        most = std::max(most, c->lines.size());
     return most;
 }
 
@@ -235,13 +256,15 @@ void PdfDocument::draw_row(const Row& row, std::size_t first, std::size_t last, 
     const double x0 = table_->x0;
     const double top = y_ * kUnit;
     const double bottom = (y_ + height) * kUnit;
-    if (fill.isValid()) painter_.fillRect(QRectF(x0 * kUnit, top, table_->width * kUnit, bottom - top), fill);
+    if (fill.isValid())
+        painter_.fillRect(QRectF(x0 * kUnit, top, table_->width * kUnit, bottom - top), fill);
     QList<QLineF> grid{QLineF(x0 * kUnit, top, (x0 + table_->width) * kUnit, top),
                        QLineF(x0 * kUnit, bottom, (x0 + table_->width) * kUnit, bottom)};
     double x = x0;
     for (std::size_t c = 0; c <= row.size(); ++c) {
         grid.append(QLineF(x * kUnit, top, x * kUnit, bottom));
-        if (c < row.size()) x += layout.widths[c];
+        if (c < row.size())
+            x += layout.widths[c];
     }
     painter_.setPen(QPen(QColor(0xBD, 0xC3, 0xC7), 0.5 * kUnit, Qt::SolidLine, Qt::SquareCap));
     painter_.drawLines(grid);
@@ -255,19 +278,23 @@ void PdfDocument::draw_row(const Row& row, std::size_t first, std::size_t last, 
     for (std::size_t c = 0; c < row.size(); x += layout.widths[c], ++c) {
         const Cell& cell = *row[c];
         const std::size_t end = std::min(last, cell.lines.size());
-        if (first >= end) continue;
+        if (first >= end)
+            continue;
         LineFont::Batch own;
         LineFont::Batch& into = cell.font == &font ? batch : own;
         double line_top = y_ + padding_v;
-        if (centred) line_top = y_ + (height - static_cast<double>(end - first) * style.leading) / 2;
+        if (centred)
+            line_top = y_ + (height - static_cast<double>(end - first) * style.leading) / 2;
         for (std::size_t i = first; i < end; ++i) {
-            cell.font->place(into,
-                             QRectF((x + layout.padding_h) * kUnit, line_top * kUnit,
-                                    (layout.widths[c] - 2 * layout.padding_h) * kUnit, style.leading * kUnit),
-                             style.alignment, cell.lines[i]);
+            cell.font->place(
+                into,
+                QRectF((x + layout.padding_h) * kUnit, line_top * kUnit,
+                       (layout.widths[c] - 2 * layout.padding_h) * kUnit, style.leading * kUnit),
+                style.alignment, cell.lines[i]);
             line_top += style.leading;
         }
-        if (&into == &own) cell.font->flush(painter_, own);
+        if (&into == &own)
+            cell.font->flush(painter_, own);
     }
     font.flush(painter_, batch);
     y_ += height;
@@ -293,15 +320,17 @@ void PdfDocument::begin_table(const TableLayout& layout) {
         cell.font = &line_font(layout.header_style.size);
         const double inner = layout.widths[c] - 2 * layout.padding_h;
         if (c < layout.header.size())
-            for (const QString& line :
-                 layout_lines(qstr(layout.header[c]), *cell.font, inner * kUnit, layout.widths[c] * kUnit))
+            for (const QString& line : layout_lines(qstr(layout.header[c]), *cell.font,
+                                                    inner * kUnit, layout.widths[c] * kUnit))
                 cell.lines.push_back(cell.font->shape(line));
         table_->header.push_back(&cell);
     }
     table_->header_height =
-        static_cast<double>(line_count(table_->header)) * layout.header_style.leading + 2 * layout.header_padding_v;
+        static_cast<double>(line_count(table_->header)) * layout.header_style.leading +
+        2 * layout.header_padding_v;
 
-    if (y_ + table_->header_height > page_height_ && y_ > 0) new_page();
+    if (y_ + table_->header_height > page_height_ && y_ > 0)
+        new_page();
     draw_header();
 }
 
@@ -342,13 +371,16 @@ void PdfDocument::table_row(const std::vector<std::string>& cells, const QColor&
 
 void PdfDocument::table(const TableLayout& layout, const std::vector<TableRow>& rows) {
     begin_table(layout);
-    for (const TableRow& row : rows) table_row(row.cells, row.fill);
+    for (const TableRow& row : rows)
+        table_row(row.cells, row.fill);
 }
 
 void PdfDocument::finish() {
-    if (!painter_.end()) throw std::runtime_error("the PDF writer failed");
+    if (!painter_.end())
+        throw std::runtime_error("the PDF writer failed");
     file_.close();
-    if (file_.error() != QFileDevice::NoError) throw std::runtime_error(file_.errorString().toStdString());
+    if (file_.error() != QFileDevice::NoError)
+        throw std::runtime_error(file_.errorString().toStdString());
     // Search and copy find ordinary Persian letters, not the drawn forms.
     map_text_to_letters(std::filesystem::path(file_.fileName().toStdString()));
 }

@@ -105,8 +105,8 @@ private:
     std::size_t line_count(const Row& row) const;
     // Draws lines [first, last) of the row's cells; `centred` centres each
     // cell's lines in the row's height, otherwise they start at its top.
-    void draw_row(const Row& row, std::size_t first, std::size_t last, double padding_v, const QColor& fill,
-                  const TextStyle& style, bool centred);
+    void draw_row(const Row& row, std::size_t first, std::size_t last, double padding_v,
+                  const QColor& fill, const TextStyle& style, bool centred);
     void draw_header();
 
     const LineFont& line_font(double size);
@@ -116,7 +116,7 @@ private:
     QFile file_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
-    double y_ = 0;          // current position from the top of the frame, points
+    double y_ = 0;            // current position from the top of the frame, points
     double page_height_ = 0;  // frame height, points
 };
 

@@ -25,7 +25,8 @@ bool presentation_form(char16_t c) {
 std::u16string decode_hex(std::string_view hex) {
     std::u16string text;
     for (std::size_t i = 0; i + 4 <= hex.size(); i += 4) {
-        text.push_back(static_cast<char16_t>(std::stoul(std::string(hex.substr(i, 4)), nullptr, 16)));
+        text.push_back(
+            static_cast<char16_t>(std::stoul(std::string(hex.substr(i, 4)), nullptr, 16)));
     }
     return text;
 }
@@ -34,7 +35,8 @@ std::string encode_hex(const std::u16string& text) {
     static const char digits[] = "0123456789ABCDEF";
     std::string hex;
     for (const char16_t c : text) {
-        for (int shift = 12; shift >= 0; shift -= 4) hex += digits[(c >> shift) & 0xF];
+        for (int shift = 12; shift >= 0; shift -= 4)
+            hex += digits[(c >> shift) & 0xF];
     }
     return hex;
 }
@@ -55,7 +57,8 @@ std::u16string letters(const std::u16string& target) {
         const QString plain = QString(QChar(c)).normalized(QString::NormalizationForm_KC);
         std::u16string decomposed;
         for (const QChar p : plain) {
-            if (p != QLatin1Char(' ')) decomposed.insert(decomposed.begin(), p.unicode());
+            if (p != QLatin1Char(' '))
+                decomposed.insert(decomposed.begin(), p.unicode());
         }
         out += decomposed;
     }
@@ -64,7 +67,8 @@ std::u16string letters(const std::u16string& target) {
 
 bool has_presentation_form(const std::u16string& text) {
     for (const char16_t c : text) {
-        if (presentation_form(c)) return true;
+        if (presentation_form(c))
+            return true;
     }
     return false;
 }
@@ -81,7 +85,8 @@ std::vector<Token> tokens(std::string_view block) {
         const char c = block[i];
         if (c == '<') {
             const std::size_t end = block.find('>', i);
-            if (end == std::string_view::npos) throw std::runtime_error("unterminated hex string in a ToUnicode map");
+            if (end == std::string_view::npos)
+                throw std::runtime_error("unterminated hex string in a ToUnicode map");
             list.push_back({std::string(block.substr(i + 1, end - i - 1)), true});
             i = end;
         } else if (c == '[' || c == ']') {
@@ -99,7 +104,8 @@ std::vector<std::u16string> range_targets(std::u16string first, std::size_t coun
     std::vector<std::u16string> targets;
     for (std::size_t k = 0; k < count; ++k) {
         targets.push_back(first);
-        if (!first.empty()) ++first.back();
+        if (!first.empty())
+            ++first.back();
     }
     return targets;
 }
@@ -135,14 +141,16 @@ std::string rewrite_bfrange(std::string_view block) {
         const std::size_t count = std::stoul(high, nullptr, 16) - std::stoul(low, nullptr, 16) + 1;
         const std::vector<std::u16string> targets = range_targets(first, count);
         bool changes = false;
-        for (const auto& t : targets) changes = changes || has_presentation_form(t);
+        for (const auto& t : targets)
+            changes = changes || has_presentation_form(t);
         if (!changes) {
             out += hex_token(first) + "\n";
             continue;
         }
         // Mapped targets no longer count up: they are listed one by one.
         out += "[";
-        for (const auto& t : targets) out += hex_token(letters(t)) + " ";
+        for (const auto& t : targets)
+            out += hex_token(letters(t)) + " ";
         out += "]\n";
     }
     return out;
@@ -155,10 +163,12 @@ std::string rewrite_blocks(std::string_view cmap, std::string_view begin, std::s
     std::size_t at = 0;
     while (true) {
         const std::size_t open = cmap.find(begin, at);
-        if (open == std::string_view::npos) break;
+        if (open == std::string_view::npos)
+            break;
         const std::size_t body = open + begin.size();
         const std::size_t close = cmap.find(end, body);
-        if (close == std::string_view::npos) throw std::runtime_error("unterminated block in a ToUnicode map");
+        if (close == std::string_view::npos)
+            throw std::runtime_error("unterminated block in a ToUnicode map");
         out += cmap.substr(at, body - at);
         out += rewrite(cmap.substr(body, close - body));
         at = close;
@@ -183,12 +193,16 @@ void map_text_to_letters(const std::filesystem::path& file) {
             pdf.processFile(file.string().c_str());
             std::set<QPDFObjGen> done;
             for (QPDFObjectHandle object : pdf.getAllObjects()) {
-                if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font")) continue;
+                if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font"))
+                    continue;
                 QPDFObjectHandle map = object.getKey("/ToUnicode");
-                if (!map.isStream() || !done.insert(map.getObjGen()).second) continue;
+                if (!map.isStream() || !done.insert(map.getObjGen()).second)
+                    continue;
                 const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-                const std::string cmap(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-                map.replaceStreamData(letters_cmap(cmap), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+                const std::string cmap(reinterpret_cast<const char*>(data->getBuffer()),
+                                       data->getSize());
+                map.replaceStreamData(letters_cmap(cmap), QPDFObjectHandle::newNull(),
+                                      QPDFObjectHandle::newNull());
             }
             QPDFWriter writer(pdf, temporary.string().c_str());
             // The pages' streams are copied as they are: only the maps change.

@@ -39,17 +39,20 @@ const FontState& font_state() {
 const FontSetup& font_setup() { return font_state().setup; }
 
 std::string ltr_isolate(std::string_view text) {
-    if (text.empty()) return {};
+    if (text.empty())
+        return {};
     return "\u2066" + std::string(text) + "\u2069";
 }
 
 QString ltr_isolate(const QString& text) {
-    if (text.isEmpty()) return text;
+    if (text.isEmpty())
+        return text;
     return QChar(0x2066) + text + QChar(0x2069);
 }
 
 std::string reshape_persian_text(std::string_view text) {
-    if (text.empty()) return {};
+    if (text.empty())
+        return {};
     const QString logical = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     return detail::shape_line(logical, detail::starts_right_to_left(logical)).toStdString();
 }
@@ -59,7 +62,8 @@ namespace detail {
 FontSetup setup_fonts(const std::filesystem::path& fonts_dir, QString* family) {
     FontSetup setup;
     setup.FONTS_DIR = fonts_dir;
-    for (const char* name : {"Vazirmatn-Regular.ttf", "Vazirmatn-Medium.ttf", "Vazirmatn-Bold.ttf"}) {
+    for (const char* name :
+         {"Vazirmatn-Regular.ttf", "Vazirmatn-Medium.ttf", "Vazirmatn-Bold.ttf"}) {
         std::error_code ec;
         if (std::filesystem::exists(fonts_dir / name, ec)) {
             setup.FONT_FILE = fonts_dir / name;
@@ -70,8 +74,10 @@ FontSetup setup_fonts(const std::filesystem::path& fonts_dir, QString* family) {
     *family = QStringLiteral("Helvetica");
     std::error_code ec;
     if (!setup.FONT_FILE.empty() && std::filesystem::exists(setup.FONT_FILE, ec)) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromStdString(setup.FONT_FILE.string()));
-        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList{};
+        const int id =
+            QFontDatabase::addApplicationFont(QString::fromStdString(setup.FONT_FILE.string()));
+        const QStringList families =
+            id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList{};
         if (!families.isEmpty()) {
             setup.FONT_NAME = "PersianFont";
             *family = families.front();
@@ -84,7 +90,8 @@ QString setup_symbol_font(const std::filesystem::path& fonts_dir) {
     const QString family = QStringLiteral("Symbola");
     std::error_code ec;
     if (std::filesystem::exists(fonts_dir / "Symbola.ttf", ec))
-        QFontDatabase::addApplicationFont(QString::fromStdString((fonts_dir / "Symbola.ttf").string()));
+        QFontDatabase::addApplicationFont(
+            QString::fromStdString((fonts_dir / "Symbola.ttf").string()));
     // Asked by name, the font database answers with a substitute when it
     // has no Symbola at all; only the font itself will do.
     return QRawFont::fromFont(QFont(family)).familyName() == family ? family : QString();
@@ -99,13 +106,15 @@ QFont pdf_font(double point_size) {
 }
 
 bool is_plain_ascii(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
 }
 
 QString visual_line(const QString& logical) {
     // Plain ASCII (numbers, dates, codes) has no right-to-left character and
     // nothing to join: its visual order is its logical order.
-    if (is_plain_ascii(logical)) return logical;
+    if (is_plain_ascii(logical))
+        return logical;
     return shape_line(logical, starts_right_to_left(logical));
 }
 
@@ -131,17 +140,18 @@ bool starts_right_to_left(const QString& text) {
 }
 
 QString shape_line(const QString& logical, bool rtl) {
-    if (logical.isEmpty()) return logical;
+    if (logical.isEmpty())
+        return logical;
     const std::u32string ucs = logical.toStdU32String();
     std::u32string visual(ucs.size(), U'\0');
     FriBidiParType base = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
     // log2vis runs the Arabic joining and presentation-form shaping (with the
     // lam-alef ligature) and UAX #9 reordering with mirroring.
-    const FriBidiLevel ok = fribidi_log2vis(reinterpret_cast<const FriBidiChar*>(ucs.data()),
-                                            static_cast<FriBidiStrIndex>(ucs.size()), &base,
-                                            reinterpret_cast<FriBidiChar*>(visual.data()), nullptr,
-                                            nullptr, nullptr);
-    if (ok == 0) return logical;
+    const FriBidiLevel ok = fribidi_log2vis(
+        reinterpret_cast<const FriBidiChar*>(ucs.data()), static_cast<FriBidiStrIndex>(ucs.size()),
+        &base, reinterpret_cast<FriBidiChar*>(visual.data()), nullptr, nullptr, nullptr);
+    if (ok == 0)
+        return logical;
     return QString::fromStdU32String(visual);
 }
 
@@ -153,13 +163,16 @@ namespace {
 // that the shaper leaves where an alef went into a lam-alef ligature.
 bool is_invisible_control(char32_t c) {
     return c == 0xFEFF || c == 0x200C || c == 0x200D || (c >= 0x200E && c <= 0x200F) ||
-           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || (c >= 0xFE00 && c <= 0xFE0F);
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           (c >= 0xFE00 && c <= 0xFE0F);
 }
 
 }  // namespace
 
 LineFont::LineFont(double point_size, QPaintDevice* device, double unit)
-    : point_size_(point_size), font_(pdf_font(point_size)), metrics_(font_, device),
+    : point_size_(point_size),
+      font_(pdf_font(point_size)),
+      metrics_(font_, device),
       pixel_size_(point_size * unit) {
     raw_ = QRawFont::fromFont(font_);
     raw_.setPixelSize(pixel_size_);
@@ -175,20 +188,24 @@ LineFont::LineFont(double point_size, QPaintDevice* device, double unit)
 }
 
 LineFont::Source LineFont::source(char32_t c) const {
-    if (raw_.isValid() && raw_.supportsCharacter(c)) return Source::main;
-    if (symbols_.isValid() && symbols_.supportsCharacter(c)) return Source::symbols;
+    if (raw_.isValid() && raw_.supportsCharacter(c))
+        return Source::main;
+    if (symbols_.isValid() && symbols_.supportsCharacter(c))
+        return Source::symbols;
     return Source::painter;
 }
 
 LineFont::Glyph LineFont::glyph(char32_t c, const QRawFont& raw) const {
     const auto it = glyphs_.constFind(c);
-    if (it != glyphs_.constEnd()) return *it;
+    if (it != glyphs_.constEnd())
+        return *it;
     Glyph g;
     const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
     if (!glyphs.isEmpty()) {
         g.index = glyphs.front();
         const QList<QPointF> adv = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-        if (!adv.isEmpty()) g.advance = adv.front().x();
+        if (!adv.isEmpty())
+            g.advance = adv.front().x();
     }
     glyphs_.insert(c, g);
     return g;
@@ -197,9 +214,11 @@ LineFont::Glyph LineFont::glyph(char32_t c, const QRawFont& raw) const {
 std::vector<LineFont::Piece> LineFont::pieces(const QString& visual) const {
     std::vector<Piece> out;
     for (char32_t c : visual.toStdU32String()) {
-        if (is_invisible_control(c)) continue;
+        if (is_invisible_control(c))
+            continue;
         const Source from = source(c);
-        if (out.empty() || out.back().source != from) out.push_back({from, {}, {}, {}, 0});
+        if (out.empty() || out.back().source != from)
+            out.push_back({from, {}, {}, {}, 0});
         Piece& piece = out.back();
         if (from == Source::painter) {
             piece.text += QString::fromUcs4(&c, 1);
@@ -218,32 +237,39 @@ std::vector<LineFont::Piece> LineFont::pieces(const QString& visual) const {
 
 double LineFont::width(const QString& visual) const {
     double w = 0;
-    for (const Piece& piece : pieces(visual)) w += piece.width;
+    for (const Piece& piece : pieces(visual))
+        w += piece.width;
     return w;
 }
 
 LineFont::Shaped LineFont::shape(const QString& visual) const {
     Shaped line;
     line.pieces = pieces(visual);
-    for (const Piece& piece : line.pieces) line.width += piece.width;
+    for (const Piece& piece : line.pieces)
+        line.width += piece.width;
     return line;
 }
 
-void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const QString& visual) const {
+void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment,
+                     const QString& visual) const {
     place(batch, box, alignment, shape(visual));
 }
 
-void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const Shaped& line) const {
+void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment,
+                     const Shaped& line) const {
     const std::vector<Piece>& parts = line.pieces;
     const double total = line.width;
     double x = box.left();
-    if (alignment & Qt::AlignRight) x = box.right() - total;
-    else if (alignment & Qt::AlignHCenter) x = box.left() + (box.width() - total) / 2;
+    if (alignment & Qt::AlignRight)
+        x = box.right() - total;
+    else if (alignment & Qt::AlignHCenter)
+        x = box.left() + (box.width() - total) / 2;
     // Glyphs go on whole device units (a tenth of a point in the PDF
     // writers, far below what shows): the PDF engine then writes each
     // position as a short integer, which makes long documents markedly
     // smaller and faster to compress.
-    const double baseline = std::round(box.top() + (box.height() - (ascent_ + descent_)) / 2 + ascent_);
+    const double baseline =
+        std::round(box.top() + (box.height() - (ascent_ + descent_)) / 2 + ascent_);
     for (const Piece& piece : parts) {
         if (piece.source == Source::painter) {
             batch.fallback.emplace_back(QPointF(x, baseline), piece.text);
@@ -251,15 +277,18 @@ void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment, c
             const bool main = piece.source == Source::main;
             (main ? batch.glyphs : batch.symbol_glyphs).append(piece.glyphs);
             auto& positions = main ? batch.positions : batch.symbol_positions;
-            for (const QPointF& p : piece.positions) positions.append(QPointF(std::round(x + p.x()), baseline));
+            for (const QPointF& p : piece.positions)
+                positions.append(QPointF(std::round(x + p.x()), baseline));
         }
         x += piece.width;
     }
 }
 
 void LineFont::flush(QPainter& painter, Batch& batch) const {
-    const auto draw = [&painter](const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions) {
-        if (glyphs.isEmpty()) return;
+    const auto draw = [&painter](const QRawFont& raw, const QList<quint32>& glyphs,
+                                 const QList<QPointF>& positions) {
+        if (glyphs.isEmpty())
+            return;
         QGlyphRun run;
         run.setRawFont(raw);
         run.setGlyphIndexes(glyphs);
@@ -271,7 +300,8 @@ void LineFont::flush(QPainter& painter, Batch& batch) const {
     for (const auto& [point, text] : batch.fallback) {
         const QImage& image = picture(text, painter.pen().color());
         const double scale = metrics_.height() / image.height();
-        painter.drawImage(QRectF(point.x(), point.y() - metrics_.ascent(), image.width() * scale, metrics_.height()),
+        painter.drawImage(QRectF(point.x(), point.y() - metrics_.ascent(), image.width() * scale,
+                                 metrics_.height()),
                           image);
     }
     batch = Batch{};
@@ -280,12 +310,13 @@ void LineFont::flush(QPainter& painter, Batch& batch) const {
 const QImage& LineFont::picture(const QString& text, const QColor& colour) const {
     const QString key = colour.name() + text;
     const auto it = pictures_.constFind(key);
-    if (it != pictures_.constEnd()) return *it;
+    if (it != pictures_.constEnd())
+        return *it;
     // Drawn on an image at the device's resolution, where the painter's font
     // fallback reaches the colour emoji font too.
     const QString run = QChar(0x202D) + text + QChar(0x202C);
-    QImage image(std::max(1, qCeil(metrics_.horizontalAdvance(run))), std::max(1, qCeil(metrics_.height())),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image(std::max(1, qCeil(metrics_.horizontalAdvance(run))),
+                 std::max(1, qCeil(metrics_.height())), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     QFont font = font_;
@@ -315,7 +346,8 @@ QStringList split_word(const QString& word, const LineFont& font, bool rtl, doub
         }
         i += step;
     }
-    if (!piece.isEmpty()) pieces << piece;
+    if (!piece.isEmpty())
+        pieces << piece;
     return pieces;
 }
 
@@ -324,7 +356,8 @@ QStringList split_word(const QString& word, const LineFont& font, bool rtl, doub
 std::vector<QString> layout_lines(const QString& logical, const LineFont& font, double max_width,
                                   double hard_width) {
     std::vector<QString> lines;
-    if (logical.isEmpty()) return lines;
+    if (logical.isEmpty())
+        return lines;
     const bool rtl = !is_plain_ascii(logical) && starts_right_to_left(logical);
 
     const QString whole = visual_line(logical);

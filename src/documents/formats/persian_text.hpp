@@ -100,7 +100,8 @@ public:
     Shaped shape(const QString& visual) const;
     // Places a visual line inside `box` (device units), aligned horizontally
     // by `alignment` and centred vertically.
-    void place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const QString& visual) const;
+    void place(Batch& batch, const QRectF& box, Qt::Alignment alignment,
+               const QString& visual) const;
     void place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const Shaped& line) const;
     // Draws and empties the batch.
     void flush(QPainter& painter, Batch& batch) const;

@@ -39,11 +39,14 @@ struct WriteProgress {
 
     // Throws Cancelled when the flag is set; reports every PROGRESS_STEP rows.
     void row_done(std::int64_t done, std::int64_t total) const {
-        if (cancel && cancel->load(std::memory_order_relaxed)) throw Cancelled();
-        if (report && done % PROGRESS_STEP == 0) report(done, total);
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            throw Cancelled();
+        if (report && done % PROGRESS_STEP == 0)
+            report(done, total);
     }
     void finished(std::int64_t done, std::int64_t total) const {
-        if (report) report(done, total);
+        if (report)
+            report(done, total);
     }
 };
 
@@ -58,7 +61,8 @@ struct RowSource {
     // A source over a list the caller keeps alive while the writer runs.
     static RowSource of(const std::vector<Row>& rows) {
         return {[&rows](const Sink& sink) {
-                    for (const Row& row : rows) sink(row);
+                    for (const Row& row : rows)
+                        sink(row);
                 },
                 static_cast<std::int64_t>(rows.size())};
     }

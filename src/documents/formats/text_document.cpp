@@ -18,7 +18,8 @@ void generate_text_document(const std::string& title, const std::vector<std::str
                             const std::filesystem::path& file_path, const QImage& image) {
     font_setup();
     detail::PdfDocument doc(file_path, QPageLayout::Portrait);
-    if (!image.isNull()) doc.image(image, 72);
+    if (!image.isNull())
+        doc.image(image, 72);
     doc.paragraph(title, detail::custom_title());
     for (const std::string& paragraph : paragraphs) {
         if (paragraph.rfind("# ", 0) == 0) {
@@ -35,12 +36,15 @@ std::vector<std::string> split_paragraphs(const std::string& source, std::string
     std::istringstream in(source);
     std::string line;
     std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
     *title = line;
     std::vector<std::string> paragraphs;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") != std::string::npos) paragraphs.push_back(line);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find_first_not_of(" \t") != std::string::npos)
+            paragraphs.push_back(line);
     }
     return paragraphs;
 }

@@ -26,9 +26,11 @@ XlsxBook::XlsxBook(const std::filesystem::path& file_path, const std::string& sh
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     book_ = workbook_new_opt(file_path.string().c_str(), &options);
-    if (!book_) throw std::runtime_error("cannot create the workbook: " + file_path.string());
+    if (!book_)
+        throw std::runtime_error("cannot create the workbook: " + file_path.string());
     sheet_ = workbook_add_worksheet(book_, sheet_title.c_str());
-    if (!sheet_) throw std::runtime_error("cannot add the worksheet " + sheet_title);
+    if (!sheet_)
+        throw std::runtime_error("cannot add the worksheet " + sheet_title);
     // A Persian workbook opens right to left: column A at the right.
     worksheet_right_to_left(sheet_);
 
@@ -45,14 +47,16 @@ XlsxBook::XlsxBook(const std::filesystem::path& file_path, const std::string& sh
 
 XlsxBook::~XlsxBook() {
     // A book that was not saved is freed without writing a file.
-    if (book_) lxw_workbook_free(book_);
+    if (book_)
+        lxw_workbook_free(book_);
 }
 
 lxw_format* XlsxBook::format(double size, bool bold) {
     lxw_format* fmt = workbook_add_format(book_);
     format_set_font_name(fmt, "Arial");
     format_set_font_size(fmt, size);
-    if (bold) format_set_bold(fmt);
+    if (bold)
+        format_set_bold(fmt);
     format_set_align(fmt, LXW_ALIGN_CENTER);
     return fmt;
 }
@@ -74,18 +78,22 @@ void XlsxBook::text(int row, int col, std::string_view value, lxw_format* fmt) {
     if (value.empty())
         check(worksheet_write_blank(sheet_, r, c, fmt), "cannot write a cell");
     else
-        check(worksheet_write_string(sheet_, r, c, documents_io::xlsx_text(value).c_str(), fmt), "cannot write a cell");
+        check(worksheet_write_string(sheet_, r, c, documents_io::xlsx_text(value).c_str(), fmt),
+              "cannot write a cell");
 }
 
 void XlsxBook::number(int row, int col, double value, lxw_format* fmt) {
-    check(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), value, fmt),
+    check(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
+                                 value, fmt),
           "cannot write a cell");
 }
 
-void XlsxBook::merged(int row, int first_col, int last_col, const std::string& value, lxw_format* fmt) {
+void XlsxBook::merged(int row, int first_col, int last_col, const std::string& value,
+                      lxw_format* fmt) {
     const auto r = static_cast<lxw_row_t>(row);
     check(worksheet_merge_range(sheet_, r, static_cast<lxw_col_t>(first_col), r,
-                                static_cast<lxw_col_t>(last_col), documents_io::xlsx_text(value).c_str(), fmt),
+                                static_cast<lxw_col_t>(last_col),
+                                documents_io::xlsx_text(value).c_str(), fmt),
           "cannot merge cells");
 }
 
@@ -104,7 +112,8 @@ void XlsxBook::save() {
     const lxw_error err = workbook_close(book);
     if (err != LXW_NO_ERROR) {
         std::string message = lxw_strerror(err);
-        if (errno != 0) message += std::string(" (") + std::strerror(errno) + ")";
+        if (errno != 0)
+            message += std::string(" (") + std::strerror(errno) + ")";
         throw std::runtime_error(message + ": " + path_.string());
     }
 }

@@ -86,16 +86,18 @@ std::string rels_name_of(const std::string& part_name) {
 // Resolves a relationship target against the folder of its source part,
 // removing "." and ".." segments.
 std::string resolve_target(const std::string& source_dir, std::string_view target) {
-    std::string joined = target.starts_with('/') ? std::string(target.substr(1))
-                                                 : source_dir + std::string(target);
+    std::string joined =
+        target.starts_with('/') ? std::string(target.substr(1)) : source_dir + std::string(target);
     std::vector<std::string> segments;
     std::size_t start = 0;
     while (start <= joined.size()) {
         auto end = joined.find('/', start);
-        if (end == std::string::npos) end = joined.size();
+        if (end == std::string::npos)
+            end = joined.size();
         const std::string segment = joined.substr(start, end - start);
         if (segment == "..") {
-            if (!segments.empty()) segments.pop_back();
+            if (!segments.empty())
+                segments.pop_back();
         } else if (!segment.empty() && segment != ".") {
             segments.push_back(segment);
         }
@@ -103,7 +105,8 @@ std::string resolve_target(const std::string& source_dir, std::string_view targe
     }
     std::string path;
     for (const auto& s : segments) {
-        if (!path.empty()) path += '/';
+        if (!path.empty())
+            path += '/';
         path += s;
     }
     return path;
@@ -116,13 +119,14 @@ struct Relationship {
 };
 
 std::vector<Relationship> read_relationships(Package& package, const std::string& source_part,
-                                            const Limits& limits) {
+                                             const Limits& limits) {
     Part part;
     parse_part(package, rels_name_of(source_part), part, false, limits);
     std::vector<Relationship> list;
     const std::string dir = directory_of(source_part);
     for_each_child(part.doc.document_element(), "Relationship", [&](const pugi::xml_node& rel) {
-        if (std::string_view(rel.attribute("TargetMode").value()) == "External") return;
+        if (std::string_view(rel.attribute("TargetMode").value()) == "External")
+            return;
         list.push_back({rel.attribute("Id").value(), rel.attribute("Type").value(),
                         resolve_target(dir, rel.attribute("Target").value())});
     });
@@ -131,7 +135,8 @@ std::vector<Relationship> read_relationships(Package& package, const std::string
 
 const Relationship* find_by_type(const std::vector<Relationship>& list, std::string_view suffix) {
     for (const auto& rel : list) {
-        if (std::string_view(rel.type).ends_with(suffix)) return &rel;
+        if (std::string_view(rel.type).ends_with(suffix))
+            return &rel;
     }
     return nullptr;
 }
@@ -140,7 +145,8 @@ const Relationship* find_by_type(const std::vector<Relationship>& list, std::str
 std::string_view namespace_of(pugi::xml_node node, std::string_view prefix) {
     const std::string attribute_name = "xmlns:" + std::string(prefix);
     for (; node; node = node.parent()) {
-        if (pugi::xml_attribute a = node.attribute(attribute_name.c_str())) return a.value();
+        if (pugi::xml_attribute a = node.attribute(attribute_name.c_str()))
+            return a.value();
     }
     return {};
 }
@@ -152,12 +158,16 @@ std::string sheet_relationship_id(const pugi::xml_node& sheet) {
     for (pugi::xml_attribute a = sheet.first_attribute(); a; a = a.next_attribute()) {
         std::string_view name = a.name();
         const auto colon = name.find(':');
-        if (colon == std::string_view::npos || name.substr(colon + 1) != "id") continue;
+        if (colon == std::string_view::npos || name.substr(colon + 1) != "id")
+            continue;
         const std::string_view uri = namespace_of(sheet, name.substr(0, colon));
-        if (uri.ends_with("relationships")) return a.value();
-        if (uri.empty() && undeclared == nullptr) undeclared = a.value();
+        if (uri.ends_with("relationships"))
+            return a.value();
+        if (uri.empty() && undeclared == nullptr)
+            undeclared = a.value();
     }
-    if (undeclared != nullptr) return undeclared;
+    if (undeclared != nullptr)
+        return undeclared;
     throw FormatError("a sheet of the workbook has no relationship id");
 }
 
@@ -182,14 +192,15 @@ std::string active_sheet_part(Package& package, std::vector<Relationship>& workb
     const pugi::xml_node root = workbook.doc.document_element();
 
     std::vector<pugi::xml_node> sheets;
-    for_each_child(child(root, "sheets"), "sheet", [&](const pugi::xml_node& s) { sheets.push_back(s); });
+    for_each_child(child(root, "sheets"), "sheet",
+                   [&](const pugi::xml_node& s) { sheets.push_back(s); });
     if (sheets.empty()) {
         throw FormatError("the workbook has no sheets");
     }
     // The sheet selected at the last save; the first one when none is given
     // or the index is out of range.
-    const std::uint32_t active =
-        parse_unsigned(child(child(root, "bookViews"), "workbookView").attribute("activeTab").value(), 0);
+    const std::uint32_t active = parse_unsigned(
+        child(child(root, "bookViews"), "workbookView").attribute("activeTab").value(), 0);
     pugi::xml_node sheet = sheets[active < sheets.size() ? active : 0];
     if (!wanted.empty()) {
         const auto named = std::find_if(sheets.begin(), sheets.end(), [&](const pugi::xml_node& s) {
@@ -204,7 +215,8 @@ std::string active_sheet_part(Package& package, std::vector<Relationship>& workb
 
     workbook_rels = read_relationships(package, workbook_name, limits);
     for (const auto& rel : workbook_rels) {
-        if (rel.id == id) return rel.target;
+        if (rel.id == id)
+            return rel.target;
     }
     throw FormatError("the workbook has no relationship " + id + " for sheet \"" +
                       sheet.attribute("name").value() + "\"");
@@ -230,7 +242,8 @@ std::uint32_t reference_column(std::string_view reference, std::uint32_t row) {
         const char ch = reference[i];
         const bool upper = ch >= 'A' && ch <= 'Z';
         const bool lower = ch >= 'a' && ch <= 'z';
-        if (!upper && !lower) break;
+        if (!upper && !lower)
+            break;
         column = column * 26 + static_cast<std::uint32_t>((upper ? ch - 'A' : ch - 'a') + 1);
         if (column > MAX_COLUMNS) {
             throw FormatError("invalid cell reference \"" + std::string(reference.substr(0, 20)) +
@@ -241,8 +254,10 @@ std::uint32_t reference_column(std::string_view reference, std::uint32_t row) {
 }
 
 std::string_view trim_ascii(std::string_view text) {
-    while (!text.empty() && std::strchr(" \t\r\n", text.front())) text.remove_prefix(1);
-    while (!text.empty() && std::strchr(" \t\r\n", text.back())) text.remove_suffix(1);
+    while (!text.empty() && std::strchr(" \t\r\n", text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && std::strchr(" \t\r\n", text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -253,7 +268,8 @@ std::string_view trim_ascii(std::string_view text) {
 void count_kept(std::size_t& kept_bytes, std::size_t more, const Limits& limits) {
     kept_bytes += more;
     if (kept_bytes > limits.kept_text_bytes) {
-        throw FormatError("the workbook's texts are larger than " + size_text(limits.kept_text_bytes) +
+        throw FormatError("the workbook's texts are larger than " +
+                          size_text(limits.kept_text_bytes) +
                           " (the bound that guards against zip bombs)");
     }
 }
@@ -290,10 +306,12 @@ public:
         }
     }
     void end(int depth) {
-        if (depth == base_ + 1 || depth == base_ + 2) collecting_ = false;
+        if (depth == base_ + 1 || depth == base_ + 2)
+            collecting_ = false;
     }
     void text(std::string_view piece, const Limits& limits) {
-        if (collecting_) append_text(text_, piece, limits);
+        if (collecting_)
+            append_text(text_, piece, limits);
     }
     std::string& value() { return text_; }
 
@@ -310,12 +328,15 @@ private:
 // standard container keeps many texts so.
 class SharedStrings : public XmlHandler {
 public:
-    SharedStrings(const Limits& limits, std::size_t& kept_bytes) : limits_(limits), kept_bytes_(kept_bytes) {}
+    SharedStrings(const Limits& limits, std::size_t& kept_bytes)
+        : limits_(limits), kept_bytes_(kept_bytes) {}
 
     std::size_t size() const { return spans_.size(); }
     std::string_view at(std::size_t index) const {
         const Span& span = spans_[index];
-        return span.size == 0 ? std::string_view() : std::string_view(chunks_[span.chunk].get() + span.offset, span.size);
+        return span.size == 0
+                   ? std::string_view()
+                   : std::string_view(chunks_[span.chunk].get() + span.offset, span.size);
     }
 
     void start(std::string_view name, const char**) override {
@@ -327,7 +348,8 @@ public:
         }
     }
     void end(std::string_view) override {
-        if (!in_item_) return;
+        if (!in_item_)
+            return;
         if (depth == 2) {
             in_item_ = false;
             keep(item_.value());
@@ -336,7 +358,8 @@ public:
         }
     }
     void text(std::string_view piece) override {
-        if (in_item_) item_.text(piece, limits_);
+        if (in_item_)
+            item_.text(piece, limits_);
     }
 
 private:
@@ -355,7 +378,8 @@ private:
             used_ = 0;
         }
         std::memcpy(chunks_.back().get() + used_, text.data(), text.size());
-        spans_.push_back({static_cast<std::uint32_t>(chunks_.size() - 1), static_cast<std::uint32_t>(used_),
+        spans_.push_back({static_cast<std::uint32_t>(chunks_.size() - 1),
+                          static_cast<std::uint32_t>(used_),
                           static_cast<std::uint32_t>(text.size())});
         used_ += text.size();
     }
@@ -386,12 +410,14 @@ public:
             return;
         } else if (depth == 3) {
             in_row_ = name == "row";
-            if (in_row_) start_row(attribute(attributes, "r"));
+            if (in_row_)
+                start_row(attribute(attributes, "r"));
         } else if (!in_row_) {
             return;
         } else if (depth == 4) {
             in_cell_ = name == "c";
-            if (in_cell_) start_cell(attribute(attributes, "r"), attribute(attributes, "t"));
+            if (in_cell_)
+                start_cell(attribute(attributes, "r"), attribute(attributes, "t"));
         } else if (!in_cell_ || !kept_cell_) {
             return;
         } else if (depth == 5) {
@@ -438,8 +464,8 @@ private:
     void start_row(const char* r) {
         row_number_ = r ? parse_unsigned(r, 0) : row_number_ + 1;
         if (row_number_ == 0 || row_number_ > MAX_ROWS) {
-            throw FormatError("invalid row number \"" + std::string(std::string_view(r ? r : "").substr(0, 20)) +
-                              "\"");
+            throw FormatError("invalid row number \"" +
+                              std::string(std::string_view(r ? r : "").substr(0, 20)) + "\"");
         }
         texts_ = RowTexts();
         blank_ = true;
@@ -462,10 +488,12 @@ private:
 
     void end_cell() {
         in_cell_ = false;
-        if (!kept_cell_) return;
+        if (!kept_cell_)
+            return;
         numeric_zero_ = false;
         std::string text = cell_text();
-        if (numeric_zero_) out.numeric_zeros[row_number_] |= static_cast<std::uint8_t>(1u << (column_ - 1));
+        if (numeric_zero_)
+            out.numeric_zeros[row_number_] |= static_cast<std::uint8_t>(1u << (column_ - 1));
         if (!text.empty()) {
             count_kept(kept_bytes_, text.size(), limits_);
             texts_[column_ - 1] = std::move(text);
@@ -475,19 +503,22 @@ private:
 
     void end_row() {
         in_row_ = false;
-        if (blank_) return;
+        if (blank_)
+            return;
         auto [it, inserted] = out.rows.try_emplace(row_number_, std::move(texts_));
         if (!inserted) {
             // A row number given twice: the later non-empty cells win.
             for (std::size_t i = 0; i < KEPT_COLUMNS; ++i) {
-                if (!texts_[i].empty()) it->second[i] = std::move(texts_[i]);
+                if (!texts_[i].empty())
+                    it->second[i] = std::move(texts_[i]);
             }
         }
     }
 
     std::string cell_text() {
         if (type_ == "inlineStr") {
-            return trim_white_space(has_inline_ ? std::string_view(inline_.value()) : std::string_view(value_));
+            return trim_white_space(has_inline_ ? std::string_view(inline_.value())
+                                                : std::string_view(value_));
         }
         if (type_ == "str" || type_ == "e" || type_ == "d") {
             return trim_white_space(value_);
@@ -498,10 +529,13 @@ private:
         }
         if (type_ == "s") {
             std::size_t index = 0;
-            const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
-            if (ec != std::errc() || end != number.data() + number.size() || index >= shared_.size()) {
-                throw FormatError("cell " + cell_name(column_, row_number_) + " refers to shared string " +
-                                  std::string(number.substr(0, 20)) + ", which does not exist");
+            const auto [end, ec] =
+                std::from_chars(number.data(), number.data() + number.size(), index);
+            if (ec != std::errc() || end != number.data() + number.size() ||
+                index >= shared_.size()) {
+                throw FormatError("cell " + cell_name(column_, row_number_) +
+                                  " refers to shared string " + std::string(number.substr(0, 20)) +
+                                  ", which does not exist");
             }
             return trim_white_space(shared_.at(index));
         }
@@ -509,10 +543,12 @@ private:
             return (number == "1" || number == "true") ? "TRUE" : "";
         }
         double parsed = 0;
-        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+        const auto [end, ec] =
+            std::from_chars(number.data(), number.data() + number.size(), parsed);
         if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(parsed)) {
-            throw FormatError("cell " + cell_name(column_, row_number_) + " holds an invalid number \"" +
-                              std::string(number.substr(0, 40)) + "\"");
+            throw FormatError("cell " + cell_name(column_, row_number_) +
+                              " holds an invalid number \"" + std::string(number.substr(0, 40)) +
+                              "\"");
         }
         numeric_zero_ = parsed == 0;
         return number_text(parsed);
@@ -521,7 +557,8 @@ private:
     const SharedStrings& shared_;
     const Limits& limits_;
     std::size_t& kept_bytes_;
-    bool data_seen_ = false, in_data_ = false, in_row_ = false, in_cell_ = false, kept_cell_ = false;
+    bool data_seen_ = false, in_data_ = false, in_row_ = false, in_cell_ = false,
+         kept_cell_ = false;
     bool in_value_ = false, has_value_ = false, in_inline_ = false, has_inline_ = false;
     std::uint32_t row_number_ = 0, column_ = 0;
     RowTexts texts_;
@@ -534,12 +571,18 @@ private:
 // Decodes the UTF-8 sequence at text[i]; returns its length or 0 if invalid.
 std::size_t decode(std::string_view text, std::size_t i, char32_t& cp) {
     const auto b = static_cast<unsigned char>(text[i]);
-    std::size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return 0;
+    std::size_t length = b < 0x80         ? 1
+                         : (b >> 5) == 6  ? 2
+                         : (b >> 4) == 14 ? 3
+                         : (b >> 3) == 30 ? 4
+                                          : 0;
+    if (length == 0 || i + length > text.size())
+        return 0;
     cp = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
     for (std::size_t k = 1; k < length; ++k) {
         const auto c = static_cast<unsigned char>(text[i + k]);
-        if ((c >> 6) != 2) return 0;
+        if ((c >> 6) != 2)
+            return 0;
         cp = (cp << 6) | (c & 0x3F);
     }
     return length;
@@ -560,17 +603,20 @@ std::string trim_white_space(std::string_view text) {
     while (begin < text.size()) {
         char32_t cp = 0;
         const std::size_t length = decode(text, begin, cp);
-        if (length == 0 || !is_white_space(cp)) break;
+        if (length == 0 || !is_white_space(cp))
+            break;
         begin += length;
     }
     std::size_t end = text.size();
     while (end > begin) {
         std::size_t start = end - 1;
-        while (start > begin && end - start < 4 && (static_cast<unsigned char>(text[start]) >> 6) == 2) {
+        while (start > begin && end - start < 4 &&
+               (static_cast<unsigned char>(text[start]) >> 6) == 2) {
             --start;
         }
         char32_t cp = 0;
-        if (decode(text, start, cp) != end - start || !is_white_space(cp)) break;
+        if (decode(text, start, cp) != end - start || !is_white_space(cp))
+            break;
         end = start;
     }
     return std::string(text.substr(begin, end - begin));
@@ -608,9 +654,10 @@ std::optional<SheetTexts> read_sheet(const std::filesystem::path& file, std::str
 
     SharedStrings shared(limits, kept_bytes);
     const Relationship* strings_rel = find_by_type(workbook_rels, "/sharedStrings");
-    parse_streamed(package,
-                   strings_rel ? strings_rel->target : directory_of(workbook_name) + "sharedStrings.xml",
-                   limits.streamed_part_bytes, shared);
+    parse_streamed(
+        package,
+        strings_rel ? strings_rel->target : directory_of(workbook_name) + "sharedStrings.xml",
+        limits.streamed_part_bytes, shared);
 
     SheetReader sheet(shared, limits, kept_bytes);
     if (!parse_streamed(package, sheet_name, limits.streamed_part_bytes, sheet)) {

@@ -54,7 +54,9 @@ void XMLCALL on_end(void* data, const XML_Char* name) {
 }
 
 void XMLCALL on_text(void* data, const XML_Char* text, int length) {
-    guarded(data, [&](XmlHandler& h) { h.text(std::string_view(text, static_cast<std::size_t>(length))); });
+    guarded(data, [&](XmlHandler& h) {
+        h.text(std::string_view(text, static_cast<std::size_t>(length)));
+    });
 }
 
 // With a default handler set, expat passes a reference to an entity declared
@@ -73,15 +75,18 @@ void XMLCALL ignore_cdata_mark(void*) {}
 
 const char* attribute(const char** attributes, std::string_view name) {
     for (; attributes[0] != nullptr; attributes += 2) {
-        if (name == attributes[0]) return attributes[1];
+        if (name == attributes[0])
+            return attributes[1];
     }
     return nullptr;
 }
 
-bool parse_streamed(Package& package, const std::string& name, std::size_t limit, XmlHandler& handler) {
+bool parse_streamed(Package& package, const std::string& name, std::size_t limit,
+                    XmlHandler& handler) {
     std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
         XML_ParserCreate(nullptr), XML_ParserFree);
-    if (!parser) throw std::bad_alloc();
+    if (!parser)
+        throw std::bad_alloc();
     ParserState state{parser.get(), &handler, nullptr};
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(parser.get(), on_start, on_end);
@@ -91,11 +96,13 @@ bool parse_streamed(Package& package, const std::string& name, std::size_t limit
     XML_SetProcessingInstructionHandler(parser.get(), ignore_instruction);
     XML_SetCdataSectionHandler(parser.get(), ignore_cdata_mark, ignore_cdata_mark);
     const auto feed = [&](std::string_view piece, bool last) {
-        if (XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()), last ? XML_TRUE : XML_FALSE) ==
-            XML_STATUS_ERROR) {
-            if (state.failure) std::rethrow_exception(state.failure);
-            throw FormatError("malformed XML in " + name + ": " + XML_ErrorString(XML_GetErrorCode(parser.get())) +
-                              " at line " + std::to_string(XML_GetCurrentLineNumber(parser.get())));
+        if (XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()),
+                      last ? XML_TRUE : XML_FALSE) == XML_STATUS_ERROR) {
+            if (state.failure)
+                std::rethrow_exception(state.failure);
+            throw FormatError("malformed XML in " + name + ": " +
+                              XML_ErrorString(XML_GetErrorCode(parser.get())) + " at line " +
+                              std::to_string(XML_GetCurrentLineNumber(parser.get())));
         }
     };
     if (!package.stream(name, limit, [&](std::string_view piece) { feed(piece, false); })) {

@@ -30,6 +30,7 @@ const char* attribute(const char** attributes, std::string_view name);
 // false when the package has no such part. Throws FormatError for malformed
 // XML. Entities declared in a DTD are never expanded: a reference to one is
 // passed on as written.
-bool parse_streamed(Package& package, const std::string& name, std::size_t limit, XmlHandler& handler);
+bool parse_streamed(Package& package, const std::string& name, std::size_t limit,
+                    XmlHandler& handler);
 
 }  // namespace xlsx

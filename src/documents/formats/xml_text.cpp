@@ -14,7 +14,9 @@ bool allowed_ascii(char c) {
     return (u >= 0x20 && u < 0x80) || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool plain_ascii(std::string_view text) { return std::all_of(text.begin(), text.end(), allowed_ascii); }
+bool plain_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), allowed_ascii);
+}
 
 // QString's UTF-8 decoder does the validation (invalid bytes and encoded
 // surrogates come out as U+FFFD); the loop only filters code units.
@@ -42,16 +44,19 @@ QString cleaned(std::string_view text) {
 }  // namespace
 
 std::string xml_text(std::string_view text) {
-    if (plain_ascii(text)) return std::string(text);
+    if (plain_ascii(text))
+        return std::string(text);
     return cleaned(text).toStdString();
 }
 
 std::string xlsx_text(std::string_view text) {
-    if (plain_ascii(text) && text.size() <= static_cast<std::size_t>(EXCEL_TEXT_LIMIT)) return std::string(text);
+    if (plain_ascii(text) && text.size() <= static_cast<std::size_t>(EXCEL_TEXT_LIMIT))
+        return std::string(text);
     QString out = cleaned(text);
     if (out.size() > EXCEL_TEXT_LIMIT) {
         qsizetype keep = EXCEL_TEXT_LIMIT - 1;  // room for the ellipsis
-        if (out.at(keep - 1).isHighSurrogate()) --keep;  // never half a pair
+        if (out.at(keep - 1).isHighSurrogate())
+            --keep;  // never half a pair
         out.truncate(keep);
         out += QChar(0x2026);
     }

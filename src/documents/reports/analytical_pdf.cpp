@@ -11,7 +11,8 @@ namespace report_generator {
 
 namespace {
 
-void write_analytical(const AnalyticalSource& reports, const std::optional<database::AnalyticalSummary>& summary,
+void write_analytical(const AnalyticalSource& reports,
+                      const std::optional<database::AnalyticalSummary>& summary,
                       std::string_view start_date, std::string_view end_date,
                       const std::filesystem::path& file_path, std::string_view area,
                       const WriteProgress& progress) {
@@ -24,14 +25,17 @@ void write_analytical(const AnalyticalSource& reports, const std::optional<datab
     layout.cell_style = cell_style(8);
 
     std::string title = "گزارش تحلیلی پروژه - جمع‌بندی شرح کار";
-    if (!area.empty()) title += " (ناحیه: " + std::string(area) + ")";
+    if (!area.empty())
+        title += " (ناحیه: " + std::string(area) + ")";
 
     PdfDocument doc(file_path, QPageLayout::Landscape);
     doc.paragraph(title, custom_title());
-    doc.paragraph("بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date), custom_normal());
+    doc.paragraph("بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date),
+                  custom_normal());
     if (summary) {
-        doc.paragraph("📊 تعداد آیتم‌ها: " + ltr_isolate(std::to_string(summary->total_items)) +
-                          " | جمع کل مقدار: " + ltr_isolate(number_text::thousands(summary->total_quantity.value_or(0))) +
+        doc.paragraph("📊 تعداد آیتم‌ها: " +
+                          ltr_isolate(std::to_string(summary->total_items)) + " | جمع کل مقدار: " +
+                          ltr_isolate(number_text::thousands(summary->total_quantity.value_or(0))) +
                           " | تعداد نواحی: " + ltr_isolate(std::to_string(summary->total_areas)),
                       custom_normal());
     }
@@ -79,7 +83,8 @@ void generate_analytical_pdf(const std::vector<database::AnalyticalRow>& reports
                              const std::optional<database::AnalyticalSummary>& summary,
                              std::string_view start_date, std::string_view end_date,
                              const std::filesystem::path& file_path, std::string_view area) {
-    generate_analytical_pdf(AnalyticalSource::of(reports), summary, start_date, end_date, file_path, area);
+    generate_analytical_pdf(AnalyticalSource::of(reports), summary, start_date, end_date, file_path,
+                            area);
 }
 
 }  // namespace report_generator

@@ -10,7 +10,8 @@ namespace report_generator {
 
 namespace {
 
-void write_analytical(const AnalyticalSource& reports, const std::optional<database::AnalyticalSummary>& summary,
+void write_analytical(const AnalyticalSource& reports,
+                      const std::optional<database::AnalyticalSummary>& summary,
                       std::string_view start_date, std::string_view end_date,
                       const std::filesystem::path& file_path, std::string_view area,
                       const WriteProgress& progress) {
@@ -18,14 +19,16 @@ void write_analytical(const AnalyticalSource& reports, const std::optional<datab
     book.widths({6, 18, 35, 14, 12, 16});
 
     std::string title = "گزارش تحلیلی پروژه - جمع‌بندی شرح کار";
-    if (!area.empty()) title += " (ناحیه: " + std::string(area) + ")";
+    if (!area.empty())
+        title += " (ناحیه: " + std::string(area) + ")";
     book.merged(0, 0, 5, title, book.title);
     book.merged(1, 0, 5, "بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date),
                 book.range);
     int row = 2;
     if (summary) {
         book.merged(row, 0, 5,
-                    "تعداد آیتم‌ها: " + ltr_isolate(std::to_string(summary->total_items)) + " | جمع کل مقدار: " +
+                    "تعداد آیتم‌ها: " +
+                        ltr_isolate(std::to_string(summary->total_items)) + " | جمع کل مقدار: " +
                         ltr_isolate(number_text::thousands(summary->total_quantity.value_or(0))) +
                         " | تعداد نواحی: " + ltr_isolate(std::to_string(summary->total_areas)),
                     book.sentence(10));
@@ -33,7 +36,8 @@ void write_analytical(const AnalyticalSource& reports, const std::optional<datab
     }
 
     const char* headers[] = {"ردیف", "ناحیه", "شرح کار", "واحد", "تعداد ثبت", "مقدار کل"};
-    for (int c = 0; c < 6; ++c) book.text(row, c, headers[c], book.header);
+    for (int c = 0; c < 6; ++c)
+        book.text(row, c, headers[c], book.header);
     ++row;
 
     // The totals row's formats are made before the first data row: the
@@ -58,7 +62,8 @@ void write_analytical(const AnalyticalSource& reports, const std::optional<datab
         progress.row_done(count, reports.total);
     });
 
-    for (int c : {0, 1, 2, 4}) book.text(row, c, "", fill);
+    for (int c : {0, 1, 2, 4})
+        book.text(row, c, "", fill);
     book.text(row, 3, "جمع کل:", total_fill);
     book.number(row, 5, total, total_fill);
     book.save();
@@ -81,7 +86,8 @@ void generate_analytical_excel(const std::vector<database::AnalyticalRow>& repor
                                const std::optional<database::AnalyticalSummary>& summary,
                                std::string_view start_date, std::string_view end_date,
                                const std::filesystem::path& file_path, std::string_view area) {
-    generate_analytical_excel(AnalyticalSource::of(reports), summary, start_date, end_date, file_path, area);
+    generate_analytical_excel(AnalyticalSource::of(reports), summary, start_date, end_date,
+                              file_path, area);
 }
 
 }  // namespace report_generator

@@ -36,9 +36,11 @@ std::string utf8(const fs::path& path) {
 // Column H, "مقدار قرارداد": blank is unknown; a text that is no number, a
 // negative number or zero (typed as a number or as a text) is reported and
 // counts as unknown.
-std::optional<double> contract_quantity(const std::string& cell, std::uint32_t row, bool numeric_zero) {
+std::optional<double> contract_quantity(const std::string& cell, std::uint32_t row,
+                                        bool numeric_zero) {
     if (numeric_zero) {
-        std::cout << "⚠️ خطا در سطر " << row << ": مقدار قرارداد 0 صفر است و نامعلوم گرفته شد\n";
+        std::cout << "⚠️ خطا در سطر " << row
+                  << ": مقدار قرارداد 0 صفر است و نامعلوم گرفته شد\n";
         return std::nullopt;
     }
     if (cell.empty()) {
@@ -73,7 +75,8 @@ std::vector<database::ProjectItem> items_from_sheet(xlsx::SheetTexts&& sheet) {
     items.reserve(sheet.rows.size());
     for (auto& [row, cells] : sheet.rows) {
         if (sheet.width < xlsx::REQUIRED_COLUMNS) {
-            throw xlsx::FormatError("row " + std::to_string(row) + " has " + std::to_string(sheet.width) +
+            throw xlsx::FormatError("row " + std::to_string(row) + " has " +
+                                    std::to_string(sheet.width) +
                                     " columns; seven columns (A to G) are needed");
         }
         if (cells[3].empty()) {
@@ -100,7 +103,8 @@ std::optional<double> read_quantity(std::string_view text) {
     // ASCII ones, with "٫" or "." for the decimal point and "," or "٬"
     // between thousands; QString knows every script's digit values.
     QString ascii;
-    for (const QChar c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed()) {
+    for (const QChar c :
+         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed()) {
         if (c.isDigit()) {
             ascii += QChar(u'0' + c.digitValue());
         } else if (c == u'٫') {

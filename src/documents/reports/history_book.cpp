@@ -27,12 +27,18 @@ struct Column {
 // Report columns with the viewer's headings; closures with their own.
 const std::vector<Column>& report_columns() {
     static const std::vector<Column> columns = {
-        {"report_date", "تاریخ", Kind::date},       {"area", "ناحیه", Kind::text},
-        {"main", "Main", Kind::text},               {"submain1", "Submain1", Kind::text},
-        {"submain2", "Submain2", Kind::text},       {"description1", "شرح کار", Kind::text},
-        {"description2", "شرح کار ۲", Kind::text}, {"unit", "واحد", Kind::text},
-        {"quantity", "مقدار", Kind::number},        {"contract_no", "شماره قرارداد", Kind::text},
-        {"user_id", "کاربر", Kind::user},           {"register_time", "زمان ثبت", Kind::time},
+        {"report_date", "تاریخ", Kind::date},
+        {"area", "ناحیه", Kind::text},
+        {"main", "Main", Kind::text},
+        {"submain1", "Submain1", Kind::text},
+        {"submain2", "Submain2", Kind::text},
+        {"description1", "شرح کار", Kind::text},
+        {"description2", "شرح کار ۲", Kind::text},
+        {"unit", "واحد", Kind::text},
+        {"quantity", "مقدار", Kind::number},
+        {"contract_no", "شماره قرارداد", Kind::text},
+        {"user_id", "کاربر", Kind::user},
+        {"register_time", "زمان ثبت", Kind::time},
         {"remark", "Remark", Kind::text},
     };
     return columns;
@@ -61,16 +67,16 @@ std::string shown(const QJsonObject& row, const Column& column, const UserNames&
         return {};
     }
     switch (column.kind) {
-    case Kind::number:
-        return number_text::plain(value.toDouble());
-    case Kind::date:
-        return date_utils::to_jalali_display(value.toString().toStdString());
-    case Kind::time:
-        return jalali_time(value.toString().toStdString());
-    case Kind::user:
-        return user_name(names, value.toString().toStdString());
-    case Kind::text:
-        break;
+        case Kind::number:
+            return number_text::plain(value.toDouble());
+        case Kind::date:
+            return date_utils::to_jalali_display(value.toString().toStdString());
+        case Kind::time:
+            return jalali_time(value.toString().toStdString());
+        case Kind::user:
+            return user_name(names, value.toString().toStdString());
+        case Kind::text:
+            break;
     }
     return value.toString().toStdString();
 }
@@ -91,8 +97,8 @@ std::string lines_of(const std::vector<Field>& all, bool after) {
 
 std::string action_name(std::string_view action) {
     static const std::map<std::string_view, std::string> names = {
-        {"update", "✏️ ویرایش"},     {"delete", "🗑️ حذف"},
-        {"restore", "♻️ بازیابی"},   {"lock", "🔒 بستن دوره"},
+        {"update", "✏️ ویرایش"},    {"delete", "🗑️ حذف"},
+        {"restore", "♻️ بازیابی"}, {"lock", "🔒 بستن دوره"},
         {"unlock", "🔓 بازگشایی دوره"},
     };
     const auto it = names.find(action);
@@ -115,8 +121,8 @@ std::string filters_line(const Filters& filters) {
     if (filters.from.empty() && filters.to.empty()) {
         line += "همه";
     } else {
-        line += "از " + (filters.from.empty() ? std::string("آغاز") : ltr_isolate(filters.from)) + " تا " +
-                (filters.to.empty() ? std::string("اکنون") : ltr_isolate(filters.to));
+        line += "از " + (filters.from.empty() ? std::string("آغاز") : ltr_isolate(filters.from)) +
+                " تا " + (filters.to.empty() ? std::string("اکنون") : ltr_isolate(filters.to));
     }
     return line + " | کاربر: " + (filters.user.empty() ? std::string("همه") : filters.user);
 }
@@ -165,9 +171,15 @@ static void write_sheet(const std::vector<database::HistoryEntry>& entries, cons
     lxw_format* wrap = book.sentence(9);
     format_set_text_wrap(wrap);
     format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
-    const std::vector<std::string> headings = {
-        "شناسه", "زمان", "کاربر", "عمل", "شناسه گزارش", "تأیید دوره بسته",
-        "فیلدهای تغییریافته", "پیش از تغییر", "پس از تغییر"};
+    const std::vector<std::string> headings = {"شناسه",
+                                               "زمان",
+                                               "کاربر",
+                                               "عمل",
+                                               "شناسه گزارش",
+                                               "تأیید دوره بسته",
+                                               "فیلدهای تغییریافته",
+                                               "پیش از تغییر",
+                                               "پس از تغییر"};
     book.merged(0, 0, static_cast<int>(headings.size()) - 1, "📜 تاریخچه تغییرات", book.title);
     book.merged(1, 0, static_cast<int>(headings.size()) - 1, filters_line(filters), book.range);
     for (size_t c = 0; c < headings.size(); ++c) {

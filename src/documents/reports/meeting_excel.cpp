@@ -31,12 +31,16 @@ constexpr uint8_t RIGHT_TO_LEFT = 2;
 lxw_format* make_format(lxw_workbook* workbook, double size, bool bold, Align align,
                         std::string_view fill = {}, Reading reading = Reading::context) {
     lxw_format* format = workbook_add_format(workbook);
-    if (reading == Reading::right_to_left) format_set_reading_order(format, RIGHT_TO_LEFT);
+    if (reading == Reading::right_to_left)
+        format_set_reading_order(format, RIGHT_TO_LEFT);
     format_set_font_name(format, std::string(layout::FONT).c_str());
     format_set_font_size(format, size);
-    if (bold) format_set_bold(format);
-    if (align != Align::none) format_set_align(format, LXW_ALIGN_CENTER);
-    if (align == Align::both) format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+    if (bold)
+        format_set_bold(format);
+    if (align != Align::none)
+        format_set_align(format, LXW_ALIGN_CENTER);
+    if (align == Align::both)
+        format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
     if (!fill.empty()) {
         const auto colour = static_cast<lxw_color_t>(std::stoul(std::string(fill), nullptr, 16));
         format_set_pattern(format, LXW_PATTERN_SOLID);
@@ -47,7 +51,8 @@ lxw_format* make_format(lxw_workbook* workbook, double size, bool bold, Align al
 }
 
 void check(lxw_error error) {
-    if (error != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(error));
+    if (error != LXW_NO_ERROR)
+        throw std::runtime_error(lxw_strerror(error));
 }
 
 void write_text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text,
@@ -74,13 +79,16 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
         check(worksheet_set_column(sheet, col, col, COLUMN_WIDTHS[col], nullptr));
     }
 
-    check(worksheet_merge_range(sheet, 0, 0, 0, 7, documents_io::xlsx_text(layout::TITLE).c_str(), title));
+    check(worksheet_merge_range(sheet, 0, 0, 0, 7, documents_io::xlsx_text(layout::TITLE).c_str(),
+                                title));
     std::string pieces_line;
     for (const auto& piece : layout::header_pieces(data)) {
-        if (!pieces_line.empty()) pieces_line += layout::PIECE_GAP;
+        if (!pieces_line.empty())
+            pieces_line += layout::PIECE_GAP;
         pieces_line += piece;
     }
-    check(worksheet_merge_range(sheet, 1, 0, 1, 7, documents_io::xlsx_text(pieces_line).c_str(), header_line));
+    check(worksheet_merge_range(sheet, 1, 0, 1, 7, documents_io::xlsx_text(pieces_line).c_str(),
+                                header_line));
 
     for (lxw_col_t col = 0; col < layout::COLUMN_HEADERS.size(); ++col) {
         write_text(sheet, 2, col, std::string(layout::COLUMN_HEADERS[col]), header);
@@ -103,15 +111,18 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
     write_text(sheet, row, 2, layout::total_text(merged.previous_total), total_value);
     write_text(sheet, row, 3, layout::total_text(merged.period_total), total_value);
     write_text(sheet, row, 4, layout::total_text(merged.grand_total), total_value);
-    for (lxw_col_t col : {0, 5, 6, 7}) write_text(sheet, row, col, "", total_empty);
+    for (lxw_col_t col : {0, 5, 6, 7})
+        write_text(sheet, row, col, "", total_empty);
 }
 
 void write_workbook(const fs::path& file, const minutes::MeetingReportData& data) {
     lxw_workbook* workbook = workbook_new(documents_io::utf8(file).c_str());
-    if (workbook == nullptr) throw std::runtime_error("cannot create the workbook");
+    if (workbook == nullptr)
+        throw std::runtime_error("cannot create the workbook");
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, SHEET_NAME);
     try {
-        if (sheet == nullptr) throw std::runtime_error("cannot add the worksheet");
+        if (sheet == nullptr)
+            throw std::runtime_error("cannot add the worksheet");
         // A Persian form opens right to left: "ردیف" in column A at the right.
         worksheet_right_to_left(sheet);
         fill_sheet(workbook, sheet, data);

@@ -22,7 +22,6 @@ void generate_meeting_excel(const minutes::MeetingReportData& data,
 // Replaces the content of a DOCX table cell (a w:tc node) by one centred
 // paragraph holding `text` in one right-to-left run with the given font.
 void set_cell_font(pugi::xml_node cell, std::string_view text,
-                   std::string_view font_name = "B Nazanin", int size_pt = 10,
-                   bool bold = false);
+                   std::string_view font_name = "B Nazanin", int size_pt = 10, bool bold = false);
 
 }  // namespace meeting_generator

@@ -29,8 +29,8 @@ constexpr std::size_t DESCRIPTION_COLUMN = 1;
 struct RowTexts {
     std::array<std::string, 8> texts;
     int size_pt = 10;
-    bool bold = false;          // every cell
-    bool bold_label = false;    // only the second cell
+    bool bold = false;        // every cell
+    bool bold_label = false;  // only the second cell
 };
 
 std::string half_points(int size_pt) { return std::to_string(size_pt * 2); }
@@ -75,9 +75,12 @@ pugi::xml_node add_paragraph(pugi::xml_node body, pugi::xml_node before) {
 void paragraph_properties(pugi::xml_node paragraph, std::string_view style, bool right_to_left,
                           bool centred) {
     pugi::xml_node properties = paragraph.prepend_child("w:pPr");
-    if (!style.empty()) set_attribute(properties.append_child("w:pStyle"), "w:val", style);
-    if (right_to_left) properties.append_child("w:bidi");
-    if (centred) set_attribute(properties.append_child("w:jc"), "w:val", "center");
+    if (!style.empty())
+        set_attribute(properties.append_child("w:pStyle"), "w:val", style);
+    if (right_to_left)
+        properties.append_child("w:bidi");
+    if (centred)
+        set_attribute(properties.append_child("w:jc"), "w:val", "center");
 }
 
 void centre(pugi::xml_node paragraph, std::string_view style = {}) {
@@ -91,7 +94,8 @@ void centre_sentence(pugi::xml_node paragraph, std::string_view style = {}) {
 
 pugi::xml_node add_run(pugi::xml_node paragraph, std::string_view text, bool bold = false) {
     pugi::xml_node run = paragraph.append_child("w:r");
-    if (bold) add_font(run.append_child("w:rPr"), {}, 0, true);
+    if (bold)
+        add_font(run.append_child("w:rPr"), {}, 0, true);
     add_text(run, text);
     return run;
 }
@@ -100,7 +104,8 @@ pugi::xml_node add_run(pugi::xml_node paragraph, std::string_view text, bool bol
 // properties, creating them when the cell has none.
 void shade(pugi::xml_node cell, std::string_view fill) {
     pugi::xml_node properties = cell.child("w:tcPr");
-    if (!properties) properties = cell.prepend_child("w:tcPr");
+    if (!properties)
+        properties = cell.prepend_child("w:tcPr");
     set_attribute(properties.append_child("w:shd"), "w:fill", fill);
 }
 
@@ -129,17 +134,19 @@ std::vector<int> column_widths(const std::vector<RowTexts>& rows) {
     for (const RowTexts& row : rows) {
         for (std::size_t i = 0; i < row.texts.size(); ++i) {
             const bool bold = row.bold || (row.bold_label && i == 1);
-            minimums[i] = std::max(minimums[i], docx_package::word_width_twips(row.texts[i], row.size_pt, bold));
+            minimums[i] = std::max(minimums[i],
+                                   docx_package::word_width_twips(row.texts[i], row.size_pt, bold));
         }
     }
     double proportions = 0;
     int others = 0;
     for (std::size_t i = 0; i < COLUMN_WIDTHS_CM.size(); ++i) {
         proportions += COLUMN_WIDTHS_CM[i];
-        if (i != DESCRIPTION_COLUMN) others += minimums[i];
+        if (i != DESCRIPTION_COLUMN)
+            others += minimums[i];
     }
-    const int share = static_cast<int>(docx_package::TEXT_WIDTH_TWIPS * COLUMN_WIDTHS_CM[DESCRIPTION_COLUMN] /
-                                       proportions);
+    const int share = static_cast<int>(docx_package::TEXT_WIDTH_TWIPS *
+                                       COLUMN_WIDTHS_CM[DESCRIPTION_COLUMN] / proportions);
     const int room = docx_package::TEXT_WIDTH_TWIPS - others;
     minimums[DESCRIPTION_COLUMN] = std::max(minimums[DESCRIPTION_COLUMN], std::min(share, room));
     return docx_package::fit_columns(COLUMN_WIDTHS_CM, minimums, docx_package::TEXT_WIDTH_TWIPS);
@@ -171,38 +178,51 @@ pugi::xml_node add_table(pugi::xml_node body, pugi::xml_node before) {
 void fill_table(pugi::xml_node table, const minutes::MergedMinutes& merged) {
     std::vector<RowTexts> rows;
     RowTexts header{{}, 11, true, false};
-    for (std::size_t i = 0; i < header.texts.size(); ++i) header.texts[i] = layout::COLUMN_HEADERS[i];
+    for (std::size_t i = 0; i < header.texts.size(); ++i)
+        header.texts[i] = layout::COLUMN_HEADERS[i];
     rows.push_back(header);
     for (const auto& line : merged.lines) {
-        rows.push_back({{std::to_string(line.number), line.description,
-                         minutes::quantity_text(line.previous_quantity),
-                         minutes::quantity_text(line.period_quantity),
-                         minutes::quantity_text(line.total_quantity), line.unit, line.contract_no, ""},
-                        10, false, false});
+        rows.push_back(
+            {{std::to_string(line.number), line.description,
+              minutes::quantity_text(line.previous_quantity),
+              minutes::quantity_text(line.period_quantity),
+              minutes::quantity_text(line.total_quantity), line.unit, line.contract_no, ""},
+             10,
+             false,
+             false});
     }
-    rows.push_back({{"", std::string(layout::TOTAL_LABEL), layout::total_text(merged.previous_total),
-                     layout::total_text(merged.period_total), layout::total_text(merged.grand_total), "", "", ""},
-                    10, false, true});
+    rows.push_back(
+        {{"", std::string(layout::TOTAL_LABEL), layout::total_text(merged.previous_total),
+          layout::total_text(merged.period_total), layout::total_text(merged.grand_total), "", "",
+          ""},
+         10,
+         false,
+         true});
 
     const std::vector<int> widths = column_widths(rows);
     pugi::xml_node grid = table.child("w:tblGrid");
-    for (int width : widths) set_attribute(grid.append_child("w:gridCol"), "w:w", std::to_string(width));
+    for (int width : widths)
+        set_attribute(grid.append_child("w:gridCol"), "w:w", std::to_string(width));
 
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const RowTexts& row = rows[r];
         auto cells = add_row(table, widths);
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            set_cell_font(cells[i], row.texts[i], layout::FONT, row.size_pt, row.bold || (row.bold_label && i == 1));
-            if (r == 0) shade(cells[i], layout::HEADER_FILL);
-            else if (r + 1 == rows.size()) shade(cells[i], layout::TOTALS_FILL);
+            set_cell_font(cells[i], row.texts[i], layout::FONT, row.size_pt,
+                          row.bold || (row.bold_label && i == 1));
+            if (r == 0)
+                shade(cells[i], layout::HEADER_FILL);
+            else if (r + 1 == rows.size())
+                shade(cells[i], layout::TOTALS_FILL);
         }
     }
 }
 
 void parse(pugi::xml_document& document, std::string_view xml) {
-    const auto result = document.load_buffer(xml.data(), xml.size(),
-                                             pugi::parse_default | pugi::parse_declaration);
-    if (!result) throw std::runtime_error(std::string("bad DOCX template: ") + result.description());
+    const auto result =
+        document.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration);
+    if (!result)
+        throw std::runtime_error(std::string("bad DOCX template: ") + result.description());
 }
 
 std::string serialise(const pugi::xml_document& document) {
@@ -217,7 +237,8 @@ void set_cell_font(pugi::xml_node cell, std::string_view text, std::string_view 
                    int size_pt, bool bold) {
     for (pugi::xml_node child = cell.first_child(); child;) {
         pugi::xml_node next = child.next_sibling();
-        if (std::string_view(child.name()) != "w:tcPr") cell.remove_child(child);
+        if (std::string_view(child.name()) != "w:tcPr")
+            cell.remove_child(child);
         child = next;
     }
     pugi::xml_node paragraph = cell.append_child("w:p");
@@ -251,7 +272,8 @@ void generate_meeting_word(const minutes::MeetingReportData& data, const fs::pat
     centre_sentence(header_line);
     const auto pieces = layout::header_pieces(data);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) add_run(header_line, layout::PIECE_GAP);
+        if (i > 0)
+            add_run(header_line, layout::PIECE_GAP);
         add_run(header_line, pieces[i], i == 0);
     }
 

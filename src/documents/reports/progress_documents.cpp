@@ -18,28 +18,32 @@ namespace {
 // The dates as entered may hold hyphens ("1403-01-01"): each is isolated,
 // so that it reads whole and in its place inside the Persian line.
 std::string range_line(const progress::ProgressReport& report) {
-    return "بازه زمانی: " + ltr_isolate(report.start_text) + " تا " + ltr_isolate(report.end_text) + " (" +
-           ltr_isolate(std::to_string(report.range_days)) + " روز)";
+    return "بازه زمانی: " + ltr_isolate(report.start_text) + " تا " + ltr_isolate(report.end_text) +
+           " (" + ltr_isolate(std::to_string(report.range_days)) + " روز)";
 }
 
 }  // namespace
 
 std::string progress_title(const progress::ProgressReport& report) {
     std::string title = "گزارش پیشرفت کار";
-    if (!report.area.empty()) title += " (ناحیه: " + report.area + ")";
-    if (!report.group.empty()) title += " - گروه: " + report.group;
+    if (!report.area.empty())
+        title += " (ناحیه: " + report.area + ")";
+    if (!report.group.empty())
+        title += " - گروه: " + report.group;
     return title;
 }
 
 void generate_progress_pdf(const progress::ProgressReport& report,
-                           const std::vector<QImage>& charts, const std::filesystem::path& file_path) {
+                           const std::vector<QImage>& charts,
+                           const std::filesystem::path& file_path) {
     using namespace detail;
     font_setup();
 
     TableLayout layout;
     layout.widths = {30, 190, 55, 70, 70, 70, 70, 55, 65, 75};
     layout.header = {"ردیف"};
-    for (const std::string& h : progress::column_headings()) layout.header.push_back(h);
+    for (const std::string& h : progress::column_headings())
+        layout.header.push_back(h);
     layout.header_style = header_style();
     layout.cell_style = cell_style(8);
 
@@ -49,16 +53,21 @@ void generate_progress_pdf(const progress::ProgressReport& report,
     for (std::size_t i = 0; i < report.lines.size(); ++i) {
         const progress::ProgressLine& line = report.lines[i];
         std::vector<std::string> cells = {std::to_string(i + 1)};
-        for (std::string& c : progress::line_cells(line)) cells.push_back(std::move(c));
-        rows.push_back({std::move(cells), line.complete ? done : i % 2 == 0 ? light : QColor(Qt::white)});
+        for (std::string& c : progress::line_cells(line))
+            cells.push_back(std::move(c));
+        rows.push_back({std::move(cells), line.complete ? done
+                                          : i % 2 == 0  ? light
+                                                        : QColor(Qt::white)});
     }
 
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
         PdfDocument doc(temporary, QPageLayout::Landscape);
         doc.paragraph(progress_title(report), custom_title());
         doc.paragraph(range_line(report), custom_normal());
-        doc.paragraph("📊 تعداد گزارش‌ها در بازه: " + ltr_isolate(std::to_string(report.report_count)) +
-                          " | تعداد ردیف‌ها: " + ltr_isolate(std::to_string(report.lines.size())),
+        doc.paragraph("📊 تعداد گزارش‌ها در بازه: " +
+                          ltr_isolate(std::to_string(report.report_count)) +
+                          " | تعداد ردیف‌ها: " +
+                          ltr_isolate(std::to_string(report.lines.size())),
                       custom_normal());
         doc.space(14.4);
         doc.table(layout, rows);
@@ -124,7 +133,8 @@ void generate_progress_excel(const progress::ProgressReport& report,
 
         // Percent complete as Excel's own horizontal bar chart, below the table.
         lxw_chart* chart = workbook_add_chart(book.workbook(), LXW_CHART_BAR);
-        if (!chart) throw std::runtime_error("cannot add the chart");
+        if (!chart)
+            throw std::runtime_error("cannot add the chart");
         lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
         const auto first = static_cast<lxw_row_t>(header_row + 1);
         const auto last = static_cast<lxw_row_t>(row - 1);
@@ -144,9 +154,10 @@ void generate_progress_excel(const progress::ProgressReport& report,
         lxw_chart_options options = {};
         options.x_scale = 2.2;
         options.y_scale = std::max(1.0, 0.25 * static_cast<double>(report.lines.size()) / 3);
-        const lxw_error err = worksheet_insert_chart_opt(sheet, static_cast<lxw_row_t>(row + 1), 1,
-                                                         chart, &options);
-        if (err != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(err));
+        const lxw_error err =
+            worksheet_insert_chart_opt(sheet, static_cast<lxw_row_t>(row + 1), 1, chart, &options);
+        if (err != LXW_NO_ERROR)
+            throw std::runtime_error(lxw_strerror(err));
         book.save();
     });
 }

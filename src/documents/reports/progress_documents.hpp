@@ -16,7 +16,8 @@
 namespace report_generator {
 
 void generate_progress_pdf(const progress::ProgressReport& report,
-                           const std::vector<QImage>& charts, const std::filesystem::path& file_path);
+                           const std::vector<QImage>& charts,
+                           const std::filesystem::path& file_path);
 void generate_progress_excel(const progress::ProgressReport& report,
                              const std::filesystem::path& file_path);
 

@@ -23,9 +23,7 @@ std::string jalali_of(const QDate& date) {
 }
 
 // Days from the start of the week (Saturday) to `date`.
-int days_into_week(const QDate& date) {
-    return (date.dayOfWeek() - Qt::Saturday + 7) % 7;
-}
+int days_into_week(const QDate& date) { return (date.dayOfWeek() - Qt::Saturday + 7) % 7; }
 
 }  // namespace
 
@@ -188,10 +186,15 @@ std::string contract_text(const ProgressLine& line) {
 }
 
 const std::vector<std::string>& column_headings() {
-    static const std::vector<std::string> headings = {
-        "شرح کار",         "واحد",          "مقدار قرارداد",
-        "اجرا شده پیش از بازه", "اجرا شده در بازه", "جمع اجرا شده",
-        "درصد پیشرفت",     "میانگین روزانه", "پیش‌بینی تکمیل"};
+    static const std::vector<std::string> headings = {"شرح کار",
+                                                      "واحد",
+                                                      "مقدار قرارداد",
+                                                      "اجرا شده پیش از بازه",
+                                                      "اجرا شده در بازه",
+                                                      "جمع اجرا شده",
+                                                      "درصد پیشرفت",
+                                                      "میانگین روزانه",
+                                                      "پیش‌بینی تکمیل"};
     return headings;
 }
 

@@ -17,7 +17,7 @@ namespace progress {
 struct ProgressLine {
     std::string description1;
     std::string unit;
-    std::optional<double> contract_quantity;  // shown whenever it is stored
+    std::optional<double> contract_quantity;    // shown whenever it is stored
     std::optional<std::string> catalogue_unit;  // the unit the contract quantity is in
     double before_range = 0.0;
     double in_range = 0.0;
@@ -78,8 +78,8 @@ std::optional<ProgressLine> summed_line(const std::vector<ProgressLine>& lines,
                                         std::string_view start_date, std::string_view end_date);
 
 // Texts of the figures as the table and the documents show them.
-std::string percent_text(const ProgressLine& line);      // "45.2%", or empty
-std::string forecast_text(const ProgressLine& line);     // date, "تکمیل‌شده" or empty
+std::string percent_text(const ProgressLine& line);   // "45.2%", or empty
+std::string forecast_text(const ProgressLine& line);  // date, "تکمیل‌شده" or empty
 // Thousands, marked with the catalogue's unit in parentheses when the line's
 // unit is another ("500.00 (متر مکعب)" on a line in "تن"), or empty.
 std::string contract_text(const ProgressLine& line);

@@ -69,7 +69,6 @@ void generate_analytical_pdf(const std::vector<database::AnalyticalRow>& reports
 void generate_analytical_excel(const std::vector<database::AnalyticalRow>& reports,
                                const std::optional<database::AnalyticalSummary>& summary,
                                std::string_view start_date, std::string_view end_date,
-                               const std::filesystem::path& file_path,
-                               std::string_view area = {});
+                               const std::filesystem::path& file_path, std::string_view area = {});
 
 }  // namespace report_generator

@@ -12,25 +12,27 @@ namespace report_generator {
 
 namespace {
 
-void write_report(const ReportSource& reports, std::string_view start_date, std::string_view end_date,
-                  const std::filesystem::path& file_path, std::string_view area,
-                  const WriteProgress& progress) {
+void write_report(const ReportSource& reports, std::string_view start_date,
+                  std::string_view end_date, const std::filesystem::path& file_path,
+                  std::string_view area, const WriteProgress& progress) {
     using namespace detail;
     TableLayout layout;
     layout.widths = {20, 45, 35, 35, 35, 35, 90, 30, 35, 45, 35, 60};
     layout.whole = {true, false, false, false, false, false, false, false, true};
-    layout.header = {"ردیف", "تاریخ", "ناحیه", "Main", "Sub1", "Sub2", "شرح کار",
-                   "واحد", "مقدار", "شماره قرارداد", "شناسه کاربر", "Remark"};
+    layout.header = {"ردیف",    "تاریخ", "ناحیه", "Main",          "Sub1",        "Sub2",
+                     "شرح کار", "واحد",  "مقدار", "شماره قرارداد", "شناسه کاربر", "Remark"};
     layout.header_style = header_style();
     layout.cell_style = cell_style(7);
     layout.header_padding_v = 8;
 
     std::string title = "گزارش پروژه";
-    if (!area.empty()) title += " - ناحیه: " + std::string(area);
+    if (!area.empty())
+        title += " - ناحیه: " + std::string(area);
 
     PdfDocument doc(file_path, QPageLayout::Portrait);
     doc.paragraph(title, custom_title());
-    doc.paragraph("بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date), custom_normal());
+    doc.paragraph("بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date),
+                  custom_normal());
     doc.space(14.4);
     doc.begin_table(layout);
 
@@ -63,9 +65,11 @@ void write_report(const ReportSource& reports, std::string_view start_date, std:
 
     doc.space(21.6);
     // A sum of no quantities shows as 0, not 0.0.
-    doc.paragraph("جمع کل مقدار: " + ltr_isolate(any_quantity ? number_text::plain(total) : std::string("0")),
+    doc.paragraph(
+        "جمع کل مقدار: " + ltr_isolate(any_quantity ? number_text::plain(total) : std::string("0")),
+        custom_normal());
+    doc.paragraph("تعداد کل گزارش‌ها: " + ltr_isolate(std::to_string(count)),
                   custom_normal());
-    doc.paragraph("تعداد کل گزارش‌ها: " + ltr_isolate(std::to_string(count)), custom_normal());
     doc.space(36);
     doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
     doc.finish();
@@ -74,18 +78,18 @@ void write_report(const ReportSource& reports, std::string_view start_date, std:
 
 }  // namespace
 
-void generate_pdf_report(const ReportSource& reports, std::string_view start_date, std::string_view end_date,
-                         const std::filesystem::path& file_path, std::string_view area,
-                         const WriteProgress& progress) {
+void generate_pdf_report(const ReportSource& reports, std::string_view start_date,
+                         std::string_view end_date, const std::filesystem::path& file_path,
+                         std::string_view area, const WriteProgress& progress) {
     font_setup();
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
         write_report(reports, start_date, end_date, temporary, area, progress);
     });
 }
 
-void generate_pdf_report(const std::vector<database::ReportRow>& reports, std::string_view start_date,
-                         std::string_view end_date, const std::filesystem::path& file_path,
-                         std::string_view area) {
+void generate_pdf_report(const std::vector<database::ReportRow>& reports,
+                         std::string_view start_date, std::string_view end_date,
+                         const std::filesystem::path& file_path, std::string_view area) {
     generate_pdf_report(ReportSource::of(reports), start_date, end_date, file_path, area);
 }
 

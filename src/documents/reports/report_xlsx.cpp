@@ -10,21 +10,24 @@ namespace report_generator {
 
 namespace {
 
-void write_report(const ReportSource& reports, std::string_view start_date, std::string_view end_date,
-                  const std::filesystem::path& file_path, std::string_view area,
-                  const WriteProgress& progress) {
+void write_report(const ReportSource& reports, std::string_view start_date,
+                  std::string_view end_date, const std::filesystem::path& file_path,
+                  std::string_view area, const WriteProgress& progress) {
     detail::XlsxBook book(file_path, "گزارش روزانه پروژه");
     book.widths({6, 18, 18, 18, 18, 18, 30, 12, 14, 18, 16, 20});
 
     std::string title = "گزارش روزانه  پروژه";
-    if (!area.empty()) title += " - ناحیه: " + std::string(area);
+    if (!area.empty())
+        title += " - ناحیه: " + std::string(area);
     book.merged(0, 0, 11, title, book.title);
     book.merged(1, 0, 11, "بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date),
                 book.range);
 
-    const char* headers[] = {"ردیف", "تاریخ", "ناحیه", "Main", "Submain1", "Submain2",
-                             "شرح کار", "واحد", "مقدار", "شماره قرارداد", "شناسه کاربر", "Remark"};
-    for (int c = 0; c < 12; ++c) book.text(2, c, headers[c], book.header);
+    const char* headers[] = {"ردیف",     "تاریخ",         "ناحیه",       "Main",
+                             "Submain1", "Submain2",      "شرح کار",     "واحد",
+                             "مقدار",    "شماره قرارداد", "شناسه کاربر", "Remark"};
+    for (int c = 0; c < 12; ++c)
+        book.text(2, c, headers[c], book.header);
 
     double total = 0;
     std::int64_t count = 0;
@@ -52,8 +55,8 @@ void write_report(const ReportSource& reports, std::string_view start_date, std:
     // recalculate on opening still shows the total.
     book.text(row, 6, "جمع کل:", book.total);
     const std::string formula = "=SUM(I4:I" + std::to_string(row) + ")";
-    worksheet_write_formula_num(book.sheet(), static_cast<lxw_row_t>(row), 7, formula.c_str(), book.total,
-                                total);
+    worksheet_write_formula_num(book.sheet(), static_cast<lxw_row_t>(row), 7, formula.c_str(),
+                                book.total, total);
     ++row;
     book.text(row, 6, "تعداد کل گزارش‌ها:", book.total);
     book.number(row, 7, static_cast<double>(count), book.total);
@@ -63,17 +66,17 @@ void write_report(const ReportSource& reports, std::string_view start_date, std:
 
 }  // namespace
 
-void generate_excel_report(const ReportSource& reports, std::string_view start_date, std::string_view end_date,
-                           const std::filesystem::path& file_path, std::string_view area,
-                           const WriteProgress& progress) {
+void generate_excel_report(const ReportSource& reports, std::string_view start_date,
+                           std::string_view end_date, const std::filesystem::path& file_path,
+                           std::string_view area, const WriteProgress& progress) {
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
         write_report(reports, start_date, end_date, temporary, area, progress);
     });
 }
 
-void generate_excel_report(const std::vector<database::ReportRow>& reports, std::string_view start_date,
-                           std::string_view end_date, const std::filesystem::path& file_path,
-                           std::string_view area) {
+void generate_excel_report(const std::vector<database::ReportRow>& reports,
+                           std::string_view start_date, std::string_view end_date,
+                           const std::filesystem::path& file_path, std::string_view area) {
     generate_excel_report(ReportSource::of(reports), start_date, end_date, file_path, area);
 }
 

@@ -4,9 +4,7 @@
 
 namespace report_generator::detail {
 
-TextStyle section_style() {
-    return {12, 18, Qt::AlignRight, QColor(0x2C, 0x3E, 0x50), 4};
-}
+TextStyle section_style() { return {12, 18, Qt::AlignRight, QColor(0x2C, 0x3E, 0x50), 4}; }
 
 void print_site_table(PdfDocument& doc, const site::Table& table) {
     // The heading with the table's header and first row, or with its empty text.
@@ -25,7 +23,8 @@ void print_site_table(PdfDocument& doc, const site::Table& table) {
     layout.whole.assign(columns, true);
     for (const site::Row& row : table.rows)
         for (std::size_t c = 0; c < columns && c < row.cells.size(); ++c)
-            if (!row.cells[c].number && !row.cells[c].text.empty()) layout.whole[columns - 1 - c] = false;
+            if (!row.cells[c].number && !row.cells[c].text.empty())
+                layout.whole[columns - 1 - c] = false;
     layout.header_style = header_style();
     layout.cell_style = cell_style(8);
 

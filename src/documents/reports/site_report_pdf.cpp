@@ -27,7 +27,8 @@ QImage photo_image(const std::string& bytes) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (!size.isValid()) return {};
+    if (!size.isValid())
+        return {};
     const QSize box(static_cast<int>(PHOTO_WIDTH * 2), static_cast<int>(PHOTO_HEIGHT * 2));
     if (size.width() > box.width() || size.height() > box.height())
         reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
@@ -48,7 +49,8 @@ void print_photos(PdfDocument& doc, const std::vector<database::SitePhoto>& phot
         for (std::size_t j = i; j < std::min(photos.size(), i + 2); ++j) {
             QImage image = photo_image(photos[j].image);
             std::string caption = site::photo_caption(photos[j]);
-            if (image.isNull()) caption += site::UNREADABLE_PHOTO;
+            if (image.isNull())
+                caption += site::UNREADABLE_PHOTO;
             row.push_back({std::move(image), std::move(caption)});
         }
         doc.figure_row(row, PHOTO_WIDTH, PHOTO_HEIGHT, PHOTO_GAP);
@@ -68,11 +70,13 @@ void print_signatures(PdfDocument& doc) {
     doc.keep(150);
     doc.space(10);
     doc.begin_table(layout);
-    for (const std::string& line : site::signature_lines()) doc.table_row({line, line, line}, Qt::white);
+    for (const std::string& line : site::signature_lines())
+        doc.table_row({line, line, line}, Qt::white);
     doc.table_row({"", "", ""}, Qt::white);
 }
 
-void write_site_report(const database::SiteDayReport& report, const std::filesystem::path& file_path) {
+void write_site_report(const database::SiteDayReport& report,
+                       const std::filesystem::path& file_path) {
     PdfDocument doc(file_path, QPageLayout::Portrait);
     TextStyle title = custom_title();
     title.space_after = 8;
@@ -80,7 +84,8 @@ void write_site_report(const database::SiteDayReport& report, const std::filesys
     TextStyle centred = custom_normal();
     centred.alignment = Qt::AlignHCenter;
     const std::string project = site::project_line(report.project_name);
-    if (!project.empty()) doc.paragraph(project, centred);
+    if (!project.empty())
+        doc.paragraph(project, centred);
     const std::string number = site::number_line(report);
     doc.paragraph(site::date_line(report) + (number.empty() ? "" : "  |  " + number), centred);
     doc.space(10);
@@ -91,7 +96,8 @@ void write_site_report(const database::SiteDayReport& report, const std::filesys
         doc.paragraph("توضیحات: " + report.diary.day.notes, custom_normal());
         doc.space(8);
     }
-    for (std::size_t i = 1; i < tables.size(); ++i) print_site_table(doc, tables[i]);
+    for (std::size_t i = 1; i < tables.size(); ++i)
+        print_site_table(doc, tables[i]);
     print_photos(doc, report.diary.photos);
     print_signatures(doc);
     doc.space(18);
@@ -101,10 +107,12 @@ void write_site_report(const database::SiteDayReport& report, const std::filesys
 
 }  // namespace
 
-void generate_site_report_pdf(const database::SiteDayReport& report, const std::filesystem::path& file_path) {
+void generate_site_report_pdf(const database::SiteDayReport& report,
+                              const std::filesystem::path& file_path) {
     font_setup();
-    documents_io::write_replacing(
-        file_path, [&](const std::filesystem::path& temporary) { write_site_report(report, temporary); });
+    documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
+        write_site_report(report, temporary);
+    });
 }
 
 }  // namespace report_generator

@@ -22,24 +22,30 @@ constexpr double UNIT = 10;           // device units per point (720 dpi)
 
 // A step of 1, 2 or 5 times a power of ten giving at most five grid lines.
 double grid_step(double top) {
-    if (top <= 0) return 1;
+    if (top <= 0)
+        return 1;
     const double raw = top / 5;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
     for (double m : {1.0, 2.0, 5.0})
-        if (m * power >= raw) return std::max(1.0, m * power);
+        if (m * power >= raw)
+            return std::max(1.0, m * power);
     return std::max(1.0, 10 * power);
 }
 
 // Bars of each recorded day's headcount, oldest on the left, under a grid
 // of headcount; a date under every few bars.
-void draw_headcount(QPainter& p, const QRectF& area, const std::vector<database::SiteHeadcount>& days) {
+void draw_headcount(QPainter& p, const QRectF& area,
+                    const std::vector<database::SiteHeadcount>& days) {
     const double left = area.left() + 40 * UNIT, right = area.right() - 10 * UNIT;
     const double top = area.top() + 10 * UNIT, bottom = area.bottom() - 28 * UNIT;
     std::int64_t most = 0;
-    for (const auto& d : days) most = std::max(most, d.headcount);
+    for (const auto& d : days)
+        most = std::max(most, d.headcount);
     const double step = grid_step(static_cast<double>(most));
     const double ceiling = std::max(step, std::ceil(static_cast<double>(most) / step) * step);
-    const auto y_of = [&](double value) { return bottom - (bottom - top) * value / ceiling; };
+    const auto y_of = [&](double value) {
+        return bottom - (bottom - top) * value / ceiling;
+    };
 
     p.setFont(pdf_font(7));
     const QColor text(0x2C, 0x3E, 0x50);
@@ -48,8 +54,8 @@ void draw_headcount(QPainter& p, const QRectF& area, const std::vector<database:
         p.setPen(QPen(QColor(0xD5, 0xDB, 0xDB), 0.4 * UNIT));
         p.drawLine(QLineF(left, y, right, y));
         p.setPen(text);
-        p.drawText(QRectF(area.left(), y - 6 * UNIT, 35 * UNIT, 12 * UNIT), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(v, 'f', 0));
+        p.drawText(QRectF(area.left(), y - 6 * UNIT, 35 * UNIT, 12 * UNIT),
+                   Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'f', 0));
     }
 
     const double slot = (right - left) / static_cast<double>(std::max<std::size_t>(1, days.size()));
@@ -63,7 +69,8 @@ void draw_headcount(QPainter& p, const QRectF& area, const std::vector<database:
             const double centre = left + slot * (static_cast<double>(i) + 0.5);
             p.setPen(QPen(text, 0.4 * UNIT));
             p.drawLine(QLineF(centre, bottom, centre, bottom + 3 * UNIT));
-            p.drawText(QRectF(centre - 30 * UNIT, bottom + 4 * UNIT, 60 * UNIT, 10 * UNIT), Qt::AlignCenter,
+            p.drawText(QRectF(centre - 30 * UNIT, bottom + 4 * UNIT, 60 * UNIT, 10 * UNIT),
+                       Qt::AlignCenter,
                        QString::fromStdString(date_utils::to_jalali_display(days[i].work_date)));
         }
     }
@@ -72,7 +79,8 @@ void draw_headcount(QPainter& p, const QRectF& area, const std::vector<database:
     p.drawLine(QLineF(left, top, left, bottom));
 }
 
-void write_site_summary(const database::SiteSummary& summary, const std::filesystem::path& file_path) {
+void write_site_summary(const database::SiteSummary& summary,
+                        const std::filesystem::path& file_path) {
     PdfDocument doc(file_path, QPageLayout::Portrait);
     TextStyle title = custom_title();
     title.space_after = 8;
@@ -80,11 +88,13 @@ void write_site_summary(const database::SiteSummary& summary, const std::filesys
     TextStyle centred = custom_normal();
     centred.alignment = Qt::AlignHCenter;
     const std::string project = site::project_line(summary.project_name);
-    if (!project.empty()) doc.paragraph(project, centred);
+    if (!project.empty())
+        doc.paragraph(project, centred);
     doc.paragraph(site::range_line(summary), centred);
     doc.space(10);
 
-    for (const site::Table& table : site::summary_tables(summary)) print_site_table(doc, table);
+    for (const site::Table& table : site::summary_tables(summary))
+        print_site_table(doc, table);
 
     doc.keep(CHART_HEIGHT + 30);
     doc.paragraph(site::HEADCOUNT_TITLE, section_style());
@@ -102,10 +112,12 @@ void write_site_summary(const database::SiteSummary& summary, const std::filesys
 
 }  // namespace
 
-void generate_site_summary_pdf(const database::SiteSummary& summary, const std::filesystem::path& file_path) {
+void generate_site_summary_pdf(const database::SiteSummary& summary,
+                               const std::filesystem::path& file_path) {
     font_setup();
-    documents_io::write_replacing(
-        file_path, [&](const std::filesystem::path& temporary) { write_site_summary(summary, temporary); });
+    documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
+        write_site_summary(summary, temporary);
+    });
 }
 
 }  // namespace report_generator

@@ -30,9 +30,7 @@ std::string dated(const std::string& stored) {
     return weekday.empty() ? date : weekday + " " + date;
 }
 
-Cell index_cell(std::size_t index) {
-    return number_cell(static_cast<double>(index + 1));
-}
+Cell index_cell(std::size_t index) { return number_cell(static_cast<double>(index + 1)); }
 
 Cell optional_number(const std::optional<double>& value) {
     return value ? number_cell(*value) : text_cell("");
@@ -44,15 +42,16 @@ std::string area_text(const std::optional<std::string>& area) {
 
 Table weather_table(const database::SiteDiaryDay& diary) {
     Table t{"وضعیت جوی",
-            {"هوای صبح", "هوای بعدازظهر", "کمینه دما (°C)", "بیشینه دما (°C)", "ساعات توقف به علت شرایط جوی"},
+            {"هوای صبح", "هوای بعدازظهر", "کمینه دما (°C)", "بیشینه دما (°C)",
+             "ساعات توقف به علت شرایط جوی"},
             {100, 100, 90, 90, 135},
             {},
             NOTHING_RECORDED};
     if (diary.recorded) {
         const database::SiteDay& d = diary.day;
-        t.rows.push_back(
-            {{text_cell(d.weather_morning), text_cell(d.weather_afternoon), optional_number(d.temperature_min),
-              optional_number(d.temperature_max), number_cell(d.weather_hours_lost)}});
+        t.rows.push_back({{text_cell(d.weather_morning), text_cell(d.weather_afternoon),
+                           optional_number(d.temperature_min), optional_number(d.temperature_max),
+                           number_cell(d.weather_hours_lost)}});
     }
     return t;
 }
@@ -69,7 +68,8 @@ Table manpower_table(const std::vector<database::SiteManpower>& manpower) {
     std::map<std::string, std::vector<const database::SiteManpower*>> by_company;
     for (const auto& m : manpower) {
         auto& list = by_company[m.company];
-        if (list.empty()) companies.push_back(m.company);
+        if (list.empty())
+            companies.push_back(m.company);
         list.push_back(&m);
     }
     std::size_t index = 0;
@@ -79,28 +79,31 @@ Table manpower_table(const std::vector<database::SiteManpower>& manpower) {
         for (const database::SiteManpower* m : by_company[company]) {
             const double hours = static_cast<double>(m->headcount) * m->hours;
             t.rows.push_back(
-                {{index_cell(index++), text_cell(m->company), text_cell(m->trade), text_cell(area_text(m->area)),
-                  number_cell(static_cast<double>(m->headcount)), number_cell(m->hours), number_cell(hours)}});
+                {{index_cell(index++), text_cell(m->company), text_cell(m->trade),
+                  text_cell(area_text(m->area)), number_cell(static_cast<double>(m->headcount)),
+                  number_cell(m->hours), number_cell(hours)}});
             company_people += static_cast<double>(m->headcount);
             company_hours += hours;
         }
         if (companies.size() > 1)
-            t.rows.push_back({{text_cell(""), text_cell("جمع " + company), text_cell(""), text_cell(""),
-                               number_cell(company_people), text_cell(""), number_cell(company_hours)},
-                              true});
+            t.rows.push_back(
+                {{text_cell(""), text_cell("جمع " + company), text_cell(""), text_cell(""),
+                  number_cell(company_people), text_cell(""), number_cell(company_hours)},
+                 true});
         people += company_people;
         man_hours += company_hours;
     }
     if (!manpower.empty())
-        t.rows.push_back({{text_cell(""), text_cell(TOTAL), text_cell(""), text_cell(""), number_cell(people),
-                           text_cell(""), number_cell(man_hours)},
+        t.rows.push_back({{text_cell(""), text_cell(TOTAL), text_cell(""), text_cell(""),
+                           number_cell(people), text_cell(""), number_cell(man_hours)},
                           true});
     return t;
 }
 
 Table equipment_table(const std::vector<database::SiteEquipment>& equipment) {
     Table t{"ماشین‌آلات",
-            {ROW_NUMBER, "ماشین‌آلات", "ناحیه", "تعداد", "ساعت کارکرد", "ساعت توقف", "علت توقف"},
+            {ROW_NUMBER, "ماشین‌آلات", "ناحیه", "تعداد", "ساعت کارکرد", "ساعت توقف",
+             "علت توقف"},
             {35, 120, 75, 45, 60, 60, 120},
             {},
             NOTHING_RECORDED};
@@ -108,17 +111,19 @@ Table equipment_table(const std::vector<database::SiteEquipment>& equipment) {
     for (std::size_t i = 0; i < equipment.size(); ++i) {
         const auto& e = equipment[i];
         const auto n = static_cast<double>(e.units);
-        t.rows.push_back({{index_cell(i), text_cell(e.equipment), text_cell(area_text(e.area)), number_cell(n),
-                           number_cell(e.working_hours), number_cell(e.idle_hours), text_cell(e.idle_reason)}});
+        t.rows.push_back(
+            {{index_cell(i), text_cell(e.equipment), text_cell(area_text(e.area)), number_cell(n),
+              number_cell(e.working_hours), number_cell(e.idle_hours), text_cell(e.idle_reason)}});
         units += n;
         working += n * e.working_hours;
         idle += n * e.idle_hours;
     }
     // Hours of the whole fleet: each machine's hours times its units.
     if (!equipment.empty())
-        t.rows.push_back({{text_cell(""), text_cell("جمع کل (دستگاه-ساعت)"), text_cell(""), number_cell(units),
-                           number_cell(working), number_cell(idle), text_cell("")},
-                          true});
+        t.rows.push_back(
+            {{text_cell(""), text_cell("جمع کل (دستگاه-ساعت)"), text_cell(""), number_cell(units),
+              number_cell(working), number_cell(idle), text_cell("")},
+             true});
     return t;
 }
 
@@ -130,8 +135,8 @@ Table materials_table(const std::vector<database::SiteMaterial>& materials) {
             NOTHING_RECORDED};
     for (std::size_t i = 0; i < materials.size(); ++i) {
         const auto& m = materials[i];
-        t.rows.push_back({{index_cell(i), text_cell(m.material), text_cell(m.unit), number_cell(m.quantity),
-                           text_cell(m.supplier), text_cell(m.note)}});
+        t.rows.push_back({{index_cell(i), text_cell(m.material), text_cell(m.unit),
+                           number_cell(m.quantity), text_cell(m.supplier), text_cell(m.note)}});
     }
     return t;
 }
@@ -144,8 +149,9 @@ Table work_table(const std::vector<database::SiteWorkLine>& work) {
             NOTHING_RECORDED};
     for (std::size_t i = 0; i < work.size(); ++i) {
         const auto& w = work[i];
-        t.rows.push_back({{index_cell(i), text_cell(w.area && !w.area->empty() ? *w.area : "بدون ناحیه"),
-                           text_cell(w.description1), text_cell(w.unit), number_cell(w.quantity)}});
+        t.rows.push_back(
+            {{index_cell(i), text_cell(w.area && !w.area->empty() ? *w.area : "بدون ناحیه"),
+              text_cell(w.description1), text_cell(w.unit), number_cell(w.quantity)}});
     }
     return t;
 }
@@ -163,14 +169,17 @@ Table events_table(const std::vector<database::SiteEvent>& events, bool with_dat
     for (std::size_t i = 0; i < events.size(); ++i) {
         const auto& e = events[i];
         Row row{{index_cell(i)}};
-        if (with_dates) row.cells.push_back(text_cell(date_utils::to_jalali_display(e.work_date)));
-        row.cells.insert(row.cells.end(), {text_cell(e.kind), text_cell(e.text), number_cell(e.hours_lost)});
+        if (with_dates)
+            row.cells.push_back(text_cell(date_utils::to_jalali_display(e.work_date)));
+        row.cells.insert(row.cells.end(),
+                         {text_cell(e.kind), text_cell(e.text), number_cell(e.hours_lost)});
         t.rows.push_back(std::move(row));
         lost += e.hours_lost;
     }
     if (!events.empty()) {
         Row total{{text_cell("")}, true};
-        if (with_dates) total.cells.push_back(text_cell(""));
+        if (with_dates)
+            total.cells.push_back(text_cell(""));
         total.cells.insert(total.cells.end(), {text_cell(TOTAL), text_cell(""), number_cell(lost)});
         t.rows.push_back(std::move(total));
     }
@@ -178,17 +187,24 @@ Table events_table(const std::vector<database::SiteEvent>& events, bool with_dat
 }
 
 template <typename T>
-Table people_table(const char* title, const char* name_heading, const std::vector<T>& totals, std::string T::*name) {
-    Table t{title, {ROW_NUMBER, name_heading, "نفر-روز", "نفر-ساعت"}, {35, 240, 120, 120}, {}, NOTHING_RECORDED};
+Table people_table(const char* title, const char* name_heading, const std::vector<T>& totals,
+                   std::string T::*name) {
+    Table t{title,
+            {ROW_NUMBER, name_heading, "نفر-روز", "نفر-ساعت"},
+            {35, 240, 120, 120},
+            {},
+            NOTHING_RECORDED};
     double days = 0, hours = 0;
     for (std::size_t i = 0; i < totals.size(); ++i) {
         const T& r = totals[i];
-        t.rows.push_back({{index_cell(i), text_cell(r.*name), number_cell(r.man_days), number_cell(r.man_hours)}});
+        t.rows.push_back({{index_cell(i), text_cell(r.*name), number_cell(r.man_days),
+                           number_cell(r.man_hours)}});
         days += r.man_days;
         hours += r.man_hours;
     }
     if (!totals.empty())
-        t.rows.push_back({{text_cell(""), text_cell(TOTAL), number_cell(days), number_cell(hours)}, true});
+        t.rows.push_back(
+            {{text_cell(""), text_cell(TOTAL), number_cell(days), number_cell(hours)}, true});
     return t;
 }
 
@@ -203,19 +219,16 @@ std::string amount(double value) {
     return number_text::plain(value);
 }
 
-Cell number_cell(double value) {
-    return {amount(value), value};
-}
-Cell text_cell(std::string text) {
-    return {std::move(text), std::nullopt};
-}
+Cell number_cell(double value) { return {amount(value), value}; }
+Cell text_cell(std::string text) { return {std::move(text), std::nullopt}; }
 
 std::string date_line(const database::SiteDayReport& report) {
     return "تاریخ: " + dated(report.diary.day.work_date);
 }
 
 std::string number_line(const database::SiteDayReport& report) {
-    if (report.report_number <= 0) return {};
+    if (report.report_number <= 0)
+        return {};
     return "شماره گزارش: " + ltr_isolate(std::to_string(report.report_number));
 }
 
@@ -238,7 +251,8 @@ std::vector<Table> day_tables(const database::SiteDayReport& report) {
 }
 
 const std::vector<std::string>& signature_titles() {
-    static const std::vector<std::string> titles = {"مدیر کارگاه پیمانکار", "ناظر مقیم مشاور", "نماینده کارفرما"};
+    static const std::vector<std::string> titles = {"مدیر کارگاه پیمانکار", "ناظر مقیم مشاور",
+                                                    "نماینده کارفرما"};
     return titles;
 }
 
@@ -256,9 +270,10 @@ std::string photo_caption(const database::SitePhoto& photo) {
 
 std::vector<Table> summary_tables(const database::SiteSummary& s) {
     std::vector<Table> tables;
-    tables.push_back(people_table("نفر-روز به تفکیک حرفه", "حرفه", s.trades, &database::SiteTradeTotal::trade));
     tables.push_back(
-        people_table("نفر-روز به تفکیک پیمانکار", "پیمانکار", s.companies, &database::SiteCompanyTotal::company));
+        people_table("نفر-روز به تفکیک حرفه", "حرفه", s.trades, &database::SiteTradeTotal::trade));
+    tables.push_back(people_table("نفر-روز به تفکیک پیمانکار", "پیمانکار", s.companies,
+                                  &database::SiteCompanyTotal::company));
 
     Table machines{"ساعات کارکرد و توقف ماشین‌آلات",
                    {ROW_NUMBER, "ماشین‌آلات", "ساعت کارکرد", "ساعت توقف"},
@@ -268,25 +283,31 @@ std::vector<Table> summary_tables(const database::SiteSummary& s) {
     double working = 0, idle = 0;
     for (std::size_t i = 0; i < s.equipment.size(); ++i) {
         const auto& e = s.equipment[i];
-        machines.rows.push_back(
-            {{index_cell(i), text_cell(e.equipment), number_cell(e.working_hours), number_cell(e.idle_hours)}});
+        machines.rows.push_back({{index_cell(i), text_cell(e.equipment),
+                                  number_cell(e.working_hours), number_cell(e.idle_hours)}});
         working += e.working_hours;
         idle += e.idle_hours;
     }
     if (!s.equipment.empty())
-        machines.rows.push_back({{text_cell(""), text_cell(TOTAL), number_cell(working), number_cell(idle)}, true});
+        machines.rows.push_back(
+            {{text_cell(""), text_cell(TOTAL), number_cell(working), number_cell(idle)}, true});
     tables.push_back(std::move(machines));
 
-    Table materials{
-        "مصالح وارده به کارگاه", {ROW_NUMBER, "مصالح", "واحد", "مقدار"}, {35, 240, 120, 120}, {}, NOTHING_RECORDED};
+    Table materials{"مصالح وارده به کارگاه",
+                    {ROW_NUMBER, "مصالح", "واحد", "مقدار"},
+                    {35, 240, 120, 120},
+                    {},
+                    NOTHING_RECORDED};
     for (std::size_t i = 0; i < s.materials.size(); ++i) {
         const auto& m = s.materials[i];
-        materials.rows.push_back({{index_cell(i), text_cell(m.material), text_cell(m.unit), number_cell(m.quantity)}});
+        materials.rows.push_back(
+            {{index_cell(i), text_cell(m.material), text_cell(m.unit), number_cell(m.quantity)}});
     }
     tables.push_back(std::move(materials));
 
     double event_hours = 0;
-    for (const auto& e : s.events) event_hours += e.hours_lost;
+    for (const auto& e : s.events)
+        event_hours += e.hours_lost;
     Table lost{"روزهای ثبت‌شده و زمان از دست رفته",
                {ROW_NUMBER, "شرح", "مقدار"},
                {35, 360, 120},
@@ -298,7 +319,8 @@ std::vector<Table> summary_tables(const database::SiteSummary& s) {
         {"ساعات توقف به علت شرایط جوی", s.weather_hours_lost},
         {"ساعات از دست رفته در رویدادها", event_hours}};
     for (std::size_t i = 0; i < std::size(lines); ++i)
-        lost.rows.push_back({{index_cell(i), text_cell(lines[i].first), number_cell(lines[i].second)}});
+        lost.rows.push_back(
+            {{index_cell(i), text_cell(lines[i].first), number_cell(lines[i].second)}});
     tables.push_back(std::move(lost));
 
     tables.push_back(events_table(s.events, true));

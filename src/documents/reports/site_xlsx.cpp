@@ -27,7 +27,9 @@ lxw_format* framed(lxw_format* fmt) {
 
 SiteSheet::SiteSheet(const std::filesystem::path& file_path, const std::string& sheet_title,
                      std::initializer_list<double> widths)
-    : book_(file_path, sheet_title), widths_(widths), last_col_(static_cast<int>(widths.size()) - 1) {
+    : book_(file_path, sheet_title),
+      widths_(widths),
+      last_col_(static_cast<int>(widths.size()) - 1) {
     worksheet_right_to_left(book_.sheet());
     // Printed on A4 portrait, the whole width on one page.
     worksheet_set_paper(book_.sheet(), 9);
@@ -63,10 +65,12 @@ void SiteSheet::fit_height(int row, const std::vector<std::string>& texts, doubl
     std::size_t lines = 1;
     for (std::size_t c = 0; c < texts.size() && c < widths_.size(); ++c) {
         const auto chars = static_cast<double>(QString::fromStdString(texts[c]).size());
-        lines = std::max(lines, static_cast<std::size_t>(std::ceil(chars / std::max(1.0, widths_[c] * 1.3 - 2))));
+        lines = std::max(lines, static_cast<std::size_t>(
+                                    std::ceil(chars / std::max(1.0, widths_[c] * 1.3 - 2))));
     }
     if (lines > 1)
-        worksheet_set_row(sheet(), static_cast<lxw_row_t>(row), line_points * static_cast<double>(lines) + 3, nullptr);
+        worksheet_set_row(sheet(), static_cast<lxw_row_t>(row),
+                          line_points * static_cast<double>(lines) + 3, nullptr);
 }
 
 int SiteSheet::table(int row, const site::Table& t) {
@@ -76,12 +80,14 @@ int SiteSheet::table(int row, const site::Table& t) {
         return row + 1;
     }
     fit_height(row, t.headers, 14);
-    for (std::size_t c = 0; c < t.headers.size(); ++c) book_.text(row, static_cast<int>(c), t.headers[c], header);
+    for (std::size_t c = 0; c < t.headers.size(); ++c)
+        book_.text(row, static_cast<int>(c), t.headers[c], header);
     ++row;
     std::vector<std::string> texts;
     for (const site::Row& r : t.rows) {
         texts.clear();
-        for (const site::Cell& cell : r.cells) texts.push_back(cell.text);
+        for (const site::Cell& cell : r.cells)
+            texts.push_back(cell.text);
         fit_height(row, texts, 12);
         lxw_format* fmt = r.total ? total : body;
         for (std::size_t c = 0; c < r.cells.size(); ++c) {

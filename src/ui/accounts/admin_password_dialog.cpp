@@ -47,9 +47,9 @@ void AdminPasswordDialog::create_widgets() {
     layout->addWidget(style::label(QStringLiteral("🔐 تعیین رمز عبور مدیر سیستم"),
                                    style::titr(14, true), style::HEADING),
                       0, Qt::AlignHCenter);
-    auto* hint = style::label(
-        QStringLiteral("اولین اجرای برنامه: برای کاربر admin یک رمز عبور انتخاب کنید"),
-        style::nazanin(10), style::HINT);
+    auto* hint =
+        style::label(QStringLiteral("اولین اجرای برنامه: برای کاربر admin یک رمز عبور انتخاب کنید"),
+                     style::nazanin(10), style::HINT);
     layout->addWidget(hint, 0, Qt::AlignHCenter);
 
     auto* form = new QWidget(this);
@@ -73,11 +73,11 @@ void AdminPasswordDialog::create_widgets() {
     auto* row = new QWidget(this);
     style::set_background(row);
     auto* buttons = new QHBoxLayout(row);
-    btn_ok = style::button(QStringLiteral("✅ ثبت رمز"), style::SAVE, style::nazanin(11, true),
-                           25, 8, row);
+    btn_ok = style::button(QStringLiteral("✅ ثبت رمز"), style::SAVE, style::nazanin(11, true), 25,
+                           8, row);
     btn_ok->setObjectName(QStringLiteral("btn_ok"));
-    btn_cancel = style::button(QStringLiteral("✖️ خروج"), style::CLOSE, style::nazanin(11, true),
-                               20, 8, row);
+    btn_cancel = style::button(QStringLiteral("✖️ خروج"), style::CLOSE,
+                               style::nazanin(11, true), 20, 8, row);
     btn_cancel->setObjectName(QStringLiteral("btn_cancel"));
     for (QPushButton* b : {btn_ok, btn_cancel}) {
         b->setAutoDefault(false);

@@ -72,8 +72,9 @@ void ChangePasswordDialog::create_widgets() {
     QPushButton* ok = style::button(QStringLiteral("✅ تغییر رمز"), QString::fromUtf8(style::SAVE),
                                     style::nazanin(11, true), 25, 8, this);
     ok->setObjectName(QStringLiteral("change_button"));
-    QPushButton* cancel = style::button(QStringLiteral("✖️ انصراف"), QString::fromUtf8(style::CLOSE),
-                                        style::nazanin(11, true), 20, 8, this);
+    QPushButton* cancel =
+        style::button(QStringLiteral("✖️ انصراف"), QString::fromUtf8(style::CLOSE),
+                      style::nazanin(11, true), 20, 8, this);
     cancel->setObjectName(QStringLiteral("cancel_button"));
     for (QPushButton* b : {ok, cancel}) {
         b->setAutoDefault(false);  // the Enter key confirms nothing

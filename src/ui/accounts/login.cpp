@@ -69,8 +69,8 @@ void LoginDialog::create_widgets() {
     password_entry->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     grid->addWidget(password_entry, 1, 1);
 
-    btn_login = style::button(QStringLiteral("🚪 ورود"), style::SAVE, style::nazanin(12, true),
-                              30, 8, form);
+    btn_login =
+        style::button(QStringLiteral("🚪 ورود"), style::SAVE, style::nazanin(12, true), 30, 8, form);
     btn_login->setObjectName(QStringLiteral("btn_login"));
     grid->addItem(new QSpacerItem(0, 15), 2, 0, 1, 2);
     grid->addWidget(btn_login, 3, 0, 1, 2, Qt::AlignHCenter);
@@ -93,9 +93,9 @@ void LoginDialog::create_widgets() {
     status_label->setObjectName(QStringLiteral("status_label"));
     layout->addWidget(status_label, 0, Qt::AlignHCenter);
 
-    layout->addWidget(style::label(QStringLiteral("💡 نام کاربری: admin"), style::nazanin(9),
-                                   style::HINT),
-                      0, Qt::AlignHCenter);
+    layout->addWidget(
+        style::label(QStringLiteral("💡 نام کاربری: admin"), style::nazanin(9), style::HINT), 0,
+        Qt::AlignHCenter);
     layout->addStretch(1);
 }
 
@@ -143,15 +143,15 @@ void LoginDialog::reject() { cancel(); }
 
 void LoginDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        login();
-        return;
-    case Qt::Key_Escape:
-        cancel();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            login();
+            return;
+        case Qt::Key_Escape:
+            cancel();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
     }
 }
 

@@ -15,17 +15,18 @@ struct UserData {
     QString level_name;
 };
 
-// "مشاهده‌کننده", "کاربر", "مدیر" for 0, 1, 2; "نامشخص" for any other number.
+// "مشاهده‌کننده", "کاربر", "مدیر" for 0, 1, 2; "نامشخص" for any other
+// number.
 inline QString level_name(std::int64_t level) {
     switch (level) {
-    case 0:
-        return QStringLiteral("مشاهده‌کننده");
-    case 1:
-        return QStringLiteral("کاربر");
-    case 2:
-        return QStringLiteral("مدیر");
-    default:
-        return QStringLiteral("نامشخص");
+        case 0:
+            return QStringLiteral("مشاهده‌کننده");
+        case 1:
+            return QStringLiteral("کاربر");
+        case 2:
+            return QStringLiteral("مدیر");
+        default:
+            return QStringLiteral("نامشخص");
     }
 }
 

@@ -85,14 +85,15 @@ void UserManager::create_widgets() {
     input_row->addWidget(create_input_panel());
     layout->addLayout(input_row);
 
-    QLabel* list_label = style::label(QStringLiteral("📋 لیست کاربران"), style::nazanin(11, true), {}, this);
+    QLabel* list_label =
+        style::label(QStringLiteral("📋 لیست کاربران"), style::nazanin(11, true), {}, this);
     list_label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     layout->addWidget(list_label);
 
-    model_ = new TextTableModel({QStringLiteral("ID"), QStringLiteral("نام کاربری"),
-                                 QStringLiteral("نام کامل"), QStringLiteral("سطح دسترسی"),
-                                 QStringLiteral("وضعیت"), QStringLiteral("تاریخ ثبت")},
-                                this);
+    model_ = new TextTableModel(
+        {QStringLiteral("ID"), QStringLiteral("نام کاربری"), QStringLiteral("نام کامل"),
+         QStringLiteral("سطح دسترسی"), QStringLiteral("وضعیت"), QStringLiteral("تاریخ ثبت")},
+        this);
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("users_table"));
     table_->setModel(model_);
@@ -131,7 +132,8 @@ QWidget* UserManager::create_input_panel() {
     username_entry_ = entry(15, QStringLiteral("username_entry"), panel);
     password_entry_ = entry(15, QStringLiteral("password_entry"), panel);
     password_entry_->setEchoMode(QLineEdit::Password);
-    password_entry_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // "*"
+    password_entry_->setStyleSheet(
+        QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // "*"
     level_combo_ = level_box(QStringLiteral("level_combo"), panel);
     // Twelve characters, or wider where the longest level name needs it.
     level_combo_->setFixedWidth(
@@ -156,8 +158,9 @@ QWidget* UserManager::create_input_panel() {
     row2->addStretch(1);
     layout->addLayout(row2);
 
-    QPushButton* add = style::button(QStringLiteral("➕ افزودن کاربر"), QString::fromUtf8(style::SAVE),
-                                     style::nazanin(10, true), 20, 5, panel);
+    QPushButton* add =
+        style::button(QStringLiteral("➕ افزودن کاربر"), QString::fromUtf8(style::SAVE),
+                      style::nazanin(10, true), 20, 5, panel);
     add->setObjectName(QStringLiteral("add_button"));
     connect(add, &QPushButton::clicked, this, &UserManager::add_user);
     layout->addWidget(add, 0, Qt::AlignHCenter);
@@ -169,15 +172,19 @@ QWidget* UserManager::create_button_row() {
     style::set_background(row);
     auto* layout = new QHBoxLayout(row);
     const auto add_button = [&](const QString& text, const char* color, const char* name) {
-        QPushButton* b = style::button(text, QString::fromUtf8(color), style::nazanin(10, true), 20, 8, row);
+        QPushButton* b =
+            style::button(text, QString::fromUtf8(color), style::nazanin(10, true), 20, 8, row);
         b->setObjectName(QString::fromUtf8(name));
         layout->addWidget(b);
         return b;
     };
-    QPushButton* del = add_button(QStringLiteral("🗑️ حذف کاربر انتخاب شده"), style::DELETE, "delete_button");
-    QPushButton* change = add_button(QStringLiteral("🔄 تغییر سطح دسترسی"), style::CHANGE, "change_level_button");
+    QPushButton* del = add_button(QStringLiteral("🗑️ حذف کاربر انتخاب شده"),
+                                  style::DELETE, "delete_button");
+    QPushButton* change =
+        add_button(QStringLiteral("🔄 تغییر سطح دسترسی"), style::CHANGE, "change_level_button");
     QPushButton* reload = add_button(QStringLiteral("🔄 بازخوانی"), style::RELOAD, "reload_button");
-    QPushButton* close_button = add_button(QStringLiteral("✖️ بستن"), style::CLOSE, "close_button");
+    QPushButton* close_button =
+        add_button(QStringLiteral("✖️ بستن"), style::CLOSE, "close_button");
     layout->addStretch(1);
     connect(del, &QPushButton::clicked, this, &UserManager::delete_user);
     connect(change, &QPushButton::clicked, this, &UserManager::change_user_level);
@@ -192,8 +199,8 @@ void UserManager::load_users() {
     std::vector<QStringList> rows;
     rows.reserve(users.size());
     for (const database::UserRow& user : users) {
-        rows.push_back({QString::number(user.id), from_utf8(user.username), from_utf8(user.full_name),
-                        level_name(user.user_level),
+        rows.push_back({QString::number(user.id), from_utf8(user.username),
+                        from_utf8(user.full_name), level_name(user.user_level),
                         user.is_active == 1 ? QStringLiteral("فعال") : QStringLiteral("غیرفعال"),
                         from_utf8(user.created_at)});
     }
@@ -226,7 +233,8 @@ void UserManager::add_user() {
         return;
     }
     if (password.toUcs4().size() < 4) {
-        MessageBox::error(this, kTitleError, QStringLiteral("❌ رمز عبور باید حداقل ۴ کاراکتر باشد!"));
+        MessageBox::error(this, kTitleError,
+                          QStringLiteral("❌ رمز عبور باید حداقل ۴ کاراکتر باشد!"));
         return;
     }
 
@@ -252,8 +260,9 @@ bool UserManager::first_selected(SelectedUser& user) const {
     if (selected.isEmpty()) {
         return false;
     }
-    const auto lowest = std::min_element(selected.begin(), selected.end(),
-                                         [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    const auto lowest = std::min_element(
+        selected.begin(), selected.end(),
+        [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     const QStringList& row = model_->rows().at(static_cast<size_t>(lowest->row()));
     user.id = row.at(0).toLongLong();
     user.username = row.at(1);
@@ -269,7 +278,10 @@ void UserManager::delete_user() {
         return;
     }
     if (user.username == kAdmin) {
-        MessageBox::error(this, kTitleError, QStringLiteral("❌ نمی‌توان کاربر مدیر اصلی (admin) را حذف کرد!"));
+        MessageBox::error(
+            this, kTitleError,
+            QStringLiteral(
+                "❌ نمی‌توان کاربر مدیر اصلی (admin) را حذف کرد!"));
         return;
     }
     const QString question = QStringLiteral("آیا از حذف کاربر زیر مطمئن هستید؟\n\n👤 نام کاربری: ") +
@@ -279,7 +291,9 @@ void UserManager::delete_user() {
     }
     if (database::delete_user(user.id)) {
         load_users();
-        style::set_status(status_, QStringLiteral("🗑️ کاربر %1 با موفقیت حذف شد").arg(user.username),
+        style::set_status(status_,
+                          QStringLiteral("🗑️ کاربر %1 با موفقیت حذف شد")
+                              .arg(user.username),
                           QString::fromUtf8(style::ORANGE));
         MessageBox::information(this, kTitleSuccess,
                                 QStringLiteral("✅ کاربر %1 با موفقیت حذف شد!").arg(user.username));
@@ -296,7 +310,8 @@ void UserManager::change_user_level() {
     }
     if (user.username == kAdmin) {
         MessageBox::error(this, kTitleError,
-                          QStringLiteral("❌ نمی‌توان سطح دسترسی کاربر admin را تغییر داد!"));
+                          QStringLiteral("❌ نمی‌توان سطح دسترسی کاربر admin را تغییر "
+                                         "داد!"));
         return;
     }
     open_level_dialog(user);
@@ -334,8 +349,9 @@ void UserManager::open_level_dialog(const SelectedUser& user) {
     QPushButton* ok = style::button(QStringLiteral("✅ تأیید"), QString::fromUtf8(style::SAVE),
                                     style::nazanin(10, true), 20, 5, dialog);
     ok->setObjectName(QStringLiteral("confirm_button"));
-    QPushButton* cancel = style::button(QStringLiteral("✖️ انصراف"), QString::fromUtf8(style::CLOSE),
-                                        style::nazanin(10, true), 20, 5, dialog);
+    QPushButton* cancel =
+        style::button(QStringLiteral("✖️ انصراف"), QString::fromUtf8(style::CLOSE),
+                      style::nazanin(10, true), 20, 5, dialog);
     cancel->setObjectName(QStringLiteral("cancel_button"));
     for (QPushButton* b : {ok, cancel}) {
         b->setAutoDefault(false);
@@ -356,14 +372,16 @@ void UserManager::confirm_change() {
     if (!level_dialog_) {
         return;
     }
-    const QString chosen = new_level_combo_->currentIndex() < 0 ? new_level_combo_->placeholderText()
-                                                                : new_level_combo_->currentText();
+    const QString chosen = new_level_combo_->currentIndex() < 0
+                               ? new_level_combo_->placeholderText()
+                               : new_level_combo_->currentText();
     database::update_user_level(level_target_.id, level_of_name(chosen));
     load_users();
     cancel_change();
-    style::set_status(status_,
-                      QStringLiteral("✅ سطح کاربر %1 به %2 تغییر یافت").arg(level_target_.username, chosen),
-                      QString::fromUtf8(style::GREEN));
+    style::set_status(
+        status_,
+        QStringLiteral("✅ سطح کاربر %1 به %2 تغییر یافت").arg(level_target_.username, chosen),
+        QString::fromUtf8(style::GREEN));
 }
 
 void UserManager::cancel_change() {

@@ -50,12 +50,15 @@ PeriodLockWindow::PeriodLockWindow(QWidget* owner, std::int64_t user_id, std::in
 void PeriodLockWindow::create_widgets() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(15, 10, 15, 10);
-    root->addWidget(style::label(QStringLiteral("🔒 بستن دوره"), style::titr(14, true),
-                                 style::HEADING, this),
-                    0, Qt::AlignHCenter);
-    root->addWidget(style::label(QStringLiteral("💡 گزارش‌های ناحیه تا تاریخ انتخاب‌شده بسته "
-                                                "می‌شود؛ کاربر عادی دیگر نمی‌تواند آن‌ها را تغییر دهد."),
-                                 style::nazanin(9), style::HINT, this));
+    root->addWidget(
+        style::label(QStringLiteral("🔒 بستن دوره"), style::titr(14, true), style::HEADING, this), 0,
+        Qt::AlignHCenter);
+    root->addWidget(style::label(
+        QStringLiteral(
+            "💡 گزارش‌های ناحیه تا تاریخ انتخاب‌شده بسته "
+            "می‌شود؛ کاربر عادی دیگر نمی‌تواند آن‌ها را تغییر "
+            "دهد."),
+        style::nazanin(9), style::HINT, this));
 
     auto* form = new QFormLayout();
     area_combo_ = new QComboBox(this);
@@ -74,7 +77,8 @@ void PeriodLockWindow::create_widgets() {
     date_entry_->setObjectName("date_entry");
     date_entry_->setFont(style::arial(10));
     date_entry_->setText(q(date_utils::get_today_jalali()));
-    form->addRow(style::label(QStringLiteral("📍 ناحیه:"), style::nazanin(11), {}, this), area_combo_);
+    form->addRow(style::label(QStringLiteral("📍 ناحیه:"), style::nazanin(11), {}, this),
+                 area_combo_);
     form->addRow(style::label(QStringLiteral("📅 بسته تا تاریخ:"), style::nazanin(11), {}, this),
                  date_entry_);
     root->addLayout(form);
@@ -84,8 +88,8 @@ void PeriodLockWindow::create_widgets() {
     root->addWidget(lock_button, 0, Qt::AlignHCenter);
     connect(lock_button, &QPushButton::clicked, this, &PeriodLockWindow::lock_period);
 
-    root->addWidget(style::label(QStringLiteral("📋 دوره‌های بسته:"), style::nazanin(11, true),
-                                 style::HEADING, this));
+    root->addWidget(style::label(QStringLiteral("📋 دوره‌های بسته:"),
+                                 style::nazanin(11, true), style::HEADING, this));
     locks_table_ = new QTableWidget(0, 4, this);
     locks_table_->setObjectName("locks_table");
     locks_table_->setHorizontalHeaderLabels({QStringLiteral("ناحیه"), QStringLiteral("تا تاریخ"),
@@ -136,23 +140,26 @@ void PeriodLockWindow::load_locks() {
             const auto name = names.find(lock.locked_by);
             locks_table_->setItem(r, 0, cell(lock.area ? q(*lock.area) : ALL_AREAS));
             locks_table_->setItem(r, 1, cell(q(date_utils::to_jalali_display(lock.through_date))));
-            locks_table_->setItem(r, 2, cell(q(name == names.end() ? lock.locked_by : name->second)));
+            locks_table_->setItem(r, 2,
+                                  cell(q(name == names.end() ? lock.locked_by : name->second)));
             locks_table_->setItem(r, 3, cell(q(lock.locked_at)));
         }
         style::set_status(status_label_,
                           QStringLiteral("📊 %1 دوره بسته").arg(static_cast<qint64>(locks_.size())),
                           style::BLUE);
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در بارگذاری دوره‌های بسته: ") +
-                              QString::fromUtf8(e.what()));
+        MessageBox::error(
+            this, QStringLiteral("خطا"),
+            QStringLiteral("❌ خطا در بارگذاری دوره‌های بسته: ") +
+                QString::fromUtf8(e.what()));
     }
 }
 
 void PeriodLockWindow::lock_period() {
     const auto through = report_rules::stored_date(date_entry_->text().trimmed());
     if (!through) {
-        MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
         return;
     }
     const QString area = area_combo_->currentData().toString();
@@ -170,9 +177,9 @@ void PeriodLockWindow::unlock_selected() {
         return;
     }
     const database::PeriodLock lock = locks_[static_cast<size_t>(ranges.front().topRow())];
-    if (!MessageBox::question(this, QStringLiteral("تأیید بازگشایی"),
-                              QStringLiteral("🔓 دوره %1 بازگشایی شود؟")
-                                  .arg(q(report_rules::closure_name(lock))))) {
+    if (!MessageBox::question(
+            this, QStringLiteral("تأیید بازگشایی"),
+            QStringLiteral("🔓 دوره %1 بازگشایی شود؟").arg(q(report_rules::closure_name(lock))))) {
         return;
     }
     apply_change([&] { return database::unlock_period(actor_, lock.area, lock.through_date); },

@@ -46,9 +46,10 @@ ReportEditDialog::ReportEditDialog(QWidget* owner, const database::ReportRow& ro
 void ReportEditDialog::create_widgets() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(20, 15, 20, 15);
-    root->addWidget(style::label(QStringLiteral("✏️ ویرایش گزارش شماره %1").arg(row_.id),
-                                 style::titr(14, true), style::HEADING, this),
-                    0, Qt::AlignHCenter);
+    root->addWidget(
+        style::label(QStringLiteral("✏️ ویرایش گزارش شماره %1").arg(row_.id),
+                     style::titr(14, true), style::HEADING, this),
+        0, Qt::AlignHCenter);
 
     auto* form = new QFormLayout();
     form->setLabelAlignment(Qt::AlignLeft);
@@ -124,10 +125,9 @@ void ReportEditDialog::fill_from_row() {
                        database::get_descriptions(row_.main, row_.submain1, row_.submain2));
     // A report keeps the texts it was saved with, also when the catalogue has
     // changed since: they are shown even when no longer among the choices.
-    for (auto [box, value] : {std::pair{main_combo_, row_.main},
-                              std::pair{submain1_combo_, row_.submain1},
-                              std::pair{submain2_combo_, row_.submain2},
-                              std::pair{desc_combo_, row_.description1}}) {
+    for (auto [box, value] :
+         {std::pair{main_combo_, row_.main}, std::pair{submain1_combo_, row_.submain1},
+          std::pair{submain2_combo_, row_.submain2}, std::pair{desc_combo_, row_.description1}}) {
         if (box->findText(q(value)) < 0) {
             box->addItem(q(value));
         }
@@ -142,7 +142,8 @@ void ReportEditDialog::on_main_select() {
     if (main.isEmpty()) {
         return;
     }
-    combo::set_choices(submain1_combo_, database::get_distinct_values("submain1", "main", trimmed_utf8(main)));
+    combo::set_choices(submain1_combo_,
+                       database::get_distinct_values("submain1", "main", trimmed_utf8(main)));
     combo::set_text(submain1_combo_, QString());
     for (QComboBox* below : {submain2_combo_, desc_combo_}) {
         below->clear();
@@ -154,8 +155,8 @@ void ReportEditDialog::on_submain1_select() {
     if (combo::text(main_combo_).isEmpty() || submain1.isEmpty()) {
         return;
     }
-    combo::set_choices(submain2_combo_,
-                       database::get_distinct_values("submain2", "submain1", trimmed_utf8(submain1)));
+    combo::set_choices(submain2_combo_, database::get_distinct_values("submain2", "submain1",
+                                                                      trimmed_utf8(submain1)));
     combo::set_text(submain2_combo_, QString());
     desc_combo_->clear();
 }
@@ -167,7 +168,8 @@ void ReportEditDialog::on_submain2_select() {
     if (main.isEmpty() || submain1.isEmpty() || submain2.isEmpty()) {
         return;
     }
-    const auto descriptions = database::get_descriptions(trimmed_utf8(main), trimmed_utf8(submain1), trimmed_utf8(submain2));
+    const auto descriptions = database::get_descriptions(trimmed_utf8(main), trimmed_utf8(submain1),
+                                                         trimmed_utf8(submain2));
     combo::set_choices(desc_combo_, descriptions);
     combo::set_text(desc_combo_, descriptions.size() == 1 ? q(descriptions.front()) : QString());
     style::set_status(status_label_,
@@ -190,7 +192,8 @@ void ReportEditDialog::save() {
     }
     try {
         const auto details =
-            database::get_item_details(trimmed_utf8(main), trimmed_utf8(submain1), trimmed_utf8(submain2), trimmed_utf8(description));
+            database::get_item_details(trimmed_utf8(main), trimmed_utf8(submain1),
+                                       trimmed_utf8(submain2), trimmed_utf8(description));
         if (!details) {
             MessageBox::error(this, title, QStringLiteral("❌ اطلاعات آیتم یافت نشد!"));
             return;

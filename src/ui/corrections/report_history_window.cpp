@@ -28,7 +28,6 @@ namespace ui {
 
 namespace {
 
-
 const QColor CHANGED_BACKGROUND(0xff, 0xf3, 0xcd);
 
 QTableWidget* make_table(const char* name, const QStringList& headings, QWidget* parent) {
@@ -112,16 +111,16 @@ void ReportHistoryWindow::create_widgets() {
     connect(apply, &QPushButton::clicked, this, &ReportHistoryWindow::load_history);
 
     auto* split = new QSplitter(Qt::Vertical, this);
-    history_table_ = make_table("history_table",
-                                {QStringLiteral("شناسه"), QStringLiteral("زمان"),
-                                 QStringLiteral("کاربر"), QStringLiteral("عمل"),
-                                 QStringLiteral("شناسه گزارش"), QStringLiteral("تأیید دوره بسته"),
-                                 QStringLiteral("فیلدهای تغییریافته")},
-                                split);
-    details_table_ = make_table("details_table",
-                                {QStringLiteral("فیلد"), QStringLiteral("پیش از تغییر"),
-                                 QStringLiteral("پس از تغییر")},
-                                split);
+    history_table_ =
+        make_table("history_table",
+                   {QStringLiteral("شناسه"), QStringLiteral("زمان"), QStringLiteral("کاربر"),
+                    QStringLiteral("عمل"), QStringLiteral("شناسه گزارش"),
+                    QStringLiteral("تأیید دوره بسته"), QStringLiteral("فیلدهای تغییریافته")},
+                   split);
+    details_table_ = make_table(
+        "details_table",
+        {QStringLiteral("فیلد"), QStringLiteral("پیش از تغییر"), QStringLiteral("پس از تغییر")},
+        split);
     details_table_->setColumnWidth(0, 140);
     details_table_->setColumnWidth(1, 380);
     for (int c = 0; c < 6; ++c) {
@@ -140,8 +139,9 @@ void ReportHistoryWindow::create_widgets() {
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    restore_button_ = style::button(QStringLiteral("♻️ بازیابی گزارش حذف‌شده"), style::SAVE,
-                                    style::nazanin(10, true), 20, 8, this);
+    restore_button_ =
+        style::button(QStringLiteral("♻️ بازیابی گزارش حذف‌شده"),
+                      style::SAVE, style::nazanin(10, true), 20, 8, this);
     restore_button_->setObjectName("restore_button");
     update_restore_button(nullptr);
     auto* excel = style::button(QStringLiteral("📊 خروجی Excel"), style::SAVE,
@@ -182,24 +182,29 @@ void ReportHistoryWindow::load_history() {
     const auto from = filter_date(from_entry_->text(), from_ok);
     const auto to = filter_date(to_entry_->text(), to_ok);
     if (!from_ok || !to_ok) {
-        MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
         return;
     }
     if (from && to && *from > *to) {
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر باشد!"));
+                          QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
+                                         "باشد!"));
         return;
     }
     try {
-        entries_ = database::get_report_history(from.value_or(""), to.value_or(""),
-                                                user_combo_->currentData().toString().toStdString());
+        entries_ =
+            database::get_report_history(from.value_or(""), to.value_or(""),
+                                         user_combo_->currentData().toString().toStdString());
         filters_ = {from ? date_utils::to_jalali_display(*from) : std::string(),
                     to ? date_utils::to_jalali_display(*to) : std::string(),
-                    user_combo_->currentData().toString().isEmpty() ? std::string()
-                                                                     : user_combo_->currentText().toStdString()};
+                    user_combo_->currentData().toString().isEmpty()
+                        ? std::string()
+                        : user_combo_->currentText().toStdString()};
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در بارگذاری تاریخچه: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(
+            this, QStringLiteral("خطا"),
+            QStringLiteral("❌ خطا در بارگذاری تاریخچه: ") + QString::fromUtf8(e.what()));
         return;
     }
     history_table_->setRowCount(0);
@@ -211,15 +216,17 @@ void ReportHistoryWindow::load_history() {
         history_table_->setItem(r, 1, cell(q(history_book::jalali_time(e.changed_at))));
         history_table_->setItem(r, 2, cell(q(history_book::user_name(names_, e.user_id))));
         history_table_->setItem(r, 3, cell(q(history_book::action_name(e.action))));
-        history_table_->setItem(r, 4, cell(e.report_id ? QString::number(*e.report_id) : QString()));
+        history_table_->setItem(r, 4,
+                                cell(e.report_id ? QString::number(*e.report_id) : QString()));
         history_table_->setItem(r, 5, cell(e.confirmed_closed ? QStringLiteral("✔") : QString()));
         history_table_->setItem(r, 6, cell(q(history_book::changed_labels(e))));
     }
     details_table_->setRowCount(0);
     update_restore_button(nullptr);
-    style::set_status(status_label_,
-                      QStringLiteral("📊 %1 تغییر یافت شد").arg(static_cast<qint64>(entries_.size())),
-                      style::GREEN);
+    style::set_status(
+        status_label_,
+        QStringLiteral("📊 %1 تغییر یافت شد").arg(static_cast<qint64>(entries_.size())),
+        style::GREEN);
 }
 
 const database::HistoryEntry* ReportHistoryWindow::selected_entry() const {
@@ -260,7 +267,8 @@ void ReportHistoryWindow::show_selected() {
         if (f.changed && first_changed < 0) {
             first_changed = r;
         }
-        details_table_->setItem(r, 0, cell((f.changed ? QStringLiteral("● ") : QString()) + q(f.label)));
+        details_table_->setItem(r, 0,
+                                cell((f.changed ? QStringLiteral("● ") : QString()) + q(f.label)));
         details_table_->setItem(r, 1, cell(q(f.before)));
         details_table_->setItem(r, 2, cell(q(f.after)));
         if (f.changed) {
@@ -324,8 +332,9 @@ void ReportHistoryWindow::export_to_excel() {
     }
     try {
         history_book::write_xlsx(entries_, names_, report_texts::to_path(path), filters_);
-        MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));
+        MessageBox::information(
+            this, QStringLiteral("موفقیت"),
+            QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
                           QStringLiteral("❌ خطا در خروجی Excel: ") + QString::fromUtf8(e.what()));

@@ -14,7 +14,6 @@ namespace ui::site_diary_cells {
 
 namespace {
 
-
 QString cell_text(const QTableWidget* table, int row, int column) {
     const QTableWidgetItem* item = table->item(row, column);
     return item ? item->text().trimmed() : QString();
@@ -107,8 +106,8 @@ std::optional<double> cell_number(const QTableWidget* table, int row, int column
 void fill_manpower(QTableWidget* table, const std::vector<database::SiteManpower>& rows) {
     table->setRowCount(0);
     for (const database::SiteManpower& m : rows) {
-        set_row(table, {q(m.area.value_or("")), q(m.trade), q(m.company), QString::number(m.headcount),
-                        number_text(m.hours)});
+        set_row(table, {q(m.area.value_or("")), q(m.trade), q(m.company),
+                        QString::number(m.headcount), number_text(m.hours)});
     }
 }
 
@@ -147,7 +146,8 @@ double FormReader::number(const QTableWidget* table, int row, int column, const 
     if (!fault.isEmpty()) {
         return 0;
     }
-    const QString where = QStringLiteral("«%1» ردیف %2 در %3").arg(field).arg(row + 1).arg(table_name);
+    const QString where =
+        QStringLiteral("«%1» ردیف %2 در %3").arg(field).arg(row + 1).arg(table_name);
     const QString text = cell_text(table, row, column);
     if (text.isEmpty()) {
         fault = QStringLiteral("❌ لطفاً %1 را پر کنید!").arg(where);
@@ -168,12 +168,14 @@ double FormReader::number(const QTableWidget* table, int row, int column, const 
 void FormReader::read_manpower(const QTableWidget* t, std::vector<database::SiteManpower>& rows) {
     const QString name = QStringLiteral("نیروی انسانی");
     for (int r = 0; r < t->rowCount() && fault.isEmpty(); ++r) {
-        if (empty_row(t, r)) continue;
+        if (empty_row(t, r))
+            continue;
         database::SiteManpower m;
         m.area = area_at(t, r, 0);
         m.trade = text_at(t, r, 1);
         m.company = text_at(t, r, 2);
-        m.headcount = static_cast<std::int64_t>(number(t, r, 3, QStringLiteral("تعداد نفرات"), name, true));
+        m.headcount =
+            static_cast<std::int64_t>(number(t, r, 3, QStringLiteral("تعداد نفرات"), name, true));
         m.hours = number(t, r, 4, QStringLiteral("ساعت کار"), name, false);
         rows.push_back(std::move(m));
     }
@@ -182,7 +184,8 @@ void FormReader::read_manpower(const QTableWidget* t, std::vector<database::Site
 void FormReader::read_equipment(const QTableWidget* t, std::vector<database::SiteEquipment>& rows) {
     const QString name = QStringLiteral("ماشین‌آلات");
     for (int r = 0; r < t->rowCount() && fault.isEmpty(); ++r) {
-        if (empty_row(t, r)) continue;
+        if (empty_row(t, r))
+            continue;
         database::SiteEquipment e;
         e.area = area_at(t, r, 0);
         e.equipment = text_at(t, r, 1);
@@ -200,7 +203,8 @@ void FormReader::read_equipment(const QTableWidget* t, std::vector<database::Sit
 void FormReader::read_materials(const QTableWidget* t, std::vector<database::SiteMaterial>& rows) {
     const QString name = QStringLiteral("مصالح رسیده");
     for (int r = 0; r < t->rowCount() && fault.isEmpty(); ++r) {
-        if (empty_row(t, r)) continue;
+        if (empty_row(t, r))
+            continue;
         database::SiteMaterial m;
         m.material = text_at(t, r, 0);
         m.unit = text_at(t, r, 1);
@@ -214,7 +218,8 @@ void FormReader::read_materials(const QTableWidget* t, std::vector<database::Sit
 void FormReader::read_events(const QTableWidget* t, std::vector<database::SiteEvent>& rows) {
     const QString name = QStringLiteral("رویدادها");
     for (int r = 0; r < t->rowCount() && fault.isEmpty(); ++r) {
-        if (empty_row(t, r)) continue;
+        if (empty_row(t, r))
+            continue;
         database::SiteEvent e;
         e.kind = text_at(t, r, 0);
         e.text = text_at(t, r, 1);

@@ -45,9 +45,12 @@ QStringList local_files(const QMimeData* mime) {
 QWidget* SiteDiaryWindow::create_photo_tab() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(style::label(QStringLiteral("عکس‌ها را از فایل اضافه کنید یا روی پنجره رها کنید؛ "
-                                                  "هر عکس تا ۱۶۰۰ پیکسل کوچک و JPEG ذخیره می‌شود."),
-                                   style::nazanin(11), style::HINT, page));
+    layout->addWidget(style::label(
+        QStringLiteral(
+            "عکس‌ها را از فایل اضافه کنید یا روی پنجره رها "
+            "کنید؛ "
+            "هر عکس تا ۱۶۰۰ پیکسل کوچک و JPEG ذخیره می‌شود."),
+        style::nazanin(11), style::HINT, page));
     photo_list_ = new QListWidget(page);
     photo_list_->setObjectName("photo_list");
     photo_list_->setViewMode(QListView::IconMode);
@@ -61,12 +64,14 @@ QWidget* SiteDiaryWindow::create_photo_tab() {
 
     auto* row = new QHBoxLayout();
     layout->addLayout(row);
-    row->addWidget(style::label(QStringLiteral("✏️ شرح عکس:"), style::nazanin(11, true), {}, page));
+    row->addWidget(
+        style::label(QStringLiteral("✏️ شرح عکس:"), style::nazanin(11, true), {}, page));
     photo_caption_ = new QLineEdit(page);
     photo_caption_->setObjectName("photo_caption_entry");
     photo_caption_->setFont(style::arial(11));
     row->addWidget(photo_caption_, 1);
-    const auto add_button = [&](const QString& text, const char* color, const char* name, bool writes) {
+    const auto add_button = [&](const QString& text, const char* color, const char* name,
+                                bool writes) {
         auto* b = style::button(text, color, style::nazanin(10, true), 10, 4, page);
         b->setObjectName(name);
         b->setAutoDefault(false);
@@ -84,9 +89,10 @@ QWidget* SiteDiaryWindow::create_photo_tab() {
             &QPushButton::clicked, this, &SiteDiaryWindow::open_photo);
 
     connect(photo_list_, &QListWidget::currentRowChanged, this, [this](int r) {
-        photo_caption_->setText(r >= 0 && r < static_cast<int>(photos_.size())
-                                    ? QString::fromStdString(photos_[static_cast<std::size_t>(r)].caption)
-                                    : QString());
+        photo_caption_->setText(
+            r >= 0 && r < static_cast<int>(photos_.size())
+                ? QString::fromStdString(photos_[static_cast<std::size_t>(r)].caption)
+                : QString());
     });
     connect(photo_list_, &QListWidget::itemDoubleClicked, this, &SiteDiaryWindow::open_photo);
     connect(photo_caption_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -105,8 +111,10 @@ void SiteDiaryWindow::show_photos() {
     photo_list_->clear();
     for (const database::SitePhoto& p : photos_) {
         const QImage image = site_photo::image_of(p.image);
-        QPixmap thumbnail = QPixmap::fromImage(
-            image.isNull() ? image : image.scaled(THUMBNAIL, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        QPixmap thumbnail =
+            QPixmap::fromImage(image.isNull() ? image
+                                              : image.scaled(THUMBNAIL, Qt::KeepAspectRatio,
+                                                             Qt::SmoothTransformation));
         auto* item = new QListWidgetItem(QIcon(thumbnail), QString::fromStdString(p.caption));
         item->setSizeHint(THUMBNAIL + QSize(20, 50));
         photo_list_->addItem(item);
@@ -135,19 +143,23 @@ void SiteDiaryWindow::add_photo_files(const QStringList& paths) {
         QStringList failed;
     };
     try {
-        const Read read = run_with_progress(this, QStringLiteral("⏳ در حال آماده‌سازی عکس‌ها..."), [&paths](Work& work) {
-            Read result;
-            for (qsizetype i = 0; i < paths.size(); ++i) {
-                work.stop_if_cancelled();
-                work.step(i, paths.size());
-                if (std::optional<std::string> bytes = site_photo::stored_jpeg_of_file(paths[i])) {
-                    result.photos.emplace_back(QFileInfo(paths[i]).completeBaseName(), std::move(*bytes));
-                } else {
-                    result.failed << QFileInfo(paths[i]).fileName();
+        const Read read = run_with_progress(
+            this, QStringLiteral("⏳ در حال آماده‌سازی عکس‌ها..."),
+            [&paths](Work& work) {
+                Read result;
+                for (qsizetype i = 0; i < paths.size(); ++i) {
+                    work.stop_if_cancelled();
+                    work.step(i, paths.size());
+                    if (std::optional<std::string> bytes =
+                            site_photo::stored_jpeg_of_file(paths[i])) {
+                        result.photos.emplace_back(QFileInfo(paths[i]).completeBaseName(),
+                                                   std::move(*bytes));
+                    } else {
+                        result.failed << QFileInfo(paths[i]).fileName();
+                    }
                 }
-            }
-            return result;
-        });
+                return result;
+            });
         for (const auto& [caption, bytes] : read.photos) {
             database::SitePhoto photo;
             photo.work_date = loaded_date_;
@@ -159,14 +171,17 @@ void SiteDiaryWindow::add_photo_files(const QStringList& paths) {
             dirty_ = true;
             show_photos();
             photo_list_->setCurrentRow(static_cast<int>(photos_.size()) - 1);
-            set_status(QStringLiteral("📷 %1 عکس اضافه شد؛ برای ماندن آن‌ها روز را ذخیره کنید.")
+            set_status(QStringLiteral("📷 %1 عکس اضافه شد؛ برای ماندن آن‌ها روز را ذخیره "
+                                      "کنید.")
                            .arg(read.photos.size()),
                        style::BLUE);
         }
         if (!read.failed.isEmpty()) {
-            MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ این فایل‌ها تصویر قابل خواندن نیستند:\n") +
-                                  read.failed.join(QStringLiteral("\n")));
+            MessageBox::error(
+                this, QStringLiteral("خطا"),
+                QStringLiteral(
+                    "❌ این فایل‌ها تصویر قابل خواندن نیستند:\n") +
+                    read.failed.join(QStringLiteral("\n")));
         }
     } catch (const WorkCancelled&) {
         set_status(QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);

@@ -137,19 +137,21 @@ QWidget* SiteDiaryWindow::create_summary_tab() {
     layout->addWidget(splitter, 1);
     auto* figures = new QTabWidget(splitter);
     figures->setObjectName("summary_figures");
-    summary_trades_ = figure_table(figures, "summary_trades_table",
-                                   {QStringLiteral("تخصص"), QStringLiteral("نفر-روز"), QStringLiteral("نفر-ساعت")});
-    summary_companies_ = figure_table(figures, "summary_companies_table",
-                                      {QStringLiteral("پیمانکار"), QStringLiteral("نفر-روز"),
-                                       QStringLiteral("نفر-ساعت")});
+    summary_trades_ = figure_table(
+        figures, "summary_trades_table",
+        {QStringLiteral("تخصص"), QStringLiteral("نفر-روز"), QStringLiteral("نفر-ساعت")});
+    summary_companies_ = figure_table(
+        figures, "summary_companies_table",
+        {QStringLiteral("پیمانکار"), QStringLiteral("نفر-روز"), QStringLiteral("نفر-ساعت")});
     summary_equipment_ = figure_table(figures, "summary_equipment_table",
-                                      {QStringLiteral("ماشین‌آلات"), QStringLiteral("ساعت کار"),
-                                       QStringLiteral("ساعت توقف")});
-    summary_materials_ = figure_table(figures, "summary_materials_table",
-                                      {QStringLiteral("مصالح"), QStringLiteral("واحد"), QStringLiteral("مقدار")});
+                                      {QStringLiteral("ماشین‌آلات"),
+                                       QStringLiteral("ساعت کار"), QStringLiteral("ساعت توقف")});
+    summary_materials_ =
+        figure_table(figures, "summary_materials_table",
+                     {QStringLiteral("مصالح"), QStringLiteral("واحد"), QStringLiteral("مقدار")});
     summary_events_ = figure_table(figures, "summary_events_table",
-                                   {QStringLiteral("تاریخ"), QStringLiteral("نوع"), QStringLiteral("شرح"),
-                                    QStringLiteral("ساعت")});
+                                   {QStringLiteral("تاریخ"), QStringLiteral("نوع"),
+                                    QStringLiteral("شرح"), QStringLiteral("ساعت")});
     figures->addTab(summary_trades_, QStringLiteral("تخصص‌ها"));
     figures->addTab(summary_companies_, QStringLiteral("پیمانکاران"));
     figures->addTab(summary_equipment_, QStringLiteral("ماشین‌آلات"));
@@ -166,10 +168,12 @@ QWidget* SiteDiaryWindow::create_summary_tab() {
 }
 
 void SiteDiaryWindow::load_summary() {
-    const std::optional<std::string> from = report_rules::stored_date(summary_from_->text().trimmed());
+    const std::optional<std::string> from =
+        report_rules::stored_date(summary_from_->text().trimmed());
     const std::optional<std::string> to = report_rules::stored_date(summary_to_->text().trimmed());
     if (!from || !to) {
-        MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
         return;
     }
     if (*from > *to) {
@@ -188,15 +192,16 @@ void SiteDiaryWindow::load_summary() {
     }
     const database::SiteSummary& s = summary_;
     double man_days = 0;
-    for (const auto& t : s.trades) man_days += t.man_days;
-    summary_label_->setText(
-        QStringLiteral("از %1 تا %2: %3 روز ثبت‌شده — %4 نفر-روز — %5 روز و %6 ساعت توقف به علت هوا — %7 رویداد")
-            .arg(jalali(s.from_date), jalali(s.to_date))
-            .arg(s.recorded_days)
-            .arg(number_text(man_days))
-            .arg(s.weather_days_lost)
-            .arg(number_text(s.weather_hours_lost))
-            .arg(s.events.size()));
+    for (const auto& t : s.trades)
+        man_days += t.man_days;
+    summary_label_->setText(QStringLiteral("از %1 تا %2: %3 روز ثبت‌شده — %4 نفر-روز — %5 روز و "
+                                           "%6 ساعت توقف به علت هوا — %7 رویداد")
+                                .arg(jalali(s.from_date), jalali(s.to_date))
+                                .arg(s.recorded_days)
+                                .arg(number_text(man_days))
+                                .arg(s.weather_days_lost)
+                                .arg(number_text(s.weather_hours_lost))
+                                .arg(s.events.size()));
     for (QTableWidget* t : {summary_trades_, summary_companies_, summary_equipment_,
                             summary_materials_, summary_events_}) {
         t->setRowCount(0);
@@ -204,13 +209,16 @@ void SiteDiaryWindow::load_summary() {
     for (const auto& t : s.trades)
         set_row(summary_trades_, {q(t.trade), number_text(t.man_days), number_text(t.man_hours)});
     for (const auto& c : s.companies)
-        set_row(summary_companies_, {q(c.company), number_text(c.man_days), number_text(c.man_hours)});
+        set_row(summary_companies_,
+                {q(c.company), number_text(c.man_days), number_text(c.man_hours)});
     for (const auto& e : s.equipment)
-        set_row(summary_equipment_, {q(e.equipment), number_text(e.working_hours), number_text(e.idle_hours)});
+        set_row(summary_equipment_,
+                {q(e.equipment), number_text(e.working_hours), number_text(e.idle_hours)});
     for (const auto& m : s.materials)
         set_row(summary_materials_, {q(m.material), q(m.unit), number_text(m.quantity)});
     for (const auto& e : s.events)
-        set_row(summary_events_, {jalali(e.work_date), q(e.kind), q(e.text), number_text(e.hours_lost)});
+        set_row(summary_events_,
+                {jalali(e.work_date), q(e.kind), q(e.text), number_text(e.hours_lost)});
     QChart* old = headcount_chart_->chart();
     headcount_chart_->setChart(headcount_chart(s));
     delete old;
@@ -219,39 +227,44 @@ void SiteDiaryWindow::load_summary() {
 void SiteDiaryWindow::export_report(bool pdf) {
     const std::optional<std::string> date = shown_date();
     if (!date) {
-        MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
         return;
     }
     if (dirty_ && !read_only_) {
-        MessageBox::information(this, QStringLiteral("گزارش روزانه"),
-                                QStringLiteral("ℹ️ گزارش از اطلاعات ذخیره‌شده ساخته می‌شود؛ تغییرات ذخیره‌نشده در آن نیست."));
+        MessageBox::information(
+            this, QStringLiteral("گزارش روزانه"),
+            QStringLiteral("ℹ️ گزارش از اطلاعات ذخیره‌شده ساخته می‌شود؛ تغییرات ذخیره‌نشده "
+                           "در آن نیست."));
     }
     const QString name = QStringLiteral("site_report_") + jalali(*date).replace('/', '-');
-    const QString path = pdf ? FileDialog::getSaveFileName(this, {}, QStringLiteral("pdf"),
-                                                           QStringLiteral("PDF files (*.pdf)"), name + ".pdf")
-                             : FileDialog::getSaveFileName(this, {}, QStringLiteral("xlsx"),
-                                                           QStringLiteral("Excel files (*.xlsx)"), name + ".xlsx");
+    const QString path =
+        pdf ? FileDialog::getSaveFileName(this, {}, QStringLiteral("pdf"),
+                                          QStringLiteral("PDF files (*.pdf)"), name + ".pdf")
+            : FileDialog::getSaveFileName(this, {}, QStringLiteral("xlsx"),
+                                          QStringLiteral("Excel files (*.xlsx)"), name + ".xlsx");
     if (path.isEmpty()) {
         return;
     }
     try {
-        const bool written = run_with_progress(this, QStringLiteral("⏳ در حال ساخت گزارش روزانه کارگاه..."),
-                                               [&](Work& work) {
-            const database::SiteDayReport report = database::get_site_day_report(*date);
-            if (!report.diary.recorded && report.work.empty()) {
-                return false;
-            }
-            work.stop_if_cancelled();
-            if (pdf) {
-                report_generator::generate_site_report_pdf(report, to_path(path));
-            } else {
-                report_generator::generate_site_report_excel(report, to_path(path));
-            }
-            return true;
-        });
+        const bool written = run_with_progress(
+            this, QStringLiteral("⏳ در حال ساخت گزارش روزانه کارگاه..."), [&](Work& work) {
+                const database::SiteDayReport report = database::get_site_day_report(*date);
+                if (!report.diary.recorded && report.work.empty()) {
+                    return false;
+                }
+                work.stop_if_cancelled();
+                if (pdf) {
+                    report_generator::generate_site_report_pdf(report, to_path(path));
+                } else {
+                    report_generator::generate_site_report_excel(report, to_path(path));
+                }
+                return true;
+            });
         if (!written) {
             MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ برای این روز دفتر روزانه‌ای ثبت نشده است!"));
+                              QStringLiteral("❌ برای این روز دفتر روزانه‌ای ثبت نشده "
+                                             "است!"));
             return;
         }
         MessageBox::information(this, QStringLiteral("موفقیت"),
@@ -266,7 +279,8 @@ void SiteDiaryWindow::export_report(bool pdf) {
 }
 
 void SiteDiaryWindow::export_summary(bool pdf) {
-    const std::optional<std::string> from = report_rules::stored_date(summary_from_->text().trimmed());
+    const std::optional<std::string> from =
+        report_rules::stored_date(summary_from_->text().trimmed());
     const std::optional<std::string> to = report_rules::stored_date(summary_to_->text().trimmed());
     if (!from || !to || *from > *to) {
         MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ بازه تاریخ معتبر نیست!"));
@@ -274,31 +288,33 @@ void SiteDiaryWindow::export_summary(bool pdf) {
     }
     const QString name = QStringLiteral("site_summary_%1_%2")
                              .arg(jalali(*from).replace('/', '-'), jalali(*to).replace('/', '-'));
-    const QString path = pdf ? FileDialog::getSaveFileName(this, {}, QStringLiteral("pdf"),
-                                                           QStringLiteral("PDF files (*.pdf)"), name + ".pdf")
-                             : FileDialog::getSaveFileName(this, {}, QStringLiteral("xlsx"),
-                                                           QStringLiteral("Excel files (*.xlsx)"), name + ".xlsx");
+    const QString path =
+        pdf ? FileDialog::getSaveFileName(this, {}, QStringLiteral("pdf"),
+                                          QStringLiteral("PDF files (*.pdf)"), name + ".pdf")
+            : FileDialog::getSaveFileName(this, {}, QStringLiteral("xlsx"),
+                                          QStringLiteral("Excel files (*.xlsx)"), name + ".xlsx");
     if (path.isEmpty()) {
         return;
     }
     try {
-        const bool written = run_with_progress(this, QStringLiteral("⏳ در حال ساخت خلاصه دوره..."),
-                                               [&](Work& work) {
-            const database::SiteSummary summary = database::get_site_summary(*from, *to);
-            if (summary.recorded_days == 0) {
-                return false;
-            }
-            work.stop_if_cancelled();
-            if (pdf) {
-                report_generator::generate_site_summary_pdf(summary, to_path(path));
-            } else {
-                report_generator::generate_site_summary_excel(summary, to_path(path));
-            }
-            return true;
-        });
+        const bool written =
+            run_with_progress(this, QStringLiteral("⏳ در حال ساخت خلاصه دوره..."), [&](Work& work) {
+                const database::SiteSummary summary = database::get_site_summary(*from, *to);
+                if (summary.recorded_days == 0) {
+                    return false;
+                }
+                work.stop_if_cancelled();
+                if (pdf) {
+                    report_generator::generate_site_summary_pdf(summary, to_path(path));
+                } else {
+                    report_generator::generate_site_summary_excel(summary, to_path(path));
+                }
+                return true;
+            });
         if (!written) {
             MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ در این بازه زمانی دفتر روزانه‌ای ثبت نشده است!"));
+                              QStringLiteral("❌ در این بازه زمانی دفتر روزانه‌ای ثبت نشده "
+                                             "است!"));
             return;
         }
         MessageBox::information(this, QStringLiteral("موفقیت"),

@@ -31,11 +31,11 @@ using namespace site_diary_cells;
 
 namespace {
 
-
 // Persian weekday names from Qt's Monday = 1.
 QString weekday_name(const QDate& date) {
-    static const char* const NAMES[] = {"دوشنبه", "سه‌شنبه", "چهارشنبه", "پنج‌شنبه",
-                                        "جمعه",   "شنبه",    "یک‌شنبه"};
+    static const char* const NAMES[] = {
+        "دوشنبه", "سه‌شنبه", "چهارشنبه", "پنج‌شنبه", "جمعه",
+        "شنبه",   "یک‌شنبه"};
     return QString::fromUtf8(NAMES[(date.dayOfWeek() + 6) % 7]);
 }
 
@@ -64,8 +64,8 @@ void SiteDiaryWindow::set_status(const QString& text, const char* color) {
 void SiteDiaryWindow::create_widgets() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(10, 8, 10, 6);
-    auto* heading = style::label(QStringLiteral("🗓️ دفتر روزانه کارگاه"), style::titr(14, true),
-                                 style::HEADING, this);
+    auto* heading = style::label(QStringLiteral("🗓️ دفتر روزانه کارگاه"),
+                                 style::titr(14, true), style::HEADING, this);
     heading->setObjectName("heading_label");
     root->addWidget(heading, 0, Qt::AlignHCenter);
 
@@ -111,24 +111,25 @@ void SiteDiaryWindow::create_widgets() {
     tabs_->setFont(style::nazanin(11));
     root->addWidget(tabs_, 1);
     tabs_->addTab(create_weather_tab(), QStringLiteral("🌤️ هوا و یادداشت"));
-    tabs_->addTab(create_table_tab(manpower_, "manpower",
-                                   {QStringLiteral("ناحیه"), QStringLiteral("تخصص"),
-                                    QStringLiteral("پیمانکار"), QStringLiteral("تعداد نفرات"),
-                                    QStringLiteral("ساعت کار")},
-                                   manpower_totals_, true),
+    tabs_->addTab(create_table_tab(
+                      manpower_, "manpower",
+                      {QStringLiteral("ناحیه"), QStringLiteral("تخصص"), QStringLiteral("پیمانکار"),
+                       QStringLiteral("تعداد نفرات"), QStringLiteral("ساعت کار")},
+                      manpower_totals_, true),
                   QStringLiteral("👷 نیروی انسانی"));
-    tabs_->addTab(create_table_tab(equipment_, "equipment",
-                                   {QStringLiteral("ناحیه"), QStringLiteral("ماشین‌آلات"),
-                                    QStringLiteral("تعداد"), QStringLiteral("ساعت کار"),
-                                    QStringLiteral("ساعت توقف"), QStringLiteral("علت توقف")},
-                                   equipment_totals_, true),
-                  QStringLiteral("🚜 ماشین‌آلات"));
-    tabs_->addTab(create_table_tab(materials_, "materials",
-                                   {QStringLiteral("مصالح"), QStringLiteral("واحد"),
-                                    QStringLiteral("مقدار"), QStringLiteral("تأمین‌کننده"),
-                                    QStringLiteral("توضیح")},
-                                   materials_totals_, false),
-                  QStringLiteral("📦 مصالح رسیده"));
+    tabs_->addTab(
+        create_table_tab(equipment_, "equipment",
+                         {QStringLiteral("ناحیه"), QStringLiteral("ماشین‌آلات"),
+                          QStringLiteral("تعداد"), QStringLiteral("ساعت کار"),
+                          QStringLiteral("ساعت توقف"), QStringLiteral("علت توقف")},
+                         equipment_totals_, true),
+        QStringLiteral("🚜 ماشین‌آلات"));
+    tabs_->addTab(
+        create_table_tab(materials_, "materials",
+                         {QStringLiteral("مصالح"), QStringLiteral("واحد"), QStringLiteral("مقدار"),
+                          QStringLiteral("تأمین‌کننده"), QStringLiteral("توضیح")},
+                         materials_totals_, false),
+        QStringLiteral("📦 مصالح رسیده"));
     tabs_->addTab(create_table_tab(events_, "events",
                                    {QStringLiteral("نوع"), QStringLiteral("شرح"),
                                     QStringLiteral("ساعت از دست رفته")},
@@ -161,11 +162,13 @@ void SiteDiaryWindow::create_widgets() {
     };
     connect(add_action(QStringLiteral("💾 ذخیره روز"), style::SAVE, "save_button", true),
             &QPushButton::clicked, this, &SiteDiaryWindow::save_day);
-    connect(add_action(QStringLiteral("🗑️ حذف روز"), style::DELETE, "delete_button", true),
-            &QPushButton::clicked, this, &SiteDiaryWindow::delete_day);
+    connect(
+        add_action(QStringLiteral("🗑️ حذف روز"), style::DELETE, "delete_button", true),
+        &QPushButton::clicked, this, &SiteDiaryWindow::delete_day);
     actions->addStretch(1);
-    connect(add_action(QStringLiteral("📄 گزارش روزانه PDF"), style::DELETE, "report_pdf_button", false),
-            &QPushButton::clicked, this, [this] { export_report(true); });
+    connect(
+        add_action(QStringLiteral("📄 گزارش روزانه PDF"), style::DELETE, "report_pdf_button", false),
+        &QPushButton::clicked, this, [this] { export_report(true); });
     connect(add_action(QStringLiteral("📊 گزارش روزانه Excel"), style::SAVE, "report_excel_button",
                        false),
             &QPushButton::clicked, this, [this] { export_report(false); });
@@ -227,9 +230,10 @@ QWidget* SiteDiaryWindow::create_weather_tab() {
         grid->addWidget(style::label(text, font, {}, page), row, 0, Qt::AlignRight | Qt::AlignTop);
         // A layout mirrors a child's alignment by the child's own direction, so
         // the left-to-right number entries are placed by absolute side.
-        const Qt::Alignment beside = widget->layoutDirection() == layoutDirection()
-                                         ? Qt::Alignment(Qt::AlignLeft)
-                                         : Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
+        const Qt::Alignment beside =
+            widget->layoutDirection() == layoutDirection()
+                ? Qt::Alignment(Qt::AlignLeft)
+                : Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
         grid->addWidget(widget, row, 1, widget == notes_ ? Qt::Alignment() : beside);
         ++row;
     }
@@ -242,7 +246,8 @@ QWidget* SiteDiaryWindow::create_weather_tab() {
         connect(c, &QComboBox::activated, this, [this] { dirty_ = true; });
     }
     connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!loading_) dirty_ = true;
+        if (!loading_)
+            dirty_ = true;
     });
     return page;
 }
@@ -262,9 +267,11 @@ QWidget* SiteDiaryWindow::create_table_tab(QTableWidget*& table, const char* nam
     auto* row = new QHBoxLayout();
     layout->addLayout(row);
     QTableWidget* t = table;
-    auto* add = style::button(QStringLiteral("➕ ردیف جدید"), style::CHANGE, style::nazanin(10, true), 10, 4, page);
+    auto* add = style::button(QStringLiteral("➕ ردیف جدید"), style::CHANGE,
+                              style::nazanin(10, true), 10, 4, page);
     add->setObjectName(QString::fromUtf8(name) + "_add_button");
-    auto* remove = style::button(QStringLiteral("➖ حذف ردیف"), style::DELETE, style::nazanin(10, true), 10, 4, page);
+    auto* remove = style::button(QStringLiteral("➖ حذف ردیف"), style::DELETE,
+                                 style::nazanin(10, true), 10, 4, page);
     remove->setObjectName(QString::fromUtf8(name) + "_remove_button");
     for (QPushButton* b : {add, remove}) {
         b->setAutoDefault(false);
@@ -308,7 +315,8 @@ QWidget* SiteDiaryWindow::create_table_tab(QTableWidget*& table, const char* nam
 QWidget* SiteDiaryWindow::create_work_tab() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(style::label(QStringLiteral("مقادیر ثبت‌شده این روز در گزارش‌های روزانه (فقط خواندنی)"),
+    layout->addWidget(style::label(QStringLiteral("مقادیر ثبت‌شده این روز در گزارش‌های روزانه "
+                                                  "(فقط خواندنی)"),
                                    style::nazanin(11), style::HINT, page));
     work_ = new QTableWidget(0, 4, page);
     work_->setObjectName("work_table");
@@ -349,14 +357,16 @@ bool SiteDiaryWindow::leave_unsaved() {
         return true;
     }
     return MessageBox::question(this, QStringLiteral("تغییرات ذخیره نشده"),
-                                QStringLiteral("⚠️ تغییرات روز %1 ذخیره نشده است. بدون ذخیره ادامه داده شود؟")
+                                QStringLiteral("⚠️ تغییرات روز %1 ذخیره نشده است. بدون ذخیره "
+                                               "ادامه داده شود؟")
                                     .arg(jalali(loaded_date_)));
 }
 
 void SiteDiaryWindow::load_day() {
     const std::optional<std::string> date = shown_date();
     if (!date) {
-        MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
         return;
     }
     if (*date != loaded_date_ && !leave_unsaved()) {
@@ -366,15 +376,17 @@ void SiteDiaryWindow::load_day() {
     try {
         show_day(database::get_site_day_report(*date));
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در خواندن دفتر روزانه: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(
+            this, QStringLiteral("خطا"),
+            QStringLiteral("❌ خطا در خواندن دفتر روزانه: ") + QString::fromUtf8(e.what()));
     }
 }
 
 void SiteDiaryWindow::move_day(int days) {
     const std::optional<std::string> date = shown_date();
     if (!date) {
-        MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
         return;
     }
     const QDate moved = QDate::fromString(q(*date), "yyyy-MM-dd").addDays(days);
@@ -401,8 +413,10 @@ void SiteDiaryWindow::show_day(const database::SiteDayReport& report) {
                                          .arg(weekday_name(date), jalali(loaded_date_)));
     weather_morning_->setCurrentText(q(d.day.weather_morning));
     weather_afternoon_->setCurrentText(q(d.day.weather_afternoon));
-    temperature_min_->setText(d.day.temperature_min ? number_text(*d.day.temperature_min) : QString());
-    temperature_max_->setText(d.day.temperature_max ? number_text(*d.day.temperature_max) : QString());
+    temperature_min_->setText(d.day.temperature_min ? number_text(*d.day.temperature_min)
+                                                    : QString());
+    temperature_max_->setText(d.day.temperature_max ? number_text(*d.day.temperature_max)
+                                                    : QString());
     weather_hours_->setText(d.recorded ? number_text(d.day.weather_hours_lost) : QString());
     notes_->setPlainText(q(d.day.notes));
 
@@ -410,7 +424,8 @@ void SiteDiaryWindow::show_day(const database::SiteDayReport& report) {
     fill_equipment(equipment_, d.equipment);
     materials_->setRowCount(0);
     for (const database::SiteMaterial& m : d.materials) {
-        set_row(materials_, {q(m.material), q(m.unit), number_text(m.quantity), q(m.supplier), q(m.note)});
+        set_row(materials_,
+                {q(m.material), q(m.unit), number_text(m.quantity), q(m.supplier), q(m.note)});
     }
     events_->setRowCount(0);
     for (const database::SiteEvent& e : d.events) {
@@ -418,7 +433,8 @@ void SiteDiaryWindow::show_day(const database::SiteDayReport& report) {
     }
     work_->setRowCount(0);
     for (const database::SiteWorkLine& w : report.work) {
-        set_row(work_, {q(w.area.value_or("")), q(w.description1), q(w.unit), number_text(w.quantity)});
+        set_row(work_,
+                {q(w.area.value_or("")), q(w.description1), q(w.unit), number_text(w.quantity)});
     }
     photos_ = d.photos;
     show_photos();
@@ -427,7 +443,8 @@ void SiteDiaryWindow::show_day(const database::SiteDayReport& report) {
     dirty_ = false;
     if (!read_only_) {
         set_status(d.recorded ? QStringLiteral("✅ دفتر روز %1 خوانده شد").arg(jalali(loaded_date_))
-                              : QStringLiteral("ℹ️ روز %1 هنوز ثبت نشده است").arg(jalali(loaded_date_)),
+                              : QStringLiteral("ℹ️ روز %1 هنوز ثبت نشده است")
+                                    .arg(jalali(loaded_date_)),
                    d.recorded ? style::GREEN : style::BLUE);
     }
 }
@@ -443,7 +460,8 @@ void SiteDiaryWindow::update_totals() {
             man_hours += *count * hours.value_or(0);
         }
     }
-    manpower_totals_->setText(QStringLiteral("جمع: %1 نفر — %2 نفر-ساعت").arg(people).arg(number_text(man_hours)));
+    manpower_totals_->setText(
+        QStringLiteral("جمع: %1 نفر — %2 نفر-ساعت").arg(people).arg(number_text(man_hours)));
     double units = 0, working = 0, idle = 0;
     for (int r = 0; r < equipment_->rowCount(); ++r) {
         const double n = cell_number(equipment_, r, 2).value_or(0);
@@ -451,8 +469,9 @@ void SiteDiaryWindow::update_totals() {
         working += n * cell_number(equipment_, r, 3).value_or(0);
         idle += n * cell_number(equipment_, r, 4).value_or(0);
     }
-    equipment_totals_->setText(QStringLiteral("جمع: %1 دستگاه — %2 ساعت کار — %3 ساعت توقف")
-                                   .arg(number_text(units), number_text(working), number_text(idle)));
+    equipment_totals_->setText(
+        QStringLiteral("جمع: %1 دستگاه — %2 ساعت کار — %3 ساعت توقف")
+            .arg(number_text(units), number_text(working), number_text(idle)));
     materials_totals_->setText(QStringLiteral("جمع: %1 ردیف مصالح").arg(materials_->rowCount()));
     double lost = 0;
     for (int r = 0; r < events_->rowCount(); ++r) {
@@ -482,8 +501,10 @@ std::optional<database::SiteDiaryDay> SiteDiaryWindow::day_from_form() {
     d.day.weather_afternoon = weather_afternoon_->currentText().toStdString();
     d.day.notes = notes_->toPlainText().toStdString();
     FormReader reader;
-    d.day.temperature_min = reader.optional_number(temperature_min_->text(), QStringLiteral("کمینه دما"));
-    d.day.temperature_max = reader.optional_number(temperature_max_->text(), QStringLiteral("بیشینه دما"));
+    d.day.temperature_min =
+        reader.optional_number(temperature_min_->text(), QStringLiteral("کمینه دما"));
+    d.day.temperature_max =
+        reader.optional_number(temperature_max_->text(), QStringLiteral("بیشینه دما"));
     d.day.weather_hours_lost =
         reader.optional_number(weather_hours_->text(), QStringLiteral("ساعت توقف کار")).value_or(0);
     reader.read_manpower(manpower_, d.manpower);
@@ -537,8 +558,9 @@ void SiteDiaryWindow::save_day() {
         load_day();
         set_status(q(result.message), style::GREEN);
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در ذخیره دفتر روزانه: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(
+            this, QStringLiteral("خطا"),
+            QStringLiteral("❌ خطا در ذخیره دفتر روزانه: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -547,7 +569,8 @@ void SiteDiaryWindow::delete_day() {
         return;
     }
     if (!MessageBox::question(this, QStringLiteral("حذف روز"),
-                              QStringLiteral("⚠️ همه اطلاعات دفتر روز %1، عکس‌ها نیز، حذف شود؟")
+                              QStringLiteral("⚠️ همه اطلاعات دفتر روز %1، عکس‌ها نیز، حذف "
+                                             "شود؟")
                                   .arg(jalali(loaded_date_)))) {
         return;
     }
@@ -566,8 +589,9 @@ void SiteDiaryWindow::delete_day() {
         load_day();
         set_status(q(result.message), style::GREEN);
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در حذف دفتر روزانه: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(
+            this, QStringLiteral("خطا"),
+            QStringLiteral("❌ خطا در حذف دفتر روزانه: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -578,8 +602,10 @@ void SiteDiaryWindow::copy_previous_day() {
     try {
         const std::optional<std::string> previous = database::previous_site_day(loaded_date_);
         if (!previous) {
-            MessageBox::information(this, QStringLiteral("کپی از روز قبل"),
-                                    QStringLiteral("ℹ️ پیش از این روز، روزی با نیروی انسانی یا ماشین‌آلات ثبت نشده است."));
+            MessageBox::information(
+                this, QStringLiteral("کپی از روز قبل"),
+                QStringLiteral("ℹ️ پیش از این روز، روزی با نیروی انسانی یا ماشین‌آلات ثبت نشده "
+                               "است."));
             return;
         }
         const database::SiteDiaryDay day = database::get_site_day(*previous, false);
@@ -589,7 +615,8 @@ void SiteDiaryWindow::copy_previous_day() {
         loading_ = false;
         dirty_ = true;
         update_totals();
-        set_status(QStringLiteral("📋 نیروی انسانی و ماشین‌آلات روز %1 کپی شد؛ اصلاح و ذخیره کنید.")
+        set_status(QStringLiteral("📋 نیروی انسانی و ماشین‌آلات روز %1 کپی شد؛ اصلاح و ذخیره "
+                                  "کنید.")
                        .arg(jalali(*previous)),
                    style::BLUE);
     } catch (const std::exception& e) {

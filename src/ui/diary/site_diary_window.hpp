@@ -44,16 +44,16 @@ public:
     // The stored date of the date field, or nothing.
     std::optional<std::string> shown_date() const;
 
-    void load_day();                  // the date field's day, from the store
-    void move_day(int days);          // the field's date moved by `days`, then loaded
+    void load_day();          // the date field's day, from the store
+    void move_day(int days);  // the field's date moved by `days`, then loaded
     void save_day();
     void delete_day();
-    void copy_previous_day();         // manpower and equipment of the last recorded day
+    void copy_previous_day();  // manpower and equipment of the last recorded day
     void add_photo_files(const QStringList& paths);
     void add_photos_from_dialog();
     void remove_photo();
-    void open_photo();                // the selected photo, large
-    void load_summary();              // the summary of the range fields
+    void open_photo();    // the selected photo, large
+    void load_summary();  // the summary of the range fields
     void export_report(bool pdf);
     void export_summary(bool pdf);
 

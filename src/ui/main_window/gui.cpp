@@ -135,8 +135,8 @@ QWidget* ProjectReportApp::create_header() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(20, 10, 20, 10);
 
-    row->addWidget(style::label(QStringLiteral("📋 ثبت گزارش روزانه پروژه"),
-                                style::titr(16, true), style::HEADING, header));
+    row->addWidget(style::label(QStringLiteral("📋 ثبت گزارش روزانه پروژه"), style::titr(16, true),
+                                style::HEADING, header));
     row->addStretch(1);
 
     auto* site = new QWidget(header);
@@ -186,21 +186,23 @@ void ProjectReportApp::create_buttons(QWidget* parent) {
 
     const auto make = [&](const char* name, const QString& text, const char* background,
                           const QString& hint) {
-        QPushButton* b =
-            style::button(text, QString::fromUtf8(background), style::nazanin(11, true), 20, 5,
-                          row_btn1);
+        QPushButton* b = style::button(text, QString::fromUtf8(background),
+                                       style::nazanin(11, true), 20, 5, row_btn1);
         b->setObjectName(QString::fromUtf8(name));
         b->setAutoDefault(false);
         new ToolTip(b, hint, 500);
         row->addWidget(b);
         return b;
     };
-    btn_save = make("btn_save", QStringLiteral("💾 ثبت گزارش"), style::SAVE,
-                    QStringLiteral("پس از پر کردن تمام فیلدها، برای ثبت گزارش در دیتابیس کلیک کنید"));
-    btn_clear = make("btn_clear", QStringLiteral("🔄 پاک کردن"), style::CLEAR,
-                     QStringLiteral("پاک کردن تمام فیلدهای فرم (ناحیه حفظ می‌شود)"));
-    btn_exit = make("btn_exit", QStringLiteral("🚪 خروج"), style::DELETE,
-                    QStringLiteral("خروج از برنامه"));
+    btn_save =
+        make("btn_save", QStringLiteral("💾 ثبت گزارش"), style::SAVE,
+             QStringLiteral("پس از پر کردن تمام فیلدها، برای ثبت گزارش در دیتابیس کلیک کنید"));
+    btn_clear = make(
+        "btn_clear", QStringLiteral("🔄 پاک کردن"), style::CLEAR,
+        QStringLiteral(
+            "پاک کردن تمام فیلدهای فرم (ناحیه حفظ می‌شود)"));
+    btn_exit =
+        make("btn_exit", QStringLiteral("🚪 خروج"), style::DELETE, QStringLiteral("خروج از برنامه"));
     connect(btn_save, &QPushButton::clicked, this, &ProjectReportApp::save_report);
     connect(btn_clear, &QPushButton::clicked, this, &ProjectReportApp::clear_form);
     connect(btn_exit, &QPushButton::clicked, this, &ProjectReportApp::exit_app);
@@ -215,8 +217,8 @@ void ProjectReportApp::load_main_values() {
         }
         load_search_items();
     } catch (const std::exception& e) {
-        style::set_status(status_label, QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())),
-                          style::RED);
+        style::set_status(status_label,
+                          QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
     }
 }
 

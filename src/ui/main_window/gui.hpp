@@ -25,7 +25,7 @@ class QTimer;
 namespace ui {
 class ItemSearchField;
 class TodayReportsPanel;
-}
+}  // namespace ui
 
 namespace ui {
 

@@ -14,8 +14,7 @@
 
 namespace ui {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 void ProjectReportApp::on_main_select() {
     const QString main = combo::text(main_combo);
@@ -86,9 +85,10 @@ void ProjectReportApp::on_submain2_select() {
             quantity_entry->setFocus();
         }
     }
-    style::set_status(status_label,
-                      QStringLiteral("✅ %1 آیتم شرح کار یافت شد").arg(static_cast<qulonglong>(count)),
-                      style::GREEN);
+    style::set_status(
+        status_label,
+        QStringLiteral("✅ %1 آیتم شرح کار یافت شد").arg(static_cast<qulonglong>(count)),
+        style::GREEN);
 }
 
 void ProjectReportApp::on_description1_select() {

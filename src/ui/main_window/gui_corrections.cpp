@@ -23,17 +23,16 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
     // answer is given back to it, which decides again on the rows as they
     // are then (another desktop may have closed the period meanwhile).
     for (;;) {
-        const database::NewReportResult result =
-            database::save_new_report(actor, record, answers);
+        const database::NewReportResult result = database::save_new_report(actor, record, answers);
         const QString message = QString::fromStdString(result.message);
         switch (result.outcome) {
-        case database::Outcome::done:
-            return true;
-        case database::Outcome::confirm:
-            break;
-        default:
-            MessageBox::error(this, QStringLiteral("خطا"), message);
-            return false;
+            case database::Outcome::done:
+                return true;
+            case database::Outcome::confirm:
+                break;
+            default:
+                MessageBox::error(this, QStringLiteral("خطا"), message);
+                return false;
         }
         if (result.question == database::NewReportQuestion::closed_period) {
             if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), message)) {
@@ -43,8 +42,10 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
             continue;
         }
         const QString question =
-            QStringLiteral("⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی با مقدار %1 ثبت شده "
-                           "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
+            QStringLiteral(
+                "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی با مقدار %1 ثبت "
+                "شده "
+                "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
                 .arg(QString::fromStdString(
                          number_text::plain(result.duplicate ? result.duplicate->quantity : 0.0)),
                      QString::fromStdString(result.duplicate_saved_by));
@@ -59,9 +60,9 @@ void ProjectReportApp::open_report_history() {
     try {
         (new ReportHistoryWindow(root(), user_id.value_or(0), user_level))->show();
     } catch (const std::exception& e) {
-        MessageBox::error(root(), QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در باز کردن تاریخچه: ") +
-                              QString::fromUtf8(e.what()));
+        MessageBox::error(
+            root(), QStringLiteral("خطا"),
+            QStringLiteral("❌ خطا در باز کردن تاریخچه: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -69,9 +70,9 @@ void ProjectReportApp::open_period_locks() {
     try {
         (new PeriodLockWindow(root(), user_id.value_or(0), user_level))->show();
     } catch (const std::exception& e) {
-        MessageBox::error(root(), QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در باز کردن بستن دوره: ") +
-                              QString::fromUtf8(e.what()));
+        MessageBox::error(
+            root(), QStringLiteral("خطا"),
+            QStringLiteral("❌ خطا در باز کردن بستن دوره: ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -29,7 +29,6 @@ namespace {
 
 constexpr std::size_t RECENT_ITEMS = 30;
 
-
 // Shows `value` in the list and tells whether the list took it.
 bool choose_in(QComboBox* list, const std::string& value) {
     combo::set_text(list, q(value));
@@ -45,8 +44,8 @@ void ProjectReportApp::load_search_items() {
             user_id ? database::get_recent_descriptions(std::to_string(*user_id), RECENT_ITEMS)
                     : std::vector<std::string>{});
     } catch (const std::exception& e) {
-        style::set_status(status_label, QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())),
-                          style::RED);
+        style::set_status(status_label,
+                          QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
     }
 }
 
@@ -82,7 +81,8 @@ void ProjectReportApp::on_search_item_chosen(int position) {
     today_panel->forget_chosen();
     if (!choose_item(item.main, item.submain1, item.submain2, item.description1)) {
         style::set_status(status_label,
-                          QStringLiteral("❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را دوباره بارگذاری کنید"),
+                          QStringLiteral("❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را دوباره "
+                                         "بارگذاری کنید"),
                           style::RED);
     }
 }
@@ -108,7 +108,9 @@ void ProjectReportApp::copy_previous_day() {
         const auto day = database::get_last_work_day_before(
             user, QDate::currentDate().toString(Qt::ISODate).toStdString());
         if (!day) {
-            style::set_status(status_label, QStringLiteral("ℹ️ روز کاری قبلی یافت نشد"), style::BLUE);
+            style::set_status(status_label,
+                              QStringLiteral("ℹ️ روز کاری قبلی یافت نشد"),
+                              style::BLUE);
             return;
         }
         auto rows = database::get_reports_saved_on(user, *day);
@@ -122,8 +124,8 @@ void ProjectReportApp::copy_previous_day() {
                 .arg(q(date_utils::to_jalali_display(*day))),
             style::BLUE);
     } catch (const std::exception& e) {
-        style::set_status(status_label, QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())),
-                          style::RED);
+        style::set_status(status_label,
+                          QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
     }
 }
 
@@ -138,7 +140,8 @@ void ProjectReportApp::fill_form_from(const database::ReportRow& row) {
     }
     if (!choose_item(row.main, row.submain1, row.submain2, row.description1)) {
         style::set_status(status_label,
-                          QStringLiteral("❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را دوباره بارگذاری کنید"),
+                          QStringLiteral("❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را دوباره "
+                                         "بارگذاری کنید"),
                           style::RED);
         return;
     }
@@ -199,11 +202,10 @@ void ProjectReportApp::save_entry_context() {
         context_timer->stop();
     }
     try {
-        database::save_entry_context(
-            std::to_string(*user_id),
-            {combo::text(area_combo).trimmed().toStdString(),
-             date_entry->text().trimmed().toStdString(),
-             QDate::currentDate().toString(Qt::ISODate).toStdString()});
+        database::save_entry_context(std::to_string(*user_id),
+                                     {combo::text(area_combo).trimmed().toStdString(),
+                                      date_entry->text().trimmed().toStdString(),
+                                      QDate::currentDate().toString(Qt::ISODate).toStdString()});
     } catch (const std::exception&) {
         // The context is a convenience: the form works on without it.
     }

@@ -28,14 +28,13 @@ namespace ui {
 
 namespace {
 
-
 QLabel* sunken_label(const QFont& font, const QString& background, const QString& color,
                      int width_chars, Qt::Alignment align, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
-    QString css = QStringLiteral("QLabel { background-color: %1; border: 2px inset #c8c8c8;")
-                      .arg(background);
+    QString css =
+        QStringLiteral("QLabel { background-color: %1; border: 2px inset #c8c8c8;").arg(background);
     if (!color.isEmpty()) {
         css += QStringLiteral(" color: %1;").arg(color);
     }
@@ -88,8 +87,8 @@ QLineEdit* entry(const QString& name, int width_chars, const QFont& font, QWidge
     return e;
 }
 
-QPlainTextEdit* description_box(const QString& name, const QFont& font,
-                                const QString& background, QWidget* parent) {
+QPlainTextEdit* description_box(const QString& name, const QFont& font, const QString& background,
+                                QWidget* parent) {
     auto* box = new QPlainTextEdit(parent);
     box->setObjectName(name);
     box->setFont(font);
@@ -151,8 +150,8 @@ void ProjectReportApp::create_form(QWidget* parent) {
     show_elided(user_display_label, shown_name);
     user_row->addWidget(user_display_label);
     user_row->addSpacing(10);
-    user_row->addWidget(style::label(QStringLiteral("🆔:"), style::nazanin(10), QString(),
-                                     user_frame));
+    user_row->addWidget(
+        style::label(QStringLiteral("🆔:"), style::nazanin(10), QString(), user_frame));
     user_id_entry = entry(QStringLiteral("user_id_entry"), 10, style::arial(10), user_frame);
     user_id_entry->setReadOnly(true);
     // The read-only look: the window colour behind the text, not an entry's white.
@@ -166,7 +165,8 @@ void ProjectReportApp::create_form(QWidget* parent) {
     add_label(2, QStringLiteral("📍 ناحیه:"));
     area_combo = choice_list(QStringLiteral("area_combo"), 25, parent);
     grid->addWidget(area_combo, 2, 1, cell);
-    connect(combo::choice_signal(area_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_area_change);
+    connect(combo::choice_signal(area_combo), &combo::ChoiceSignal::chosen, this,
+            &ProjectReportApp::on_area_change);
     // Beside the cascade: the search that fills all four levels at once.
     search_entry = new ItemSearchField(centralWidget(), parent);
     search_entry->setFont(style::arial(11));
@@ -178,19 +178,22 @@ void ProjectReportApp::create_form(QWidget* parent) {
     add_label(3, QStringLiteral("Main:"));
     main_combo = choice_list(QStringLiteral("main_combo"), 25, parent);
     grid->addWidget(main_combo, 3, 1, cell);
-    connect(combo::choice_signal(main_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_main_select);
+    connect(combo::choice_signal(main_combo), &combo::ChoiceSignal::chosen, this,
+            &ProjectReportApp::on_main_select);
 
     add_label(4, QStringLiteral("Submain 1:"));
     submain1_combo = choice_list(QStringLiteral("submain1_combo"), 25, parent);
     combo::set_state(submain1_combo, combo::State::disabled);
     grid->addWidget(submain1_combo, 4, 1, cell);
-    connect(combo::choice_signal(submain1_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_submain1_select);
+    connect(combo::choice_signal(submain1_combo), &combo::ChoiceSignal::chosen, this,
+            &ProjectReportApp::on_submain1_select);
 
     add_label(5, QStringLiteral("Submain 2:"));
     submain2_combo = choice_list(QStringLiteral("submain2_combo"), 25, parent);
     combo::set_state(submain2_combo, combo::State::disabled);
     grid->addWidget(submain2_combo, 5, 1, cell);
-    connect(combo::choice_signal(submain2_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_submain2_select);
+    connect(combo::choice_signal(submain2_combo), &combo::ChoiceSignal::chosen, this,
+            &ProjectReportApp::on_submain2_select);
 
     add_label(6, QStringLiteral("شرح کار:"));
     desc_text = description_box(QStringLiteral("desc_text"), style::arial(11),
@@ -213,13 +216,14 @@ void ProjectReportApp::create_form(QWidget* parent) {
     desc_combo->hide();
     // Its label sits above it, in the free cell of the row before, so the
     // form grows no taller; it shows and hides with the list.
-    auto* desc_choice_label = style::label(QStringLiteral("📋 شرح‌های این گروه:"), style::nazanin(10),
-                                           QString(), parent);
+    auto* desc_choice_label = style::label(QStringLiteral("📋 شرح‌های این گروه:"),
+                                           style::nazanin(10), QString(), parent);
     desc_choice_label->setObjectName(QStringLiteral("desc_combo_label"));
     grid->addWidget(desc_choice_label, 5, 3, Qt::AlignRight | Qt::AlignBottom);
     desc_choice_label->hide();
     new ShownWith(desc_choice_label, desc_combo);
-    connect(combo::choice_signal(desc_combo), &combo::ChoiceSignal::chosen, this, &ProjectReportApp::on_description1_select);
+    connect(combo::choice_signal(desc_combo), &combo::ChoiceSignal::chosen, this,
+            &ProjectReportApp::on_description1_select);
 
     add_label(7, QStringLiteral("شرح دوم:"));
     desc2_text = description_box(QStringLiteral("desc2_text"), style::arial(10),
@@ -251,8 +255,8 @@ void ProjectReportApp::create_form(QWidget* parent) {
     quantity_row->setSpacing(8);
     quantity_entry = entry(QStringLiteral("quantity_entry"), 15, style::arial(11), quantity_cell);
     quantity_row->addWidget(quantity_entry);
-    quantity_unit_label = style::label(QString(), style::arial(10, true), style::HEADING,
-                                       quantity_cell);
+    quantity_unit_label =
+        style::label(QString(), style::arial(10, true), style::HEADING, quantity_cell);
     quantity_unit_label->setObjectName(QStringLiteral("quantity_unit_label"));
     quantity_unit_label->setMinimumWidth(style::char_width(quantity_unit_label, 12));
     quantity_row->addWidget(quantity_unit_label);
@@ -289,17 +293,16 @@ QFrame* ProjectReportApp::create_totals_panel(QWidget* parent) {
     grid->addWidget(style::label(QStringLiteral("📊 جمع کل گزارشات:"), style::nazanin(10, true),
                                  style::HEADING, panel),
                     0, 0, 1, 2);
-    grid->addWidget(style::label(QStringLiteral("همه نواحی:"), style::nazanin(9), style::HEADING,
-                                 panel),
-                    1, 0);
+    grid->addWidget(
+        style::label(QStringLiteral("همه نواحی:"), style::nazanin(9), style::HEADING, panel), 1, 0);
     total_all_label = sunken_label(style::arial(10, true), QStringLiteral("#e8f5e9"),
                                    QStringLiteral("#2e7d32"), 12, Qt::AlignRight, panel);
     total_all_label->setObjectName(QStringLiteral("total_all_label"));
     total_all_label->setText(QStringLiteral("0"));
     grid->addWidget(total_all_label, 1, 1);
-    grid->addWidget(style::label(QStringLiteral("ناحیه انتخابی:"), style::nazanin(9),
-                                 style::HEADING, panel),
-                    2, 0);
+    grid->addWidget(
+        style::label(QStringLiteral("ناحیه انتخابی:"), style::nazanin(9), style::HEADING, panel), 2,
+        0);
     total_area_label = sunken_label(style::arial(10, true), QStringLiteral("#fff3e0"),
                                     QStringLiteral("#e65100"), 12, Qt::AlignRight, panel);
     total_area_label->setObjectName(QStringLiteral("total_area_label"));

@@ -26,7 +26,8 @@ void launch(QWidget* owner, const QString& failure_prefix, const std::function<Q
     try {
         build()->show();
     } catch (const std::exception& e) {
-        MessageBox::error(owner, QStringLiteral("خطا"), failure_prefix + QString::fromUtf8(e.what()));
+        MessageBox::error(owner, QStringLiteral("خطا"),
+                          failure_prefix + QString::fromUtf8(e.what()));
     }
 }
 

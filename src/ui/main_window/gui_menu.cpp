@@ -35,7 +35,8 @@ void ProjectReportApp::create_menu() {
         menu->setFont(style::nazanin(10));
         return menu;
     };
-    const auto add_item = [this](QMenu* menu, const QString& text, void (ProjectReportApp::*slot)()) {
+    const auto add_item = [this](QMenu* menu, const QString& text,
+                                 void (ProjectReportApp::*slot)()) {
         QAction* action = menu->addAction(text);
         connect(action, &QAction::triggered, this, slot);
     };
@@ -43,30 +44,35 @@ void ProjectReportApp::create_menu() {
     user_menu = add_menu(QStringLiteral("👤 کاربر"), "user_menu");
     add_item(user_menu, QStringLiteral("🔑 تغییر رمز عبور"), &ProjectReportApp::change_my_password);
     user_menu->addSeparator();
-    add_item(user_menu, QStringLiteral("ℹ️ درباره برنامه"), &ProjectReportApp::show_about);
+    add_item(user_menu, QStringLiteral("ℹ️ درباره برنامه"),
+             &ProjectReportApp::show_about);
     user_menu->addSeparator();
     add_item(user_menu, QStringLiteral("🚪 خروج"), &ProjectReportApp::exit_app);
 
     report_menu = add_menu(QStringLiteral("📊 گزارش"), "report_menu");
     add_item(report_menu, QStringLiteral("📊 گزارش روزانه"), &ProjectReportApp::show_report_dialog);
     report_menu->addSeparator();
-    add_item(report_menu, QStringLiteral("📋 مشاهده گزارشات"), &ProjectReportApp::open_report_viewer);
+    add_item(report_menu, QStringLiteral("📋 مشاهده گزارشات"),
+             &ProjectReportApp::open_report_viewer);
     report_menu->addSeparator();
     add_item(report_menu, QStringLiteral("📊 گزارش ناحیه‌ای"),
              &ProjectReportApp::open_analytical_report);
     report_menu->addSeparator();
     add_item(report_menu, QStringLiteral("📈 پیشرفت کار"), &ProjectReportApp::open_progress_report);
     report_menu->addSeparator();
-    add_item(report_menu, QStringLiteral("🗓️ دفتر روزانه کارگاه"), &ProjectReportApp::open_site_diary);
+    add_item(report_menu, QStringLiteral("🗓️ دفتر روزانه کارگاه"),
+             &ProjectReportApp::open_site_diary);
     report_menu->addSeparator();
     add_item(report_menu, QStringLiteral("📋 صورت جلسه"), &ProjectReportApp::open_meeting_report);
 
     admin_menu = nullptr;
     if (user_level == 2) {
         admin_menu = add_menu(QStringLiteral("⚙️ مدیریت"), "admin_menu");
-        add_item(admin_menu, QStringLiteral("👥 مدیریت کاربران"), &ProjectReportApp::open_user_manager);
+        add_item(admin_menu, QStringLiteral("👥 مدیریت کاربران"),
+                 &ProjectReportApp::open_user_manager);
         admin_menu->addSeparator();
-        add_item(admin_menu, QStringLiteral("⚙️ تنظیمات نواحی"), &ProjectReportApp::open_settings);
+        add_item(admin_menu, QStringLiteral("⚙️ تنظیمات نواحی"),
+                 &ProjectReportApp::open_settings);
         admin_menu->addSeparator();
         add_item(admin_menu, QStringLiteral("📤 آپدیت اطلاعات پایه"),
                  &ProjectReportApp::update_from_excel);
@@ -85,7 +91,8 @@ void ProjectReportApp::setup_permissions() {
         }
         disable_all_inputs();
         style::set_status(status_label,
-                          QStringLiteral("🔍 حالت مشاهده - شما فقط می‌توانید گزارشات را ببینید"),
+                          QStringLiteral("🔍 حالت مشاهده - شما فقط می‌توانید گزارشات را "
+                                         "ببینید"),
                           style::BLUE);
     } else if (user_level == 1) {
         enable_all_inputs();
@@ -100,8 +107,7 @@ void ProjectReportApp::setup_permissions() {
 void ProjectReportApp::disable_all_inputs() {
     for (QWidget* w : std::initializer_list<QWidget*>{date_entry, area_combo, main_combo,
                                                       submain1_combo, submain2_combo, desc_combo,
-                                                      quantity_entry, remark_entry,
-                                                      search_entry}) {
+                                                      quantity_entry, remark_entry, search_entry}) {
         w->setEnabled(false);
     }
     btn_save->setEnabled(false);

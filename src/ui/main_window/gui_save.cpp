@@ -23,7 +23,6 @@ namespace ui {
 
 namespace {
 
-
 bool is_known_area(const QString& area) {
     const std::vector<std::string> areas = database::get_all_areas();
     return std::find(areas.begin(), areas.end(), s(area)) != areas.end();
@@ -31,9 +30,7 @@ bool is_known_area(const QString& area) {
 
 }  // namespace
 
-QString format_total(double value) {
-    return QString::fromStdString(number_text::thousands(value));
-}
+QString format_total(double value) { return QString::fromStdString(number_text::thousands(value)); }
 
 void ProjectReportApp::save_report() {
     const QString title = QStringLiteral("خطا");
@@ -46,16 +43,16 @@ void ProjectReportApp::save_report() {
     const QString submain2 = combo::text(submain2_combo).trimmed();
     const QString description = combo::text(desc_combo).trimmed();
     // The checks shared with the edit dialog and the tool.
-    const report_rules::CheckedEntry checked = report_rules::check_entry(
-        {date, area, main, submain1, submain2, description,
-         typed_quantity::normalise(quantity_entry->text())});
+    const report_rules::CheckedEntry checked =
+        report_rules::check_entry({date, area, main, submain1, submain2, description,
+                                   typed_quantity::normalise(quantity_entry->text())});
     if (!checked.ok()) {
         MessageBox::error(this, title, QString::fromStdString(checked.error));
         return;
     }
 
-    const auto details = database::get_item_details(s(main), s(submain1), s(submain2),
-                                                    s(description));
+    const auto details =
+        database::get_item_details(s(main), s(submain1), s(submain2), s(description));
     if (!details) {
         MessageBox::error(this, title, QStringLiteral("❌ اطلاعات آیتم یافت نشد!"));
         return;
@@ -63,9 +60,10 @@ void ProjectReportApp::save_report() {
 
     // A typed area outside the areas table would start totals of its own.
     if (!is_known_area(area) &&
-        !MessageBox::question(
-            this, QStringLiteral("تأیید"),
-            QStringLiteral("⚠️ ناحیه '%1' در فهرست نواحی نیست. با این حال ثبت شود؟").arg(area))) {
+        !MessageBox::question(this, QStringLiteral("تأیید"),
+                              QStringLiteral("⚠️ ناحیه '%1' در فهرست نواحی نیست. با این حال ثبت "
+                                             "شود؟")
+                                  .arg(area))) {
         return;
     }
 
@@ -122,7 +120,8 @@ void ProjectReportApp::update_total_display(const QString& description1, const Q
                 return total;
             };
             const double all = sum({});
-            const QString in_area = area.isEmpty() ? QStringLiteral("0") : format_total(sum(s(area)));
+            const QString in_area =
+                area.isEmpty() ? QStringLiteral("0") : format_total(sum(s(area)));
             total_all_label->setText(format_total(all));
             total_area_label->setText(in_area);
         } else {

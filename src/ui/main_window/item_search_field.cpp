@@ -57,8 +57,9 @@ ItemSearchField::ItemSearchField(QWidget* overlay_parent, QWidget* parent)
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setTextElideMode(Qt::ElideRight);
     list_->setUniformItemSizes(true);
-    list_->setStyleSheet(QStringLiteral("QListWidget#search_list { background: #ffffff; "
-                                        "border: 1px solid #7f8c8d; }"));
+    list_->setStyleSheet(
+        QStringLiteral("QListWidget#search_list { background: #ffffff; "
+                       "border: 1px solid #7f8c8d; }"));
     list_->hide();
     connect(list_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { choose_row(list_->row(item)); });
@@ -125,39 +126,39 @@ void ItemSearchField::choose_row(int row) {
 void ItemSearchField::keyPressEvent(QKeyEvent* event) {
     const bool open = list_->isVisible();
     switch (event->key()) {
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-        if (!open) {
-            refresh();
-        } else {
-            const int step = event->key() == Qt::Key_Down ? 1 : -1;
-            const int row = std::clamp(list_->currentRow() + step, 0, list_->count() - 1);
-            list_->setCurrentRow(row);
-        }
-        return;
-    case Qt::Key_PageDown:
-    case Qt::Key_PageUp:
-        if (open) {
-            const int step = event->key() == Qt::Key_PageDown ? VISIBLE_ROWS : -VISIBLE_ROWS;
-            list_->setCurrentRow(std::clamp(list_->currentRow() + step, 0, list_->count() - 1));
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            if (!open) {
+                refresh();
+            } else {
+                const int step = event->key() == Qt::Key_Down ? 1 : -1;
+                const int row = std::clamp(list_->currentRow() + step, 0, list_->count() - 1);
+                list_->setCurrentRow(row);
+            }
             return;
-        }
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (open) {
-            choose_row(list_->currentRow());
-            return;
-        }
-        break;
-    case Qt::Key_Escape:
-        if (open) {
-            close_list();
-            return;
-        }
-        break;
-    default:
-        break;
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+            if (open) {
+                const int step = event->key() == Qt::Key_PageDown ? VISIBLE_ROWS : -VISIBLE_ROWS;
+                list_->setCurrentRow(std::clamp(list_->currentRow() + step, 0, list_->count() - 1));
+                return;
+            }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (open) {
+                choose_row(list_->currentRow());
+                return;
+            }
+            break;
+        case Qt::Key_Escape:
+            if (open) {
+                close_list();
+                return;
+            }
+            break;
+        default:
+            break;
     }
     QLineEdit::keyPressEvent(event);
 }

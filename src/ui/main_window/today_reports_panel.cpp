@@ -18,22 +18,22 @@ namespace {
 constexpr int PANEL_WIDTH = 470;
 constexpr int PANEL_HEIGHT = 150;
 
-
 QString quantity_text(double quantity) { return QString::number(quantity, 'g', 15); }
 
 }  // namespace
 
 TodayReportsPanel::TodayReportsPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("today_panel"));
-    setStyleSheet(QStringLiteral("QFrame#today_panel { background-color: #f0f0f0; border: 2px "
-                                 "ridge #c8c8c8; }"));
+    setStyleSheet(
+        QStringLiteral("QFrame#today_panel { background-color: #f0f0f0; border: 2px "
+                       "ridge #c8c8c8; }"));
     setFixedSize(PANEL_WIDTH, PANEL_HEIGHT);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 4, 6, 4);
     column->setSpacing(3);
     auto* head = new QHBoxLayout;
-    head->addWidget(style::label(QStringLiteral("📋 ثبت‌های امروز"), style::nazanin(10, true),
-                                 style::HEADING, this));
+    head->addWidget(style::label(QStringLiteral("📋 ثبت‌های امروز"),
+                                 style::nazanin(10, true), style::HEADING, this));
     head->addStretch(1);
     copy_button_ = style::button(QStringLiteral("کپی از روز قبل"), style::CHANGE,
                                  style::nazanin(9, true), 8, 1, this);
@@ -95,7 +95,8 @@ void TodayReportsPanel::refill() {
             for (int c = 0; c < 4; ++c) {
                 item->setForeground(c, QColor(style::HINT));
             }
-            item->setToolTip(0, QStringLiteral("کپی از روز قبل: با دوبار کلیک در فرم، با «💾 ثبت گزارش» ثبت می‌شود"));
+            item->setToolTip(0, QStringLiteral("کپی از روز قبل: با دوبار کلیک در فرم، با «💾 ثبت "
+                                               "گزارش» ثبت می‌شود"));
         }
     };
     for (const database::ReportRow& row : today_) {

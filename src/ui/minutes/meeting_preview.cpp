@@ -33,7 +33,6 @@ constexpr std::array<Column, 8> COLUMNS{{
     {"ملاحظات", 150},
 }};
 
-
 }  // namespace
 
 MeetingPreview::MeetingPreview(QWidget* dialog, const minutes::MeetingReportData& data,
@@ -46,17 +45,18 @@ MeetingPreview::MeetingPreview(QWidget* dialog, const minutes::MeetingReportData
     style::set_background(this);
 
     auto* layout = new QVBoxLayout(this);
-    auto* heading = style::label(QStringLiteral("صورت جلسه اجرای احجام - ناحیه: %1").arg(q(data.area)),
-                                 style::titr(14, true), style::HEADING, this);
+    auto* heading =
+        style::label(QStringLiteral("صورت جلسه اجرای احجام - ناحیه: %1").arg(q(data.area)),
+                     style::titr(14, true), style::HEADING, this);
     heading->setObjectName(QStringLiteral("preview_heading"));
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
 
-    auto* info = style::label(QStringLiteral("شماره: %1 | تاریخ: %2 | ویرایش: %3")
-                                  .arg(ltr_isolate(q(data.meeting_number)),
-                                       ltr_isolate(q(data.report_date)),
-                                       ltr_isolate(q(data.edit_number))),
-                              style::nazanin(11), {}, this);
+    auto* info =
+        style::label(QStringLiteral("شماره: %1 | تاریخ: %2 | ویرایش: %3")
+                         .arg(ltr_isolate(q(data.meeting_number)), ltr_isolate(q(data.report_date)),
+                              ltr_isolate(q(data.edit_number))),
+                     style::nazanin(11), {}, this);
     info->setObjectName(QStringLiteral("preview_info"));
     info->setAlignment(Qt::AlignCenter);
     layout->addWidget(info);

@@ -27,7 +27,6 @@ namespace ui {
 
 namespace {
 
-
 std::string trimmed(const QLineEdit* entry) { return entry->text().trimmed().toStdString(); }
 
 void print_trace(const char* where, const std::exception& error) {
@@ -116,24 +115,28 @@ void MeetingReportDialog::create_widgets() {
     }
 
     auto* hint = style::label(
-        QStringLiteral("💡 تاریخ‌ها را به صورت شمسی وارد کنید (مثال: %1)").arg(ltr_isolate("1402-05-15")),
+        QStringLiteral(
+            "💡 تاریخ‌ها را به صورت شمسی وارد کنید (مثال: %1)")
+            .arg(ltr_isolate("1402-05-15")),
         style::nazanin(9), style::HINT, this);
     hint->setAlignment(Qt::AlignCenter);
     layout->addWidget(hint);
 
     auto* buttons = new QHBoxLayout;
     const auto add_button = [&](const char* name, const QString& text, const char* colour) {
-        auto* b = style::button(text, QString::fromLatin1(colour), style::nazanin(11, true), 20, 8,
-                                this);
+        auto* b =
+            style::button(text, QString::fromLatin1(colour), style::nazanin(11, true), 20, 8, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         buttons->addWidget(b);
         return b;
     };
-    auto* preview = add_button("preview_button", QStringLiteral("👁️ پیش‌نمایش"), style::CHANGE);
+    auto* preview =
+        add_button("preview_button", QStringLiteral("👁️ پیش‌نمایش"), style::CHANGE);
     auto* word = add_button("word_button", QStringLiteral("📝 Word"), style::WORD);
     auto* excel = add_button("excel_button", QStringLiteral("📊 Excel"), style::SAVE);
-    auto* close_button = add_button("close_button", QStringLiteral("✖️ بستن"), style::CLOSE);
+    auto* close_button =
+        add_button("close_button", QStringLiteral("✖️ بستن"), style::CLOSE);
     layout->addLayout(buttons);
 
     status_label_ = style::label({}, style::nazanin(10), {}, this);
@@ -145,8 +148,7 @@ void MeetingReportDialog::create_widgets() {
 
     connect(area_combo_, &QComboBox::activated, this, &MeetingReportDialog::on_area_select);
     for (QLineEdit* coverage : {previous_date_entry_, start_date_entry_, end_date_entry_}) {
-        connect(coverage, &QLineEdit::textChanged, this,
-                &MeetingReportDialog::on_coverage_changed);
+        connect(coverage, &QLineEdit::textChanged, this, &MeetingReportDialog::on_coverage_changed);
     }
     connect(preview, &QPushButton::clicked, this, &MeetingReportDialog::preview_report);
     connect(word, &QPushButton::clicked, this, &MeetingReportDialog::export_word);
@@ -213,17 +215,19 @@ void MeetingReportDialog::preview_report() {
         const minutes::MeetingReportData data = get_report_data();
         if (data.previous_values.empty() && data.period_values.empty()) {
             MessageBox::error(this, ERROR_TITLE,
-                              QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی یافت نشد!"));
+                              QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی یافت "
+                                             "نشد!"));
             return;
         }
         const minutes::MergedMinutes merged =
             minutes::merge_meeting_values(data.previous_values, data.period_values);
         auto* preview = new MeetingPreview(this, data, merged.lines);
         preview->show();
-        style::set_status(status_label_,
-                          QStringLiteral("✅ %1 آیتم در پیش‌نمایش نمایش داده شد")
-                              .arg(merged.lines.size()),
-                          style::GREEN);
+        style::set_status(
+            status_label_,
+            QStringLiteral("✅ %1 آیتم در پیش‌نمایش نمایش داده شد")
+                .arg(merged.lines.size()),
+            style::GREEN);
     } catch (const report_texts::InputRefused& error) {
         MessageBox::error(this, ERROR_TITLE, QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
@@ -266,8 +270,10 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
     try {
         data = get_report_data();
         if (data.previous_values.empty() && data.period_values.empty()) {
-            MessageBox::error(this, ERROR_TITLE,
-                              QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
+            MessageBox::error(
+                this, ERROR_TITLE,
+                QStringLiteral(
+                    "❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
             return;
         }
         const QString proposed = report_texts::safe_file_name(
@@ -308,10 +314,12 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
         return;
     } catch (const std::exception& error) {
         print_trace(kind.handler, error);
-        MessageBox::error(this, ERROR_TITLE, kind.failure_message + QString::fromUtf8(error.what()));
+        MessageBox::error(this, ERROR_TITLE,
+                          kind.failure_message + QString::fromUtf8(error.what()));
         return;
     }
-    MessageBox::information(this, QStringLiteral("موفقیت"), kind.saved_message.arg(ltr_isolate(file_path)));
+    MessageBox::information(this, QStringLiteral("موفقیت"),
+                            kind.saved_message.arg(ltr_isolate(file_path)));
     style::set_status(status_label_, kind.status_text, style::GREEN);
 }
 
@@ -320,7 +328,8 @@ void MeetingReportDialog::number_taken(const minutes::MeetingReportData& data) {
     // next free number, and the user saves again.
     update_meeting_number();
     MessageBox::error(this, ERROR_TITLE,
-                      QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. شماره به %2 "
+                      QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. شماره به "
+                                     "%2 "
                                      "تغییر کرد؛ دوباره ذخیره کنید.")
                           .arg(q(data.meeting_number), meeting_number_entry_->text()));
 }
@@ -331,15 +340,15 @@ database::MinutesClaim MeetingReportDialog::claim_number(const minutes::MeetingR
         throw std::runtime_error("شماره صورت جلسه خالی است");
     }
     using report_texts::stored_date;
-    const database::MinutesCoverage coverage{
-        data.area, stored_date(data.previous_date, "تاریخ مقادیر قبلی"),
-        stored_date(data.start_date, "تاریخ شروع دوره"),
-        stored_date(data.end_date, "تاریخ پایان دوره"),
-        stored_date(data.report_date, "تاریخ گزارش")};
-    const database::MinutesClaim claim = database::claim_meeting_number(
-        {data.meeting_number, data.area, data.report_date, data.previous_date, data.edit_number,
-         data.user_id},
-        coverage);
+    const database::MinutesCoverage coverage{data.area,
+                                             stored_date(data.previous_date, "تاریخ مقادیر قبلی"),
+                                             stored_date(data.start_date, "تاریخ شروع دوره"),
+                                             stored_date(data.end_date, "تاریخ پایان دوره"),
+                                             stored_date(data.report_date, "تاریخ گزارش")};
+    const database::MinutesClaim claim =
+        database::claim_meeting_number({data.meeting_number, data.area, data.report_date,
+                                        data.previous_date, data.edit_number, data.user_id},
+                                       coverage);
     if (claim.outcome != database::ClaimOutcome::taken) {
         recorded_ = RecordedMinutes{data.meeting_number, data.area, data.previous_date,
                                     data.start_date, data.end_date};

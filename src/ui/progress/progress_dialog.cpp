@@ -38,7 +38,8 @@ using namespace report_texts;
 
 namespace {
 
-const QString NO_DATA = QStringLiteral("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!");
+const QString NO_DATA =
+    QStringLiteral("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!");
 
 // Columns whose cells sort by their number rather than their text.
 QStandardItem* cell(const std::string& text, std::optional<double> number = std::nullopt) {
@@ -82,7 +83,8 @@ void ProgressDialog::create_widgets() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(10, 10, 10, 6);
 
-    auto* heading = style::label(QStringLiteral("📈 پیشرفت کار"), style::titr(14, true), style::HEADING, this);
+    auto* heading =
+        style::label(QStringLiteral("📈 پیشرفت کار"), style::titr(14, true), style::HEADING, this);
     heading->setObjectName("heading_label");
     root->addWidget(heading, 0, Qt::AlignHCenter);
 
@@ -107,11 +109,13 @@ void ProgressDialog::create_widgets() {
     group_combo_->setFont(style::arial(11));
     group_combo_->setMinimumWidth(style::char_width(group_combo_, 24));
     group_combo_->setEnabled(false);
-    group_grid->addWidget(style::label(QStringLiteral("🗂️ سطح گروه:"), style::nazanin(11), {}, group_box), 0, 0,
-                          Qt::AlignRight);
+    group_grid->addWidget(
+        style::label(QStringLiteral("🗂️ سطح گروه:"), style::nazanin(11), {}, group_box),
+        0, 0, Qt::AlignRight);
     group_grid->addWidget(group_level_combo_, 0, 1, Qt::AlignLeft);
-    group_grid->addWidget(style::label(QStringLiteral("📁 گروه:"), style::nazanin(11), {}, group_box), 1, 0,
-                          Qt::AlignRight);
+    group_grid->addWidget(
+        style::label(QStringLiteral("📁 گروه:"), style::nazanin(11), {}, group_box), 1, 0,
+        Qt::AlignRight);
     group_grid->addWidget(group_combo_, 1, 1, Qt::AlignLeft);
     filters->addWidget(group_box);
 
@@ -126,9 +130,12 @@ void ProgressDialog::create_widgets() {
     auto* show_button = add_button(QStringLiteral("🔄 نمایش"), style::CHANGE, "show_button");
     auto* row2 = new QHBoxLayout();
     buttons->addLayout(row2);
-    auto* pdf = style::button(QStringLiteral("📄 PDF"), style::DELETE, style::nazanin(11, true), 12, 6, this);
-    auto* excel = style::button(QStringLiteral("📊 Excel"), style::SAVE, style::nazanin(11, true), 12, 6, this);
-    auto* png = style::button(QStringLiteral("🖼️ PNG"), style::WORD, style::nazanin(11, true), 12, 6, this);
+    auto* pdf = style::button(QStringLiteral("📄 PDF"), style::DELETE, style::nazanin(11, true), 12,
+                              6, this);
+    auto* excel = style::button(QStringLiteral("📊 Excel"), style::SAVE, style::nazanin(11, true),
+                                12, 6, this);
+    auto* png = style::button(QStringLiteral("🖼️ PNG"), style::WORD, style::nazanin(11, true),
+                              12, 6, this);
     pdf->setObjectName("pdf_button");
     excel->setObjectName("excel_button");
     png->setObjectName("png_button");
@@ -136,7 +143,8 @@ void ProgressDialog::create_widgets() {
         b->setAutoDefault(false);
         row2->addWidget(b);
     }
-    auto* close_button = add_button(QStringLiteral("✖️ بستن"), style::CLOSE, "close_button");
+    auto* close_button =
+        add_button(QStringLiteral("✖️ بستن"), style::CLOSE, "close_button");
     filters->addLayout(buttons);
     filters->addStretch(1);
     root->addLayout(filters);
@@ -171,7 +179,8 @@ void ProgressDialog::create_widgets() {
     percent_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     percent_scroll->setWidget(percent_view_);
     charts->addWidget(percent_scroll);
-    for (QChartView* v : {cumulative_view_, weekly_view_}) charts->addWidget(v);
+    for (QChartView* v : {cumulative_view_, weekly_view_})
+        charts->addWidget(v);
     // The percent chart takes half the width: its names need the room.
     charts->setStretchFactor(0, 2);
     charts->setStretchFactor(1, 1);
@@ -187,10 +196,11 @@ void ProgressDialog::create_widgets() {
 
     status_label_ = style::label(QString(), style::nazanin(10), style::HEADING, this);
     status_label_->setObjectName("status_label");
-    style::set_status(status_label_,
-                      QStringLiteral("💡 بازه و گروه را برگزینید و «نمایش» را بزنید؛ با انتخاب هر ردیف، "
-                                     "نمودارهای آن ردیف نمایش داده می‌شود"),
-                      style::HINT);
+    style::set_status(
+        status_label_,
+        QStringLiteral("💡 بازه و گروه را برگزینید و «نمایش» را بزنید؛ با انتخاب هر ردیف، "
+                       "نمودارهای آن ردیف نمایش داده می‌شود"),
+        style::HINT);
     root->addWidget(status_label_, 0, Qt::AlignHCenter);
 
     connect(show_button, &QPushButton::clicked, this, &ProgressDialog::load_progress);
@@ -208,13 +218,15 @@ void ProgressDialog::on_group_level_changed() {
     group_combo_->clear();
     const QString level = group_level_combo_->currentData().toString();
     group_combo_->setEnabled(!level.isEmpty());
-    if (level.isEmpty()) return;
+    if (level.isEmpty())
+        return;
     try {
         for (const std::string& value : database::get_distinct_values(s(level))) {
             group_combo_->addItem(q(value));
         }
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -224,10 +236,13 @@ progress::ProgressReport ProgressDialog::get_progress() const {
     const std::string end_text = trimmed(end_entry_->text());
     query.start_date = date_utils::to_gregorian(start_text);
     query.end_date = date_utils::to_gregorian(end_text);
-    if (area_combo_->currentText() != ALL_AREAS) query.area = s(area_combo_->currentText());
+    if (area_combo_->currentText() != ALL_AREAS)
+        query.area = s(area_combo_->currentText());
     query.group_level = s(group_level_combo_->currentData().toString());
-    if (!query.group_level.empty()) query.group = trimmed(group_combo_->currentText());
-    progress::ProgressReport report = progress::compute_progress(database::get_progress_rows(query), query);
+    if (!query.group_level.empty())
+        query.group = trimmed(group_combo_->currentText());
+    progress::ProgressReport report =
+        progress::compute_progress(database::get_progress_rows(query), query);
     report.start_text = start_text;
     report.end_text = end_text;
     return report;
@@ -256,15 +271,17 @@ void ProgressDialog::load_progress() {
                           style::GREEN);
     } catch (const std::exception& e) {
         std::cerr << "ProgressDialog::load_progress: " << e.what() << std::endl;
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در نمایش پیشرفت کار: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(
+            this, QStringLiteral("خطا"),
+            QStringLiteral("❌ خطا در نمایش پیشرفت کار: ") + QString::fromUtf8(e.what()));
     }
 }
 
 void ProgressDialog::fill_table() {
     model_->clear();
     QStringList headings;
-    for (const std::string& h : progress::column_headings()) headings << q(h);
+    for (const std::string& h : progress::column_headings())
+        headings << q(h);
     model_->setHorizontalHeaderLabels(headings);
     for (std::size_t i = 0; i < report_.lines.size(); ++i) {
         const progress::ProgressLine& line = report_.lines[i];
@@ -279,12 +296,14 @@ void ProgressDialog::fill_table() {
               << cell(texts[6], line.percent) << cell(texts[7], line.daily_rate);
         // The forecast sorts by date; finished lines first, then the nearest.
         auto* forecast = cell(texts[8]);
-        forecast->setData(line.complete ? QStringLiteral("0") : line.forecast_date ? q(*line.forecast_date)
-                                                                                   : QStringLiteral("~"),
+        forecast->setData(line.complete        ? QStringLiteral("0")
+                          : line.forecast_date ? q(*line.forecast_date)
+                                               : QStringLiteral("~"),
                           Qt::UserRole);
         items << forecast;
         if (line.complete) {
-            for (QStandardItem* it : items) it->setBackground(QColor(0xD5, 0xF5, 0xE3));
+            for (QStandardItem* it : items)
+                it->setBackground(QColor(0xD5, 0xF5, 0xE3));
         }
         model_->appendRow(items);
     }
@@ -293,7 +312,8 @@ void ProgressDialog::fill_table() {
 }
 
 void ProgressDialog::clear_charts() {
-    for (QChartView* v : {percent_view_, cumulative_view_, weekly_view_}) show_chart(v, new QChart());
+    for (QChartView* v : {percent_view_, cumulative_view_, weekly_view_})
+        show_chart(v, new QChart());
     percent_view_->setMinimumHeight(260);
 }
 
@@ -301,12 +321,14 @@ std::optional<progress::ProgressLine> ProgressDialog::chosen_line() const {
     const QModelIndexList selected = table_->selectionModel()->selectedRows();
     const QModelIndex current = selected.isEmpty() ? table_->currentIndex() : selected.front();
     if (!current.isValid()) {
-        if (report_.lines.empty()) return std::nullopt;
+        if (report_.lines.empty())
+            return std::nullopt;
         return report_.lines.front();
     }
     const QModelIndex source = proxy_->mapToSource(proxy_->index(current.row(), 0));
     const auto i = static_cast<std::size_t>(model_->data(source, Qt::UserRole + 1).toLongLong());
-    if (i >= report_.lines.size()) return std::nullopt;
+    if (i >= report_.lines.size())
+        return std::nullopt;
     return report_.lines[i];
 }
 
@@ -314,21 +336,24 @@ void ProgressDialog::select_line(int row) {
     // QTableView::selectRow finds no column at the right edge of a
     // right-to-left view, so the selection model is told directly.
     const QModelIndex index = proxy_->index(row, 0);
-    if (!index.isValid()) return;
+    if (!index.isValid())
+        return;
     table_->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void ProgressDialog::on_line_chosen() {
     const std::optional<progress::ProgressLine> line = chosen_line();
-    if (!line) return;
+    if (!line)
+        return;
     show_chart(cumulative_view_, progress_charts::cumulative_chart(*line, report_));
     show_chart(weekly_view_, progress_charts::weekly_chart(*line, report_));
 }
 
 QString ProgressDialog::base_name() const {
     // Dates typed with "/" would make folders of the proposed name.
-    QString name = QStringLiteral("Progress_%1_to_%2").arg(start_entry_->text().trimmed(), end_entry_->text().trimmed());
+    QString name = QStringLiteral("Progress_%1_to_%2")
+                       .arg(start_entry_->text().trimmed(), end_entry_->text().trimmed());
     return name.replace(QLatin1Char('/'), QLatin1Char('-'));
 }
 
@@ -336,25 +361,33 @@ void ProgressDialog::export_pdf() {
     try {
         const progress::ProgressReport report = get_progress();
         if (report.report_count == 0) {
-            MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
+            MessageBox::error(
+                this, QStringLiteral("خطا"),
+                QStringLiteral(
+                    "❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
             return;
         }
-        const QString path = FileDialog::getSaveFileName(this, {}, QStringLiteral("pdf"),
-                                                         QStringLiteral("PDF files (*.pdf)"), base_name() + ".pdf");
-        if (path.isEmpty()) return;
+        const QString path =
+            FileDialog::getSaveFileName(this, {}, QStringLiteral("pdf"),
+                                        QStringLiteral("PDF files (*.pdf)"), base_name() + ".pdf");
+        if (path.isEmpty())
+            return;
         // The charts of the line chosen in the table, when it is still there.
         progress::ProgressLine line = report.lines.front();
         if (const auto chosen = chosen_line()) {
             for (const progress::ProgressLine& l : report.lines)
-                if (l.description1 == chosen->description1 && l.unit == chosen->unit) line = l;
+                if (l.description1 == chosen->description1 && l.unit == chosen->unit)
+                    line = l;
         }
-        report_generator::generate_progress_pdf(report, progress_charts::document_charts(report, line),
-                                                to_path(path));
-        MessageBox::information(this, QStringLiteral("موفقیت"), QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(path));
+        report_generator::generate_progress_pdf(
+            report, progress_charts::document_charts(report, line), to_path(path));
+        MessageBox::information(this, QStringLiteral("موفقیت"),
+                                QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(path));
         style::set_status(status_label_, QStringLiteral("✅ PDF با موفقیت ذخیره شد"), style::GREEN);
     } catch (const std::exception& e) {
         std::cerr << "ProgressDialog::export_pdf: " << e.what() << std::endl;
-        MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ خطا در تولید PDF: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ خطا در تولید PDF: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -362,55 +395,75 @@ void ProgressDialog::export_excel() {
     try {
         const progress::ProgressReport report = get_progress();
         if (report.report_count == 0) {
-            MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
+            MessageBox::error(
+                this, QStringLiteral("خطا"),
+                QStringLiteral(
+                    "❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
             return;
         }
         const QString path = FileDialog::getSaveFileName(this, {}, QStringLiteral("xlsx"),
-                                                         QStringLiteral("Excel files (*.xlsx)"), base_name() + ".xlsx");
-        if (path.isEmpty()) return;
+                                                         QStringLiteral("Excel files (*.xlsx)"),
+                                                         base_name() + ".xlsx");
+        if (path.isEmpty())
+            return;
         report_generator::generate_progress_excel(report, to_path(path));
-        MessageBox::information(this, QStringLiteral("موفقیت"), QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(path));
-        style::set_status(status_label_, QStringLiteral("✅ Excel با موفقیت ذخیره شد"), style::GREEN);
+        MessageBox::information(this, QStringLiteral("موفقیت"),
+                                QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(path));
+        style::set_status(status_label_, QStringLiteral("✅ Excel با موفقیت ذخیره شد"),
+                          style::GREEN);
     } catch (const std::exception& e) {
         std::cerr << "ProgressDialog::export_excel: " << e.what() << std::endl;
-        MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ خطا در تولید Excel: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ خطا در تولید Excel: ") + QString::fromUtf8(e.what()));
     }
 }
 
 void ProgressDialog::export_png() {
     try {
         if (report_.report_count == 0 || report_.lines.empty()) {
-            MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
+            MessageBox::error(
+                this, QStringLiteral("خطا"),
+                QStringLiteral(
+                    "❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
             return;
         }
-        const QString path = FileDialog::getSaveFileName(this, {}, QStringLiteral("png"),
-                                                         QStringLiteral("PNG files (*.png)"), base_name() + ".png");
-        if (path.isEmpty()) return;
+        const QString path =
+            FileDialog::getSaveFileName(this, {}, QStringLiteral("png"),
+                                        QStringLiteral("PNG files (*.png)"), base_name() + ".png");
+        if (path.isEmpty())
+            return;
         // One file per chart, named after the chosen file.
         QString stem = path;
-        if (stem.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) stem.chop(4);
+        if (stem.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+            stem.chop(4);
         const progress::ProgressLine line = chosen_line().value_or(report_.lines.front());
         // The percent chart whole, however tall: a picture has no pages.
         const std::vector<QImage> images = {
             progress_charts::render(progress_charts::percent_chart(report_),
                                     QSize(1000, progress_charts::percent_chart_height(report_))),
-            progress_charts::render(progress_charts::cumulative_chart(line, report_), QSize(1000, 480)),
-            progress_charts::render(progress_charts::weekly_chart(line, report_), QSize(1000, 480))};
-        const QStringList names = {stem + "-percent.png", stem + "-cumulative.png", stem + "-weekly.png"};
+            progress_charts::render(progress_charts::cumulative_chart(line, report_),
+                                    QSize(1000, 480)),
+            progress_charts::render(progress_charts::weekly_chart(line, report_),
+                                    QSize(1000, 480))};
+        const QStringList names = {stem + "-percent.png", stem + "-cumulative.png",
+                                   stem + "-weekly.png"};
         for (std::size_t i = 0; i < images.size(); ++i) {
             const QImage& image = images[i];
-            documents_io::write_replacing(to_path(names[static_cast<qsizetype>(i)]),
-                                          [&](const std::filesystem::path& temporary) {
-                                              if (!image.save(QString::fromStdString(documents_io::utf8(temporary)), "PNG"))
-                                                  throw std::runtime_error("the image cannot be written");
-                                          });
+            documents_io::write_replacing(
+                to_path(names[static_cast<qsizetype>(i)]),
+                [&](const std::filesystem::path& temporary) {
+                    if (!image.save(QString::fromStdString(documents_io::utf8(temporary)), "PNG"))
+                        throw std::runtime_error("the image cannot be written");
+                });
         }
-        MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ نمودارها ذخیره شدند:\n%1").arg(names.join(QLatin1Char('\n'))));
+        MessageBox::information(
+            this, QStringLiteral("موفقیت"),
+            QStringLiteral("✅ نمودارها ذخیره شدند:\n%1").arg(names.join(QLatin1Char('\n'))));
         style::set_status(status_label_, QStringLiteral("✅ PNG با موفقیت ذخیره شد"), style::GREEN);
     } catch (const std::exception& e) {
         std::cerr << "ProgressDialog::export_png: " << e.what() << std::endl;
-        MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ خطا در تولید PNG: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ خطا در تولید PNG: ") + QString::fromUtf8(e.what()));
     }
 }
 

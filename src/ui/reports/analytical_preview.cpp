@@ -33,7 +33,8 @@ std::vector<QStringList> table_rows(const std::vector<database::AnalyticalRow>& 
 
 }  // namespace
 
-AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDialog::ReportData& data)
+AnalyticalPreview::AnalyticalPreview(QWidget* dialog,
+                                     const AnalyticalReportDialog::ReportData& data)
     : QWidget(dialog, Qt::Window) {
     setObjectName("analytical_preview");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -55,17 +56,18 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDial
     root->addWidget(title_label, 0, Qt::AlignHCenter);
     root->addSpacing(6);
 
-    auto* range = style::label(
-        QStringLiteral("بازه زمانی: %1 تا %2")
-            .arg(ltr_isolate(q(data.start_date)), ltr_isolate(q(data.end_date))),
-        style::nazanin(11), {}, this);
+    auto* range =
+        style::label(QStringLiteral("بازه زمانی: %1 تا %2")
+                         .arg(ltr_isolate(q(data.start_date)), ltr_isolate(q(data.end_date))),
+                     style::nazanin(11), {}, this);
     range->setObjectName("preview_range_label");
     root->addWidget(range, 0, Qt::AlignHCenter);
 
     if (data.summary) {
         const database::AnalyticalSummary& s = *data.summary;
         auto* summary = style::label(
-            QStringLiteral("📊 تعداد آیتم‌ها: %1 | جمع کل: %2 | تعداد نواحی: %3")
+            QStringLiteral(
+                "📊 تعداد آیتم‌ها: %1 | جمع کل: %2 | تعداد نواحی: %3")
                 .arg(QString::number(s.total_items),
                      q(number_text::thousands(s.total_quantity.value_or(0.0))),
                      QString::number(s.total_areas)),
@@ -74,10 +76,10 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog, const AnalyticalReportDial
         root->addWidget(summary, 0, Qt::AlignHCenter);
     }
 
-    model_ = new TextTableModel({QStringLiteral("ردیف"), QStringLiteral("ناحیه"),
-                                 QStringLiteral("شرح کار"), QStringLiteral("واحد"),
-                                 QStringLiteral("تعداد"), QStringLiteral("مقدار کل")},
-                                this);
+    model_ = new TextTableModel(
+        {QStringLiteral("ردیف"), QStringLiteral("ناحیه"), QStringLiteral("شرح کار"),
+         QStringLiteral("واحد"), QStringLiteral("تعداد"), QStringLiteral("مقدار کل")},
+        this);
     model_->set_rows(table_rows(data.rows));
     auto* table = new QTableView(this);
     table->setObjectName("preview_table");

@@ -30,7 +30,8 @@ using namespace report_texts;
 AnalyticalReportDialog::AnalyticalReportDialog(QWidget* owner) : QDialog(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QStringLiteral("📊 گزارش ناحیه ای - جمع‌بندی شرح کار"));
+    setWindowTitle(
+        QStringLiteral("📊 گزارش ناحیه ای - جمع‌بندی شرح کار"));
     resize(600, 400);
     style::set_background(this);
     report_generator::font_setup();
@@ -43,9 +44,11 @@ void AnalyticalReportDialog::create_widgets() {
     root->setContentsMargins(0, 15, 0, 0);
     root->setSpacing(0);
 
-    const DateRangeForm form = add_date_range_section(
-        root, this, QStringLiteral("📊 گزارش تحلیلی پروژه"),
-        QStringLiteral("💡 این گزارش، جمع مقدار هر شرح کار را بر اساس ناحیه نمایش می‌دهد"), Qt::AlignRight);
+    const DateRangeForm form =
+        add_date_range_section(root, this, QStringLiteral("📊 گزارش تحلیلی پروژه"),
+                               QStringLiteral("💡 این گزارش، جمع مقدار هر شرح کار را بر اساس ناحیه "
+                                              "نمایش می‌دهد"),
+                               Qt::AlignRight);
     start_entry_ = form.start_entry;
     end_entry_ = form.end_entry;
     area_combo_ = form.area_combo;
@@ -59,10 +62,12 @@ void AnalyticalReportDialog::create_widgets() {
         buttons->addWidget(b);
         return b;
     };
-    auto* preview = add_button(QStringLiteral("👁️ پیش‌نمایش"), style::CHANGE, "preview_button");
+    auto* preview =
+        add_button(QStringLiteral("👁️ پیش‌نمایش"), style::CHANGE, "preview_button");
     auto* pdf = add_button(QStringLiteral("📄 PDF"), style::DELETE, "pdf_button");
     auto* excel = add_button(QStringLiteral("📊 Excel"), style::SAVE, "excel_button");
-    auto* close_button = add_button(QStringLiteral("✖️ بستن"), style::CLOSE, "close_button");
+    auto* close_button =
+        add_button(QStringLiteral("✖️ بستن"), style::CLOSE, "close_button");
     connect(preview, &QPushButton::clicked, this, &AnalyticalReportDialog::preview_report);
     connect(pdf, &QPushButton::clicked, this, &AnalyticalReportDialog::export_pdf);
     connect(excel, &QPushButton::clicked, this, &AnalyticalReportDialog::export_excel);
@@ -79,9 +84,7 @@ void AnalyticalReportDialog::create_widgets() {
     root->addSpacing(10);
 }
 
-void AnalyticalReportDialog::load_areas() {
-    load_area_choices(area_combo_);
-}
+void AnalyticalReportDialog::load_areas() { load_area_choices(area_combo_); }
 
 AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() {
     ReportData data;
@@ -94,30 +97,34 @@ AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() {
         data.area = s(area_choice);
     }
     const std::string area = data.area.value_or(std::string());
-    return run_with_progress(this, QStringLiteral("⏳ در حال محاسبه گزارش تحلیلی..."), [&](Work& work) {
-        work.step(0, 2);
-        data.rows = database::get_analytical_report(start_g, end_g, area);
-        work.step(1, 2);
-        work.stop_if_cancelled();
-        data.summary = database::get_analytical_report_summary(start_g, end_g, area);
-        work.step(2, 2);
-        return std::move(data);
-    });
+    return run_with_progress(
+        this, QStringLiteral("⏳ در حال محاسبه گزارش تحلیلی..."), [&](Work& work) {
+            work.step(0, 2);
+            data.rows = database::get_analytical_report(start_g, end_g, area);
+            work.step(1, 2);
+            work.stop_if_cancelled();
+            data.summary = database::get_analytical_report_summary(start_g, end_g, area);
+            work.step(2, 2);
+            return std::move(data);
+        });
 }
 
 void AnalyticalReportDialog::preview_report() {
     try {
         const ReportData data = get_report_data();
         if (data.rows.empty()) {
-            MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"));
+            MessageBox::error(
+                this, QStringLiteral("خطا"),
+                QStringLiteral(
+                    "❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"));
             return;
         }
         open_preview(data);
-        style::set_status(status_label_,
-                          QStringLiteral("✅ %1 آیتم در پیش‌نمایش نمایش داده شد")
-                              .arg(static_cast<qint64>(data.rows.size())),
-                          style::GREEN);
+        style::set_status(
+            status_label_,
+            QStringLiteral("✅ %1 آیتم در پیش‌نمایش نمایش داده شد")
+                .arg(static_cast<qint64>(data.rows.size())),
+            style::GREEN);
     } catch (const WorkCancelled&) {
         style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
     } catch (const InputRefused& e) {
@@ -125,7 +132,8 @@ void AnalyticalReportDialog::preview_report() {
     } catch (const std::exception& e) {
         std::cerr << "AnalyticalReportDialog::preview_report: " << e.what() << std::endl;
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در نمایش پیش‌نمایش: ") + QString::fromUtf8(e.what()));
+                          QStringLiteral("❌ خطا در نمایش پیش‌نمایش: ") +
+                              QString::fromUtf8(e.what()));
     }
 }
 
@@ -143,8 +151,10 @@ void AnalyticalReportDialog::export_file(Format format) {
     try {
         const ReportData data = get_report_data();
         if (data.rows.empty()) {
-            MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
+            MessageBox::error(
+                this, QStringLiteral("خطا"),
+                QStringLiteral(
+                    "❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
             return;
         }
         const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx");
@@ -159,23 +169,28 @@ void AnalyticalReportDialog::export_file(Format format) {
         const std::string area = data.area.value_or(std::string());
         const std::filesystem::path target = to_path(path);
         const auto total = static_cast<std::int64_t>(data.rows.size());
-        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(kind)), [&](Work& work) {
-            work.progress(0, total);
-            work.stop_if_cancelled();
-            report_generator::WriteProgress progress;
-            progress.report = [&work](std::int64_t done, std::int64_t all) { work.progress(done, all); };
-            progress.cancel = work.cancel_flag();
-            const auto rows = report_generator::AnalyticalSource::of(data.rows);
-            if (pdf) {
-                report_generator::generate_analytical_pdf(rows, data.summary, data.start_date,
-                                                          data.end_date, target, area, progress);
-            } else {
-                report_generator::generate_analytical_excel(rows, data.summary, data.start_date,
-                                                            data.end_date, target, area, progress);
-            }
-        });
-        MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.").arg(kind, ltr_isolate(path)));
+        run_with_progress(
+            this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(kind)),
+            [&](Work& work) {
+                work.progress(0, total);
+                work.stop_if_cancelled();
+                report_generator::WriteProgress progress;
+                progress.report = [&work](std::int64_t done, std::int64_t all) {
+                    work.progress(done, all);
+                };
+                progress.cancel = work.cancel_flag();
+                const auto rows = report_generator::AnalyticalSource::of(data.rows);
+                if (pdf) {
+                    report_generator::generate_analytical_pdf(
+                        rows, data.summary, data.start_date, data.end_date, target, area, progress);
+                } else {
+                    report_generator::generate_analytical_excel(
+                        rows, data.summary, data.start_date, data.end_date, target, area, progress);
+                }
+            });
+        MessageBox::information(
+            this, QStringLiteral("موفقیت"),
+            QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.").arg(kind, ltr_isolate(path)));
         style::set_status(status_label_, QStringLiteral("✅ %1 با موفقیت ذخیره شد").arg(kind),
                           style::GREEN);
     } catch (const WorkCancelled&) {
@@ -185,8 +200,9 @@ void AnalyticalReportDialog::export_file(Format format) {
     } catch (const std::exception& e) {
         std::cerr << "AnalyticalReportDialog::export_" << (pdf ? "pdf" : "excel") << ": "
                   << e.what() << std::endl;
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در تولید %1: ").arg(kind) + QString::fromUtf8(e.what()));
+        MessageBox::error(
+            this, QStringLiteral("خطا"),
+            QStringLiteral("❌ خطا در تولید %1: ").arg(kind) + QString::fromUtf8(e.what()));
     }
 }
 

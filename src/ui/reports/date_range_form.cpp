@@ -60,8 +60,7 @@ DateRangeForm create_date_range_form(QWidget* parent, Qt::Alignment label_alignm
 
 DateRangeForm add_date_range_section(QVBoxLayout* root, QWidget* dialog, const QString& heading,
                                      const QString& hint, Qt::Alignment label_alignment) {
-    auto* heading_label =
-        style::label(heading, style::titr(14, true), style::HEADING, dialog);
+    auto* heading_label = style::label(heading, style::titr(14, true), style::HEADING, dialog);
     heading_label->setObjectName("heading_label");
     root->addWidget(heading_label, 0, Qt::AlignHCenter);
     root->addSpacing(15);

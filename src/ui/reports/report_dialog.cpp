@@ -43,7 +43,8 @@ void ReportDialog::create_widgets() {
 
     const DateRangeForm form = add_date_range_section(
         root, this, QStringLiteral("📊 گزارش‌گیری از پروژه"),
-        QStringLiteral("💡 تاریخ را به صورت شمسی وارد کنید (مثال: %1)").arg(ltr_isolate("1402-05-15")),
+        QStringLiteral("💡 تاریخ را به صورت شمسی وارد کنید (مثال: %1)")
+            .arg(ltr_isolate("1402-05-15")),
         Qt::AlignLeft);
     start_entry_ = form.start_entry;
     end_entry_ = form.end_entry;
@@ -51,11 +52,11 @@ void ReportDialog::create_widgets() {
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(10);
-    auto* pdf = style::button(QStringLiteral("📄 PDF"), style::DELETE, style::nazanin(11, true), 25, 8,
-                              this);
+    auto* pdf = style::button(QStringLiteral("📄 PDF"), style::DELETE, style::nazanin(11, true), 25,
+                              8, this);
     pdf->setObjectName("pdf_button");
-    auto* excel = style::button(QStringLiteral("📊 Excel"), style::SAVE, style::nazanin(11, true), 25,
-                                8, this);
+    auto* excel = style::button(QStringLiteral("📊 Excel"), style::SAVE, style::nazanin(11, true),
+                                25, 8, this);
     excel->setObjectName("excel_button");
     auto* close_button = style::button(QStringLiteral("✖️ بستن"), style::CLOSE,
                                        style::nazanin(11, true), 20, 8, this);
@@ -72,9 +73,7 @@ void ReportDialog::create_widgets() {
     root->addStretch(1);
 }
 
-void ReportDialog::load_areas() {
-    load_area_choices(area_combo_);
-}
+void ReportDialog::load_areas() { load_area_choices(area_combo_); }
 
 void ReportDialog::generate_pdf() { generate(Format::Pdf); }
 void ReportDialog::generate_excel() { generate(Format::Excel); }
@@ -92,8 +91,9 @@ void ReportDialog::generate(Format format) {
         // The rows go from the store to the writer one at a time; counting
         // them first gives the progress bar its total.
         report_generator::ReportSource rows;
-        rows.total = run_with_progress(this, QStringLiteral("⏳ در حال خواندن گزارش‌ها..."),
-                                       [&](Work&) { return database::count_reports_in_range(start_g, end_g, area); });
+        rows.total = run_with_progress(
+            this, QStringLiteral("⏳ در حال خواندن گزارش‌ها..."),
+            [&](Work&) { return database::count_reports_in_range(start_g, end_g, area); });
         rows.each = [&](const report_generator::ReportSource::Sink& sink) {
             database::for_each_report_in_range(start_g, end_g, area, sink);
         };
@@ -112,36 +112,40 @@ void ReportDialog::generate(Format format) {
             return;
         }
         const std::int64_t total = rows.total;
-        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...")
-                                    .arg(ltr_isolate(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"))),
-                          [&](Work& work) {
-                              work.progress(0, total);
-                              work.stop_if_cancelled();
-                              // The writer reports its rows and stops between
-                              // two rows once the dialog is cancelled.
-                              report_generator::WriteProgress progress;
-                              progress.report = [&work](std::int64_t done, std::int64_t all) {
-                                  work.progress(done, all);
-                              };
-                              progress.cancel = work.cancel_flag();
-                              if (pdf) {
-                                  report_generator::generate_pdf_report(rows, start, end, to_path(path), area,
-                                                                        progress);
-                              } else {
-                                  report_generator::generate_excel_report(rows, start, end, to_path(path), area,
-                                                                          progress);
-                              }
-                          });
-        MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.")
-                                    .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"), ltr_isolate(path)));
+        run_with_progress(
+            this,
+            QStringLiteral("⏳ در حال ساختن گزارش %1...")
+                .arg(ltr_isolate(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"))),
+            [&](Work& work) {
+                work.progress(0, total);
+                work.stop_if_cancelled();
+                // The writer reports its rows and stops between
+                // two rows once the dialog is cancelled.
+                report_generator::WriteProgress progress;
+                progress.report = [&work](std::int64_t done, std::int64_t all) {
+                    work.progress(done, all);
+                };
+                progress.cancel = work.cancel_flag();
+                if (pdf) {
+                    report_generator::generate_pdf_report(rows, start, end, to_path(path), area,
+                                                          progress);
+                } else {
+                    report_generator::generate_excel_report(rows, start, end, to_path(path), area,
+                                                            progress);
+                }
+            });
+        MessageBox::information(
+            this, QStringLiteral("موفقیت"),
+            QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.")
+                .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"), ltr_isolate(path)));
         close();
     } catch (const WorkCancelled&) {
         // Stopped by the user, who knows; the dialog stays for another try.
     } catch (const InputRefused& e) {
         MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"), QStringLiteral("❌ ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ ") + QString::fromUtf8(e.what()));
     }
 }
 

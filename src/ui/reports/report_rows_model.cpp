@@ -7,16 +7,16 @@
 
 namespace ui {
 
-
 ReportRowsModel::ReportRowsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 const QStringList& ReportRowsModel::headings() {
-    static const QStringList list{
-        QStringLiteral("ID"),       QStringLiteral("تاریخ"),         QStringLiteral("ناحیه"),
-        QStringLiteral("Main"),     QStringLiteral("Submain1"),      QStringLiteral("Submain2"),
-        QStringLiteral("شرح کار"),  QStringLiteral("واحد"),          QStringLiteral("مقدار"),
-        QStringLiteral("شماره قرارداد"), QStringLiteral("کاربر"),   QStringLiteral("زمان ثبت"),
-        QStringLiteral("Remark")};
+    static const QStringList list{QStringLiteral("ID"),       QStringLiteral("تاریخ"),
+                                  QStringLiteral("ناحیه"),    QStringLiteral("Main"),
+                                  QStringLiteral("Submain1"), QStringLiteral("Submain2"),
+                                  QStringLiteral("شرح کار"),  QStringLiteral("واحد"),
+                                  QStringLiteral("مقدار"),    QStringLiteral("شماره قرارداد"),
+                                  QStringLiteral("کاربر"),    QStringLiteral("زمان ثبت"),
+                                  QStringLiteral("Remark")};
     return list;
 }
 
@@ -34,34 +34,34 @@ void ReportRowsModel::set_rows(std::vector<database::ReportRow> rows) {
 QString ReportRowsModel::cell_text(int row, int column) const {
     const database::ReportRow& r = rows_.at(static_cast<size_t>(row));
     switch (column) {
-    case 0:
-        return QString::number(r.id);
-    case 1:
-        return q(date_utils::to_jalali_display(r.report_date));
-    case 2:
-        return q(r.area.value_or(std::string()));
-    case 3:
-        return q(r.main);
-    case 4:
-        return q(r.submain1);
-    case 5:
-        return q(r.submain2);
-    case 6:
-        return q(r.description1);
-    case 7:
-        return q(r.unit);
-    case 8:
-        return q(number_text::plain(r.quantity));
-    case 9:
-        return q(r.contract_no);
-    case 10:
-        return q(r.user_id);
-    case 11:
-        return q(r.register_time);
-    case 12:
-        return q(r.remark.value_or(std::string()));
-    default:
-        return {};
+        case 0:
+            return QString::number(r.id);
+        case 1:
+            return q(date_utils::to_jalali_display(r.report_date));
+        case 2:
+            return q(r.area.value_or(std::string()));
+        case 3:
+            return q(r.main);
+        case 4:
+            return q(r.submain1);
+        case 5:
+            return q(r.submain2);
+        case 6:
+            return q(r.description1);
+        case 7:
+            return q(r.unit);
+        case 8:
+            return q(number_text::plain(r.quantity));
+        case 9:
+            return q(r.contract_no);
+        case 10:
+            return q(r.user_id);
+        case 11:
+            return q(r.register_time);
+        case 12:
+            return q(r.remark.value_or(std::string()));
+        default:
+            return {};
     }
 }
 

@@ -25,7 +25,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-
 #include <algorithm>
 #include <exception>
 #include <iostream>
@@ -93,8 +92,8 @@ void ReportViewer::create_widgets() {
     auto* apply = style::button(QStringLiteral("🔍 اعمال فیلتر"), style::CHANGE,
                                 style::nazanin(10, true), 15, 5, bar);
     apply->setObjectName("apply_filter_button");
-    auto* reset = style::button(QStringLiteral("🔄 نمایش همه"), style::CLOSE, style::nazanin(10, true),
-                                15, 5, bar);
+    auto* reset = style::button(QStringLiteral("🔄 نمایش همه"), style::CLOSE,
+                                style::nazanin(10, true), 15, 5, bar);
     reset->setObjectName("reset_filter_button");
     bar_row->addWidget(apply);
     bar_row->addWidget(reset);
@@ -158,7 +157,8 @@ void ReportViewer::create_widgets() {
     auto* reload = add_button(QStringLiteral("🔄 بازخوانی"), style::RELOAD, "reload_button");
     auto* excel = add_button(QStringLiteral("📊 خروجی Excel"), style::SAVE, "export_excel_button");
     create_edit_buttons(buttons);
-    auto* close_button = add_button(QStringLiteral("✖️ بستن"), style::DELETE, "close_button");
+    auto* close_button =
+        add_button(QStringLiteral("✖️ بستن"), style::DELETE, "close_button");
     buttons->addStretch(1);
     connect(reload, &QPushButton::clicked, this, &ReportViewer::load_reports);
     connect(excel, &QPushButton::clicked, this, &ReportViewer::export_to_excel);
@@ -218,8 +218,9 @@ void ReportViewer::load_reports() {
             std::int64_t total = 0;
             QStringList dates;
         };
-        Loaded loaded =
-            run_with_progress(this, QStringLiteral("⏳ در حال بارگذاری گزارش‌ها..."), [](Work& work) {
+        Loaded loaded = run_with_progress(
+            this, QStringLiteral("⏳ در حال بارگذاری گزارش‌ها..."),
+            [](Work& work) {
                 Loaded result;
                 result.rows = database::get_all_reports(ROW_LIMIT);
                 work.stop_if_cancelled();
@@ -275,23 +276,26 @@ void ReportViewer::apply_filter() {
         }
         if (!start_g.empty() && !end_g.empty() && start_g > end_g) {
             MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر باشد!"));
+                              QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
+                                             "باشد!"));
             return;
         }
         struct Found {
             std::vector<database::ReportRow> rows;
             std::int64_t total = 0;
         };
-        Found found = run_with_progress(this, QStringLiteral("⏳ در حال جستجوی گزارش‌ها..."), [&](Work& work) {
-            Found result;
-            result.rows = database::get_reports_filtered(start_g, end_g, area, {}, ROW_LIMIT);
-            if (result.rows.size() == static_cast<size_t>(ROW_LIMIT)) {
-                // The limit may have cut the result: count how many there are.
-                work.stop_if_cancelled();
-                result.total = database::get_report_count_filtered(start_g, end_g, area);
-            }
-            return result;
-        });
+        Found found = run_with_progress(
+            this, QStringLiteral("⏳ در حال جستجوی گزارش‌ها..."),
+            [&](Work& work) {
+                Found result;
+                result.rows = database::get_reports_filtered(start_g, end_g, area, {}, ROW_LIMIT);
+                if (result.rows.size() == static_cast<size_t>(ROW_LIMIT)) {
+                    // The limit may have cut the result: count how many there are.
+                    work.stop_if_cancelled();
+                    result.total = database::get_report_count_filtered(start_g, end_g, area);
+                }
+                return result;
+            });
         const auto n = static_cast<qint64>(found.rows.size());
         display_reports(std::move(found.rows));
         count_total_ = n == ROW_LIMIT ? std::optional<std::int64_t>(found.total) : std::nullopt;
@@ -299,8 +303,10 @@ void ReportViewer::apply_filter() {
         style::set_status(status_label_, QStringLiteral("✅ فیلتر اعمال شد - %1 گزارش").arg(n),
                           style::GREEN);
         if (n == 0) {
-            MessageBox::information(this, QStringLiteral("نتیجه"),
-                                    QStringLiteral("⚠️ هیچ گزارشی با این فیلترها یافت نشد!"));
+            MessageBox::information(
+                this, QStringLiteral("نتیجه"),
+                QStringLiteral(
+                    "⚠️ هیچ گزارشی با این فیلترها یافت نشد!"));
         }
     } catch (const WorkCancelled&) {
         style::set_status(status_label_, QStringLiteral("❌ فیلتر لغو شد"), style::ORANGE);
@@ -337,14 +343,18 @@ void ReportViewer::export_to_excel() {
         const std::string all = s(ALL);
         const std::filesystem::path target = to_path(path);
         const auto total = static_cast<std::int64_t>(shown_rows().size());
-        run_with_progress(this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(QStringLiteral("Excel"))), [&](Work& work) {
-            work.progress(0, total);
-            work.stop_if_cancelled();
-            report_generator::generate_excel_report(shown_rows(), all, all, target, all);
-            work.progress(total, total);
-        });
-        MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));
+        run_with_progress(
+            this,
+            QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(QStringLiteral("Excel"))),
+            [&](Work& work) {
+                work.progress(0, total);
+                work.stop_if_cancelled();
+                report_generator::generate_excel_report(shown_rows(), all, all, target, all);
+                work.progress(total, total);
+            });
+        MessageBox::information(
+            this, QStringLiteral("موفقیت"),
+            QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));
     } catch (const WorkCancelled&) {
         style::set_status(status_label_, QStringLiteral("❌ خروجی لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {

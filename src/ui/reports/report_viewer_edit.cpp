@@ -25,8 +25,7 @@
 
 namespace ui {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 void ReportViewer::create_edit_buttons(QBoxLayout* row) {
     if (!report_rules::may_change_some(user_level_)) {
@@ -69,13 +68,15 @@ void ReportViewer::update_edit_buttons() {
     if (const database::ReportRow* row = selected_row()) {
         try {
             const auto closure = database::find_closure(row->report_date, row->area.value_or(""));
-            const report_rules::Decision decision = report_rules::may_change(actor(), row->user_id, closure);
+            const report_rules::Decision decision =
+                report_rules::may_change(actor(), row->user_id, closure);
             may = decision.verdict != report_rules::Verdict::refused;
             why = q(decision.message);
         } catch (const std::exception& e) {
             may = false;
             why = QStringLiteral("❌ خطا در بررسی اجازه تغییر: ") + QString::fromUtf8(e.what());
-            show_store_failure(this, QStringLiteral("خطا در خواندن دوره‌های بسته"), e);
+            show_store_failure(
+                this, QStringLiteral("خطا در خواندن دوره‌های بسته"), e);
         }
     }
     for (QPushButton* b : {edit_button_, delete_button_}) {
@@ -84,7 +85,8 @@ void ReportViewer::update_edit_buttons() {
     }
 }
 
-void ReportViewer::replace_shown_row(std::int64_t id, const std::optional<database::ReportRow>& row) {
+void ReportViewer::replace_shown_row(std::int64_t id,
+                                     const std::optional<database::ReportRow>& row) {
     std::vector<database::ReportRow> rows = shown_rows();
     int kept = -1;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -115,14 +117,13 @@ void ReportViewer::edit_selected() {
         return;
     }
     try {
-        auto* dialog = new ReportEditDialog(this, *row, actor(),
-                                            [this](const database::ReportRow& stored) {
-                                                replace_shown_row(stored.id, stored);
-                                                style::set_status(
-                                                    status_label_,
-                                                    QStringLiteral("✅ گزارش %1 ویرایش شد").arg(stored.id),
-                                                    style::GREEN);
-                                            });
+        auto* dialog =
+            new ReportEditDialog(this, *row, actor(), [this](const database::ReportRow& stored) {
+                replace_shown_row(stored.id, stored);
+                style::set_status(status_label_,
+                                  QStringLiteral("✅ گزارش %1 ویرایش شد").arg(stored.id),
+                                  style::GREEN);
+            });
         dialog->show();
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
@@ -137,8 +138,10 @@ void ReportViewer::delete_selected() {
     }
     const database::ReportRow target = *row;
     const QString question =
-        QStringLiteral("🗑️ این گزارش حذف شود؟\n\n📅 تاریخ: %1\n📍 ناحیه: %2\n📝 شرح کار: %3\n"
-                       "🔢 مقدار: %4 %5")
+        QStringLiteral(
+            "🗑️ این گزارش حذف شود؟\n\n📅 تاریخ: %1\n📍 ناحیه: %2\n📝 شرح کار: "
+            "%3\n"
+            "🔢 مقدار: %4 %5")
             .arg(q(date_utils::to_jalali_display(target.report_date)), q(target.area.value_or("")),
                  q(target.description1), q(number_text::plain(target.quantity)), q(target.unit));
     if (!MessageBox::question(this, QStringLiteral("تأیید حذف"), question)) {

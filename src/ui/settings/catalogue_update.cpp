@@ -18,9 +18,12 @@ namespace {
 // The diary's lists given by the workbook's extra sheets replace the stored ones.
 void replace_site_lists(const excel_importer::SiteListSheets& sheets) {
     std::vector<std::pair<database::SiteList, std::vector<std::string>>> lists;
-    if (sheets.trades) lists.emplace_back(database::SiteList::trades, *sheets.trades);
-    if (sheets.equipment) lists.emplace_back(database::SiteList::equipment, *sheets.equipment);
-    if (sheets.materials) lists.emplace_back(database::SiteList::materials, *sheets.materials);
+    if (sheets.trades)
+        lists.emplace_back(database::SiteList::trades, *sheets.trades);
+    if (sheets.equipment)
+        lists.emplace_back(database::SiteList::equipment, *sheets.equipment);
+    if (sheets.materials)
+        lists.emplace_back(database::SiteList::materials, *sheets.materials);
     database::replace_site_lists(lists);
 }
 
@@ -39,9 +42,10 @@ void update_from_excel(QWidget* parent, QLabel* status_label,
                 return read;
             });
 
-        const QString question =
-            QStringLiteral("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 آیتم جدید جایگزین می‌کند.")
-                .arg(items.size());
+        const QString question = QStringLiteral(
+                                     "⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 "
+                                     "آیتم جدید جایگزین می‌کند.")
+                                     .arg(items.size());
         if (!MessageBox::question(parent, QStringLiteral("تأیید جایگزینی"), question)) {
             style::set_status(status_label, QStringLiteral("❌ عملیات لغو شد"),
                               QString::fromUtf8(style::ORANGE));
@@ -76,8 +80,10 @@ void update_from_excel(QWidget* parent, QLabel* status_label,
                           QString::fromUtf8(style::ORANGE));
     } catch (const std::exception& e) {
         const QString error = QString::fromUtf8(e.what());
-        MessageBox::error(parent, QStringLiteral("خطا"), QStringLiteral("❌ خطا در آپدیت: ") + error);
-        style::set_status(status_label, QStringLiteral("❌ خطا: ") + error, QString::fromUtf8(style::RED));
+        MessageBox::error(parent, QStringLiteral("خطا"),
+                          QStringLiteral("❌ خطا در آپدیت: ") + error);
+        style::set_status(status_label, QStringLiteral("❌ خطا: ") + error,
+                          QString::fromUtf8(style::RED));
     }
 }
 

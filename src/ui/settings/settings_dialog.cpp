@@ -31,14 +31,15 @@ void SettingsDialog::create_widgets() {
     resize(500, 400);
 
     auto* layout = new QVBoxLayout(this);
-    QLabel* heading = style::label(QStringLiteral("⚙️ مدیریت نواحی پروژه"), style::titr(14, true),
-                                   QString::fromUtf8(style::HEADING), this);
+    QLabel* heading = style::label(QStringLiteral("⚙️ مدیریت نواحی پروژه"),
+                                   style::titr(14, true), QString::fromUtf8(style::HEADING), this);
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
 
     auto* input_row = new QHBoxLayout;
     input_row->setContentsMargins(20, 0, 20, 0);
-    input_row->addWidget(style::label(QStringLiteral("نام ناحیه جدید:"), style::nazanin(11), {}, this));
+    input_row->addWidget(
+        style::label(QStringLiteral("نام ناحیه جدید:"), style::nazanin(11), {}, this));
     name_entry_ = new QLineEdit(this);
     name_entry_->setObjectName(QStringLiteral("area_entry"));
     name_entry_->setFont(style::arial(11));
@@ -53,7 +54,8 @@ void SettingsDialog::create_widgets() {
 
     auto* panel = new QVBoxLayout;
     panel->setContentsMargins(20, 0, 20, 0);
-    QLabel* list_label = style::label(QStringLiteral("📋 لیست نواحی موجود:"), style::nazanin(11), {}, this);
+    QLabel* list_label =
+        style::label(QStringLiteral("📋 لیست نواحی موجود:"), style::nazanin(11), {}, this);
     list_label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     panel->addWidget(list_label);
     list_ = new QListWidget(this);
@@ -62,14 +64,16 @@ void SettingsDialog::create_widgets() {
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     panel->addWidget(list_, 1);
-    QPushButton* del = style::button(QStringLiteral("🗑️ حذف انتخاب شده"), QString::fromUtf8(style::DELETE),
-                                     style::nazanin(10, true), 15, 5, this);
+    QPushButton* del =
+        style::button(QStringLiteral("🗑️ حذف انتخاب شده"),
+                      QString::fromUtf8(style::DELETE), style::nazanin(10, true), 15, 5, this);
     del->setObjectName(QStringLiteral("delete_button"));
     panel->addWidget(del, 0, Qt::AlignHCenter);
     layout->addLayout(panel, 1);
 
-    QPushButton* close_button = style::button(QStringLiteral("✖️ بستن"), QString::fromUtf8(style::CLOSE),
-                                              style::nazanin(10, true), 20, 8, this);
+    QPushButton* close_button =
+        style::button(QStringLiteral("✖️ بستن"), QString::fromUtf8(style::CLOSE),
+                      style::nazanin(10, true), 20, 8, this);
     close_button->setObjectName(QStringLiteral("close_button"));
     layout->addWidget(close_button, 0, Qt::AlignHCenter);
 
@@ -93,11 +97,15 @@ void SettingsDialog::load_areas() {
         list_->addItem(QString::fromStdString(area));
     }
     if (!areas.empty()) {
-        style::set_status(status_, QStringLiteral("✅ %1 ناحیه در دیتابیس موجود است").arg(areas.size()),
+        style::set_status(status_,
+                          QStringLiteral("✅ %1 ناحیه در دیتابیس موجود است").arg(areas.size()),
                           QString::fromUtf8(style::GREEN));
     } else {
-        style::set_status(status_, QStringLiteral("⚠️ هیچ ناحیه‌ای در دیتابیس موجود نیست"),
-                          QString::fromUtf8(style::ORANGE));
+        style::set_status(
+            status_,
+            QStringLiteral(
+                "⚠️ هیچ ناحیه‌ای در دیتابیس موجود نیست"),
+            QString::fromUtf8(style::ORANGE));
     }
 }
 

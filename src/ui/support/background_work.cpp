@@ -50,20 +50,20 @@ public:
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::Close: {
-            auto* widget = qobject_cast<QWidget*>(target);
-            return widget && widget != dialog_ && !dialog_->isAncestorOf(widget);
-        }
-        default:
-            return false;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::Wheel:
+            case QEvent::Close: {
+                auto* widget = qobject_cast<QWidget*>(target);
+                return widget && widget != dialog_ && !dialog_->isAncestorOf(widget);
+            }
+            default:
+                return false;
         }
     }
 
@@ -79,7 +79,8 @@ QString progress_text(const QString& text, std::int64_t done, std::int64_t total
                                locale.toString(static_cast<qlonglong>(total)));
     }
     if (done > 0) {
-        return text + QStringLiteral("\n%1 ردیف").arg(locale.toString(static_cast<qlonglong>(done)));
+        return text +
+               QStringLiteral("\n%1 ردیف").arg(locale.toString(static_cast<qlonglong>(done)));
     }
     return text;
 }
@@ -118,7 +119,8 @@ void Work::progress(std::int64_t done, std::int64_t total) {
             if (total > 0) {
                 // The bar counts in thousandths: row totals may pass an int.
                 dialog_->setRange(0, 1000);
-                dialog_->setValue(static_cast<int>(std::min<std::int64_t>(done, total) * 1000 / total));
+                dialog_->setValue(
+                    static_cast<int>(std::min<std::int64_t>(done, total) * 1000 / total));
             }
             dialog_->setLabelText(counts_rows_.load() ? progress_text(text, done, total) : text);
             if (progress_hook()) {

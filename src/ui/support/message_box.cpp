@@ -6,8 +6,9 @@
 namespace ui {
 
 void show_store_failure(QWidget* parent, const QString& what_failed, const std::exception& error) {
-    MessageBox::error(parent, QStringLiteral("خطا"),
-                      QStringLiteral("❌ %1\n\n%2").arg(what_failed, QString::fromUtf8(error.what())));
+    MessageBox::error(
+        parent, QStringLiteral("خطا"),
+        QStringLiteral("❌ %1\n\n%2").arg(what_failed, QString::fromUtf8(error.what())));
 }
 namespace {
 

@@ -27,18 +27,19 @@ QLabel* label(const QString& text, const QFont& font, const QString& color, QWid
     return l;
 }
 
-QPushButton* button(const QString& text, const QString& background, const QFont& font,
-                    int pad_x, int pad_y, QWidget* parent) {
+QPushButton* button(const QString& text, const QString& background, const QFont& font, int pad_x,
+                    int pad_y, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setFont(font);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: #ffffff; "
-                                    "padding: %2px %3px; border: 1px solid %1; }"
-                                    "QPushButton:disabled { background-color: #d5d5d5; color: #7a7a7a; "
-                                    "border: 1px solid #b8b8b8; }")
-                         .arg(background)
-                         .arg(pad_y)
-                         .arg(pad_x));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: #ffffff; "
+                       "padding: %2px %3px; border: 1px solid %1; }"
+                       "QPushButton:disabled { background-color: #d5d5d5; color: #7a7a7a; "
+                       "border: 1px solid #b8b8b8; }")
+            .arg(background)
+            .arg(pad_y)
+            .arg(pad_x));
     return b;
 }
 

@@ -45,8 +45,8 @@ QLabel* label(const QString& text, const QFont& font, const QString& color = {},
 
 // A button with white text on `background`, the font, inner margins in
 // pixels (across, down) and a hand cursor; disabled, it turns grey.
-QPushButton* button(const QString& text, const QString& background, const QFont& font,
-                    int pad_x, int pad_y, QWidget* parent = nullptr);
+QPushButton* button(const QString& text, const QString& background, const QFont& font, int pad_x,
+                    int pad_y, QWidget* parent = nullptr);
 
 // Sets a status line's text (in its paragraph direction, as a label's) and
 // text colour.

@@ -32,7 +32,8 @@ Qt::LayoutDirection paragraph_direction(const QString& text) {
     for (const char32_t c : text.toUcs4()) {
         // A letter of a script: "ℹ" is a letter too, but of no script.
         const QChar::Script script = QChar::script(c);
-        if (QChar::isLetter(c) && script != QChar::Script_Common && script != QChar::Script_Inherited) {
+        if (QChar::isLetter(c) && script != QChar::Script_Common &&
+            script != QChar::Script_Inherited) {
             const QChar::Direction d = QChar::direction(c);
             return d == QChar::DirR || d == QChar::DirAL ? Qt::RightToLeft : Qt::LeftToRight;
         }
@@ -86,8 +87,8 @@ protected:
             return true;
         }
         if (type == QEvent::ToolTip && !combo_->currentText().isEmpty()) {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                               combo_->currentText(), combo_);
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), combo_->currentText(),
+                               combo_);
             return true;
         }
         return false;
@@ -117,11 +118,10 @@ private:
                            (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
         layout.setTextDirection(direction);
         layout.setWrapMode(QTextOption::NoWrap);
-        painter.setPen(combo_->palette().color(combo_->isEnabled() ? QPalette::Active
-                                                                   : QPalette::Disabled,
-                                               QPalette::ButtonText));
-        painter.drawText(field, painter.fontMetrics().elidedText(text, Qt::ElideRight, field.width()),
-                         layout);
+        painter.setPen(combo_->palette().color(
+            combo_->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(
+            field, painter.fontMetrics().elidedText(text, Qt::ElideRight, field.width()), layout);
     }
 
     QComboBox* combo_;
@@ -156,7 +156,8 @@ private:
 // The delegates Qt gives lists and drop-downs by itself; any other is the
 // list's own and stays.
 bool is_default_delegate(const QAbstractItemDelegate* delegate) {
-    const QByteArray name = delegate ? QByteArray(delegate->metaObject()->className()) : QByteArray();
+    const QByteArray name =
+        delegate ? QByteArray(delegate->metaObject()->className()) : QByteArray();
     return name == "QStyledItemDelegate" || name == "QItemDelegate" ||
            name == "QComboBoxDelegate" || name == "QComboMenuDelegate";
 }
@@ -226,22 +227,22 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::Resize:
-        case QEvent::FontChange:
-        case QEvent::StyleChange:
-        case QEvent::Polish:
-            refresh();
-            break;
-        default:
-            break;
+            case QEvent::Resize:
+            case QEvent::FontChange:
+            case QEvent::StyleChange:
+            case QEvent::Polish:
+                refresh();
+                break;
+            default:
+                break;
         }
         return false;
     }
 
 private:
     void refresh() {
-        const int room = label_->contentsRect().width() - 2 * label_->margin() -
-                         std::max(0, label_->indent());
+        const int room =
+            label_->contentsRect().width() - 2 * label_->margin() - std::max(0, label_->indent());
         const QString shown = label_->fontMetrics().elidedText(whole_, Qt::ElideRight, room);
         if (label_->text() != shown) {
             label_->setText(shown);

@@ -25,9 +25,9 @@ QString ltr_isolate(const QString& text);
 Qt::LayoutDirection text_direction(const QString& text);
 
 // The direction a reader gives the paragraph `text`: that of its first
-// letter of a script (Persian, Latin, ...). Unlike the first strong character, a leading symbol that Unicode
-// counts as left to right (the squared "🆔", "ℹ") does not turn a Persian
-// sentence around. Left to right when there is no letter.
+// letter of a script (Persian, Latin, ...). Unlike the first strong character, a leading symbol
+// that Unicode counts as left to right (the squared "🆔", "ℹ") does not turn a Persian sentence
+// around. Left to right when there is no letter.
 Qt::LayoutDirection paragraph_direction(const QString& text);
 
 // `text` as a label shows it in its paragraph direction: a RIGHT-TO-LEFT

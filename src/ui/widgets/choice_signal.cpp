@@ -11,25 +11,25 @@ namespace ui::combo {
 
 void set_state(QComboBox* combo, State state) {
     switch (state) {
-    case State::disabled:
-        combo->setEnabled(false);
-        break;
-    case State::readonly: {
-        const QString shown = text(combo);
-        combo->setEditable(false);
-        combo->setEnabled(true);
-        set_text(combo, shown);
-        break;
-    }
-    case State::normal: {
-        const QString shown = text(combo);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setCompleter(nullptr);  // typed text stays as typed
-        combo->setEnabled(true);
-        set_text(combo, shown);
-        break;
-    }
+        case State::disabled:
+            combo->setEnabled(false);
+            break;
+        case State::readonly: {
+            const QString shown = text(combo);
+            combo->setEditable(false);
+            combo->setEnabled(true);
+            set_text(combo, shown);
+            break;
+        }
+        case State::normal: {
+            const QString shown = text(combo);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setCompleter(nullptr);  // typed text stays as typed
+            combo->setEnabled(true);
+            set_text(combo, shown);
+            break;
+        }
     }
 }
 

@@ -52,7 +52,8 @@ QString digits(int value, int width, QChar zero) {
 // enabled with the field, and for a line edit only while it is not read-only.
 class ButtonFollowsField : public QObject {
 public:
-    ButtonFollowsField(QWidget* field, QToolButton* button) : QObject(field), field_(field), button_(button) {
+    ButtonFollowsField(QWidget* field, QToolButton* button)
+        : QObject(field), field_(field), button_(button) {
         field->installEventFilter(this);
         follow();
     }
@@ -198,8 +199,8 @@ QToolButton* attach_date_picker(QLineEdit* field) {
     QToolButton* button = place_button_beside(field);
     QObject::connect(button, &QToolButton::clicked, field, [field] {
         open_calendar(field, field->text(), [field](Date date) {
-            const QString sample = field->text().trimmed().isEmpty() ? field->placeholderText()
-                                                                      : field->text();
+            const QString sample =
+                field->text().trimmed().isEmpty() ? field->placeholderText() : field->text();
             field->setText(write_field_date(date, sample, u'-'));
             field->setFocus(Qt::PopupFocusReason);
         });

@@ -27,11 +27,11 @@ namespace {
 constexpr int FIRST_YEAR = 1;
 constexpr int LAST_YEAR = 3000;
 
-const char* const MONTHS[12] = {"فروردین", "اردیبهشت", "خرداد", "تیر",  "مرداد", "شهریور",
-                                "مهر",     "آبان",     "آذر",   "دی",   "بهمن",  "اسفند"};
+const char* const MONTHS[12] = {"فروردین", "اردیبهشت", "خرداد", "تیر", "مرداد", "شهریور",
+                                "مهر",     "آبان",     "آذر",   "دی",  "بهمن",  "اسفند"};
 // Saturday first.
 const char* const WEEKDAYS[7] = {"ش", "ی", "د", "س", "چ", "پ", "ج"};
-const char* const WEEKDAY_NAMES[7] = {"شنبه",     "یک‌شنبه", "دوشنبه", "سه‌شنبه",
+const char* const WEEKDAY_NAMES[7] = {"شنبه",     "یک‌شنبه",   "دوشنبه", "سه‌شنبه",
                                       "چهارشنبه", "پنج‌شنبه", "جمعه"};
 constexpr int FRIDAY = 6;
 
@@ -53,7 +53,8 @@ QString date_text(Date d) {
 
 Date today_jalali() {
     const QDate now = QDate::currentDate();
-    const std::optional<Date> j = date_utils::gregorian_to_jalali({now.year(), now.month(), now.day()});
+    const std::optional<Date> j =
+        date_utils::gregorian_to_jalali({now.year(), now.month(), now.day()});
     return j ? *j : Date{1400, 1, 1};
 }
 
@@ -289,22 +290,42 @@ void JalaliCalendarPopup::keyPressEvent(QKeyEvent* event) {
     // Days run right to left: the key pointing left goes forward in time.
     const int left = layoutDirection() == Qt::RightToLeft ? 1 : -1;
     switch (event->key()) {
-        case Qt::Key_Left: move_days(left); break;
-        case Qt::Key_Right: move_days(-left); break;
-        case Qt::Key_Up: move_days(-7); break;
-        case Qt::Key_Down: move_days(7); break;
-        case Qt::Key_PageUp: move_months(by_year ? -12 : -1); break;
-        case Qt::Key_PageDown: move_months(by_year ? 12 : 1); break;
-        case Qt::Key_Home: select({selected_.year, selected_.month, 1}); break;
+        case Qt::Key_Left:
+            move_days(left);
+            break;
+        case Qt::Key_Right:
+            move_days(-left);
+            break;
+        case Qt::Key_Up:
+            move_days(-7);
+            break;
+        case Qt::Key_Down:
+            move_days(7);
+            break;
+        case Qt::Key_PageUp:
+            move_months(by_year ? -12 : -1);
+            break;
+        case Qt::Key_PageDown:
+            move_months(by_year ? 12 : 1);
+            break;
+        case Qt::Key_Home:
+            select({selected_.year, selected_.month, 1});
+            break;
         case Qt::Key_End:
             select({selected_.year, selected_.month,
                     date_utils::jalali_month_length(selected_.year, selected_.month)});
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Space: choose(); break;
-        case Qt::Key_Escape: close(); break;
-        default: QFrame::keyPressEvent(event); return;
+        case Qt::Key_Space:
+            choose();
+            break;
+        case Qt::Key_Escape:
+            close();
+            break;
+        default:
+            QFrame::keyPressEvent(event);
+            return;
     }
     event->accept();
 }

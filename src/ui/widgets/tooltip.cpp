@@ -34,17 +34,17 @@ ToolTip::ToolTip(QWidget* w, QString hint, int delay_ms)
 bool ToolTip::eventFilter(QObject* watched, QEvent* event) {
     if (watched == widget) {
         switch (event->type()) {
-        case QEvent::Enter:
-            enter();
-            break;
-        case QEvent::Leave:
-            leave();
-            break;
-        case QEvent::MouseMove:
-            motion(static_cast<QMouseEvent*>(event));
-            break;
-        default:
-            break;
+            case QEvent::Enter:
+                enter();
+                break;
+            case QEvent::Leave:
+                leave();
+                break;
+            case QEvent::MouseMove:
+                motion(static_cast<QMouseEvent*>(event));
+                break;
+            default:
+                break;
         }
     }
     return QObject::eventFilter(watched, event);
@@ -77,8 +77,8 @@ void ToolTip::showtip() {
     auto* tip = new QFrame(widget, Qt::ToolTip | Qt::FramelessWindowHint);
     tip->setObjectName(QStringLiteral("tipwindow"));
     tip->setAttribute(Qt::WA_ShowWithoutActivating);
-    tip->setStyleSheet(
-        QStringLiteral("QFrame#tipwindow { background-color: #ffffe0; border: 1px solid #000000; }"));
+    tip->setStyleSheet(QStringLiteral(
+        "QFrame#tipwindow { background-color: #ffffe0; border: 1px solid #000000; }"));
 
     auto* label = new QLabel(text, tip);
     label->setTextFormat(Qt::PlainText);

@@ -40,13 +40,18 @@ void TestAdminPasswordDialog::refusals_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("confirmation");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << "" << too_short;
-    QTest::newRow("three characters") << "abc" << "abc" << too_short;
-    QTest::newRow("short once trimmed") << "  abc  " << "abc" << too_short;
-    QTest::newRow("two emoji are four UTF-16 units") << QStringLiteral("🔑🔑") << QStringLiteral("🔑🔑")
-                                                     << too_short;
-    QTest::newRow("confirmation differs") << "abcd" << "abce" << differs;
-    QTest::newRow("case differs") << "abcd" << "ABCD" << differs;
+    QTest::newRow("empty") << ""
+                           << "" << too_short;
+    QTest::newRow("three characters") << "abc"
+                                      << "abc" << too_short;
+    QTest::newRow("short once trimmed") << "  abc  "
+                                        << "abc" << too_short;
+    QTest::newRow("two emoji are four UTF-16 units")
+        << QStringLiteral("🔑🔑") << QStringLiteral("🔑🔑") << too_short;
+    QTest::newRow("confirmation differs") << "abcd"
+                                          << "abce" << differs;
+    QTest::newRow("case differs") << "abcd"
+                                  << "ABCD" << differs;
 }
 
 void TestAdminPasswordDialog::refusals() {

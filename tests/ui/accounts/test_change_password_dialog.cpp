@@ -24,14 +24,18 @@ class TestChangePasswordDialog : public QObject {
     ui::UserData user_;
     QPointer<ui::ChangePasswordDialog> dialog_;
 
-    QLineEdit* entry(const char* name) { return dialog_->findChild<QLineEdit*>(QString::fromUtf8(name)); }
+    QLineEdit* entry(const char* name) {
+        return dialog_->findChild<QLineEdit*>(QString::fromUtf8(name));
+    }
     QLabel* status() { return dialog_->findChild<QLabel*>("status_label"); }
     void type(const QString& current, const QString& new_password, const QString& confirmation) {
         entry("current_password_entry")->setText(current);
         entry("new_password_entry")->setText(new_password);
         entry("confirm_password_entry")->setText(confirmation);
     }
-    bool logs_in_with(const char* password) { return database::get_user("ali", password).has_value(); }
+    bool logs_in_with(const char* password) {
+        return database::get_user("ali", password).has_value();
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -58,9 +62,11 @@ private Q_SLOTS:
         QCOMPARE(dialog_->findChild<QLabel*>("user_label")->text(), QString("👤 علی رضایی (ali)"));
         QVERIFY(status()->text().isEmpty());
         QCOMPARE(ui::style::status_color(status()), QString("#e74c3c"));
-        for (const char* name : {"current_password_entry", "new_password_entry", "confirm_password_entry"}) {
+        for (const char* name :
+             {"current_password_entry", "new_password_entry", "confirm_password_entry"}) {
             QCOMPARE(entry(name)->echoMode(), QLineEdit::Password);
-            QCOMPARE(entry(name)->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, entry(name)),
+            QCOMPARE(entry(name)->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                     entry(name)),
                      int('*'));
         }
         for (auto* button : dialog_->findChildren<QPushButton*>()) {
@@ -79,14 +85,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("new_password");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("message");
-        QTest::newRow("all empty") << "" << "" << "" << "❌ رمز عبور فعلی را وارد کنید!";
-        QTest::newRow("current spaces only") << "   " << "abcd" << "abcd" << "❌ رمز عبور فعلی را وارد کنید!";
-        QTest::newRow("new empty") << "wrong" << "  " << "abcd" << "❌ رمز عبور جدید را وارد کنید!";
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << ""
+                                   << "❌ رمز عبور فعلی را وارد کنید!";
+        QTest::newRow("current spaces only") << "   "
+                                             << "abcd"
+                                             << "abcd"
+                                             << "❌ رمز عبور فعلی را وارد کنید!";
+        QTest::newRow("new empty") << "wrong"
+                                   << "  "
+                                   << "abcd"
+                                   << "❌ رمز عبور جدید را وارد کنید!";
         QTest::newRow("short before mismatch, wrong current")
-            << "wrong" << " abc " << "xyz" << "❌ رمز عبور باید حداقل ۴ کاراکتر باشد!";
-        QTest::newRow("mismatch before verification")
-            << "wrong" << "abcd" << "abce" << "❌ رمز عبور با تکرار آن مطابقت ندارد!";
-        QTest::newRow("wrong current") << "wrong" << "abcd" << "abcd" << "❌ رمز عبور فعلی اشتباه است!";
+            << "wrong"
+            << " abc "
+            << "xyz"
+            << "❌ رمز عبور باید حداقل ۴ کاراکتر باشد!";
+        QTest::newRow("mismatch before verification") << "wrong"
+                                                      << "abcd"
+                                                      << "abce"
+                                                      << "❌ رمز عبور با تکرار آن مطابقت ندارد!";
+        QTest::newRow("wrong current") << "wrong"
+                                       << "abcd"
+                                       << "abcd"
+                                       << "❌ رمز عبور فعلی اشتباه است!";
     }
     void checks_in_order() {
         QFETCH(QString, current);
@@ -115,8 +138,9 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(int(MessageBox::shown()[0].kind), int(MessageBox::Kind::Information));
         QCOMPARE(MessageBox::shown()[0].title, QString("موفقیت"));
-        QCOMPARE(MessageBox::shown()[0].text,
-                 QString("✅ رمز عبور با موفقیت تغییر یافت!\n\nلطفاً دفعه بعد با رمز جدید وارد شوید."));
+        QCOMPARE(
+            MessageBox::shown()[0].text,
+            QString("✅ رمز عبور با موفقیت تغییر یافت!\n\nلطفاً دفعه بعد با رمز جدید وارد شوید."));
         QVERIFY(!dialog_ || !dialog_->isVisible());
         QVERIFY(logs_in_with("abcd"));
         QVERIFY(!logs_in_with("pass1"));

@@ -78,10 +78,14 @@ void TestLoginDialog::window_layout_and_place() {
 void TestLoginDialog::empty_fields_do_not_ask_the_store_data() {
     QTest::addColumn<QString>("username");
     QTest::addColumn<QString>("password");
-    QTest::newRow("both empty") << "" << "";
-    QTest::newRow("only name") << "admin" << "";
-    QTest::newRow("only password") << "" << "secret1";
-    QTest::newRow("blanks only") << "   " << " \t ";
+    QTest::newRow("both empty") << ""
+                                << "";
+    QTest::newRow("only name") << "admin"
+                               << "";
+    QTest::newRow("only password") << ""
+                                   << "secret1";
+    QTest::newRow("blanks only") << "   "
+                                 << " \t ";
 }
 
 void TestLoginDialog::empty_fields_do_not_ask_the_store() {

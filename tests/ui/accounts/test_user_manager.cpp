@@ -8,7 +8,6 @@
 #include "ui/widgets/text_table_model.hpp"
 #include "ui/accounts/user_manager.hpp"
 
-
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -50,8 +49,8 @@ void insert_account(const std::string& stored_hash, const std::string& username,
                     const std::string& full_name, int level) {
     sql::Database db = database::get_connection();
     sql::Statement st(db,
-                         "INSERT INTO users (username, password, full_name, user_level, is_active, "
-                         "created_at) VALUES (?, ?, ?, ?, 1, '2026-01-02 03:04:05')");
+                      "INSERT INTO users (username, password, full_name, user_level, is_active, "
+                      "created_at) VALUES (?, ?, ?, ?, 1, '2026-01-02 03:04:05')");
     st.bind(1, username);
     st.bind(2, stored_hash);
     st.bind(3, full_name);
@@ -93,8 +92,9 @@ class TestUserManager : public QObject {
     void select(std::initializer_list<int> table_rows) {
         table()->clearSelection();
         for (int row : table_rows) {
-            table()->selectionModel()->select(table()->model()->index(row, 0),
-                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            table()->selectionModel()->select(
+                table()->model()->index(row, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
     void fill(const QString& full_name, const QString& username, const QString& password) {
@@ -136,8 +136,7 @@ private Q_SLOTS:
         window_->load_users();
 
         QCOMPARE(rows().size(), size_t(3));
-        QCOMPARE(rows()[0].mid(1, 4),
-                 (QStringList{"admin", "مدیر سیستم", "مدیر", "فعال"}));
+        QCOMPARE(rows()[0].mid(1, 4), (QStringList{"admin", "مدیر سیستم", "مدیر", "فعال"}));
         QCOMPARE(rows()[1].mid(0, 5),
                  (QStringList{QString::number(ali), "ali", "علی رضایی", "نامشخص", "فعال"}));
         QCOMPARE(rows()[2].mid(3, 2), (QStringList{"کاربر", "غیرفعال"}));
@@ -145,7 +144,8 @@ private Q_SLOTS:
         QCOMPARE(status()->text(), QString("✅ 3 کاربر در سیستم وجود دارد"));
         QCOMPARE(ui::style::status_color(status()), QString("#008000"));
 
-        const QStringList headings{"ID", "نام کاربری", "نام کامل", "سطح دسترسی", "وضعیت", "تاریخ ثبت"};
+        const QStringList headings{"ID",         "نام کاربری", "نام کامل",
+                                   "سطح دسترسی", "وضعیت",      "تاریخ ثبت"};
         const int widths[] = {40, 120, 160, 90, 70, 130};
         for (int c = 0; c < 6; ++c) {
             QCOMPARE(table()->model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
@@ -176,12 +176,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString fill_all = "❌ تمام فیلدها را پر کنید!";
         const QString too_short = "❌ رمز عبور باید حداقل ۴ کاراکتر باشد!";
-        QTest::newRow("no full name") << "abcd" << "  " << fill_all;
-        QTest::newRow("spaces-only password") << "    " << "رضا" << fill_all;
-        QTest::newRow("three characters") << "abc" << "رضا" << too_short;
-        QTest::newRow("three characters inside spaces") << "  abc  " << "رضا" << too_short;
+        QTest::newRow("no full name") << "abcd"
+                                      << "  " << fill_all;
+        QTest::newRow("spaces-only password") << "    "
+                                              << "رضا" << fill_all;
+        QTest::newRow("three characters") << "abc"
+                                          << "رضا" << too_short;
+        QTest::newRow("three characters inside spaces") << "  abc  "
+                                                        << "رضا" << too_short;
         // Six UTF-16 units, three code points.
-        QTest::newRow("three emoji") << "😀😀😀" << "رضا" << too_short;
+        QTest::newRow("three emoji") << "😀😀😀"
+                                     << "رضا" << too_short;
     }
     void add_refuses_bad_input() {
         QFETCH(QString, password);
@@ -266,10 +271,14 @@ private Q_SLOTS:
         select({row_of("ali"), row_of("admin")});
 
         window_->delete_user();
-        expect_only(MessageBox::Kind::Error, "خطا", "❌ نمی‌توان کاربر مدیر اصلی (admin) را حذف کرد!");
+        expect_only(
+            MessageBox::Kind::Error, "خطا",
+            "❌ نمی‌توان کاربر مدیر اصلی (admin) را حذف کرد!");
         MessageBox::clearShown();
         window_->change_user_level();
-        expect_only(MessageBox::Kind::Error, "خطا", "❌ نمی‌توان سطح دسترسی کاربر admin را تغییر داد!");
+        expect_only(
+            MessageBox::Kind::Error, "خطا",
+            "❌ نمی‌توان سطح دسترسی کاربر admin را تغییر داد!");
         QVERIFY(!window_->level_dialog());
         QCOMPARE(rows().size(), size_t(3));
     }
@@ -279,8 +288,9 @@ private Q_SLOTS:
         select({row_of("sara"), row_of("ali")});
         MessageBox::setNextAnswer(false);
         window_->delete_user();
-        expect_only(MessageBox::Kind::Question, "تأیید حذف",
-                    "آیا از حذف کاربر زیر مطمئن هستید؟\n\n👤 نام کاربری: ali\n📛 نام کامل: علی رضایی");
+        expect_only(
+            MessageBox::Kind::Question, "تأیید حذف",
+            "آیا از حذف کاربر زیر مطمئن هستید؟\n\n👤 نام کاربری: ali\n📛 نام کامل: علی رضایی");
         QCOMPARE(database::get_all_users().size(), size_t(3));
 
         MessageBox::clearShown();
@@ -303,7 +313,8 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QString("تغییر سطح دسترسی"));
         QCOMPARE(dialog->size(), QSize(300, 180));
-        QCOMPARE(dialog->findChild<QLabel*>("level_dialog_label")->text(), QString("سطح جدید برای ali:"));
+        QCOMPARE(dialog->findChild<QLabel*>("level_dialog_label")->text(),
+                 QString("سطح جدید برای ali:"));
         auto* combo = dialog->findChild<QComboBox*>("level_dialog_combo");
         QCOMPARE(combo->count(), 3);
         QCOMPARE(combo->currentText(), QString("مشاهده‌کننده"));

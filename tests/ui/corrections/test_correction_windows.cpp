@@ -88,7 +88,8 @@ class TestCorrectionWindows : public QObject {
     std::unique_ptr<test_support::TempDir> out_;
 
     // The entry form of `user`, filled for D1 on 1403/01/01 in AREA.
-    std::unique_ptr<ui::ProjectReportApp> filled_form(const ui::UserData& user, const QString& quantity) {
+    std::unique_ptr<ui::ProjectReportApp> filled_form(const ui::UserData& user,
+                                                      const QString& quantity) {
         auto app = std::make_unique<ui::ProjectReportApp>(user);
         app->date_entry->setText(QStringLiteral("1403-01-01"));
         choose(app->area_combo, AREA);
@@ -140,9 +141,9 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         const auto& asked = MessageBox::shown()[0];
         QCOMPARE(asked.kind, MessageBox::Kind::Question);
-        QVERIFY2(asked.text.startsWith(QStringLiteral(
-                     "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی با مقدار 4.5 ثبت شده است. "
-                     "باز هم ثبت شود؟")),
+        QVERIFY2(asked.text.startsWith(QStringLiteral("⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
+                                                      "گزارشی با مقدار 4.5 ثبت شده است. "
+                                                      "باز هم ثبت شود؟")),
                  qPrintable(asked.text));
         QVERIFY2(asked.text.contains(QStringLiteral("مدیر پروژه (boss)")), qPrintable(asked.text));
         QCOMPARE(database::get_report_count(), 1);
@@ -215,12 +216,12 @@ private Q_SLOTS:
         QVERIFY(edit && del);
         QVERIFY(!edit->isEnabled());  // nothing selected
         QCOMPARE(edit->toolTip(), QStringLiteral("یک گزارش را در جدول انتخاب کنید."));
-        select_row(v, 0);             // newest first: the administrator's row
+        select_row(v, 0);  // newest first: the administrator's row
         QVERIFY(!edit->isEnabled() && !del->isEnabled());
         const QImage refused = edit->grab().toImage();
         for (QPushButton* b : {edit, del}) {
-            QCOMPARE(b->toolTip(),
-                     QStringLiteral("❌ فقط گزارش‌هایی را که خودتان ثبت کرده‌اید می‌توانید تغییر دهید!"));
+            QCOMPARE(b->toolTip(), QStringLiteral("❌ فقط گزارش‌هایی را که خودتان ثبت کرده‌اید "
+                                                  "می‌توانید تغییر دهید!"));
         }
         // The disabled button still shows its tooltip when hovered.
         v->show();
@@ -260,8 +261,8 @@ private Q_SLOTS:
         v->delete_selected();
         const QString text = MessageBox::shown().back().text;
         QCOMPARE(MessageBox::shown().back().title, QStringLiteral("تأیید حذف"));
-        for (const QString& part : {QStringLiteral("1403/01/01"), AREA, QStringLiteral("D1"),
-                                    QStringLiteral("7.5")}) {
+        for (const QString& part :
+             {QStringLiteral("1403/01/01"), AREA, QStringLiteral("D1"), QStringLiteral("7.5")}) {
             QVERIFY2(text.contains(part), qPrintable(part));
         }
         QCOMPARE(database::get_report_count(), 1);
@@ -289,7 +290,8 @@ private Q_SLOTS:
 
         quantity->setText(QStringLiteral("12٫5"));
         dialog->save();
-        QCOMPARE(MessageBox::shown().back().text, QStringLiteral("❌ مقدار باید یک عدد معتبر باشد!"));
+        QCOMPARE(MessageBox::shown().back().text,
+                 QStringLiteral("❌ مقدار باید یک عدد معتبر باشد!"));
         quantity->setText(QStringLiteral("۱۲.۵"));
         child<QLineEdit>(dialog, "date_entry")->setText(QStringLiteral("1403-07-31"));
         dialog->save();
@@ -313,7 +315,8 @@ private Q_SLOTS:
         QCOMPARE(row->quantity, 12.5);
         QCOMPARE(row->report_date, std::string("2024-03-24"));
         QCOMPARE(v->shown_rows()[0].description1, std::string("D3"));  // the viewer row refreshed
-        QCOMPARE(child<QLabel>(v, "count_label")->text(), QStringLiteral("📊 1 گزارش از 1 نمایش داده شد"));
+        QCOMPARE(child<QLabel>(v, "count_label")->text(),
+                 QStringLiteral("📊 1 گزارش از 1 نمایش داده شد"));
     }
 
     void the_history_window_filters_marks_restores_and_exports() {
@@ -372,7 +375,8 @@ private Q_SLOTS:
         QCOMPARE(FileDialog::asked().back().defaultSuffix, QStringLiteral("xlsx"));
         // Named after today's Jalali date; times in Jalali, in the window and the workbook.
         QCOMPARE(FileDialog::asked().back().initialName,
-                 QStringLiteral("History_%1.xlsx").arg(QString::fromStdString(date_utils::get_today_jalali())));
+                 QStringLiteral("History_%1.xlsx")
+                     .arg(QString::fromStdString(date_utils::get_today_jalali())));
         const QString shown_time = table->item(0, 1)->text();
         QVERIFY2(shown_time.startsWith(QStringLiteral("14")), qPrintable(shown_time));
         const auto book = report_fixture::read_xlsx(path.toStdString());
@@ -419,7 +423,8 @@ private Q_SLOTS:
         QCOMPARE(restore->toolTip(), QStringLiteral("یک حذف را در جدول انتخاب کنید."));
         table->selectRow(1);  // the edit
         QVERIFY(!restore->isEnabled());
-        QCOMPARE(restore->toolTip(), QStringLiteral("فقط گزارش حذف‌شده بازیابی می‌شود."));
+        QCOMPARE(restore->toolTip(),
+                 QStringLiteral("فقط گزارش حذف‌شده بازیابی می‌شود."));
         table->selectRow(0);  // the delete
         QVERIFY(restore->isEnabled());
         QVERIFY(restore->toolTip().isEmpty());

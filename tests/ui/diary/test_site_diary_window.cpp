@@ -59,7 +59,8 @@ database::SiteDiaryDay stored_day(const std::string& date) {
     d.day.weather_morning = "ابری";
     d.day.weather_afternoon = "بارانی";
     d.day.weather_hours_lost = 2;
-    d.manpower = {{0, date, {}, "بنا", "پیمانکار اصلی", 6, 8}, {0, date, {}, "جوشکار", "شرکت الف", 2, 9}};
+    d.manpower = {{0, date, {}, "بنا", "پیمانکار اصلی", 6, 8},
+                  {0, date, {}, "جوشکار", "شرکت الف", 2, 9}};
     d.equipment = {{0, date, {}, "لودر", 1, 6, 2, "باران"}};
     d.events = {{0, date, "توقف کار", "باران شدید", 2}};
     return d;
@@ -179,9 +180,10 @@ private Q_SLOTS:
     }
 
     void the_crew_is_copied_from_the_last_recorded_day_and_the_work_shown() {
-        QCOMPARE(database::save_site_day(CLERK, stored_day("2024-03-27")).outcome, database::Outcome::done);
-        database::ReportRecord r{"2024-03-29", "ناحیه ۱", "M", "S1", "S2", "بتن ریزی", "", "متر مکعب",
-                                 12.5, "C-1", "2", ""};
+        QCOMPARE(database::save_site_day(CLERK, stored_day("2024-03-27")).outcome,
+                 database::Outcome::done);
+        database::ReportRecord r{"2024-03-29", "ناحیه ۱",  "M",  "S1",  "S2", "بتن ریزی",
+                                 "",           "متر مکعب", 12.5, "C-1", "2",  ""};
         database::save_daily_report(r);
         database::save_daily_report(r);
         auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
@@ -207,7 +209,8 @@ private Q_SLOTS:
         test_support::TempDir dir;
         const QString big = QString::fromStdString((dir / "big.png").string());
         QVERIFY(site_photo::generated_photo({3200, 2000}, 6, QStringLiteral("نمای کلی")).save(big));
-        const QString small = picture_file(QString::fromStdString(dir.path().string()), "small.png", {400, 300});
+        const QString small =
+            picture_file(QString::fromStdString(dir.path().string()), "small.png", {400, 300});
         const QString broken = QString::fromStdString((dir / "broken.jpg").string());
         QFile f(broken);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -229,7 +232,8 @@ private Q_SLOTS:
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(small)});
         w->show();
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
         QApplication::sendEvent(w, &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -253,7 +257,8 @@ private Q_SLOTS:
         w->open_photo();
         QWidget* view = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == "site_photo_view" && top->isVisible()) view = top;
+            if (top->objectName() == "site_photo_view" && top->isVisible())
+                view = top;
         }
         QVERIFY(view);
         QCOMPARE(view->findChild<QLabel*>("site_photo_label")->pixmap().width(), 1200);
@@ -267,7 +272,8 @@ private Q_SLOTS:
     }
 
     void level_zero_reads_and_closed_periods_ask_or_refuse() {
-        QCOMPARE(database::save_site_day(CLERK, stored_day("2024-03-27")).outcome, database::Outcome::done);
+        QCOMPARE(database::save_site_day(CLERK, stored_day("2024-03-27")).outcome,
+                 database::Outcome::done);
         auto* viewer = new ui::SiteDiaryWindow(nullptr, VIEWER);
         viewer->show();
         child<QLineEdit>(viewer, "site_date_entry")->setText(QStringLiteral("1403/01/08"));
@@ -281,7 +287,8 @@ private Q_SLOTS:
                  QAbstractItemView::NoEditTriggers);
         QVERIFY(!viewer->acceptDrops());
 
-        QCOMPARE(database::lock_period(ADMIN, std::nullopt, "2024-03-31").outcome, database::Outcome::done);
+        QCOMPARE(database::lock_period(ADMIN, std::nullopt, "2024-03-31").outcome,
+                 database::Outcome::done);
         auto* clerk = new ui::SiteDiaryWindow(nullptr, CLERK);
         child<QLineEdit>(clerk, "site_date_entry")->setText(QStringLiteral("1403/01/08"));
         clerk->load_day();
@@ -308,7 +315,8 @@ private Q_SLOTS:
 
     void the_summary_shows_the_store_figures_and_a_headcount_chart() {
         for (const char* date : {"2024-03-20", "2024-03-21", "2024-03-25"}) {
-            QCOMPARE(database::save_site_day(CLERK, stored_day(date)).outcome, database::Outcome::done);
+            QCOMPARE(database::save_site_day(CLERK, stored_day(date)).outcome,
+                     database::Outcome::done);
         }
         auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
         w->resize(1200, 820);
@@ -322,7 +330,8 @@ private Q_SLOTS:
         QCOMPARE(cell(trades, 0, 1), QStringLiteral("18"));
         QCOMPARE(cell(trades, 0, 2), QStringLiteral("144"));
         QCOMPARE(child<QTableWidget>(w, "summary_events_table")->rowCount(), 3);
-        QVERIFY(child<QLabel>(w, "summary_label")->text().contains(QStringLiteral("3 روز و 6 ساعت")));
+        QVERIFY(
+            child<QLabel>(w, "summary_label")->text().contains(QStringLiteral("3 روز و 6 ساعت")));
         auto* chart = child<QChartView>(w, "headcount_chart");
         QCOMPARE(chart->chart()->series().size(), 1);
         const auto* series = static_cast<QLineSeries*>(chart->chart()->series().front());
@@ -332,7 +341,8 @@ private Q_SLOTS:
         shoot(w, "site_diary_summary");
 
         // The exports ask for a file and hand the store's records to the writers.
-        FileDialog::setNextFileName(QString::fromStdString((test_support::TempDir().path() / "s.pdf").string()));
+        FileDialog::setNextFileName(
+            QString::fromStdString((test_support::TempDir().path() / "s.pdf").string()));
         MessageBox::clearShown();
         w->export_summary(true);
         QCOMPARE(FileDialog::asked().back().defaultSuffix, QStringLiteral("pdf"));

@@ -101,7 +101,14 @@ void TestFastEntry::init() {
         {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE18", "", "kg", "CON-001", {}},
         {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE20", "دوم", "kg", "CON-002", {}},
         {"اسکلت فلزی", "ستون‌ها", "Box", "ستون قوطی ۲۰۰", "", "kg", "CON-003", {}},
-        {"بتن‌ریزی", "فونداسیون", "بتن C25", "بتن‌ریزی فونداسیون نواری", "", "مترمکعب", "CON-004", {}},
+        {"بتن‌ریزی",
+         "فونداسیون",
+         "بتن C25",
+         "بتن‌ریزی فونداسیون نواری",
+         "",
+         "مترمکعب",
+         "CON-004",
+         {}},
         {"Rebar", "Bars", "φ16", "میلگرد φ16 آجدار", "", "kg", "CON-005", {}},
     });
     QVERIFY(database::add_area(AREA_A.toStdString()).success);
@@ -146,8 +153,8 @@ void TestFastEntry::search_lists_matching_paths_recent_first() {
     QCOMPARE(shown_paths(field).size(), 1);
     type(*app, QStringLiteral("con-۰۰۴"));
     QCOMPARE(shown_paths(field),
-             (QStringList{QStringLiteral(
-                 "بتن‌ریزی › فونداسیون › بتن C25 › بتن‌ریزی فونداسیون نواری (مترمکعب)")}));
+             (QStringList{QStringLiteral("بتن‌ریزی › فونداسیون › بتن C25 › بتن‌ریزی فونداسیون "
+                                         "نواری (مترمکعب)")}));
     type(*app, QStringLiteral("ناموجود"));
     QVERIFY(!field->list()->isVisible());
 }
@@ -298,18 +305,22 @@ void TestFastEntry::quantity_is_checked_as_typed_with_the_unit_beside_it() {
     QTest::keyClick(app->search_entry, Qt::Key_Return);
     QCOMPARE(app->quantity_unit_label->text(), QStringLiteral("kg"));
     QCOMPARE(app->unit_label->text(), QStringLiteral("kg"));
-    QVERIFY(app->quantity_unit_label->x() > app->quantity_entry->x() + app->quantity_entry->width());
+    QVERIFY(app->quantity_unit_label->x() >
+            app->quantity_entry->x() + app->quantity_entry->width());
 
     struct Typed {
         QString text;
         QString reason;
     };
     const QString NOT_NUMBER = QStringLiteral("❌ مقدار باید یک عدد معتبر باشد!");
-    for (const Typed& t : {Typed{QStringLiteral("۱٬۲۵۰٫۵"), {}}, Typed{QStringLiteral("12,5"),
-                           QStringLiteral("❌ جداکننده هزارگان باید هر سه رقم بیاید (مثل ۱٬۲۵۰٫۵)")},
-                           Typed{QStringLiteral("12a"), NOT_NUMBER},
-                           Typed{QStringLiteral("0"), QStringLiteral("❌ مقدار باید بزرگ‌تر از صفر باشد!")},
-                           Typed{QString(), {}}}) {
+    for (const Typed& t :
+         {Typed{QStringLiteral("۱٬۲۵۰٫۵"), {}},
+          Typed{QStringLiteral("12,5"),
+                QStringLiteral("❌ جداکننده هزارگان باید هر سه رقم بیاید (مثل ۱٬۲۵۰٫۵)")},
+          Typed{QStringLiteral("12a"), NOT_NUMBER},
+          Typed{QStringLiteral("0"),
+                QStringLiteral("❌ مقدار باید بزرگ‌تر از صفر باشد!")},
+          Typed{QString(), {}}}) {
         app->quantity_entry->setText(t.text);
         QCOMPARE(app->quantity_error_label->isVisible(), !t.reason.isEmpty());
         QCOMPARE(app->quantity_error_label->text(), t.reason);
@@ -338,18 +349,19 @@ void TestFastEntry::quantity_is_checked_as_typed_with_the_unit_beside_it() {
 void TestFastEntry::keyboard_alone_enters_a_report() {
     auto app = make();
     // Tab follows the form from top to bottom.
-    const QList<QWidget*> expected = {app->date_entry,     app->area_combo,
-                                      app->search_entry,   app->main_combo,
-                                      app->submain1_combo, app->submain2_combo,
-                                      app->quantity_entry, app->remark_entry,
-                                      app->btn_save};
+    const QList<QWidget*> expected = {app->date_entry,     app->area_combo,     app->search_entry,
+                                      app->main_combo,     app->submain1_combo, app->submain2_combo,
+                                      app->quantity_entry, app->remark_entry,   app->btn_save};
     {
         QWidget* w = app->date_entry;
         QStringList names;
         for (int i = 0; i < 400; ++i) {
             w = w->nextInFocusChain();
             if (w->focusPolicy() & Qt::TabFocus && w->isVisible() && w->isEnabled())
-                names << (w->objectName().isEmpty() ? QString::fromUtf8(w->metaObject()->className()) + "/" + w->parentWidget()->objectName() : w->objectName());
+                names << (w->objectName().isEmpty()
+                              ? QString::fromUtf8(w->metaObject()->className()) + "/" +
+                                    w->parentWidget()->objectName()
+                              : w->objectName());
         }
         qInfo() << names;
     }
@@ -357,14 +369,16 @@ void TestFastEntry::keyboard_alone_enters_a_report() {
     for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY2(expected[i]->hasFocus() || expected[i]->isAncestorOf(QApplication::focusWidget()),
-                 qPrintable(QStringLiteral("step %1: %2").arg(i).arg(
-                     QApplication::focusWidget()->objectName())));
+                 qPrintable(QStringLiteral("step %1: %2")
+                                .arg(i)
+                                .arg(QApplication::focusWidget()->objectName())));
     }
 
     // Enter moves from the date to the area, from the area to the search.
     app->date_entry->setFocus();
     QTest::keyClick(app->date_entry, Qt::Key_Return);
-    QVERIFY(app->area_combo->hasFocus() || app->area_combo->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(app->area_combo->hasFocus() ||
+            app->area_combo->isAncestorOf(QApplication::focusWidget()));
     ui::combo::set_text(app->area_combo, AREA_A);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(app->search_entry->hasFocus());
@@ -373,8 +387,8 @@ void TestFastEntry::keyboard_alone_enters_a_report() {
     app->remark_entry->setFocus();
     QTest::keyClick(app->remark_entry, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(app->search_entry->hasFocus());
-    QTest::sendKeyEvent(QTest::Press, app->search_entry, Qt::Key_unknown,
-                        QStringLiteral("ستون"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Press, app->search_entry, Qt::Key_unknown, QStringLiteral("ستون"),
+                        Qt::NoModifier);
     QTest::keyClick(app->search_entry, Qt::Key_Return);
     QVERIFY(app->quantity_entry->hasFocus());
     QTest::keyClicks(app->quantity_entry, QStringLiteral("12.5"));
@@ -452,8 +466,10 @@ void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
     // And the item saved last leads the search.
     type(*app, QStringLiteral("con-00"));
     QVERIFY(app->search_entry->list()->count() > 0);
-    QCOMPARE(app->search_entry->list()->item(0)->data(Qt::UserRole).toString(),
-             QStringLiteral("اسکلت فلزی › ستون‌ها › Box › ستون قوطی ۲۰۰ (kg)"));
+    QCOMPARE(
+        app->search_entry->list()->item(0)->data(Qt::UserRole).toString(),
+        QStringLiteral(
+            "اسکلت فلزی › ستون‌ها › Box › ستون قوطی ۲۰۰ (kg)"));
 }
 
 QTEST_MAIN(TestFastEntry)

@@ -23,7 +23,6 @@
 #include <QMenu>
 #include <QtTest>
 
-
 #include <memory>
 
 using ui::MessageBox;
@@ -82,7 +81,8 @@ private Q_SLOTS:
         QVERIFY(open_window<ui::AnalyticalReportDialog>());
         action(app_->report_menu, QStringLiteral("📈 پیشرفت کار"))->trigger();
         QVERIFY(open_window<ui::ProgressDialog>());
-        action(app_->report_menu, QStringLiteral("🗓️ دفتر روزانه کارگاه"))->trigger();
+        action(app_->report_menu, QStringLiteral("🗓️ دفتر روزانه کارگاه"))
+            ->trigger();
         QVERIFY(open_window<ui::SiteDiaryWindow>());
         action(app_->report_menu, QStringLiteral("📋 صورت جلسه"))->trigger();
         QVERIFY(open_window<ui::MeetingReportDialog>());

@@ -26,13 +26,12 @@
 #include <QToolButton>
 #include <QtTest>
 
-
 #include <cmath>
 #include <fstream>
 #include <memory>
 
-using ui::combo::State;
 using ui::MessageBox;
+using ui::combo::State;
 
 namespace {
 
@@ -40,7 +39,8 @@ const ui::UserData USER{7, QStringLiteral("ali"), QStringLiteral("علی رضا�
                         QStringLiteral("کاربر")};
 const QString FILL_ALL = QStringLiteral("❌ لطفاً تمام فیلدها را پر کنید!");
 const QString NOT_NUMBER = QStringLiteral("❌ مقدار باید یک عدد معتبر باشد!");
-const QString NOT_POSITIVE = QStringLiteral("❌ مقدار باید بزرگ‌تر از صفر باشد!");
+const QString NOT_POSITIVE =
+    QStringLiteral("❌ مقدار باید بزرگ‌تر از صفر باشد!");
 const QString BAD_DATE = QStringLiteral("❌ تاریخ وارد شده معتبر نیست!");
 const QString AREA_A = QStringLiteral("ناحیه الف");
 const QString AREA_B = QStringLiteral("ناحیه ب");
@@ -173,8 +173,7 @@ void TestProjectReportApp::constructor_places_and_fills_the_window() {
     QCOMPARE(app->root(), app.get());
     const int screen_width = QGuiApplication::primaryScreen()->geometry().width();
     QCOMPARE(app->size(), QSize(1000, 750));
-    QCOMPARE(app->pos(),
-             QPoint(static_cast<int>(std::floor((screen_width - 1000) / 2.0)), 0));
+    QCOMPARE(app->pos(), QPoint(static_cast<int>(std::floor((screen_width - 1000) / 2.0)), 0));
 
     QCOMPARE(app->date_entry->text(), QString::fromStdString(date_utils::get_today_jalali()));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"))
@@ -204,10 +203,18 @@ void TestProjectReportApp::user_display_rule_data() {
     QTest::addColumn<QString>("full_name");
     QTest::addColumn<QString>("username");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("both") << "علی" << "ali" << "علی (ali)";
-    QTest::newRow("full name only") << "علی" << "" << "علی";
-    QTest::newRow("user name only") << "" << "ali" << "ali";
-    QTest::newRow("neither") << "" << "" << "نامشخص";
+    QTest::newRow("both") << "علی"
+                          << "ali"
+                          << "علی (ali)";
+    QTest::newRow("full name only") << "علی"
+                                    << ""
+                                    << "علی";
+    QTest::newRow("user name only") << ""
+                                    << "ali"
+                                    << "ali";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "نامشخص";
 }
 
 void TestProjectReportApp::user_display_rule() {
@@ -220,7 +227,9 @@ void TestProjectReportApp::user_display_rule() {
     QCOMPARE(app->user_display_label->toolTip(), shown);
 
     // A long name loses its end, not its start, and shows whole as the tooltip.
-    const QString long_name = QStringLiteral("مهندس سید محمدحسین حسینی‌نژاد اصفهانی و همکاران (m.hosseini)");
+    const QString long_name = QStringLiteral(
+        "مهندس سید محمدحسین حسینی‌نژاد اصفهانی و همکاران "
+        "(m.hosseini)");
     auto named = make(ui::UserData{3, QStringLiteral("m.hosseini"),
                                    long_name.left(long_name.indexOf(QStringLiteral(" ("))), 1,
                                    QStringLiteral("کاربر")});
@@ -298,14 +307,16 @@ void TestProjectReportApp::levels_data() {
     const QStringList two{QStringLiteral("👤 کاربر"), QStringLiteral("📊 گزارش")};
     const QStringList three = two + QStringList{QStringLiteral("⚙️ مدیریت")};
     QTest::newRow("viewer") << 0 << false
-                            << "🔍 حالت مشاهده - شما فقط می‌توانید گزارشات را ببینید"
+                            << "🔍 حالت مشاهده - شما فقط می‌توانید گزارشات را "
+                               "ببینید"
                             << "#0000ff" << two;
-    QTest::newRow("user") << 1 << true << "✅ کاربر عادی - ثبت گزارش و مشاهده" << "#008000"
-                          << two;
-    QTest::newRow("administrator") << 2 << true << "✅ مدیر سیستم - دسترسی کامل" << "#ff0000"
-                                   << three;
+    QTest::newRow("user") << 1 << true << "✅ کاربر عادی - ثبت گزارش و مشاهده"
+                          << "#008000" << two;
+    QTest::newRow("administrator") << 2 << true << "✅ مدیر سیستم - دسترسی کامل"
+                                   << "#ff0000" << three;
     QTest::newRow("unknown level acts as administrator without its menu")
-        << 3 << true << "✅ مدیر سیستم - دسترسی کامل" << "#ff0000" << two;
+        << 3 << true << "✅ مدیر سیستم - دسترسی کامل"
+        << "#ff0000" << two;
 }
 
 void TestProjectReportApp::levels() {
@@ -325,13 +336,13 @@ void TestProjectReportApp::levels() {
     }
     QVERIFY(!app->row_btn1->isHidden());
     QCOMPARE(app->btn_save->isEnabled(), editable);
-    for (QWidget* w : std::initializer_list<QWidget*>{app->date_entry, app->quantity_entry,
-                                                      app->remark_entry}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{app->date_entry, app->quantity_entry, app->remark_entry}) {
         QCOMPARE(w->isEnabled(), editable);
     }
     const State expected = editable ? State::normal : State::disabled;
-    for (QComboBox* c : {app->area_combo, app->main_combo, app->submain1_combo,
-                         app->submain2_combo, app->desc_combo}) {
+    for (QComboBox* c : {app->area_combo, app->main_combo, app->submain1_combo, app->submain2_combo,
+                         app->desc_combo}) {
         QCOMPARE(ui::combo::state(c), expected);
     }
     QCOMPARE(app->submain1_combo->count(), 0);
@@ -348,7 +359,8 @@ void TestProjectReportApp::levels() {
     const QString sep = QStringLiteral("---");
     QCOMPARE(item_texts(app->user_menu),
              (QStringList{QStringLiteral("🔑 تغییر رمز عبور"), sep,
-                          QStringLiteral("ℹ️ درباره برنامه"), sep, QStringLiteral("🚪 خروج")}));
+                          QStringLiteral("ℹ️ درباره برنامه"), sep,
+                          QStringLiteral("🚪 خروج")}));
     QCOMPARE(item_texts(app->report_menu),
              (QStringList{QStringLiteral("📊 گزارش روزانه"), sep, QStringLiteral("📋 مشاهده گزارشات"),
                           sep, QStringLiteral("📊 گزارش ناحیه‌ای"), sep,
@@ -359,12 +371,12 @@ void TestProjectReportApp::levels() {
     QCOMPARE(app->user_menu->font().family(), QStringLiteral("B Nazanin"));
     QCOMPARE(app->user_menu->font().pointSize(), 10);
     if (level == 2) {
-        QCOMPARE(item_texts(app->admin_menu),
-                 (QStringList{QStringLiteral("👥 مدیریت کاربران"), sep,
-                              QStringLiteral("⚙️ تنظیمات نواحی"), sep,
-                              QStringLiteral("📤 آپدیت اطلاعات پایه"), sep,
-                              QStringLiteral("📜 تاریخچه تغییرات"), sep,
-                              QStringLiteral("🔒 بستن دوره")}));
+        QCOMPARE(
+            item_texts(app->admin_menu),
+            (QStringList{QStringLiteral("👥 مدیریت کاربران"), sep,
+                         QStringLiteral("⚙️ تنظیمات نواحی"), sep,
+                         QStringLiteral("📤 آپدیت اطلاعات پایه"), sep,
+                         QStringLiteral("📜 تاریخچه تغییرات"), sep, QStringLiteral("🔒 بستن دوره")}));
     } else {
         QVERIFY(app->admin_menu == nullptr);
     }
@@ -531,14 +543,20 @@ void TestProjectReportApp::typing_into_a_list_runs_no_handler() {
         QTest::keyClicks(list, c.typed);
         QCOMPARE(list->currentText(), c.typed);
         switch (c.end) {
-        case End::return_on_list: QTest::keyClick(list, Qt::Key_Return); break;
-        case End::enter_on_list: QTest::keyClick(list, Qt::Key_Enter); break;
-        case End::return_on_line_edit: QTest::keyClick(list->lineEdit(), Qt::Key_Return); break;
-        case End::leave_field: {
-            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-            QApplication::sendEvent(list, &out);
-            break;
-        }
+            case End::return_on_list:
+                QTest::keyClick(list, Qt::Key_Return);
+                break;
+            case End::enter_on_list:
+                QTest::keyClick(list, Qt::Key_Enter);
+                break;
+            case End::return_on_line_edit:
+                QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+                break;
+            case End::leave_field: {
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(list, &out);
+                break;
+            }
         }
         QCOMPARE(app->quantity_entry->text(), QStringLiteral("5"));
         QCOMPARE(ui::combo::choices(app->submain2_combo), submain2_choices);
@@ -572,8 +590,8 @@ void TestProjectReportApp::clear_form_keeps_date_area_and_totals() {
     QCOMPARE(text_of(app->area_combo), AREA_A);
     QCOMPARE(app->total_all_label->text(), QStringLiteral("2.50"));
     QCOMPARE(app->total_area_label->text(), QStringLiteral("2.50"));
-    for (QComboBox* c : {app->main_combo, app->submain1_combo, app->submain2_combo,
-                         app->desc_combo}) {
+    for (QComboBox* c :
+         {app->main_combo, app->submain1_combo, app->submain2_combo, app->desc_combo}) {
         QCOMPARE(text_of(c), QString());
     }
     for (QComboBox* c : {app->submain1_combo, app->submain2_combo, app->desc_combo}) {
@@ -597,16 +615,21 @@ void TestProjectReportApp::quantity_texts_data() {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("message");  // empty: saved
     QTest::addColumn<double>("stored");
-    QTest::newRow("decimal") << "12.5" << "" << 12.5;
-    QTest::newRow("blanks around") << "  7 " << "" << 7.0;
+    QTest::newRow("decimal") << "12.5"
+                             << "" << 12.5;
+    QTest::newRow("blanks around") << "  7 "
+                                   << "" << 7.0;
     QTest::newRow("persian digits") << QStringLiteral("۱۲.۵") << "" << 12.5;
-    QTest::newRow("exponent") << "1e2" << "" << 100.0;
-    QTest::newRow("underscore") << "1_000" << "" << 1000.0;
+    QTest::newRow("exponent") << "1e2"
+                              << "" << 100.0;
+    QTest::newRow("underscore") << "1_000"
+                                << "" << 1000.0;
     QTest::newRow("zero") << "0" << NOT_POSITIVE << 0.0;
     QTest::newRow("negative") << "-3" << NOT_POSITIVE << 0.0;
     QTest::newRow("letters") << "abc" << NOT_NUMBER << 0.0;
     // The form takes the thousands separator and "٫" as typed on a Persian keyboard.
-    QTest::newRow("group separator") << "1,000" << "" << 1000.0;
+    QTest::newRow("group separator") << "1,000"
+                                     << "" << 1000.0;
     QTest::newRow("arabic decimal separator") << QStringLiteral("12٫5") << "" << 12.5;
     QTest::newRow("misplaced group separator") << "12,5" << NOT_NUMBER << 0.0;
     QTest::newRow("nan") << "nan" << NOT_NUMBER << 0.0;
@@ -669,26 +692,44 @@ void TestProjectReportApp::empty_fields_refused_before_quantity_parse() {
 void TestProjectReportApp::dates_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");  // empty: refused
-    QTest::newRow("jalali with slashes") << "1403/01/01" << "2024-03-20";
-    QTest::newRow("jalali with dashes") << "1403-1-1" << "2024-03-20";
+    QTest::newRow("jalali with slashes") << "1403/01/01"
+                                         << "2024-03-20";
+    QTest::newRow("jalali with dashes") << "1403-1-1"
+                                        << "2024-03-20";
     QTest::newRow("jalali in persian digits") << QStringLiteral("۱۴۰۳/۰۱/۰۱") << "2024-03-20";
-    QTest::newRow("gregorian passes through") << "2024-03-05" << "2024-03-05";
-    QTest::newRow("gregorian padded") << "2024-3-5" << "2024-03-05";
-    QTest::newRow("gregorian that does not exist") << "2024-02-30" << "";
-    QTest::newRow("gregorian month 13") << "2024-13-01" << "";
+    QTest::newRow("gregorian passes through") << "2024-03-05"
+                                              << "2024-03-05";
+    QTest::newRow("gregorian padded") << "2024-3-5"
+                                      << "2024-03-05";
+    QTest::newRow("gregorian that does not exist") << "2024-02-30"
+                                                   << "";
+    QTest::newRow("gregorian month 13") << "2024-13-01"
+                                        << "";
     QTest::newRow("no date at all") << QStringLiteral("دیروز") << "";
-    QTest::newRow("jalali month 13") << "1403/13/01" << "";
-    QTest::newRow("two parts") << "1403/01" << "";
-    QTest::newRow("gregorian with slashes is jalali year 2024") << "2024/03/20" << "";
-    QTest::newRow("two-digit year") << "99/1/1" << "";
-    QTest::newRow("jalali 1299") << "1299/12/29" << "";
-    QTest::newRow("jalali 1300") << "1300/01/01" << "1921-03-21";
-    QTest::newRow("jalali 1499") << "1499/12/29" << "2121-03-20";
-    QTest::newRow("jalali 1500") << "1500/01/01" << "";
-    QTest::newRow("gregorian 1920") << "1920-12-31" << "";
-    QTest::newRow("gregorian 1921") << "1921-01-01" << "1921-01-01";
-    QTest::newRow("gregorian 2120") << "2120-12-31" << "2120-12-31";
-    QTest::newRow("gregorian 2121") << "2121-01-01" << "";
+    QTest::newRow("jalali month 13") << "1403/13/01"
+                                     << "";
+    QTest::newRow("two parts") << "1403/01"
+                               << "";
+    QTest::newRow("gregorian with slashes is jalali year 2024") << "2024/03/20"
+                                                                << "";
+    QTest::newRow("two-digit year") << "99/1/1"
+                                    << "";
+    QTest::newRow("jalali 1299") << "1299/12/29"
+                                 << "";
+    QTest::newRow("jalali 1300") << "1300/01/01"
+                                 << "1921-03-21";
+    QTest::newRow("jalali 1499") << "1499/12/29"
+                                 << "2121-03-20";
+    QTest::newRow("jalali 1500") << "1500/01/01"
+                                 << "";
+    QTest::newRow("gregorian 1920") << "1920-12-31"
+                                    << "";
+    QTest::newRow("gregorian 1921") << "1921-01-01"
+                                    << "1921-01-01";
+    QTest::newRow("gregorian 2120") << "2120-12-31"
+                                    << "2120-12-31";
+    QTest::newRow("gregorian 2121") << "2121-01-01"
+                                    << "";
 }
 
 void TestProjectReportApp::dates() {
@@ -757,8 +798,10 @@ void TestProjectReportApp::saved_record_takes_item_from_catalogue() {
 
 void TestProjectReportApp::unknown_area_asks_first() {
     const QString typo = QStringLiteral("ناحیه  الف");
-    const QString question =
-        QStringLiteral("⚠️ ناحیه '%1' در فهرست نواحی نیست. با این حال ثبت شود؟").arg(typo);
+    const QString question = QStringLiteral(
+                                 "⚠️ ناحیه '%1' در فهرست نواحی نیست. با این حال ثبت "
+                                 "شود؟")
+                                 .arg(typo);
     struct Case {
         QString area;
         std::optional<bool> answer;  // nothing: no question expected
@@ -899,7 +942,8 @@ void TestProjectReportApp::exit_asks_first() {
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Question);
     QCOMPARE(MessageBox::shown().front().title, QStringLiteral("تأیید خروج"));
-    QCOMPARE(MessageBox::shown().front().text, QStringLiteral("آیا از خروج از برنامه مطمئن هستید؟"));
+    QCOMPARE(MessageBox::shown().front().text,
+             QStringLiteral("آیا از خروج از برنامه مطمئن هستید؟"));
     QVERIFY(app->isVisible());
 
     MessageBox::setNextAnswer(true);
@@ -924,7 +968,8 @@ void TestProjectReportApp::show_about_messages() {
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QCOMPARE(MessageBox::shown().front().title, QStringLiteral("خطا"));
     QCOMPARE(MessageBox::shown().front().text,
-             QStringLiteral("❌ فایل about.pdf در پوشه برنامه یافت نشد!\n\nمسیر مورد انتظار: ") + ui::ltr_isolate(path));
+             QStringLiteral("❌ فایل about.pdf در پوشه برنامه یافت نشد!\n\nمسیر مورد انتظار: ") +
+                 ui::ltr_isolate(path));
 
     std::ofstream(dir / "about.pdf") << "%PDF-1.4\n";
     app->about_opener = QStringLiteral("/nonexistent/opener");

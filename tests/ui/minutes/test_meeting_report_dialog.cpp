@@ -16,7 +16,6 @@
 #include <QTableView>
 #include <QtTest>
 
-
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -100,8 +99,8 @@ struct Header {
 std::vector<Header> recorded_headers() {
     sql::Database db = database::get_connection();
     sql::Statement q(db,
-                        "SELECT meeting_number, area, report_date, previous_date, edit_number, "
-                        "user_id FROM meeting_reports ORDER BY id");
+                     "SELECT meeting_number, area, report_date, previous_date, edit_number, "
+                     "user_id FROM meeting_reports ORDER BY id");
     std::vector<Header> out;
     while (q.executeStep()) {
         out.push_back({q.getColumn(0).getString(), q.getColumn(1).getString(),
@@ -266,8 +265,10 @@ private Q_SLOTS:
         QCOMPARE(data.previous_values.size(), size_t(2));
         QCOMPARE(data.period_values.size(), size_t(2));
         double previous = 0, period = 0;
-        for (const auto& r : data.previous_values) previous += r.total_quantity;
-        for (const auto& r : data.period_values) period += r.total_quantity;
+        for (const auto& r : data.previous_values)
+            previous += r.total_quantity;
+        for (const auto& r : data.period_values)
+            period += r.total_quantity;
         QCOMPARE(previous, 1244.5);
         QCOMPARE(period, 105.0);
     }
@@ -284,7 +285,8 @@ private Q_SLOTS:
         d->export_word();
         d->export_excel();
         const QStringList expected{
-            QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی یافت نشد!"),
+            QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی یافت "
+                           "نشد!"),
             QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
             QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
         };
@@ -306,7 +308,8 @@ private Q_SLOTS:
         ui::MeetingPreview* preview = d.previews().front();
         QVERIFY(preview->isWindow());
         QCOMPARE(preview->windowModality(), Qt::NonModal);
-        QCOMPARE(preview->windowTitle(), QStringLiteral("👁️ پیش‌نمایش صورت جلسه"));
+        QCOMPARE(preview->windowTitle(),
+                 QStringLiteral("👁️ پیش‌نمایش صورت جلسه"));
         QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("preview_heading"))->text(),
                  QStringLiteral("صورت جلسه اجرای احجام - ناحیه: الف"));
         QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("preview_info"))->text(),
@@ -325,7 +328,9 @@ private Q_SLOTS:
         QCOMPARE(table->horizontalHeader()->sectionSize(1), 250);
         QCOMPARE(table->horizontalHeader()->minimumSectionSize(), 50);
 
-        QCOMPARE(d.status()->text(), QStringLiteral("✅ 3 آیتم در پیش‌نمایش نمایش داده شد"));
+        QCOMPARE(
+            d.status()->text(),
+            QStringLiteral("✅ 3 آیتم در پیش‌نمایش نمایش داده شد"));
         QCOMPARE(ui::style::status_color(d.status()), QStringLiteral("#008000"));
 
         // Several previews may be open; they close with the dialog. Nothing is recorded.
@@ -446,9 +451,9 @@ private Q_SLOTS:
         QCOMPARE(d.number(), QStringLiteral("002"));
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
-        QCOMPARE(MessageBox::shown()[0].text,
-                 QStringLiteral("❌ شماره صورت‌جلسه 001 در این فاصله ثبت شده است. شماره به 002 "
-                                "تغییر کرد؛ دوباره ذخیره کنید."));
+        QCOMPARE(MessageBox::shown()[0].text, QStringLiteral("❌ شماره صورت‌جلسه 001 در این فاصله "
+                                                             "ثبت شده است. شماره به 002 "
+                                                             "تغییر کرد؛ دوباره ذخیره کنید."));
         QCOMPARE(d.status()->text(), QStringLiteral("✅ آماده"));
         QCOMPARE(recorded_headers().size(), size_t(1));
 

@@ -45,7 +45,8 @@ private:
     template <typename T>
     T* child(const char* name) {
         T* w = dialog_->findChild<T*>(name);
-        if (!w) qFatal("no widget %s", name);
+        if (!w)
+            qFatal("no widget %s", name);
         return w;
     }
     void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
@@ -117,7 +118,8 @@ private Q_SLOTS:
 
         dialog_->select_line(0);  // Formwork
         QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
-        QCOMPARE(QString::fromStdString(dialog_->chosen_line()->description1), QStringLiteral("Formwork"));
+        QCOMPARE(QString::fromStdString(dialog_->chosen_line()->description1),
+                 QStringLiteral("Formwork"));
         auto* cumulative = child<QChartView>("cumulative_chart")->chart();
         QVERIFY(cumulative->title().contains(QStringLiteral("Formwork")));
         auto* executed = qobject_cast<QLineSeries*>(cumulative->series().value(0));
@@ -127,7 +129,8 @@ private Q_SLOTS:
         QVERIFY(contract);
         QCOMPARE(contract->points().constFirst().y(), 1000.0);
         QVERIFY(!child<QChartView>("weekly_chart")->chart()->series().isEmpty());
-        QCOMPARE(child<QLabel>("status_label")->text(), QStringLiteral("✅ 3 ردیف از 4 گزارش در 10 روز"));
+        QCOMPARE(child<QLabel>("status_label")->text(),
+                 QStringLiteral("✅ 3 ردیف از 4 گزارش در 10 روز"));
     }
 
     void a_group_narrows_the_lines() {
@@ -148,10 +151,15 @@ private Q_SLOTS:
         set_range("1402/01/01", "1402/12/29");
         click("show_button");
         QCOMPARE(MessageBox::shown().size(), size_t(1));
-        QCOMPARE(MessageBox::shown()[0].text, QStringLiteral("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"));
+        QCOMPARE(
+            MessageBox::shown()[0].text,
+            QStringLiteral(
+                "❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"));
         QCOMPARE(column(0).size(), 0);
         click("pdf_button");
-        QCOMPARE(MessageBox::shown().back().text, QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
+        QCOMPARE(
+            MessageBox::shown().back().text,
+            QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
         QVERIFY(FileDialog::asked().empty());
     }
 
@@ -162,7 +170,8 @@ private Q_SLOTS:
         FileDialog::setNextFileName(QString::fromStdString(pdf.string()));
         click("pdf_button");
         QCOMPARE(MessageBox::shown().back().title, QStringLiteral("موفقیت"));
-        QCOMPARE(FileDialog::asked().back().initialName, QStringLiteral("Progress_1403-01-01_to_1403-01-10.pdf"));
+        QCOMPARE(FileDialog::asked().back().initialName,
+                 QStringLiteral("Progress_1403-01-01_to_1403-01-10.pdf"));
         QVERIFY(test_support::read_file(pdf).starts_with("%PDF"));
 
         const auto xlsx = out_->path() / "p.xlsx";
@@ -188,7 +197,8 @@ private Q_SLOTS:
         std::vector<database::ProjectItem> items;
         std::vector<report_fixture::Row> rows;
         for (int i = 0; i < 25; ++i) {
-            const std::string name = "حمل و اجرای تیرآهن IPE" + std::to_string(10 + i) + " - ردیف " + std::to_string(i);
+            const std::string name =
+                "حمل و اجرای تیرآهن IPE" + std::to_string(10 + i) + " - ردیف " + std::to_string(i);
             items.push_back({"M", "S1", "S2", name, "", "m3", "C-1", 100.0});
             rows.push_back({"2024-03-20", std::string("A"), name, 3.0 + 4 * i});
         }
@@ -246,7 +256,8 @@ private Q_SLOTS:
         // Three pages of 15 bars, each a page's height at most.
         const std::vector<QImage> pages = charts::percent_pages(report);
         QCOMPARE(pages.size(), size_t(3));
-        for (const QImage& page : pages) QVERIFY(page.height() / 2 <= 140 + 26 * int(charts::BARS_PER_PAGE));
+        for (const QImage& page : pages)
+            QVERIFY(page.height() / 2 <= 140 + 26 * int(charts::BARS_PER_PAGE));
 
         // 262 weeks: names on every 11th week, the first one included.
         std::unique_ptr<QChart> weekly(charts::weekly_chart(report.lines[1], report));

@@ -109,7 +109,9 @@ private Q_SLOTS:
         QCOMPARE(areas->count(), 3);
         QCOMPARE(areas->currentText(), QStringLiteral("همه نواحی"));
         QCOMPARE(areas->itemText(1), QStringLiteral("الف-جنوب"));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("📊 گزارش ناحیه ای - جمع‌بندی شرح کار"));
+        QCOMPARE(
+            dialog->windowTitle(),
+            QStringLiteral("📊 گزارش ناحیه ای - جمع‌بندی شرح کار"));
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(), QStringLiteral("✅ آماده"));
     }
@@ -137,14 +139,16 @@ private Q_SLOTS:
         QVERIFY(preview->isWindow());
         QVERIFY(preview->isVisible());
         QCOMPARE(preview->windowModality(), Qt::NonModal);
-        QCOMPARE(preview->windowTitle(), QStringLiteral("👁️ پیش‌نمایش گزارش تحلیلی"));
+        QCOMPARE(preview->windowTitle(),
+                 QStringLiteral("👁️ پیش‌نمایش گزارش تحلیلی"));
         QCOMPARE(text_of(preview, "preview_title_label"),
                  QStringLiteral("گزارش تحلیلی - جمع‌بندی شرح کار"));
         QCOMPARE(text_of(preview, "preview_range_label"),
                  QStringLiteral("بازه زمانی: %1 تا %2")
                      .arg(ui::ltr_isolate("1402-05-01"), ui::ltr_isolate("1402-05-31")));
         QCOMPARE(text_of(preview, "preview_summary_label"),
-                 QStringLiteral("📊 تعداد آیتم‌ها: 3 | جمع کل: 1,247.00 | تعداد نواحی: 3"));
+                 QStringLiteral("📊 تعداد آیتم‌ها: 3 | جمع کل: 1,247.00 | تعداد نواحی: "
+                                "3"));
 
         const auto& rows = preview->model()->rows();
         QCOMPARE(rows.size(), size_t(4));
@@ -156,7 +160,9 @@ private Q_SLOTS:
                  QStringLiteral("مقدار کل"));
 
         auto* status = dialog->findChild<QLabel*>("status_label");
-        QCOMPARE(status->text(), QStringLiteral("✅ 4 آیتم در پیش‌نمایش نمایش داده شد"));
+        QCOMPARE(
+            status->text(),
+            QStringLiteral("✅ 4 آیتم در پیش‌نمایش نمایش داده شد"));
         QCOMPARE(ui::style::status_color(status), QStringLiteral("#008000"));
     }
 
@@ -174,9 +180,11 @@ private Q_SLOTS:
         for (ui::AnalyticalPreview* p : open) {
             QVERIFY(p->isVisible());
             QCOMPARE(text_of(p, "preview_title_label"),
-                     QStringLiteral("گزارش تحلیلی - جمع‌بندی شرح کار (ناحیه: الف-جنوب)"));
+                     QStringLiteral("گزارش تحلیلی - جمع‌بندی شرح کار (ناحیه: "
+                                    "الف-جنوب)"));
             QCOMPARE(text_of(p, "preview_summary_label"),
-                     QStringLiteral("📊 تعداد آیتم‌ها: 1 | جمع کل: 1,234.50 | تعداد نواحی: 1"));
+                     QStringLiteral("📊 تعداد آیتم‌ها: 1 | جمع کل: 1,234.50 | تعداد نواحی: "
+                                    "1"));
             QCOMPARE(p->model()->rows().size(), size_t(1));
         }
         QPointer<ui::AnalyticalPreview> first(open[0]);
@@ -195,8 +203,10 @@ private Q_SLOTS:
     void nothing_to_show_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
-        QTest::newRow("reversed range") << "1402-05-31" << "1402-05-01";
-        QTest::newRow("empty range") << "1401-01-01" << "1401-01-31";
+        QTest::newRow("reversed range") << "1402-05-31"
+                                        << "1402-05-01";
+        QTest::newRow("empty range") << "1401-01-01"
+                                     << "1401-01-31";
     }
     void nothing_to_show() {
         QFETCH(QString, start);
@@ -208,9 +218,16 @@ private Q_SLOTS:
         dialog->export_pdf();
         dialog->export_excel();
         QCOMPARE(MessageBox::shown().size(), size_t(3));
-        QCOMPARE(MessageBox::shown()[0].text, QStringLiteral("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"));
-        QCOMPARE(MessageBox::shown()[1].text, QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
-        QCOMPARE(MessageBox::shown()[2].text, QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
+        QCOMPARE(
+            MessageBox::shown()[0].text,
+            QStringLiteral(
+                "❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"));
+        QCOMPARE(
+            MessageBox::shown()[1].text,
+            QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
+        QCOMPARE(
+            MessageBox::shown()[2].text,
+            QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
         for (const auto& shown : MessageBox::shown()) {
             QCOMPARE(shown.kind, MessageBox::Kind::Error);
             QCOMPARE(shown.title, QStringLiteral("خطا"));
@@ -228,10 +245,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString bad_start = QStringLiteral("❌ تاریخ شروع معتبر نیست!");
         const QString bad_end = QStringLiteral("❌ تاریخ پایان معتبر نیست!");
-        QTest::newRow("day 31 of month 7") << "1402-07-31" << "1402-08-05" << bad_start;
-        QTest::newRow("month 13") << "1402-05-01" << "1402-13-40" << bad_end;
+        QTest::newRow("day 31 of month 7") << "1402-07-31"
+                                           << "1402-08-05" << bad_start;
+        QTest::newRow("month 13") << "1402-05-01"
+                                  << "1402-13-40" << bad_end;
         QTest::newRow("words") << QStringLiteral("دیروز") << "1402-05-31" << bad_start;
-        QTest::newRow("gregorian that does not exist") << "1402-05-01" << "2023-13-01" << bad_end;
+        QTest::newRow("gregorian that does not exist") << "1402-05-01"
+                                                       << "2023-13-01" << bad_end;
     }
     void dates_that_are_no_dates_are_refused() {
         QFETCH(QString, start);
@@ -283,7 +303,8 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Information);
         QCOMPARE(report_fixture::last_shown().title, QStringLiteral("موفقیت"));
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
+        QCOMPARE(report_fixture::last_shown().text,
+                 QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
         auto* status = dialog->findChild<QLabel*>("status_label");
         QCOMPARE(status->text(), QStringLiteral("✅ Excel با موفقیت ذخیره شد"));
         QCOMPARE(ui::style::status_color(status), QStringLiteral("#008000"));
@@ -291,10 +312,12 @@ private Q_SLOTS:
 
         const auto book = report_fixture::read_xlsx(path.toStdString());
         QCOMPARE(QString::fromStdString(book.sheet_name), QStringLiteral("گزارش تحلیلی"));
-        QCOMPARE(QString::fromStdString(book.at("A1")),
-                 QStringLiteral("گزارش تحلیلی پروژه - جمع‌بندی شرح کار"));
+        QCOMPARE(
+            QString::fromStdString(book.at("A1")),
+            QStringLiteral("گزارش تحلیلی پروژه - جمع‌بندی شرح کار"));
         QCOMPARE(QString::fromStdString(book.at("A3")),
-                 QStringLiteral("تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,247.00\u2069 | "
+                 QStringLiteral("تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: "
+                                "\u20661,247.00\u2069 | "
                                 "تعداد نواحی: \u20663\u2069"));
         QCOMPARE(QString::fromStdString(book.at("B5")), QStringLiteral("بدون ناحیه"));
         QCOMPARE(QString::fromStdString(book.at("B6")), QStringLiteral("بدون ناحیه"));
@@ -310,7 +333,8 @@ private Q_SLOTS:
         const QString path = QString::fromStdString((*out_ / "analytical.pdf").string());
         FileDialog::setNextFileName(path);
         dialog->export_pdf();
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
+        QCOMPARE(report_fixture::last_shown().text,
+                 QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
         QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(),
                  QStringLiteral("✅ PDF با موفقیت ذخیره شد"));
         QVERIFY(test_support::read_file(path.toStdString()).starts_with("%PDF"));
@@ -325,7 +349,8 @@ private Q_SLOTS:
     void export_failure_traced() {
         store_month();
         auto* dialog = open_dialog();
-        FileDialog::setNextFileName(QString::fromStdString((*out_ / "missing" / "a.xlsx").string()));
+        FileDialog::setNextFileName(
+            QString::fromStdString((*out_ / "missing" / "a.xlsx").string()));
         StderrCapture err;
         dialog->export_excel();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
@@ -346,7 +371,8 @@ private Q_SLOTS:
         dialog->preview_report();
         dialog->export_pdf();
         QCOMPARE(MessageBox::shown().size(), size_t(2));
-        QVERIFY(MessageBox::shown()[0].text.startsWith(QStringLiteral("❌ خطا در نمایش پیش‌نمایش: ")));
+        QVERIFY(MessageBox::shown()[0].text.startsWith(
+            QStringLiteral("❌ خطا در نمایش پیش‌نمایش: ")));
         QVERIFY(MessageBox::shown()[1].text.startsWith(QStringLiteral("❌ خطا در تولید PDF: ")));
         QVERIFY(err.text().find("daily_reports") != std::string::npos);
         QVERIFY(previews(dialog).isEmpty());
@@ -357,7 +383,8 @@ private Q_SLOTS:
     void cancel_during_the_query() {
         store_month();
         auto* dialog = open_dialog();
-        const auto stopped_at = report_fixture::cancel_part_way(QStringLiteral("⏳ در حال محاسبه گزارش تحلیلی"), 1);
+        const auto stopped_at =
+            report_fixture::cancel_part_way(QStringLiteral("⏳ در حال محاسبه گزارش تحلیلی"), 1);
         dialog->preview_report();
         QCOMPARE(*stopped_at, std::int64_t(1));
         QVERIFY(previews(dialog).isEmpty());
@@ -378,7 +405,8 @@ private Q_SLOTS:
         std::ofstream(target, std::ios::binary) << old_bytes;
         auto* dialog = open_dialog();
         FileDialog::setNextFileName(QString::fromStdString(target.string()));
-        const auto stopped_at = report_fixture::cancel_part_way(QStringLiteral("⏳ در حال ساختن گزارش \u2066PDF\u2069..."));
+        const auto stopped_at = report_fixture::cancel_part_way(
+            QStringLiteral("⏳ در حال ساختن گزارش \u2066PDF\u2069..."));
         dialog->export_pdf();
         QVERIFY2(*stopped_at >= 0, "no progress to cancel at");
         QVERIFY(MessageBox::shown().empty());

@@ -78,7 +78,8 @@ private Q_SLOTS:
         QCOMPARE(areas->currentText(), QStringLiteral("همه نواحی"));
         QCOMPARE(areas->itemText(1), QStringLiteral("الف-جنوب"));
         QCOMPARE(areas->itemText(2), QStringLiteral("ب-شمال"));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("📊 گزارش‌گیری - بازه زمانی"));
+        QCOMPARE(dialog->windowTitle(),
+                 QStringLiteral("📊 گزارش‌گیری - بازه زمانی"));
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
     }
@@ -88,8 +89,10 @@ private Q_SLOTS:
     void no_rows_shows_not_found_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
-        QTest::newRow("reversed range") << "1402-05-31" << "1402-05-01";
-        QTest::newRow("empty range") << "1401-01-01" << "1401-01-31";
+        QTest::newRow("reversed range") << "1402-05-31"
+                                        << "1402-05-01";
+        QTest::newRow("empty range") << "1401-01-01"
+                                     << "1401-01-31";
     }
     void no_rows_shows_not_found() {
         QFETCH(QString, start);
@@ -118,14 +121,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");  // empty: the range is used
         const QString bad_start = QStringLiteral("❌ تاریخ شروع معتبر نیست!");
         const QString bad_end = QStringLiteral("❌ تاریخ پایان معتبر نیست!");
-        QTest::newRow("month 13") << "1402-13-40" << "1402-05-31" << bad_start;
-        QTest::newRow("day 31 of month 7") << "1402-05-01" << "1402-07-31" << bad_end;
-        QTest::newRow("no leap day") << "1402/12/30" << "1402-05-31" << bad_start;
-        QTest::newRow("words") << "1402-05-01" << "abc" << bad_end;
-        QTest::newRow("gregorian that does not exist") << "2023-02-30" << "1402-05-31" << bad_start;
-        QTest::newRow("two parts") << "1402/05" << "1402-05-31" << bad_start;
-        QTest::newRow("empty start keeps its meaning") << "" << "1402-05-31" << "";
-        QTest::newRow("gregorian bound") << "2023-08-01" << "1402-05-31" << "";
+        QTest::newRow("month 13") << "1402-13-40"
+                                  << "1402-05-31" << bad_start;
+        QTest::newRow("day 31 of month 7") << "1402-05-01"
+                                           << "1402-07-31" << bad_end;
+        QTest::newRow("no leap day") << "1402/12/30"
+                                     << "1402-05-31" << bad_start;
+        QTest::newRow("words") << "1402-05-01"
+                               << "abc" << bad_end;
+        QTest::newRow("gregorian that does not exist") << "2023-02-30"
+                                                       << "1402-05-31" << bad_start;
+        QTest::newRow("two parts") << "1402/05"
+                                   << "1402-05-31" << bad_start;
+        QTest::newRow("empty start keeps its meaning") << ""
+                                                       << "1402-05-31"
+                                                       << "";
+        QTest::newRow("gregorian bound") << "2023-08-01"
+                                         << "1402-05-31"
+                                         << "";
     }
     void dates_that_are_no_dates_are_refused() {
         QFETCH(QString, start);
@@ -155,7 +168,8 @@ private Q_SLOTS:
     void safe_file_names() {
         const std::vector<std::pair<QString, QString>> cases = {
             {"Report_1402/05/01_to_1402-05-31.pdf", "Report_1402-05-01_to_1402-05-31.pdf"},
-            {QStringLiteral("صورت_جلسه_بلوک A/B_001.docx"), QStringLiteral("صورت_جلسه_بلوک A-B_001.docx")},
+            {QStringLiteral("صورت_جلسه_بلوک A/B_001.docx"),
+             QStringLiteral("صورت_جلسه_بلوک A-B_001.docx")},
             {"a\\b:c*d?e\"f<g>h|i.xlsx", "a-b-c-d-e-f-g-h-i.xlsx"},
             {QStringLiteral("tab\there\nline\u000b\u007f\u0085.pdf"), "tab-here-line---.pdf"},
             {QStringLiteral("ناحیه ۱ - بلوک الف.pdf"), QStringLiteral("ناحیه ۱ - بلوک الف.pdf")},
@@ -196,9 +210,9 @@ private Q_SLOTS:
         QTest::newRow("one area") << QStringLiteral("الف-جنوب")
                                   << QStringLiteral("گزارش روزانه  پروژه - ناحیه: الف-جنوب")
                                   << QStringList{"Excavation"};
-        QTest::newRow("all areas") << QStringLiteral("همه نواحی")
-                                   << QStringLiteral("گزارش روزانه  پروژه")
-                                   << QStringList{"Concrete", "Excavation", "Rebar"};
+        QTest::newRow("all areas")
+            << QStringLiteral("همه نواحی") << QStringLiteral("گزارش روزانه  پروژه")
+            << QStringList{"Concrete", "Excavation", "Rebar"};
     }
     void excel_by_area() {
         QFETCH(QString, area);
@@ -214,7 +228,8 @@ private Q_SLOTS:
 
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Information);
         QCOMPARE(report_fixture::last_shown().title, QStringLiteral("موفقیت"));
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
+        QCOMPARE(report_fixture::last_shown().text,
+                 QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
         QVERIFY(!alive || !alive->isVisible());
 
         const auto book = report_fixture::read_xlsx(path.toStdString());
@@ -238,7 +253,8 @@ private Q_SLOTS:
         const QString path = QString::fromStdString((*out_ / "month.pdf").string());
         FileDialog::setNextFileName(path);
         dialog->generate_pdf();
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
+        QCOMPARE(report_fixture::last_shown().text,
+                 QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
         QVERIFY(!alive || !alive->isVisible());
         QVERIFY(test_support::read_file(path.toStdString()).starts_with("%PDF"));
         const std::string text =
@@ -280,7 +296,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("label");
         QTest::newRow("pdf") << "pdf" << QStringLiteral("⏳ در حال ساختن گزارش \u2066PDF\u2069...");
-        QTest::newRow("xlsx") << "xlsx" << QStringLiteral("⏳ در حال ساختن گزارش \u2066Excel\u2069...");
+        QTest::newRow("xlsx") << "xlsx"
+                              << QStringLiteral("⏳ در حال ساختن گزارش \u2066Excel\u2069...");
     }
     // Cancel while the document is being made: no message, the dialog stays
     // open, the file already at the target is byte for byte the same and no
@@ -306,7 +323,8 @@ private Q_SLOTS:
         QVERIFY(MessageBox::shown().empty());
         QVERIFY(dialog->isVisible());
         QCOMPARE(test_support::read_file(target.string()), old_bytes);
-        QCOMPARE(report_fixture::file_names(out_->path()), std::vector<std::string>{target.filename().string()});
+        QCOMPARE(report_fixture::file_names(out_->path()),
+                 std::vector<std::string>{target.filename().string()});
     }
 };
 

@@ -96,7 +96,8 @@ private Q_SLOTS:
 
         viewer->export_to_excel();
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("❌ هیچ گزارشی برای خروجی وجود ندارد!"));
+        QCOMPARE(report_fixture::last_shown().text,
+                 QStringLiteral("❌ هیچ گزارشی برای خروجی وجود ندارد!"));
         QVERIFY(FileDialog::asked().empty());
     }
 
@@ -107,9 +108,9 @@ private Q_SLOTS:
         const QDate first(2023, 1, 1);
         for (int i = 0; i < 7000; ++i) {
             const QString day = first.addDays(i / 20).toString(Qt::ISODate);
-            rows.push_back({day.toStdString(), std::string("X"), "D" + std::to_string(i), 1.0,
-                            (day + QStringLiteral(" 08:%1:00").arg(i % 20, 2, 10, QChar('0')))
-                                .toStdString()});
+            rows.push_back(
+                {day.toStdString(), std::string("X"), "D" + std::to_string(i), 1.0,
+                 (day + QStringLiteral(" 08:%1:00").arg(i % 20, 2, 10, QChar('0'))).toStdString()});
         }
         report_fixture::insert(rows);
 
@@ -184,7 +185,8 @@ private Q_SLOTS:
         auto* table = viewer->findChild<QTableView*>("reports_table");
         viewer->show();
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
-        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        const int margin =
+            table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
         QVERIFY(table->columnWidth(11) >=
                 table->fontMetrics().horizontalAdvance(model->cell_text(3, 11)) + 2 * margin);
     }
@@ -194,12 +196,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("area");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("end only, inclusive") << "" << "1402/05/15" << "همه" << QStringList{"C", "B", "A"};
-        QTest::newRow("start only") << "1402/05/24" << "" << "همه" << QStringList{"E", "D"};
-        QTest::newRow("one day") << "1402/05/15" << "1402/05/15" << "همه" << QStringList{"C", "B"};
-        QTest::newRow("area") << "" << "" << "الف-جنوب" << QStringList{"E", "B"};
-        QTest::newRow("area and range") << "1402/05/10" << "1402/05/15" << "ب-شمال"
-                                        << QStringList{"C", "A"};
+        QTest::newRow("end only, inclusive") << ""
+                                             << "1402/05/15"
+                                             << "همه" << QStringList{"C", "B", "A"};
+        QTest::newRow("start only") << "1402/05/24"
+                                    << ""
+                                    << "همه" << QStringList{"E", "D"};
+        QTest::newRow("one day") << "1402/05/15"
+                                 << "1402/05/15"
+                                 << "همه" << QStringList{"C", "B"};
+        QTest::newRow("area") << ""
+                              << ""
+                              << "الف-جنوب" << QStringList{"E", "B"};
+        QTest::newRow("area and range") << "1402/05/10"
+                                        << "1402/05/15"
+                                        << "ب-شمال" << QStringList{"C", "A"};
     }
     void filters() {
         QFETCH(QString, start);
@@ -232,7 +243,9 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
         QCOMPARE(report_fixture::last_shown().title, QStringLiteral("خطا"));
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر باشد!"));
+        QCOMPARE(report_fixture::last_shown().text,
+                 QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
+                                "باشد!"));
         QCOMPARE(descriptions(viewer->shown_rows()), (QStringList{"E", "D", "C", "B", "A"}));
         QCOMPARE(label(viewer, "count_label")->text(), count);
     }
@@ -247,12 +260,16 @@ private Q_SLOTS:
         viewer->apply_filter();
         QVERIFY(viewer->shown_rows().empty());
         QCOMPARE(label(viewer, "count_label")->text(), QStringLiteral("📊 0 گزارش یافت شد"));
-        QCOMPARE(label(viewer, "status_label")->text(), QStringLiteral("✅ فیلتر اعمال شد - 0 گزارش"));
+        QCOMPARE(label(viewer, "status_label")->text(),
+                 QStringLiteral("✅ فیلتر اعمال شد - 0 گزارش"));
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Information);
         QCOMPARE(report_fixture::last_shown().title, QStringLiteral("نتیجه"));
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("⚠️ هیچ گزارشی با این فیلترها یافت نشد!"));
+        QCOMPARE(report_fixture::last_shown().text,
+                 QStringLiteral(
+                     "⚠️ هیچ گزارشی با این فیلترها یافت نشد!"));
         viewer->export_to_excel();
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("❌ هیچ گزارشی برای خروجی وجود ندارد!"));
+        QCOMPARE(report_fixture::last_shown().text,
+                 QStringLiteral("❌ هیچ گزارشی برای خروجی وجود ندارد!"));
         QVERIFY(FileDialog::asked().empty());
     }
 
@@ -278,7 +295,8 @@ private Q_SLOTS:
         QCOMPARE(combo(viewer, "area_combo")->currentText(), QStringLiteral("همه"));
         QCOMPARE(label(viewer, "status_label")->text(), QStringLiteral("✅ فیلترها بازنشانی شد"));
         QCOMPARE(ui::style::status_color(label(viewer, "status_label")), QStringLiteral("#008000"));
-        QCOMPARE(label(viewer, "count_label")->text(), QStringLiteral("📊 5 گزارش از 5 نمایش داده شد"));
+        QCOMPARE(label(viewer, "count_label")->text(),
+                 QStringLiteral("📊 5 گزارش از 5 نمایش داده شد"));
     }
 
     // The export writes the shown rows, newest first, and still carries
@@ -289,7 +307,8 @@ private Q_SLOTS:
         auto* viewer = new ui::ReportViewer(nullptr);
         combo(viewer, "area_combo")->setCurrentText("الف-جنوب");
         viewer->apply_filter();
-        const QString path = QString::fromStdString((*out_ / "همه گزارش‌ها.xlsx").string());
+        const QString path =
+            QString::fromStdString((*out_ / "همه گزارش‌ها.xlsx").string());
         FileDialog::setNextFileName(path);
         viewer->export_to_excel();
 
@@ -302,13 +321,15 @@ private Q_SLOTS:
         QCOMPARE(asked.filter, QStringLiteral("Excel files (*.xlsx)"));
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Information);
         QCOMPARE(report_fixture::last_shown().title, QStringLiteral("موفقیت"));
-        QCOMPARE(report_fixture::last_shown().text, QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
+        QCOMPARE(report_fixture::last_shown().text,
+                 QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
 
         const auto book = report_fixture::read_xlsx(path.toStdString());
         QCOMPARE(QString::fromStdString(book.sheet_name), QStringLiteral("گزارش روزانه پروژه"));
         QCOMPARE(QString::fromStdString(book.at("A1")),
                  QStringLiteral("گزارش روزانه  پروژه - ناحیه: همه"));
-        QCOMPARE(QString::fromStdString(book.at("A2")), QStringLiteral("بازه زمانی: \u2066همه\u2069 تا \u2066همه\u2069"));
+        QCOMPARE(QString::fromStdString(book.at("A2")),
+                 QStringLiteral("بازه زمانی: \u2066همه\u2069 تا \u2066همه\u2069"));
         QCOMPARE(book.at("G4"), std::string("E"));
         QCOMPARE(book.at("G5"), std::string("B"));
         QCOMPARE(QString::fromStdString(book.at("B4")), QStringLiteral("1402/05/31"));
@@ -328,11 +349,13 @@ private Q_SLOTS:
     void export_failure_shown() {
         store_five();
         auto* viewer = new ui::ReportViewer(nullptr);
-        FileDialog::setNextFileName(QString::fromStdString((*out_ / "missing" / "x.xlsx").string()));
+        FileDialog::setNextFileName(
+            QString::fromStdString((*out_ / "missing" / "x.xlsx").string()));
         viewer->export_to_excel();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
-        QVERIFY(report_fixture::last_shown().text.startsWith(QStringLiteral("❌ خطا در خروجی Excel: ")));
+        QVERIFY(
+            report_fixture::last_shown().text.startsWith(QStringLiteral("❌ خطا در خروجی Excel: ")));
     }
 
     // An unreadable store: the error box and a red status, and the date
@@ -343,7 +366,8 @@ private Q_SLOTS:
         database::get_connection().exec("DROP TABLE daily_reports");
         viewer->load_reports();
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
-        QVERIFY(report_fixture::last_shown().text.startsWith(QStringLiteral("❌ خطا در بارگذاری گزارشات: ")));
+        QVERIFY(report_fixture::last_shown().text.startsWith(
+            QStringLiteral("❌ خطا در بارگذاری گزارشات: ")));
         QVERIFY(report_fixture::last_shown().text.contains(QStringLiteral("daily_reports")));
         QVERIFY(label(viewer, "status_label")->text().startsWith(QStringLiteral("❌ خطا: ")));
         QCOMPARE(ui::style::status_color(label(viewer, "status_label")), QStringLiteral("#ff0000"));
@@ -353,7 +377,8 @@ private Q_SLOTS:
             QStringLiteral("❌ خطا در خواندن تاریخ‌ها\n\n")));
 
         viewer->apply_filter();
-        QVERIFY(report_fixture::last_shown().text.startsWith(QStringLiteral("❌ خطا در اعمال فیلتر: ")));
+        QVERIFY(
+            report_fixture::last_shown().text.startsWith(QStringLiteral("❌ خطا در اعمال فیلتر: ")));
     }
 };
 

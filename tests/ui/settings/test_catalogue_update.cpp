@@ -31,13 +31,15 @@ void write_workbook(const std::vector<std::string>& descriptions) {
     const std::string path = config::paths().EXCEL_PATH.string();
     lxw_workbook* workbook = workbook_new(path.c_str());
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Project Items");
-    const char* headers[] = {"Main", "Submain1", "Submain2", "Description1", "Description2", "Unit", "Contract_No"};
+    const char* headers[] = {"Main",         "Submain1", "Submain2",   "Description1",
+                             "Description2", "Unit",     "Contract_No"};
     for (lxw_col_t c = 0; c < 7; ++c) {
         worksheet_write_string(sheet, 0, c, headers[c], nullptr);
     }
     lxw_row_t row = 1;
     for (const std::string& description : descriptions) {
-        const std::string values[] = {"سقف", "دال", "دال بتنی", description, "", "متر مربع", "CON-9"};
+        const std::string values[] = {"سقف", "دال",      "دال بتنی", description,
+                                      "",    "متر مربع", "CON-9"};
         for (lxw_col_t c = 0; c < 7; ++c) {
             worksheet_write_string(sheet, row, c, values[c].c_str(), nullptr);
         }
@@ -73,7 +75,8 @@ class TestCatalogueUpdate : public QObject {
         QCOMPARE(status_->text(), text);
         QCOMPARE(ui::style::status_color(status_.get()), QString::fromUtf8(color));
     }
-    void expect_shown(size_t index, MessageBox::Kind kind, const QString& title, const QString& text) {
+    void expect_shown(size_t index, MessageBox::Kind kind, const QString& title,
+                      const QString& text) {
         QVERIFY(MessageBox::shown().size() > index);
         QCOMPARE(int(MessageBox::shown()[index].kind), int(kind));
         QCOMPARE(MessageBox::shown()[index].title, title);
@@ -82,10 +85,12 @@ class TestCatalogueUpdate : public QObject {
     void expect_replaced(int read, int deleted, int added) {
         QCOMPARE(MessageBox::shown().size(), size_t(2));
         expect_shown(0, MessageBox::Kind::Question, "تأیید جایگزینی",
-                     QString("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 آیتم جدید جایگزین می‌کند.")
+                     QString("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 آیتم جدید "
+                             "جایگزین می‌کند.")
                          .arg(read));
         expect_shown(1, MessageBox::Kind::Information, "موفقیت",
-                     QString("✅ آپدیت با موفقیت انجام شد!\n🗑️ %1 رکورد حذف شد\n📌 %2 رکورد جدید اضافه شد")
+                     QString("✅ آپدیت با موفقیت انجام شد!\n🗑️ %1 رکورد حذف شد\n📌 %2 رکورد "
+                             "جدید اضافه شد")
                          .arg(deleted)
                          .arg(added));
         expect_status(QString("✅ آپدیت کامل: %1 آیتم جدید جایگزین شد").arg(added), "#008000");
@@ -141,7 +146,8 @@ private Q_SLOTS:
         QCOMPARE(int(MessageBox::shown()[0].kind), int(MessageBox::Kind::Question));
         expect_status("❌ عملیات لغو شد", "#ffa500");
         QCOMPARE(refreshes_, 0);
-        QCOMPARE(database::get_descriptions("سقف", "دال", "دال بتنی"), std::vector<std::string>{"الف"});
+        QCOMPARE(database::get_descriptions("سقف", "دال", "دال بتنی"),
+                 std::vector<std::string>{"الف"});
     }
 
     // The cancel button, pressed part way through the replacement, rolls the
@@ -158,12 +164,13 @@ private Q_SLOTS:
         }
         write_workbook(many);
         std::int64_t cancelled_at = -1;
-        ui::WorkRunner::setProgressHook([&](QProgressDialog* dialog, std::int64_t done, std::int64_t total) {
-            if (cancelled_at < 0 && total == 2000 && done >= 500) {
-                cancelled_at = done;
-                dialog->findChild<QPushButton*>("work_cancel_button")->click();
-            }
-        });
+        ui::WorkRunner::setProgressHook(
+            [&](QProgressDialog* dialog, std::int64_t done, std::int64_t total) {
+                if (cancelled_at < 0 && total == 2000 && done >= 500) {
+                    cancelled_at = done;
+                    dialog->findChild<QPushButton*>("work_cancel_button")->click();
+                }
+            });
         run();
         QVERIFY(cancelled_at >= 500 && cancelled_at < 2000);
         QCOMPARE(MessageBox::shown().size(), size_t(1));  // the question only
@@ -188,7 +195,9 @@ private Q_SLOTS:
         run();
         write_workbook({});
         run();
-        expect_failure("❌ خطا در خواندن فایل اکسل: ❌ هیچ داده‌ای در فایل اکسل یافت نشد!");
+        expect_failure(
+            "❌ خطا در خواندن فایل اکسل: ❌ هیچ داده‌ای در فایل اکسل یافت "
+            "نشد!");
         QCOMPARE(main_groups(), std::vector<std::string>{"سقف"});
     }
 
@@ -199,8 +208,9 @@ private Q_SLOTS:
         run();
         {
             sql::Database db = database::get_connection();
-            db.exec("CREATE TRIGGER refuse BEFORE INSERT ON project_items WHEN NEW.description1 = 'د' "
-                    "BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
+            db.exec(
+                "CREATE TRIGGER refuse BEFORE INSERT ON project_items WHEN NEW.description1 = 'د' "
+                "BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
         }
         write_workbook({"ج", "د", "ه"});
         run();

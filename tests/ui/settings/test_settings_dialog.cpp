@@ -57,10 +57,12 @@ private Q_SLOTS:
 
     void opens_with_the_sorted_list() {
         open_dialog();
-        QCOMPARE(dialog_->windowTitle(), QString("⚙️ تنظیمات - مدیریت نواحی"));
+        QCOMPARE(dialog_->windowTitle(),
+                 QString("⚙️ تنظیمات - مدیریت نواحی"));
         QCOMPARE(dialog_->size(), QSize(500, 400));
         QVERIFY(shown_areas().isEmpty());
-        expect_status("⚠️ هیچ ناحیه‌ای در دیتابیس موجود نیست", "#ffa500");
+        expect_status("⚠️ هیچ ناحیه‌ای در دیتابیس موجود نیست",
+                      "#ffa500");
 
         database::add_area("ناحیه ب");
         database::add_area("ناحیه الف");
@@ -146,7 +148,8 @@ private Q_SLOTS:
         // The deletion's own line is the last one written.
         expect_status("🗑️ ناحیه 'North' حذف شد", "#ffa500");
         dialog_->load_areas();
-        expect_status("⚠️ هیچ ناحیه‌ای در دیتابیس موجود نیست", "#ffa500");
+        expect_status("⚠️ هیچ ناحیه‌ای در دیتابیس موجود نیست",
+                      "#ffa500");
     }
 
     void reports_keep_a_deleted_area() {

@@ -42,7 +42,8 @@ private Q_SLOTS:
         QVERIFY(ui::WorkRunner::currentDialog() == nullptr);
 
         try {
-            ui::run_with_progress(&window, "کار", [](ui::Work&) { throw std::runtime_error("خراب"); });
+            ui::run_with_progress(&window, "کار",
+                                  [](ui::Work&) { throw std::runtime_error("خراب"); });
             QFAIL("no exception");
         } catch (const ui::WorkCancelled&) {
             QFAIL("reported as cancelled");
@@ -69,15 +70,16 @@ private Q_SLOTS:
         });
         int bar_value = -1;
         QString label;
-        ui::WorkRunner::setProgressHook([&](QProgressDialog* dialog, std::int64_t done, std::int64_t total) {
-            if (done == 500 && total == 1000) {
-                bar_value = dialog->value();
-                label = dialog->labelText();
-                auto* cancel = dialog->findChild<QPushButton*>("work_cancel_button");
-                QCOMPARE(cancel->text(), QString("انصراف"));
-                QTest::mouseClick(cancel, Qt::LeftButton);
-            }
-        });
+        ui::WorkRunner::setProgressHook(
+            [&](QProgressDialog* dialog, std::int64_t done, std::int64_t total) {
+                if (done == 500 && total == 1000) {
+                    bar_value = dialog->value();
+                    label = dialog->labelText();
+                    auto* cancel = dialog->findChild<QPushButton*>("work_cancel_button");
+                    QCOMPARE(cancel->text(), QString("انصراف"));
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                }
+            });
         bool stopped = false;
         try {
             ui::run_with_progress(&window, "⏳ در حال کار...", [&](ui::Work& work) {
@@ -105,7 +107,8 @@ private Q_SLOTS:
         QWidget window;
         ui::PercentBar* used = nullptr;
         ui::WorkRunner::setDialogHook([&](QProgressDialog* dialog) {
-            used = qobject_cast<ui::PercentBar*>(dialog->findChild<QProgressBar*>("work_progress_bar"));
+            used = qobject_cast<ui::PercentBar*>(
+                dialog->findChild<QProgressBar*>("work_progress_bar"));
         });
         ui::run_with_progress(&window, "کار", [](ui::Work& work) { work.progress(1, 2); });
         QVERIFY(used);
@@ -156,9 +159,11 @@ private Q_SLOTS:
         ui::WorkRunner::setDialogHook([](QProgressDialog* dialog) {
             dialog->findChild<QPushButton*>("work_cancel_button")->click();
         });
-        QVERIFY_THROWS_EXCEPTION(ui::WorkCancelled, ui::run_with_progress(&window, "کار", [](ui::Work& work) {
-            if (work.cancelled()) throw std::runtime_error("stopped inside a writer");
-        }));
+        QVERIFY_THROWS_EXCEPTION(ui::WorkCancelled,
+                                 ui::run_with_progress(&window, "کار", [](ui::Work& work) {
+                                     if (work.cancelled())
+                                         throw std::runtime_error("stopped inside a writer");
+                                 }));
         QCOMPARE(ui::run_with_progress(&window, "کار", [](ui::Work&) { return 7; }), 7);
     }
 };

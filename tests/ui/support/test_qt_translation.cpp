@@ -22,8 +22,8 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents();
         QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
 
-        QMessageBox box(QMessageBox::Question, QStringLiteral("تأیید"), QStringLiteral("مطمئن هستید؟"),
-                        QMessageBox::Yes | QMessageBox::No);
+        QMessageBox box(QMessageBox::Question, QStringLiteral("تأیید"),
+                        QStringLiteral("مطمئن هستید؟"), QMessageBox::Yes | QMessageBox::No);
         const QString yes = box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&'));
         const QString no = box.button(QMessageBox::No)->text().remove(QLatin1Char('&'));
         QCOMPARE(yes, QStringLiteral("بله"));

@@ -69,7 +69,8 @@ private Q_SLOTS:
         int argc = 1;
         char name[] = "daily-report";
         char* argv[] = {name, nullptr};
-        ui::show_startup_error(argc, argv, "برنامه به سبب یک خطا راه‌اندازی نشد\nboom");
+        ui::show_startup_error(
+            argc, argv, "برنامه به سبب یک خطا راه‌اندازی نشد\nboom");
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QString("تأیید"));
     }
 
@@ -80,13 +81,17 @@ private Q_SLOTS:
             const char* wayland;
             bool available;
         } cases[] = {
-            {"offscreen", ":0", nullptr, false}, {"minimal", ":0", "wayland-0", false},
-            {nullptr, ":0", nullptr, true},      {nullptr, nullptr, "wayland-0", true},
-            {"xcb", ":1", nullptr, true},        {nullptr, nullptr, nullptr, false},
+            {"offscreen", ":0", nullptr, false},
+            {"minimal", ":0", "wayland-0", false},
+            {nullptr, ":0", nullptr, true},
+            {nullptr, nullptr, "wayland-0", true},
+            {"xcb", ":1", nullptr, true},
+            {nullptr, nullptr, nullptr, false},
             {nullptr, "", "", false},
         };
         for (const auto& c : cases) {
-            Environment env{{"QT_QPA_PLATFORM", c.platform}, {"DISPLAY", c.display},
+            Environment env{{"QT_QPA_PLATFORM", c.platform},
+                            {"DISPLAY", c.display},
                             {"WAYLAND_DISPLAY", c.wayland}};
             QVERIFY2(ui::display_available() == c.available,
                      qPrintable(QString("%1 %2 %3").arg(c.platform, c.display, c.wayland)));
@@ -126,7 +131,8 @@ private Q_SLOTS:
             QCOMPARE(int(MessageBox::shown()[0].kind), int(MessageBox::Kind::Error));
             QCOMPARE(MessageBox::shown()[0].title, QString("خطا"));
             QCOMPARE(MessageBox::shown()[0].text,
-                     QString("❌ پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open database file"));
+                     QString("❌ پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open database "
+                             "file"));
         }
     }
 
@@ -140,9 +146,10 @@ private Q_SLOTS:
             QString shown;
         } cases[] = {
             {[]() -> int {
-                 throw sql::Exception("سرور پایگاه داده در دسترس نیست\nPostgreSQL connection to "
-                                      "postgresql://ali:****@db/p failed: Connection refused",
-                                      false, "08001");
+                 throw sql::Exception(
+                     "سرور پایگاه داده در دسترس نیست\nPostgreSQL connection to "
+                     "postgresql://ali:****@db/p failed: Connection refused",
+                     false, "08001");
              },
              "❌ سرور پایگاه داده در دسترس نیست\nPostgreSQL connection to "
              "postgresql://ali:****@db/p failed: Connection refused"},
@@ -150,7 +157,8 @@ private Q_SLOTS:
                  throw std::filesystem::filesystem_error("cannot create directories",
                                                          "/opt/daily-report/data", permission);
              },
-             "❌ پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار خود می‌سازد\n"
+             "❌ پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار خود "
+             "می‌سازد\n"
              "filesystem error: cannot create directories: Permission denied "
              "[/opt/daily-report/data]"},
             {[]() -> int { throw std::out_of_range("no such row"); },

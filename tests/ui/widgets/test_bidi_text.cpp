@@ -100,11 +100,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("direction");
         QTest::newRow("persian") << QStringLiteral("بتن ریزی") << int(Qt::RightToLeft);
         QTest::newRow("persian then latin") << MIXED << int(Qt::RightToLeft);
-        QTest::newRow("latin then persian") << QStringLiteral("IPE18 - شفت") << int(Qt::LeftToRight);
+        QTest::newRow("latin then persian")
+            << QStringLiteral("IPE18 - شفت") << int(Qt::LeftToRight);
         QTest::newRow("digits then persian") << QStringLiteral("12 متر") << int(Qt::RightToLeft);
         QTest::newRow("date") << QStringLiteral("1402-05-01") << int(Qt::LeftToRight);
-        QTest::newRow("isolated path first") << ui::ltr_isolate("/a/b") + QStringLiteral(" ذخیره شد")
-                                             << int(Qt::RightToLeft);
+        QTest::newRow("isolated path first")
+            << ui::ltr_isolate("/a/b") + QStringLiteral(" ذخیره شد") << int(Qt::RightToLeft);
         QTest::newRow("empty") << QString() << int(Qt::LeftToRight);
     }
     void cell_direction_follows_first_strong_character() {
@@ -133,12 +134,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("direction");
         QTest::addColumn<bool>("marked");
-        QTest::newRow("squared ID emoji") << QStringLiteral("🆔 شناسه کاربر:") << int(Qt::RightToLeft) << true;
-        QTest::newRow("information sign") << QStringLiteral("ℹ️ درباره برنامه") << int(Qt::RightToLeft) << true;
-        QTest::newRow("neutral emoji") << QStringLiteral("📍 ناحیه:") << int(Qt::RightToLeft) << false;
+        QTest::newRow("squared ID emoji")
+            << QStringLiteral("🆔 شناسه کاربر:") << int(Qt::RightToLeft) << true;
+        QTest::newRow("information sign")
+            << QStringLiteral("ℹ️ درباره برنامه") << int(Qt::RightToLeft) << true;
+        QTest::newRow("neutral emoji")
+            << QStringLiteral("📍 ناحیه:") << int(Qt::RightToLeft) << false;
         QTest::newRow("latin") << QStringLiteral("Main:") << int(Qt::LeftToRight) << false;
         QTest::newRow("latin then persian") << LATIN_FIRST << int(Qt::LeftToRight) << false;
-        QTest::newRow("digits then persian") << QStringLiteral("12 متر") << int(Qt::RightToLeft) << false;
+        QTest::newRow("digits then persian")
+            << QStringLiteral("12 متر") << int(Qt::RightToLeft) << false;
         QTest::newRow("no letter") << QStringLiteral("🆔:") << int(Qt::LeftToRight) << false;
     }
     void paragraph_direction_follows_the_first_letter() {
@@ -195,12 +200,17 @@ private Q_SLOTS:
             const QImage latin = row_image(view, 1);
             const auto [p_left, p_right] = ink_span(persian);
             const auto [l_left, l_right] = ink_span(latin);
-            QVERIFY2(p_right > persian.width() - 20 && p_left > 40,
-                     qPrintable(QStringLiteral("%1..%2 of %3").arg(p_left).arg(p_right).arg(persian.width())));
-            QVERIFY2(l_left < 20 && l_right < latin.width() - 40,
-                     qPrintable(QStringLiteral("%1..%2 of %3").arg(l_left).arg(l_right).arg(latin.width())));
+            QVERIFY2(
+                p_right > persian.width() - 20 && p_left > 40,
+                qPrintable(
+                    QStringLiteral("%1..%2 of %3").arg(p_left).arg(p_right).arg(persian.width())));
+            QVERIFY2(
+                l_left < 20 && l_right < latin.width() - 40,
+                qPrintable(
+                    QStringLiteral("%1..%2 of %3").arg(l_left).arg(l_right).arg(latin.width())));
             // Rows keep at least the height the replaced delegate gave them.
-            QVERIFY(view->visualRect(view->model()->index(0, 0)).height() >= view->fontMetrics().height());
+            QVERIFY(view->visualRect(view->model()->index(0, 0)).height() >=
+                    view->fontMetrics().height());
         }
         for (QComboBox* combo : {&before, &fixed, &editable}) {
             combo->hidePopup();
@@ -210,13 +220,15 @@ private Q_SLOTS:
     void elided_label_keeps_the_start_and_shows_the_whole_as_tooltip() {
         QLabel label;
         label.setFixedWidth(160);
-        const QString whole = QStringLiteral("مهندس سید محمدحسین حسینی‌نژاد (m.hosseini)");
+        const QString whole =
+            QStringLiteral("مهندس سید محمدحسین حسینی‌نژاد (m.hosseini)");
         ui::show_elided(&label, whole);
         label.show();
         QVERIFY(QTest::qWaitForWindowExposed(&label));
         QVERIFY(label.text().endsWith(QChar(0x2026)));
         QVERIFY(label.text().startsWith(QStringLiteral("مهندس سید")));
-        QVERIFY(label.fontMetrics().horizontalAdvance(label.text()) <= label.contentsRect().width());
+        QVERIFY(label.fontMetrics().horizontalAdvance(label.text()) <=
+                label.contentsRect().width());
         QCOMPARE(label.toolTip(), whole);
 
         label.setFixedWidth(800);  // room again: the whole text

@@ -121,13 +121,14 @@ private Q_SLOTS:
         const int enter = key(Qt::Key_Return);
         QTest::newRow("month end, left is the next day")
             << "1402/06/31" << QList<int>{left, enter} << "1402/07/01";
-        QTest::newRow("into the leap day") << "1403-12-29" << QList<int>{left, enter} << "1403-12-30";
+        QTest::newRow("into the leap day")
+            << "1403-12-29" << QList<int>{left, enter} << "1403-12-30";
         QTest::newRow("past the leap day")
             << "1403/12/29" << QList<int>{left, left, key(Qt::Key_Enter)} << "1404/01/01";
         QTest::newRow("common Esfand ends on the 29th")
             << "1402/12/29" << QList<int>{left, enter} << "1403/01/01";
-        QTest::newRow("right is the day before") << "1404/01/01" << QList<int>{right, enter}
-                                                 << "1403/12/30";
+        QTest::newRow("right is the day before")
+            << "1404/01/01" << QList<int>{right, enter} << "1403/12/30";
         QTest::newRow("week down across the month")
             << "1402/06/28" << QList<int>{key(Qt::Key_Down), enter} << "1402/07/04";
         QTest::newRow("week up") << "1402/07/04" << QList<int>{key(Qt::Key_Up), enter}
@@ -187,8 +188,8 @@ private Q_SLOTS:
         QSignalSpy edits(field_, &QLineEdit::textChanged);
         JalaliCalendarPopup* popup = open();
         QVERIFY(popup);
-        press(popup, {key(Qt::Key_Left), key(Qt::Key_PageDown), key(Qt::Key_PageUp, Qt::ShiftModifier),
-                      key(Qt::Key_Escape)});
+        press(popup, {key(Qt::Key_Left), key(Qt::Key_PageDown),
+                      key(Qt::Key_PageUp, Qt::ShiftModifier), key(Qt::Key_Escape)});
         QVERIFY(!popup->isVisible());
         QCOMPARE(field_->text(), QStringLiteral(" 1402-06-31 "));
         QCOMPARE(edits.count(), 0);
@@ -216,7 +217,8 @@ private Q_SLOTS:
         QCOMPARE(heads, (QStringList{"ش", "ی", "د", "س", "چ", "پ", "ج"}));
 
         const auto cell = [&](int row, int column) {
-            return popup->findChild<QToolButton*>(QStringLiteral("day_cell_%1_%2").arg(row).arg(column));
+            return popup->findChild<QToolButton*>(
+                QStringLiteral("day_cell_%1_%2").arg(row).arg(column));
         };
         QCOMPARE(cell(0, 3)->text(), QString());
         QCOMPARE(cell(0, 4)->property("day").toInt(), 1);
@@ -238,10 +240,12 @@ private Q_SLOTS:
         field_->setText(QStringLiteral("1403/12/01"));
         JalaliCalendarPopup* popup = open();
         QVERIFY(popup);
-        QCOMPARE(popup->findChild<QLabel*>("month_year_label")->text(), QStringLiteral("اسفند ۱۴۰۳"));
+        QCOMPARE(popup->findChild<QLabel*>("month_year_label")->text(),
+                 QStringLiteral("اسفند ۱۴۰۳"));
         QVERIFY(cell_of_day(popup, 30));
         press(popup, {key(Qt::Key_PageUp, Qt::ShiftModifier)});
-        QCOMPARE(popup->findChild<QLabel*>("month_year_label")->text(), QStringLiteral("اسفند ۱۴۰۲"));
+        QCOMPARE(popup->findChild<QLabel*>("month_year_label")->text(),
+                 QStringLiteral("اسفند ۱۴۰۲"));
         QVERIFY(cell_of_day(popup, 29));
         QVERIFY(!cell_of_day(popup, 30));
     }

@@ -42,13 +42,15 @@ private Q_SLOTS:
 };
 
 void TestTableModels::text_table_model_passes_the_tester() {
-    ui::TextTableModel model({QStringLiteral("ردیف"), QStringLiteral("شرح"), QStringLiteral("مقدار")});
+    ui::TextTableModel model(
+        {QStringLiteral("ردیف"), QStringLiteral("شرح"), QStringLiteral("مقدار")});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(model.rowCount(), 0);
     model.set_rows({{QStringLiteral("1"), QStringLiteral("بتن C25"), QStringLiteral("12.50")},
                     {QStringLiteral("2"), QStringLiteral("آرماتور φ16"), QStringLiteral("3.00")}});
     QCOMPARE(model.rowCount(), 2);
-    model.set_rows({{QStringLiteral("1"), QStringLiteral("قالب‌بندی"), QStringLiteral("7.00")}});
+    model.set_rows(
+        {{QStringLiteral("1"), QStringLiteral("قالب‌بندی"), QStringLiteral("7.00")}});
     QCOMPARE(model.rowCount(), 1);
     model.set_rows({});
     QCOMPARE(model.rowCount(), 0);
