@@ -105,6 +105,43 @@ std::vector<Query> queries() {
     };
 }
 
+// One query of the store timed beside the database's own shell running the
+// same statement. A `folder` points the store at that program folder for the
+// run (the PostgreSQL project) and back at the cached one afterwards.
+void register_query(const std::string& prefix, const Query& q,
+                    ShellTime (*shell)(const std::string&), const char* label,
+                    const std::filesystem::path& folder) {
+    benchmark::RegisterBenchmark((prefix + q.name).c_str(),
+                                 [q, shell, label, folder](benchmark::State& state) {
+                                     const std::string sql = q.sql();
+                                     if (!folder.empty()) {
+                                         config::use_base_dir(folder);
+                                     }
+                                     std::size_t rows = 0;
+                                     double shell_wall = 0.0, shell_cpu = 0.0;
+                                     for (auto _ : state) {
+                                         rows = q.run();
+                                         state.PauseTiming();
+                                         const ShellTime t = shell(sql);
+                                         shell_wall += t.wall;
+                                         shell_cpu += t.cpu;
+                                         state.ResumeTiming();
+                                     }
+                                     if (!folder.empty()) {
+                                         config::use_base_dir(cache_folder());
+                                     }
+                                     const double n = static_cast<double>(state.iterations());
+                                     state.counters["result_rows"] = static_cast<double>(rows);
+                                     state.counters["shell_wall_ms"] = 1000.0 * shell_wall / n;
+                                     state.counters["shell_cpu_ms"] = 1000.0 * shell_cpu / n;
+                                     state.SetLabel(label);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
 }  // namespace
 
 // Each iteration runs the store's call (timed) and then, with the timer
@@ -113,60 +150,13 @@ std::vector<Query> queries() {
 // PostgreSQL database given, the same again on it beside psql.
 void register_store_benchmarks() {
     const std::filesystem::path pg_folder = postgres_folder();
-    for (const Query& q : queries()) {
-        if (pg_folder.empty()) {
-            break;
+    if (!pg_folder.empty()) {
+        for (const Query& q : queries()) {
+            register_query("store_pg/", q, psql_time, "1,000,000 reports on PostgreSQL", pg_folder);
         }
-        benchmark::RegisterBenchmark((std::string("store_pg/") + q.name).c_str(),
-                                     [q, pg_folder](benchmark::State& state) {
-                                         const std::string sql = q.sql();
-                                         config::use_base_dir(pg_folder);
-                                         std::size_t rows = 0;
-                                         double shell_wall = 0.0, shell_cpu = 0.0;
-                                         for (auto _ : state) {
-                                             rows = q.run();
-                                             state.PauseTiming();
-                                             const ShellTime t = psql_time(sql);
-                                             shell_wall += t.wall;
-                                             shell_cpu += t.cpu;
-                                             state.ResumeTiming();
-                                         }
-                                         config::use_base_dir(cache_folder());
-                                         const double n = static_cast<double>(state.iterations());
-                                         state.counters["result_rows"] = static_cast<double>(rows);
-                                         state.counters["shell_wall_ms"] = 1000.0 * shell_wall / n;
-                                         state.counters["shell_cpu_ms"] = 1000.0 * shell_cpu / n;
-                                         state.SetLabel("1,000,000 reports on PostgreSQL");
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
     }
     for (const Query& q : queries()) {
-        benchmark::RegisterBenchmark((std::string("store/") + q.name).c_str(),
-                                     [q](benchmark::State& state) {
-                                         const std::string sql = q.sql();
-                                         std::size_t rows = 0;
-                                         double shell_wall = 0.0, shell_cpu = 0.0;
-                                         for (auto _ : state) {
-                                             rows = q.run();
-                                             state.PauseTiming();
-                                             const ShellTime t = shell_time(sql);
-                                             shell_wall += t.wall;
-                                             shell_cpu += t.cpu;
-                                             state.ResumeTiming();
-                                         }
-                                         const double n = static_cast<double>(state.iterations());
-                                         state.counters["result_rows"] = static_cast<double>(rows);
-                                         state.counters["shell_wall_ms"] = 1000.0 * shell_wall / n;
-                                         state.counters["shell_cpu_ms"] = 1000.0 * shell_cpu / n;
-                                         state.SetLabel("1,000,000 reports");
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+        register_query("store/", q, shell_time, "1,000,000 reports", {});
     }
 }
 
