@@ -36,6 +36,14 @@ using excel_importer::ReadError;
 
 namespace {
 
+// AddressSanitizer's shadow memory and quarantine raise every peak, so the
+// memory bounds are checked in the normal build only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MEMORY_BOUNDS_CHECKED = false;
+#else
+constexpr bool MEMORY_BOUNDS_CHECKED = true;
+#endif
+
 const std::string READ_FAILED = "❌ خطا در خواندن فایل اکسل: ";
 const std::string NO_DATA = "❌ هیچ داده‌ای در فایل اکسل یافت نشد!";
 const std::string RELS_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -601,7 +609,9 @@ TEST_F(ExcelImporterTest, AHundredThousandRowCatalogueLoadsInBoundedMemory) {
                    : 2;
     });
     EXPECT_EQ(status, 0);
-    EXPECT_LT(peak_kb, 300 * 1024) << "peak resident memory in KB";
+    if (MEMORY_BOUNDS_CHECKED) {
+        EXPECT_LT(peak_kb, 300 * 1024) << "peak resident memory in KB";
+    }
     std::cout << "[          ] peak memory " << peak_kb / 1024 << " MB reading " << ROWS
               << " rows, sheet XML " << sheet_bytes / (1024 * 1024) << " MB\n";
 }
@@ -728,7 +738,9 @@ TEST_F(ExcelImporterTest, SharedStringsThatInflateToGigabytesAreRefusedInBounded
         const auto seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         EXPECT_EQ(status, 0);
-        EXPECT_LT(peak_kb, 300 * 1024) << "peak resident memory in KB";
+        if (MEMORY_BOUNDS_CHECKED) {
+            EXPECT_LT(peak_kb, 300 * 1024) << "peak resident memory in KB";
+        }
         std::cout << "[          ] " << c.what << ": " << fs::file_size(path) / 1024
                   << " KB workbook refused in " << seconds << " s, peak memory " << peak_kb / 1024
                   << " MB\n";

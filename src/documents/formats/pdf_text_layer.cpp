@@ -189,8 +189,12 @@ void map_text_to_letters(const std::filesystem::path& file) {
         documents_io::write_replacing(file, [&](const std::filesystem::path& temporary) {
             // qpdf reads the file as it needs it, and lets it go at the end
             // of this scope, before the written copy replaces it.
+            // qpdf keeps the names it is given as pointers: they must
+            // outlive the reader and the writer.
+            const std::string source = file.string();
+            const std::string target = temporary.string();
             QPDF pdf;
-            pdf.processFile(file.string().c_str());
+            pdf.processFile(source.c_str());
             std::set<QPDFObjGen> done;
             for (QPDFObjectHandle object : pdf.getAllObjects()) {
                 if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font"))
@@ -204,7 +208,7 @@ void map_text_to_letters(const std::filesystem::path& file) {
                 map.replaceStreamData(letters_cmap(cmap), QPDFObjectHandle::newNull(),
                                       QPDFObjectHandle::newNull());
             }
-            QPDFWriter writer(pdf, temporary.string().c_str());
+            QPDFWriter writer(pdf, target.c_str());
             // The pages' streams are copied as they are: only the maps change.
             writer.setStreamDataMode(qpdf_s_preserve);
             writer.write();
