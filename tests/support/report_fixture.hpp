@@ -210,4 +210,25 @@ inline Workbook read_xlsx(const std::filesystem::path& path) {
     return out;
 }
 
+// Before each report-window test: a program folder and an output folder of
+// its own, and the message-box seam answering in test mode with nothing
+// recorded.
+inline void start_window_test(std::unique_ptr<test_support::TempProgramFolder>& folder,
+                              std::unique_ptr<test_support::TempDir>& out) {
+    folder = std::make_unique<test_support::TempProgramFolder>();
+    out = std::make_unique<test_support::TempDir>();
+    ui::MessageBox::setTestMode(true);
+    ui::MessageBox::clearShown();
+    ui::FileDialog::clearAsked();
+}
+
+// After it: no cancel pending, every window deleted, both folders removed.
+inline void end_window_test(std::unique_ptr<test_support::TempProgramFolder>& folder,
+                            std::unique_ptr<test_support::TempDir>& out) {
+    clear_cancel();
+    delete_windows();
+    out.reset();
+    folder.reset();
+}
+
 }  // namespace report_fixture

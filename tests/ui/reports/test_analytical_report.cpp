@@ -84,20 +84,9 @@ private:
         return w->findChild<QLabel*>(name)->text();
     }
 private Q_SLOTS:
-    void init() {
-        folder_ = std::make_unique<test_support::TempProgramFolder>();
-        out_ = std::make_unique<test_support::TempDir>();
-        MessageBox::setTestMode(true);
-        MessageBox::clearShown();
-        FileDialog::clearAsked();
-    }
+    void init() { report_fixture::start_window_test(folder_, out_); }
 
-    void cleanup() {
-        report_fixture::clear_cancel();
-        report_fixture::delete_windows();
-        out_.reset();
-        folder_.reset();
-    }
+    void cleanup() { report_fixture::end_window_test(folder_, out_); }
 
     void opens_with_today_and_all_areas() {
         report_fixture::add_areas({"ب-شمال", "الف-جنوب"});
@@ -147,7 +136,8 @@ private Q_SLOTS:
                  QStringLiteral("بازه زمانی: %1 تا %2")
                      .arg(ui::ltr_isolate("1402-05-01"), ui::ltr_isolate("1402-05-31")));
         QCOMPARE(text_of(preview, "preview_summary_label"),
-                 QStringLiteral("📊 تعداد آیتم‌ها: 3 | جمع کل: 1,247.00 | تعداد نواحی: "
+                 QStringLiteral("📊 تعداد آیتم‌ها: 3 | جمع کل: 1,247.00 | تعداد "
+                                "نواحی: "
                                 "3"));
 
         const auto& rows = preview->model()->rows();
@@ -180,10 +170,12 @@ private Q_SLOTS:
         for (ui::AnalyticalPreview* p : open) {
             QVERIFY(p->isVisible());
             QCOMPARE(text_of(p, "preview_title_label"),
-                     QStringLiteral("گزارش تحلیلی - جمع‌بندی شرح کار (ناحیه: "
-                                    "الف-جنوب)"));
+                     QStringLiteral(
+                         "گزارش تحلیلی - جمع‌بندی شرح کار (ناحیه: "
+                         "الف-جنوب)"));
             QCOMPARE(text_of(p, "preview_summary_label"),
-                     QStringLiteral("📊 تعداد آیتم‌ها: 1 | جمع کل: 1,234.50 | تعداد نواحی: "
+                     QStringLiteral("📊 تعداد آیتم‌ها: 1 | جمع کل: 1,234.50 | تعداد "
+                                    "نواحی: "
                                     "1"));
             QCOMPARE(p->model()->rows().size(), size_t(1));
         }
@@ -315,10 +307,11 @@ private Q_SLOTS:
         QCOMPARE(
             QString::fromStdString(book.at("A1")),
             QStringLiteral("گزارش تحلیلی پروژه - جمع‌بندی شرح کار"));
-        QCOMPARE(QString::fromStdString(book.at("A3")),
-                 QStringLiteral("تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: "
-                                "\u20661,247.00\u2069 | "
-                                "تعداد نواحی: \u20663\u2069"));
+        QCOMPARE(
+            QString::fromStdString(book.at("A3")),
+            QStringLiteral("تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: "
+                           "\u20661,247.00\u2069 | "
+                           "تعداد نواحی: \u20663\u2069"));
         QCOMPARE(QString::fromStdString(book.at("B5")), QStringLiteral("بدون ناحیه"));
         QCOMPARE(QString::fromStdString(book.at("B6")), QStringLiteral("بدون ناحیه"));
         QCOMPARE(QString::fromStdString(book.at("B7")), QStringLiteral("الف-جنوب"));

@@ -52,20 +52,9 @@ private:
     }
 
 private Q_SLOTS:
-    void init() {
-        folder_ = std::make_unique<test_support::TempProgramFolder>();
-        out_ = std::make_unique<test_support::TempDir>();
-        MessageBox::setTestMode(true);
-        MessageBox::clearShown();
-        FileDialog::clearAsked();
-    }
+    void init() { report_fixture::start_window_test(folder_, out_); }
 
-    void cleanup() {
-        report_fixture::clear_cancel();
-        report_fixture::delete_windows();
-        out_.reset();
-        folder_.reset();
-    }
+    void cleanup() { report_fixture::end_window_test(folder_, out_); }
 
     void opens_with_today_and_all_areas_first() {
         report_fixture::add_areas({"ب-شمال", "الف-جنوب"});

@@ -69,19 +69,9 @@ private:
         return v->findChild<QLabel*>(name);
     }
 private Q_SLOTS:
-    void init() {
-        folder_ = std::make_unique<test_support::TempProgramFolder>();
-        out_ = std::make_unique<test_support::TempDir>();
-        MessageBox::setTestMode(true);
-        MessageBox::clearShown();
-        FileDialog::clearAsked();
-    }
+    void init() { report_fixture::start_window_test(folder_, out_); }
 
-    void cleanup() {
-        report_fixture::delete_windows();
-        out_.reset();
-        folder_.reset();
-    }
+    void cleanup() { report_fixture::end_window_test(folder_, out_); }
 
     void empty_database() {
         auto* viewer = new ui::ReportViewer(nullptr);
@@ -243,9 +233,11 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
         QCOMPARE(report_fixture::last_shown().title, QStringLiteral("خطا"));
-        QCOMPARE(report_fixture::last_shown().text,
-                 QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
-                                "باشد!"));
+        QCOMPARE(
+            report_fixture::last_shown().text,
+            QStringLiteral(
+                "❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
+                "باشد!"));
         QCOMPARE(descriptions(viewer->shown_rows()), (QStringList{"E", "D", "C", "B", "A"}));
         QCOMPARE(label(viewer, "count_label")->text(), count);
     }
