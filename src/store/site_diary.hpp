@@ -11,6 +11,7 @@
 
 #include "store/sql_backend.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,11 +60,11 @@ std::string check_site_day(const SiteDiaryDay& day);
 // writer and the photos' adder are the acting account. A save that changes
 // nothing writes nothing.
 ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& day, bool confirmed = false);
-// Inserts whole days on dates recorded nowhere yet, inside the caller's
-// transaction, without checks or history (generated data: the tool's seed
-// and the benchmarks).
-void insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>& days,
-                      const std::string& writer);
+// Inserts whole days inside the caller's transaction, without checks or
+// history (generated data: the tool's seed and the benchmarks). A date
+// recorded already keeps its diary and is skipped. Returns the days inserted.
+std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>& days,
+                             const std::string& writer);
 // Removes everything recorded for the date.
 ChangeResult delete_site_day(const Actor& actor, std::string_view work_date,
                              bool confirmed = false);

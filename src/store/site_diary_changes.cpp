@@ -309,12 +309,21 @@ void site_internal::insert_day_rows(sql::Database& db, const SiteDiaryDay& d,
     }
 }
 
-void insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>& days,
-                      const std::string& writer) {
+std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>& days,
+                             const std::string& writer) {
     const std::string now = config::now_timestamp();
+    sql::Statement recorded(db, "SELECT 1 FROM site_days WHERE work_date = ?");
+    std::size_t inserted = 0;
     for (const SiteDiaryDay& day : days) {
+        recorded.reset();
+        recorded.bind(1, day.day.work_date);
+        if (recorded.executeStep()) {
+            continue;
+        }
         site_internal::insert_day_rows(db, normalized(day), writer, now);
+        ++inserted;
     }
+    return inserted;
 }
 
 std::string check_site_day(const SiteDiaryDay& d) {

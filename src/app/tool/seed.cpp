@@ -277,17 +277,10 @@ int run_seed(const Args& args) {
             area_names.push_back(area.name);
         }
         // Days recorded already keep their diary.
-        std::vector<database::SiteDiaryDay> days;
-        for (database::SiteDiaryDay& day :
-             make_site_diary(make_dates(), area_names, static_cast<std::uint64_t>(seed), 30)) {
-            sql::Statement recorded(db, "SELECT 1 FROM site_days WHERE work_date = ?");
-            recorded.bind(1, day.day.work_date);
-            if (!recorded.executeStep()) {
-                days.push_back(std::move(day));
-            }
-        }
-        database::insert_site_days(db, days, "seed");
-        diary_days = days.size();
+        diary_days = database::insert_site_days(
+            db,
+            make_site_diary(make_dates(), area_names, static_cast<std::uint64_t>(seed), 30),
+            "seed");
     }
     tx.commit();
 
