@@ -24,28 +24,9 @@ using report_rules::Verdict;
 
 namespace {
 
-ReportRecord record(const std::string& date, const std::string& area, double quantity,
-                    const std::string& user_id, const std::string& description = "Excavation") {
-    ReportRecord r;
-    r.report_date = date;
-    r.area = area;
-    r.main = "M";
-    r.submain1 = "S1";
-    r.submain2 = "S2";
-    r.description1 = description;
-    r.unit = "m3";
-    r.quantity = quantity;
-    r.contract_no = "C";
-    r.user_id = user_id;
-    return r;
-}
+using test_support::report_record;
 
-std::int64_t single_number(const std::string& statement) {
-    sql::Database db = get_connection();
-    sql::Statement st(db, statement);
-    st.executeStep();
-    return st.getColumn(0).getInt64();
-}
+using test_support::single_number;
 
 std::int64_t last_report_id() { return single_number("SELECT MAX(id) FROM daily_reports"); }
 
@@ -64,7 +45,7 @@ protected:
 
     // One report of user 2 in area A on 2024-03-10.
     std::int64_t store_one(double quantity = 2.0) {
-        save_daily_report(record("2024-03-10", "A", quantity, "2"));
+        save_daily_report(report_record("2024-03-10", "A", quantity, "2"));
         return last_report_id();
     }
 };
@@ -125,7 +106,7 @@ TEST(ReportRules, EntryChecksRefuseInTheFormsOrderWithItsMessages) {
 
 TEST_F(Corrections, AnEditAndItsHistoryRowCommitTogether) {
     const std::int64_t id = store_one();
-    ReportRecord changed = record("2024-03-11", "B", 3.5, "ignored");
+    ReportRecord changed = report_record("2024-03-11", "B", 3.5, "ignored");
     changed.remark = "fixed";
     const ChangeResult r = update_report(USER, id, changed);
     ASSERT_EQ(r.outcome, Outcome::done) << r.message;
@@ -148,12 +129,12 @@ TEST_F(Corrections, AnEditAndItsHistoryRowCommitTogether) {
 
 TEST_F(Corrections, RefusalsChangeNothing) {
     const std::int64_t id = store_one();
-    EXPECT_EQ(update_report(VIEWER, id, record("2024-03-10", "A", 9, "")).outcome,
+    EXPECT_EQ(update_report(VIEWER, id, report_record("2024-03-10", "A", 9, "")).outcome,
               Outcome::refused);
-    EXPECT_EQ(update_report(OTHER_USER, id, record("2024-03-10", "A", 9, "")).outcome,
+    EXPECT_EQ(update_report(OTHER_USER, id, report_record("2024-03-10", "A", 9, "")).outcome,
               Outcome::refused);
     EXPECT_EQ(delete_report(OTHER_USER, id).outcome, Outcome::refused);
-    EXPECT_EQ(update_report(ADMIN, 999, record("2024-03-10", "A", 9, "")).outcome,
+    EXPECT_EQ(update_report(ADMIN, 999, report_record("2024-03-10", "A", 9, "")).outcome,
               Outcome::not_found);
     EXPECT_EQ(lock_period(USER, std::nullopt, "2024-12-31").outcome, Outcome::refused);
     EXPECT_DOUBLE_EQ(get_report(id)->quantity, 2.0);
@@ -163,7 +144,7 @@ TEST_F(Corrections, RefusalsChangeNothing) {
 
 TEST_F(Corrections, AClosedPeriodStopsLevelOneAndAsksLevelTwo) {
     const std::int64_t id = store_one();
-    save_daily_report(record("2024-04-05", "A", 1, "2"));
+    save_daily_report(report_record("2024-04-05", "A", 1, "2"));
     const std::int64_t later = last_report_id();
     ASSERT_EQ(lock_period(ADMIN, std::string("A"), "2024-03-31").outcome, Outcome::done);
     EXPECT_EQ(lock_period(ADMIN, std::string("A"), "2024-03-31").outcome, Outcome::refused);
@@ -173,10 +154,11 @@ TEST_F(Corrections, AClosedPeriodStopsLevelOneAndAsksLevelTwo) {
     EXPECT_EQ(refused.outcome, Outcome::refused);
     EXPECT_NE(refused.message.find("«A» تا 1403/01/12"), std::string::npos) << refused.message;
     // ... and a row outside may not be moved into it.
-    EXPECT_EQ(update_report(USER, later, record("2024-03-01", "A", 1, "")).outcome,
+    EXPECT_EQ(update_report(USER, later, report_record("2024-03-01", "A", 1, "")).outcome,
               Outcome::refused);
     // ... but a row of another area on the same date is open.
-    EXPECT_EQ(update_report(USER, later, record("2024-03-01", "B", 1, "")).outcome, Outcome::done);
+    EXPECT_EQ(update_report(USER, later, report_record("2024-03-01", "B", 1, "")).outcome,
+              Outcome::done);
 
     // Level 2: asked first; unconfirmed changes nothing, confirmed is recorded as such.
     EXPECT_EQ(delete_report(ADMIN, id).outcome, Outcome::confirm);
@@ -207,7 +189,7 @@ TEST_F(Corrections, RestorePutsTheRowBackWithItsIdAndIsRecorded) {
     const ReportRow original = *get_report(id);
     const ChangeResult deleted = delete_report(USER, id);
     ASSERT_EQ(deleted.outcome, Outcome::done);
-    save_daily_report(record("2024-05-01", "A", 1, "2"));  // ids move on meanwhile
+    save_daily_report(report_record("2024-05-01", "A", 1, "2"));  // ids move on meanwhile
 
     EXPECT_EQ(restore_report(USER, deleted.history_id).outcome, Outcome::refused);
     const ChangeResult restored = restore_report(ADMIN, deleted.history_id);
@@ -224,7 +206,8 @@ TEST_F(Corrections, RestorePutsTheRowBackWithItsIdAndIsRecorded) {
 
 TEST_F(Corrections, HistoryFiltersAndItsWorkbookReadsBack) {
     const std::int64_t id = store_one();
-    ASSERT_EQ(update_report(USER, id, record("2024-03-10", "A", 4, "")).outcome, Outcome::done);
+    ASSERT_EQ(update_report(USER, id, report_record("2024-03-10", "A", 4, "")).outcome,
+              Outcome::done);
     ASSERT_EQ(delete_report(ADMIN, id).outcome, Outcome::done);
     {
         sql::Database db = get_connection();
@@ -278,7 +261,7 @@ TEST_F(Corrections, ConcurrentEditsNeverLoseAHistoryEntry) {
     const auto editor = [id](double base) {
         for (int i = 1; i <= EDITS; ++i) {
             const ChangeResult r =
-                update_report(ADMIN, id, record("2024-03-10", "A", base + i, ""));
+                update_report(ADMIN, id, report_record("2024-03-10", "A", base + i, ""));
             ASSERT_EQ(r.outcome, Outcome::done);
         }
     };

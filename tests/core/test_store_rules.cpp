@@ -28,30 +28,11 @@ namespace {
 const Actor USER{2, 1};
 const Actor ADMIN{1, 2};
 
-ReportRecord record(const std::string& date, const std::string& area, double quantity,
-                    const std::string& user_id, const std::string& description = "Excavation") {
-    ReportRecord r;
-    r.report_date = date;
-    r.area = area;
-    r.main = "M";
-    r.submain1 = "S1";
-    r.submain2 = "S2";
-    r.description1 = description;
-    r.unit = "m3";
-    r.quantity = quantity;
-    r.contract_no = "C";
-    r.user_id = user_id;
-    return r;
-}
+using test_support::report_record;
 
-std::int64_t count(const std::string& statement) {
-    sql::Database db = get_connection();
-    sql::Statement st(db, statement);
-    st.executeStep();
-    return st.getColumn(0).getInt64();
-}
+using test_support::single_number;
 
-std::int64_t reports() { return count("SELECT COUNT(*) FROM daily_reports"); }
+std::int64_t reports() { return single_number("SELECT COUNT(*) FROM daily_reports"); }
 
 // Runs `work(i)` on `n` threads released at one moment; each thread has its
 // own connections.
@@ -89,45 +70,50 @@ INSTANTIATE_TEST_SUITE_P(Backends, StoreRules,
 TEST_P(StoreRules, ANewReportPassesTheClosedPeriodAndDuplicateQuestionsInTheStore) {
     ASSERT_TRUE(add_user("ali", "secret", "Ali Rezaei", 1).success);
     const std::string ali = std::to_string(find_user("ali")->id);
-    ASSERT_EQ(save_new_report(USER, record("2024-03-10", "A", 2, ali)).outcome, Outcome::done);
+    ASSERT_EQ(save_new_report(USER, report_record("2024-03-10", "A", 2, ali)).outcome,
+              Outcome::done);
 
     // A second report of that date, area and work is asked about, naming the first.
-    NewReportResult r = save_new_report(ADMIN, record("2024-03-10", "A", 3, "1"));
+    NewReportResult r = save_new_report(ADMIN, report_record("2024-03-10", "A", 3, "1"));
     ASSERT_EQ(r.outcome, Outcome::confirm);
     EXPECT_EQ(r.question, NewReportQuestion::duplicate);
     ASSERT_TRUE(r.duplicate);
     EXPECT_DOUBLE_EQ(r.duplicate->quantity, 2);
     EXPECT_EQ(r.duplicate_saved_by, "Ali Rezaei (ali)");
     EXPECT_EQ(reports(), 1);
-    EXPECT_EQ(save_new_report(ADMIN, record("2024-03-10", "A", 3, "1"), {false, true}).outcome,
-              Outcome::done);
+    EXPECT_EQ(
+        save_new_report(ADMIN, report_record("2024-03-10", "A", 3, "1"), {false, true}).outcome,
+        Outcome::done);
     EXPECT_EQ(reports(), 2);
 
     // Inside a closed period: level 1 is refused, level 2 asked first.
     ASSERT_EQ(lock_period(ADMIN, std::string("B"), "2024-03-31").outcome, Outcome::done);
-    r = save_new_report(USER, record("2024-03-11", "B", 1, "2"), {true, true});
+    r = save_new_report(USER, report_record("2024-03-11", "B", 1, "2"), {true, true});
     EXPECT_EQ(r.outcome, Outcome::refused);
     EXPECT_NE(r.message.find("بسته"), std::string::npos) << r.message;
-    r = save_new_report(ADMIN, record("2024-03-11", "B", 1, "1"));
+    r = save_new_report(ADMIN, report_record("2024-03-11", "B", 1, "1"));
     EXPECT_EQ(r.outcome, Outcome::confirm);
     EXPECT_EQ(r.question, NewReportQuestion::closed_period);
     EXPECT_EQ(reports(), 2);
-    EXPECT_EQ(save_new_report(ADMIN, record("2024-03-11", "B", 1, "1"), {true, false}).outcome,
-              Outcome::done);
+    EXPECT_EQ(
+        save_new_report(ADMIN, report_record("2024-03-11", "B", 1, "1"), {true, false}).outcome,
+        Outcome::done);
     EXPECT_EQ(reports(), 3);
 }
 
 // The duplicate question is open on one desktop while another closes the
 // period: the answer yes is decided again and the period counts.
 TEST_P(StoreRules, AnAnswerGivenAfterThePeriodWasClosedMeanwhileIsDecidedAgain) {
-    ASSERT_EQ(save_new_report(USER, record("2024-03-10", "A", 2, "2")).outcome, Outcome::done);
-    ASSERT_EQ(save_new_report(USER, record("2024-03-10", "A", 2, "2")).question,
+    ASSERT_EQ(save_new_report(USER, report_record("2024-03-10", "A", 2, "2")).outcome,
+              Outcome::done);
+    ASSERT_EQ(save_new_report(USER, report_record("2024-03-10", "A", 2, "2")).question,
               NewReportQuestion::duplicate);
     ASSERT_EQ(lock_period(ADMIN, std::nullopt, "2024-03-31").outcome, Outcome::done);
-    EXPECT_EQ(save_new_report(USER, record("2024-03-10", "A", 2, "2"), {false, true}).outcome,
-              Outcome::refused);
+    EXPECT_EQ(
+        save_new_report(USER, report_record("2024-03-10", "A", 2, "2"), {false, true}).outcome,
+        Outcome::refused);
     const NewReportResult r =
-        save_new_report(ADMIN, record("2024-03-10", "A", 2, "1"), {false, true});
+        save_new_report(ADMIN, report_record("2024-03-10", "A", 2, "1"), {false, true});
     EXPECT_EQ(r.outcome, Outcome::confirm);
     EXPECT_EQ(r.question, NewReportQuestion::closed_period);
     EXPECT_EQ(reports(), 1);
@@ -146,7 +132,7 @@ TEST_P(StoreRules, ASaveRacingAClosureSeesTheClosure) {
     std::atomic<bool> finished{false};
     NewReportResult result;
     std::thread saver([&] {
-        result = save_new_report(USER, record("2024-03-10", "A", 2, "2"));
+        result = save_new_report(USER, report_record("2024-03-10", "A", 2, "2"));
         finished = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -163,7 +149,7 @@ TEST_P(StoreRules, ConcurrentSavesOfOneReportAskAllButOne) {
     std::atomic<int> saved{0};
     std::atomic<int> asked{0};
     at_once(4, [&](int) {
-        const NewReportResult r = save_new_report(USER, record("2024-03-10", "A", 2, "2"));
+        const NewReportResult r = save_new_report(USER, report_record("2024-03-10", "A", 2, "2"));
         (r.outcome == Outcome::done ? saved : asked)++;
     });
     EXPECT_EQ(saved.load(), 1);
@@ -189,8 +175,8 @@ TEST_P(StoreRules, ParallelClosingsRecordOneClosureAndParallelReopeningsRemoveIt
         });
         EXPECT_EQ(done.load(), 1);
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM period_locks"), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM report_history WHERE action = 'lock'"), 2);
+    EXPECT_EQ(single_number("SELECT COUNT(*) FROM period_locks"), 2);
+    EXPECT_EQ(single_number("SELECT COUNT(*) FROM report_history WHERE action = 'lock'"), 2);
 
     std::atomic<int> reopened{0};
     at_once(4, [&](int) {
@@ -203,8 +189,8 @@ TEST_P(StoreRules, ParallelClosingsRecordOneClosureAndParallelReopeningsRemoveIt
         }
     });
     EXPECT_EQ(reopened.load(), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM period_locks"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM report_history WHERE action = 'unlock'"), 1);
+    EXPECT_EQ(single_number("SELECT COUNT(*) FROM period_locks"), 1);
+    EXPECT_EQ(single_number("SELECT COUNT(*) FROM report_history WHERE action = 'unlock'"), 1);
     ASSERT_EQ(get_period_locks().size(), 1u);
     EXPECT_FALSE(get_period_locks()[0].area);
 }
@@ -243,8 +229,8 @@ TEST_P(StoreRules, TheSameMinutesKeepTheirNumberAndAGivenBackNumberLeavesNoGap) 
     give_back_meeting_number(other.meeting_number);
     EXPECT_FALSE(is_meeting_number_recorded("002"));
     EXPECT_EQ(claim_meeting_number(header("B"), coverage("B")).meeting_number, "002");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM meeting_reports"), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM minutes_coverage"), 2);
+    EXPECT_EQ(single_number("SELECT COUNT(*) FROM meeting_reports"), 2);
+    EXPECT_EQ(single_number("SELECT COUNT(*) FROM minutes_coverage"), 2);
 }
 
 TEST_P(StoreRules, ConcurrentClaimsGiveOneNumberPerMinutes) {
@@ -270,14 +256,14 @@ TEST_P(StoreRules, ConcurrentClaimsGiveOneNumberPerMinutes) {
         numbers.insert(c.meeting_number);
     }
     EXPECT_EQ(numbers, (std::set<std::string>{"002", "003", "004", "005"}));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM meeting_reports"), 5);
+    EXPECT_EQ(single_number("SELECT COUNT(*) FROM meeting_reports"), 5);
 }
 
 // --- queries the windows and the tool take from the store -------------------
 
 TEST_P(StoreRules, ReportDatesAreDistinctAndNewestFirst) {
     for (const char* date : {"2024-03-10", "2024-03-12", "2024-03-10", "2024-01-31"}) {
-        save_daily_report(record(date, "A", 1, "2"));
+        save_daily_report(report_record(date, "A", 1, "2"));
     }
     EXPECT_EQ(get_report_dates(),
               (std::vector<std::string>{"2024-03-12", "2024-03-10", "2024-01-31"}));
@@ -287,7 +273,7 @@ TEST_P(StoreRules, ReportDatesAreDistinctAndNewestFirst) {
 // is rounded to six decimals, the same on both backends.
 TEST_P(StoreRules, SumsAreRoundedToSixDecimals) {
     for (double q : {0.1, 0.2, 796.06}) {
-        save_daily_report(record("2024-03-10", "A", q, "2"));
+        save_daily_report(report_record("2024-03-10", "A", q, "2"));
     }
     const double expected = 796.36;
     ASSERT_NE(0.1 + 0.2 + 796.06, expected);  // the noise the rounding removes
@@ -308,10 +294,10 @@ TEST_P(StoreRules, SumsAreRoundedToSixDecimals) {
 TEST_P(StoreRules, OnlyPostgresGainsIndexesForTheViewerAndTheDocuments) {
     const bool postgres = GetParam() == Backend::postgresql;
     const std::int64_t indexes =
-        postgres ? count(
+        postgres ? single_number(
                        "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
                        "AND indexname IN ('daily_reports_by_time', 'daily_reports_by_area_time')")
-                 : count(
+                 : single_number(
                        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
                        "name NOT LIKE 'sqlite_%' AND tbl_name IN ('users', 'areas', "
                        "'project_items', 'daily_reports', 'meeting_reports')");
@@ -355,7 +341,7 @@ TEST(PostgresRestart, IdleConnectionsAreReplacedAndOpenTransactionsFail) {
     create_tables();
     create_users_table();
     ASSERT_TRUE(add_area("A").success);
-    save_daily_report(record("2024-03-10", "A", 2, "2"));
+    save_daily_report(report_record("2024-03-10", "A", 2, "2"));
 
     sql::Database held = get_connection();  // an open connection of a window
     std::thread other([] { EXPECT_EQ(get_all_areas().size(), 1u); });  // another thread's idle one
@@ -386,7 +372,8 @@ TEST(PostgresRestart, IdleConnectionsAreReplacedAndOpenTransactionsFail) {
     for_each_report_in_range("2024-01-01", "2024-12-31", "", [&](const ReportRow&) { ++walked; });
     EXPECT_EQ(walked, 1);
     std::thread after([] {
-        EXPECT_EQ(save_new_report(USER, record("2024-03-11", "A", 1, "2")).outcome, Outcome::done);
+        EXPECT_EQ(save_new_report(USER, report_record("2024-03-11", "A", 1, "2")).outcome,
+                  Outcome::done);
     });
     after.join();
     EXPECT_EQ(reports(), 2);
@@ -395,7 +382,7 @@ TEST(PostgresRestart, IdleConnectionsAreReplacedAndOpenTransactionsFail) {
 // A walk stopped part way leaves its connection fit for the next call.
 TEST_P(StoreRules, AStreamedWalkStoppedEarlyLeavesTheConnectionUsable) {
     for (int i = 0; i < 50; ++i) {
-        save_daily_report(record("2024-03-10", "A", i, "2"));
+        save_daily_report(report_record("2024-03-10", "A", i, "2"));
     }
     struct Stop {};
     int seen = 0;

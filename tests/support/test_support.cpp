@@ -145,4 +145,28 @@ std::filesystem::path libreoffice_pdf(const std::filesystem::path& document) {
     return pdf;
 }
 
+database::ReportRecord report_record(const std::string& date, const std::string& area,
+                                     double quantity, const std::string& user_id,
+                                     const std::string& description) {
+    database::ReportRecord r;
+    r.report_date = date;
+    r.area = area;
+    r.main = "M";
+    r.submain1 = "S1";
+    r.submain2 = "S2";
+    r.description1 = description;
+    r.unit = "m3";
+    r.quantity = quantity;
+    r.contract_no = "C";
+    r.user_id = user_id;
+    return r;
+}
+
+std::int64_t single_number(const std::string& statement) {
+    sql::Database db = database::get_connection();
+    sql::Statement st(db, statement);
+    st.executeStep();
+    return st.getColumn(0).getInt64();
+}
+
 }  // namespace test_support

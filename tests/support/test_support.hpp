@@ -2,6 +2,9 @@
 // Shared test helpers: a temporary program folder with its database, and
 // capturing of the console.
 
+#include "store/records.hpp"
+
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -83,5 +86,14 @@ bool has_libreoffice();
 // with a LibreOffice profile of its own in the document's folder, so that
 // tests may convert at the same time. Throws when the conversion fails.
 std::filesystem::path libreoffice_pdf(const std::filesystem::path& document);
+
+// A report of one catalogue item (M › S1 › S2 › description, in m3), for the
+// store's tests.
+database::ReportRecord report_record(const std::string& date, const std::string& area,
+                                     double quantity, const std::string& user_id,
+                                     const std::string& description = "Excavation");
+
+// The one number a statement answers, read on a connection of the store's.
+std::int64_t single_number(const std::string& statement);
 
 }  // namespace test_support
