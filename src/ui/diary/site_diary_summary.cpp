@@ -194,14 +194,16 @@ void SiteDiaryWindow::load_summary() {
     double man_days = 0;
     for (const auto& t : s.trades)
         man_days += t.man_days;
-    summary_label_->setText(QStringLiteral("از %1 تا %2: %3 روز ثبت‌شده — %4 نفر-روز — %5 روز و "
-                                           "%6 ساعت توقف به علت هوا — %7 رویداد")
-                                .arg(jalali(s.from_date), jalali(s.to_date))
-                                .arg(s.recorded_days)
-                                .arg(number_text(man_days))
-                                .arg(s.weather_days_lost)
-                                .arg(number_text(s.weather_hours_lost))
-                                .arg(s.events.size()));
+    summary_label_->setText(
+        QStringLiteral(
+            "از %1 تا %2: %3 روز ثبت‌شده — %4 نفر-روز — %5 روز و "
+            "%6 ساعت توقف به علت هوا — %7 رویداد")
+            .arg(jalali(s.from_date), jalali(s.to_date))
+            .arg(s.recorded_days)
+            .arg(number_text(man_days))
+            .arg(s.weather_days_lost)
+            .arg(number_text(s.weather_hours_lost))
+            .arg(s.events.size()));
     for (QTableWidget* t : {summary_trades_, summary_companies_, summary_equipment_,
                             summary_materials_, summary_events_}) {
         t->setRowCount(0);
@@ -232,10 +234,10 @@ void SiteDiaryWindow::export_report(bool pdf) {
         return;
     }
     if (dirty_ && !read_only_) {
-        MessageBox::information(
-            this, QStringLiteral("گزارش روزانه"),
-            QStringLiteral("ℹ️ گزارش از اطلاعات ذخیره‌شده ساخته می‌شود؛ تغییرات ذخیره‌نشده "
-                           "در آن نیست."));
+        MessageBox::information(this, QStringLiteral("گزارش روزانه"),
+                                QStringLiteral("ℹ️ گزارش از اطلاعات ذخیره‌شده ساخته می‌شود؛ "
+                                               "تغییرات ذخیره‌نشده "
+                                               "در آن نیست."));
     }
     const QString name = QStringLiteral("site_report_") + jalali(*date).replace('/', '-');
     const QString path =
@@ -246,36 +248,26 @@ void SiteDiaryWindow::export_report(bool pdf) {
     if (path.isEmpty()) {
         return;
     }
-    try {
-        const bool written = run_with_progress(
-            this, QStringLiteral("⏳ در حال ساخت گزارش روزانه کارگاه..."), [&](Work& work) {
-                const database::SiteDayReport report = database::get_site_day_report(*date);
-                if (!report.diary.recorded && report.work.empty()) {
-                    return false;
-                }
-                work.stop_if_cancelled();
-                if (pdf) {
-                    report_generator::generate_site_report_pdf(report, to_path(path));
-                } else {
-                    report_generator::generate_site_report_excel(report, to_path(path));
-                }
-                return true;
-            });
-        if (!written) {
-            MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ برای این روز دفتر روزانه‌ای ثبت نشده "
-                                             "است!"));
-            return;
-        }
-        MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ گزارش روزانه کارگاه در %1 ذخیره شد.").arg(path));
-        set_status(QStringLiteral("✅ گزارش روزانه کارگاه ذخیره شد"), style::GREEN);
-    } catch (const WorkCancelled&) {
-        set_status(QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
-    } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در ساخت گزارش: ") + QString::fromUtf8(e.what()));
-    }
+    write_document(
+        QStringLiteral("⏳ در حال ساخت گزارش روزانه کارگاه..."),
+        [&](Work& work) {
+            const database::SiteDayReport report = database::get_site_day_report(*date);
+            if (!report.diary.recorded && report.work.empty()) {
+                return false;
+            }
+            work.stop_if_cancelled();
+            if (pdf) {
+                report_generator::generate_site_report_pdf(report, to_path(path));
+            } else {
+                report_generator::generate_site_report_excel(report, to_path(path));
+            }
+            return true;
+        },
+        {QStringLiteral(
+             "❌ برای این روز دفتر روزانه‌ای ثبت نشده است!"),
+         QStringLiteral("✅ گزارش روزانه کارگاه در %1 ذخیره شد.").arg(path),
+         QStringLiteral("✅ گزارش روزانه کارگاه ذخیره شد"),
+         QStringLiteral("❌ خطا در ساخت گزارش: ")});
 }
 
 void SiteDiaryWindow::export_summary(bool pdf) {
@@ -296,35 +288,41 @@ void SiteDiaryWindow::export_summary(bool pdf) {
     if (path.isEmpty()) {
         return;
     }
+    write_document(
+        QStringLiteral("⏳ در حال ساخت خلاصه دوره..."),
+        [&](Work& work) {
+            const database::SiteSummary summary = database::get_site_summary(*from, *to);
+            if (summary.recorded_days == 0) {
+                return false;
+            }
+            work.stop_if_cancelled();
+            if (pdf) {
+                report_generator::generate_site_summary_pdf(summary, to_path(path));
+            } else {
+                report_generator::generate_site_summary_excel(summary, to_path(path));
+            }
+            return true;
+        },
+        {QStringLiteral("❌ در این بازه زمانی دفتر روزانه‌ای ثبت نشده "
+                        "است!"),
+         QStringLiteral("✅ خلاصه دوره در %1 ذخیره شد.").arg(path),
+         QStringLiteral("✅ خلاصه دوره ذخیره شد"), QStringLiteral("❌ خطا در ساخت خلاصه: ")});
+}
+
+void SiteDiaryWindow::write_document(const QString& busy, const std::function<bool(Work&)>& job,
+                                     const DocumentTexts& texts) {
     try {
-        const bool written =
-            run_with_progress(this, QStringLiteral("⏳ در حال ساخت خلاصه دوره..."), [&](Work& work) {
-                const database::SiteSummary summary = database::get_site_summary(*from, *to);
-                if (summary.recorded_days == 0) {
-                    return false;
-                }
-                work.stop_if_cancelled();
-                if (pdf) {
-                    report_generator::generate_site_summary_pdf(summary, to_path(path));
-                } else {
-                    report_generator::generate_site_summary_excel(summary, to_path(path));
-                }
-                return true;
-            });
-        if (!written) {
-            MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ در این بازه زمانی دفتر روزانه‌ای ثبت نشده "
-                                             "است!"));
+        if (!run_with_progress(this, busy, job)) {
+            MessageBox::error(this, QStringLiteral("خطا"), texts.nothing_recorded);
             return;
         }
-        MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ خلاصه دوره در %1 ذخیره شد.").arg(path));
-        set_status(QStringLiteral("✅ خلاصه دوره ذخیره شد"), style::GREEN);
+        MessageBox::information(this, QStringLiteral("موفقیت"), texts.saved);
+        set_status(texts.saved_status, style::GREEN);
     } catch (const WorkCancelled&) {
         set_status(QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در ساخت خلاصه: ") + QString::fromUtf8(e.what()));
+                          texts.failure_lead + QString::fromUtf8(e.what()));
     }
 }
 

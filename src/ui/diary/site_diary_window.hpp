@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ class QChartView;
 QT_END_NAMESPACE
 
 namespace ui {
+
+class Work;
 
 class SiteDiaryWindow : public QDialog {
     Q_OBJECT
@@ -65,6 +68,18 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The messages of one document written from the window.
+    struct DocumentTexts {
+        QString nothing_recorded;  // when there is nothing to write
+        QString saved;
+        QString saved_status;
+        QString failure_lead;  // before the error's own text
+    };
+    // Writes a document off the window thread: `job` reads and writes it, and
+    // answers false when nothing is recorded for it.
+    void write_document(const QString& busy, const std::function<bool(Work&)>& job,
+                        const DocumentTexts& texts);
+
     void create_widgets();
     QWidget* create_weather_tab();
     QWidget* create_table_tab(QTableWidget*& table, const char* name, const QStringList& headers,
