@@ -5,9 +5,9 @@
 #include "documents/formats/number_text.hpp"
 #include "store/corrections.hpp"
 #include "store/database.hpp"
-#include "store/report_rules.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/support/message_box.hpp"
+#include "ui/support/report_entry.hpp"
 #include "ui/support/style.hpp"
 
 #include <QComboBox>
@@ -179,37 +179,16 @@ void ReportEditDialog::on_submain2_select() {
 
 void ReportEditDialog::save() {
     const QString title = QStringLiteral("خطا");
-    const QString main = combo::text(main_combo_).trimmed();
-    const QString submain1 = combo::text(submain1_combo_).trimmed();
-    const QString submain2 = combo::text(submain2_combo_).trimmed();
-    const QString description = combo::text(desc_combo_).trimmed();
-    const report_rules::CheckedEntry checked =
-        report_rules::check_entry({date_entry_->text(), combo::text(area_combo_), main, submain1,
-                                   submain2, description, quantity_entry_->text()});
-    if (!checked.ok()) {
-        MessageBox::error(this, title, q(checked.error));
-        return;
-    }
     try {
-        const auto details =
-            database::get_item_details(trimmed_utf8(main), trimmed_utf8(submain1),
-                                       trimmed_utf8(submain2), trimmed_utf8(description));
-        if (!details) {
-            MessageBox::error(this, title, QStringLiteral("❌ اطلاعات آیتم یافت نشد!"));
+        const AssembledReport assembled = assemble_report(
+            {date_entry_->text(), combo::text(area_combo_), combo::text(main_combo_),
+             combo::text(submain1_combo_), combo::text(submain2_combo_), combo::text(desc_combo_),
+             quantity_entry_->text(), remark_entry_->text()});
+        if (!assembled.record) {
+            MessageBox::error(this, title, assembled.error);
             return;
         }
-        database::ReportRecord record;
-        record.report_date = checked.report_date;
-        record.area = trimmed_utf8(combo::text(area_combo_));
-        record.main = trimmed_utf8(main);
-        record.submain1 = trimmed_utf8(submain1);
-        record.submain2 = trimmed_utf8(submain2);
-        record.description1 = trimmed_utf8(description);
-        record.description2 = details->description2.value_or("");
-        record.unit = details->unit;
-        record.quantity = checked.quantity;
-        record.contract_no = details->contract_no;
-        record.remark = trimmed_utf8(remark_entry_->text());
+        const database::ReportRecord& record = *assembled.record;
 
         database::ChangeResult result = database::update_report(actor_, row_.id, record);
         if (result.outcome == database::Outcome::confirm) {

@@ -1,30 +1,28 @@
 // The main window: construction, placement, the header, the button row,
-// the status line and the two list loaders.
+// the status line, the two list loaders and the access levels.
 
 #include "ui/main_window/gui.hpp"
 
 #include "app/core/config.hpp"
 #include "store/database.hpp"
-#include "ui/widgets/bidi_text.hpp"
-#include "ui/widgets/choice_signal.hpp"
-#include "ui/support/style.hpp"
-#include "ui/widgets/tooltip.hpp"
+#include "ui/main_window/entry_form.hpp"
+#include "ui/main_window/item_cascade.hpp"
+#include "ui/main_window/item_search_field.hpp"
+#include "ui/main_window/main_menu.hpp"
 #include "ui/support/message_box.hpp"
+#include "ui/support/style.hpp"
+#include "ui/widgets/choice_signal.hpp"
+#include "ui/widgets/tooltip.hpp"
 
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextDocument>
-#include <QTextOption>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -43,6 +41,20 @@ QSize window_size() {
     return {parts.value(0).toInt(), parts.value(1).toInt()};
 }
 
+// The user line of the form: "full name (username)", or whichever is known.
+QString shown_user_name(const QString& full_name, const QString& username) {
+    if (!full_name.isEmpty() && !username.isEmpty()) {
+        return QStringLiteral("%1 (%2)").arg(full_name, username);
+    }
+    if (!full_name.isEmpty()) {
+        return full_name;
+    }
+    if (!username.isEmpty()) {
+        return username;
+    }
+    return QStringLiteral("نامشخص");
+}
+
 }  // namespace
 
 QPixmap load_logo(const std::filesystem::path& path) {
@@ -59,24 +71,26 @@ QPixmap load_logo(const std::filesystem::path& path) {
 }
 
 ProjectReportApp::ProjectReportApp(std::optional<UserData> user, QWidget* parent)
-    : QMainWindow(parent), user_data(std::move(user)) {
+    : QMainWindow(parent),
+      user_data(std::move(user)),
+      user_level(user_data ? user_data->user_level : 1),
+      user_id(user_data ? std::optional<std::int64_t>(user_data->id) : std::nullopt),
+      username(user_data ? user_data->username : QString()),
+      full_name(user_data ? user_data->full_name : QString()) {
     setObjectName(QStringLiteral("main_window"));
-    if (user_data) {
-        user_level = user_data->user_level;
-        user_id = user_data->id;
-        username = user_data->username;
-        full_name = user_data->full_name;
-    }
-    resource_dir = config::paths().RESOURCE_DIR;
     setWindowTitle(QString::fromUtf8(config::APP_TITLE));
     place_window();
     style::set_background(this);
     create_widgets();
+    menus_ = new MainMenu(this, user_data, status_label_);
+    connect(menus_, &MainMenu::areas_changed, this, &ProjectReportApp::load_areas);
+    connect(menus_, &MainMenu::catalogue_changed, this, &ProjectReportApp::load_main_values);
+    connect(menus_, &MainMenu::exit_requested, this, &ProjectReportApp::exit_app);
     load_main_values();
     load_areas();
     restore_entry_context();
     setup_permissions();
-    create_menu();
+    menus_->create_menu();
     setup_keyboard();
 }
 
@@ -102,29 +116,33 @@ void ProjectReportApp::create_widgets() {
 
     auto* form_row = new QHBoxLayout;
     form_row->setContentsMargins(30, 10, 30, 10);
-    main_frame = new QWidget(central);
-    main_frame->setObjectName(QStringLiteral("main_frame"));
-    style::set_background(main_frame);
-    create_form(main_frame);
-    form_row->addWidget(main_frame);
+    form_ = new EntryForm(shown_user_name(full_name, username), user_id, central, central);
+    form_row->addWidget(form_);
+    cascade_ = new ItemCascade(form_);
+    connect(cascade_, &ItemCascade::totals_wanted, this, &ProjectReportApp::update_total_display);
+    connect(cascade_, &ItemCascade::status, this, &ProjectReportApp::set_status);
+    connect(combo::choice_signal(form_->area_combo()), &combo::ChoiceSignal::chosen, this,
+            &ProjectReportApp::on_area_change);
+    connect(form_->search_entry(), &ItemSearchField::item_chosen, this,
+            &ProjectReportApp::on_search_item_chosen);
     form_row->addStretch(1);
     layout->addLayout(form_row);
 
-    button_frame = new QWidget(central);
-    button_frame->setObjectName(QStringLiteral("button_frame"));
-    style::set_background(button_frame);
-    create_buttons(button_frame);
-    layout->addWidget(button_frame);
+    button_frame_ = new QWidget(central);
+    button_frame_->setObjectName(QStringLiteral("button_frame"));
+    style::set_background(button_frame_);
+    create_buttons(button_frame_);
+    layout->addWidget(button_frame_);
 
     layout->addStretch(1);
 
-    status_label = style::label(QString(), style::nazanin(10), QString(), central);
-    status_label->setObjectName(QStringLiteral("status_label"));
-    status_label->setAlignment(Qt::AlignCenter);
-    status_label->setContentsMargins(0, 10, 0, 10);
+    status_label_ = style::label(QString(), style::nazanin(10), QString(), central);
+    status_label_->setObjectName(QStringLiteral("status_label"));
+    status_label_->setAlignment(Qt::AlignCenter);
+    status_label_->setContentsMargins(0, 10, 0, 10);
     auto* status_row = new QHBoxLayout;
     status_row->setContentsMargins(30, 0, 30, 0);
-    status_row->addWidget(status_label);
+    status_row->addWidget(status_label_);
     layout->addLayout(status_row);
 }
 
@@ -146,27 +164,27 @@ QWidget* ProjectReportApp::create_header() {
     site_row->setContentsMargins(0, 0, 10, 0);
     site_row->setSpacing(10);
 
-    logo_label = new QLabel(site);
-    logo_label->setObjectName(QStringLiteral("logo_label"));
-    logo_label->setCursor(Qt::PointingHandCursor);
-    logo_label->setContentsMargins(5, 5, 5, 5);
-    const QPixmap logo = load_logo(resource_dir / "images" / "logo.png");
+    logo_label_ = new QLabel(site);
+    logo_label_->setObjectName(QStringLiteral("logo_label"));
+    logo_label_->setCursor(Qt::PointingHandCursor);
+    logo_label_->setContentsMargins(5, 5, 5, 5);
+    const QPixmap logo = load_logo(config::paths().RESOURCE_DIR / "images" / "logo.png");
     if (logo.isNull()) {
-        logo_label->hide();
+        logo_label_->hide();
     } else {
-        logo_label->setPixmap(logo);
+        logo_label_->setPixmap(logo);
     }
-    logo_label->installEventFilter(this);
-    site_row->addWidget(logo_label);
+    logo_label_->installEventFilter(this);
+    site_row->addWidget(logo_label_);
 
-    website_label = style::label(QString::fromStdString(config::settings().WEBSITE_TEXT),
-                                 style::nazanin(11, true), QStringLiteral("#2980b9"), site);
-    website_label->setObjectName(QStringLiteral("website_label"));
-    website_label->setCursor(Qt::PointingHandCursor);
-    website_label->setContentsMargins(5, 5, 5, 5);
-    website_label->installEventFilter(this);
-    new ToolTip(website_label, QStringLiteral("برای باز کردن سایت کلیک کنید"), 500);
-    site_row->addWidget(website_label);
+    website_label_ = style::label(QString::fromStdString(config::settings().WEBSITE_TEXT),
+                                  style::nazanin(11, true), QStringLiteral("#2980b9"), site);
+    website_label_->setObjectName(QStringLiteral("website_label"));
+    website_label_->setCursor(Qt::PointingHandCursor);
+    website_label_->setContentsMargins(5, 5, 5, 5);
+    website_label_->installEventFilter(this);
+    new ToolTip(website_label_, QStringLiteral("برای باز کردن سایت کلیک کنید"), 500);
+    site_row->addWidget(website_label_);
 
     row->addWidget(site);
     return header;
@@ -175,59 +193,54 @@ QWidget* ProjectReportApp::create_header() {
 void ProjectReportApp::create_buttons(QWidget* parent) {
     auto* outer = new QHBoxLayout(parent);
     outer->setContentsMargins(30, 15, 30, 15);
-    row_btn1 = new QWidget(parent);
-    row_btn1->setObjectName(QStringLiteral("row_btn1"));
-    style::set_background(row_btn1);
-    auto* row = new QHBoxLayout(row_btn1);
+    row_btn1_ = new QWidget(parent);
+    row_btn1_->setObjectName(QStringLiteral("row_btn1"));
+    style::set_background(row_btn1_);
+    auto* row = new QHBoxLayout(row_btn1_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
-    outer->addWidget(row_btn1);
+    outer->addWidget(row_btn1_);
     outer->addStretch(1);
 
     const auto make = [&](const char* name, const QString& text, const char* background,
                           const QString& hint) {
         QPushButton* b = style::button(text, QString::fromUtf8(background),
-                                       style::nazanin(11, true), 20, 5, row_btn1);
+                                       style::nazanin(11, true), 20, 5, row_btn1_);
         b->setObjectName(QString::fromUtf8(name));
         b->setAutoDefault(false);
         new ToolTip(b, hint, 500);
         row->addWidget(b);
         return b;
     };
-    btn_save =
+    btn_save_ =
         make("btn_save", QStringLiteral("💾 ثبت گزارش"), style::SAVE,
              QStringLiteral("پس از پر کردن تمام فیلدها، برای ثبت گزارش در دیتابیس کلیک کنید"));
-    btn_clear = make(
+    btn_clear_ = make(
         "btn_clear", QStringLiteral("🔄 پاک کردن"), style::CLEAR,
         QStringLiteral(
             "پاک کردن تمام فیلدهای فرم (ناحیه حفظ می‌شود)"));
-    btn_exit =
+    btn_exit_ =
         make("btn_exit", QStringLiteral("🚪 خروج"), style::DELETE, QStringLiteral("خروج از برنامه"));
-    connect(btn_save, &QPushButton::clicked, this, &ProjectReportApp::save_report);
-    connect(btn_clear, &QPushButton::clicked, this, &ProjectReportApp::clear_form);
-    connect(btn_exit, &QPushButton::clicked, this, &ProjectReportApp::exit_app);
+    connect(btn_save_, &QPushButton::clicked, this, &ProjectReportApp::save_report);
+    connect(btn_clear_, &QPushButton::clicked, this, &ProjectReportApp::clear_form);
+    connect(btn_exit_, &QPushButton::clicked, this, &ProjectReportApp::exit_app);
 }
 
 void ProjectReportApp::load_main_values() {
     try {
-        const auto names = database::get_distinct_values("main");
-        combo::set_choices(main_combo, names);
-        if (!names.empty()) {
-            combo::set_text(main_combo, QString());
-        }
+        cascade_->load_main_values();
         load_search_items();
     } catch (const std::exception& e) {
-        style::set_status(status_label,
-                          QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
+        set_status(QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
     }
 }
 
 void ProjectReportApp::load_areas() {
     try {
         const auto names = database::get_all_areas();
-        combo::set_choices(area_combo, names);
+        combo::set_choices(form_->area_combo(), names);
         if (!names.empty()) {
-            combo::set_text(area_combo, QString());
+            combo::set_text(form_->area_combo(), QString());
         }
     } catch (const std::exception& e) {
         // The area list keeps its former choices.
@@ -240,17 +253,7 @@ void ProjectReportApp::open_website() {
 }
 
 bool ProjectReportApp::eventFilter(QObject* watched, QEvent* event) {
-    // Enter left over by a field of the form (a list that is not open, an
-    // entry) moves on to the next field.
-    if (watched == main_frame && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            focusNextChild();
-            return true;
-        }
-    }
-    if ((watched == logo_label || watched == website_label) &&
+    if ((watched == logo_label_ || watched == website_label_) &&
         event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         open_website();
@@ -259,16 +262,43 @@ bool ProjectReportApp::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void ProjectReportApp::show_in_box(QPlainTextEdit* box, const QString& text) {
-    box->setPlainText(text);
-    // The widget's own direction is left to right: each text sets its own, so
-    // wrapped Persian lines sit at the right.
-    const Qt::LayoutDirection direction = text_direction(text);
-    QTextOption option = box->document()->defaultTextOption();
-    option.setTextDirection(direction);
-    option.setAlignment(Qt::AlignAbsolute |
-                        (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    box->document()->setDefaultTextOption(option);
+void ProjectReportApp::set_status(const QString& text, const QString& color) {
+    style::set_status(status_label_, text, color);
+}
+
+void ProjectReportApp::setup_permissions() {
+    if (user_level == 0) {
+        for (QPushButton* b : {btn_save_, btn_clear_, btn_exit_}) {
+            b->hide();
+        }
+        disable_all_inputs();
+        set_status(
+            QStringLiteral(
+                "🔍 حالت مشاهده - شما فقط می‌توانید گزارشات "
+                "را "
+                "ببینید"),
+            style::BLUE);
+    } else if (user_level == 1) {
+        enable_all_inputs();
+        set_status(QStringLiteral("✅ کاربر عادی - ثبت گزارش و مشاهده"), style::GREEN);
+    } else {
+        enable_all_inputs();
+        set_status(QStringLiteral("✅ مدیر سیستم - دسترسی کامل"), style::RED);
+    }
+}
+
+void ProjectReportApp::disable_all_inputs() {
+    form_->disable_inputs();
+    btn_save_->setEnabled(false);
+}
+
+void ProjectReportApp::enable_all_inputs() { form_->enable_inputs(); }
+
+void ProjectReportApp::exit_app() {
+    if (MessageBox::question(this, QStringLiteral("تأیید خروج"),
+                             QStringLiteral("آیا از خروج از برنامه مطمئن هستید؟"))) {
+        close();
+    }
 }
 
 }  // namespace ui

@@ -23,7 +23,10 @@ class QPushButton;
 class QTimer;
 
 namespace ui {
+class EntryForm;
+class ItemCascade;
 class ItemSearchField;
+class MainMenu;
 class TodayReportsPanel;
 }  // namespace ui
 
@@ -36,6 +39,10 @@ QString format_total(double value);
 // is missing or cannot be read.
 QPixmap load_logo(const std::filesystem::path& path);
 
+// The front of the main window: it builds the header, the entry form, the
+// buttons and the status line, and joins the collaborators that do the work
+// (the entry form, the item cascade and the menu with its launchers). Its
+// handlers keep the names the rest of the program and the tests call.
 class ProjectReportApp : public QMainWindow {
     Q_OBJECT
 public:
@@ -45,8 +52,7 @@ public:
     // The top-level window: owner of every child window.
     QWidget* root() { return this; }
 
-    // --- building and lists ---
-    void create_widgets();
+    // --- lists ---
     void load_main_values();
     void load_areas();
 
@@ -62,13 +68,18 @@ public:
     void save_report();
     void update_total_display(const QString& description1 = {}, const QString& submain2 = {});
     void on_area_change();
+    // Stores a new report through the store's deciding save, asking each
+    // question it returns (closed period for level 2, duplicate) and showing
+    // its refusal. False stops the save and keeps the form.
+    bool store_new_report(const database::ReportRecord& record);
 
-    // --- menu, permissions and launchers ---
+    // --- access levels and exit ---
     void setup_permissions();
     void disable_all_inputs();
     void enable_all_inputs();
-    void create_menu();
     void exit_app();
+
+    // --- the menu's launchers ---
     void show_about();
     void open_settings();
     void open_report_viewer();
@@ -80,14 +91,8 @@ public:
     void show_report_dialog();
     void change_my_password();
     void update_from_excel();
-
-    // --- correcting the record (level 2 windows, and the checks before a save) ---
     void open_report_history();
     void open_period_locks();
-    // Stores a new report through the store's deciding save, asking each
-    // question it returns (closed period for level 2, duplicate) and showing
-    // its refusal. False stops the save and keeps the form.
-    bool store_new_report(const database::ReportRecord& record);
 
     // --- fast entry: the item search ---
     // Reloads the catalogue and the user's recent items into the search.
@@ -102,9 +107,7 @@ public:
     void save_entry_context();
 
     // --- fast entry: the quantity checked as it is typed ---
-    // Shows the item's unit in the unit box and beside the quantity.
     void show_unit(const QString& unit);
-    // A red border and the reason under the field for a value that cannot be saved.
     void check_quantity();
 
     // --- fast entry: the keyboard ---
@@ -123,69 +126,75 @@ public:
     void after_report_saved();
 
     // --- the logged-in user, fixed for the life of the window ---
-    std::optional<UserData> user_data;
-    std::int64_t user_level = 1;
-    std::optional<std::int64_t> user_id;
-    QString username;
-    QString full_name;
+    const std::optional<UserData> user_data;
+    const std::int64_t user_level = 1;
+    const std::optional<std::int64_t> user_id;
+    const QString username;
+    const QString full_name;
 
-    // Where the carried files (about.pdf, images/logo.png) are read from,
-    // and the program that opens the help document on this system.
-    std::filesystem::path resource_dir;
-    QString about_opener = QStringLiteral("xdg-open");
+    // --- the collaborators ---
+    EntryForm* form() const { return form_; }
+    ItemCascade* cascade() const { return cascade_; }
+    MainMenu* menus() const { return menus_; }
 
-    // --- widgets ---
-    QWidget* main_frame = nullptr;
-    QLabel* logo_label = nullptr;
-    QLabel* website_label = nullptr;
-    QLineEdit* date_entry = nullptr;
-    QLabel* user_display_label = nullptr;
-    QLineEdit* user_id_entry = nullptr;
-    QComboBox* area_combo = nullptr;
-    QComboBox* main_combo = nullptr;
-    QComboBox* submain1_combo = nullptr;
-    QComboBox* submain2_combo = nullptr;
-    QComboBox* desc_combo = nullptr;
-    QPlainTextEdit* desc_text = nullptr;
-    QPlainTextEdit* desc2_text = nullptr;
-    QFrame* totals_frame = nullptr;
-    QLabel* total_all_label = nullptr;
-    QLabel* total_area_label = nullptr;
-    QLabel* unit_label = nullptr;
-    QLabel* contract_label = nullptr;
-    QLineEdit* quantity_entry = nullptr;
-    QLabel* quantity_unit_label = nullptr;
-    QLabel* quantity_error_label = nullptr;
-    QLineEdit* remark_entry = nullptr;
-    QWidget* button_frame = nullptr;
-    QWidget* row_btn1 = nullptr;
-    QPushButton* btn_save = nullptr;
-    QPushButton* btn_clear = nullptr;
-    QPushButton* btn_exit = nullptr;
-    QLabel* status_label = nullptr;
-    ItemSearchField* search_entry = nullptr;
-    TodayReportsPanel* today_panel = nullptr;
-    QTimer* context_timer = nullptr;  // saves the context once typing in the date stops
-    QMenu* user_menu = nullptr;
-    QMenu* report_menu = nullptr;
-    QMenu* admin_menu = nullptr;
+    // --- widgets, by their names in the window ---
+    QWidget* main_frame() const;
+    QLabel* logo_label() const { return logo_label_; }
+    QLabel* website_label() const { return website_label_; }
+    QLineEdit* date_entry() const;
+    QLabel* user_display_label() const;
+    QLineEdit* user_id_entry() const;
+    QComboBox* area_combo() const;
+    QComboBox* main_combo() const;
+    QComboBox* submain1_combo() const;
+    QComboBox* submain2_combo() const;
+    QComboBox* desc_combo() const;
+    QPlainTextEdit* desc_text() const;
+    QPlainTextEdit* desc2_text() const;
+    QFrame* totals_frame() const;
+    QLabel* total_all_label() const;
+    QLabel* total_area_label() const;
+    QLabel* unit_label() const;
+    QLabel* contract_label() const;
+    QLineEdit* quantity_entry() const;
+    QLabel* quantity_unit_label() const;
+    QLabel* quantity_error_label() const;
+    QLineEdit* remark_entry() const;
+    ItemSearchField* search_entry() const;
+    TodayReportsPanel* today_panel() const;
+    QWidget* button_frame() const { return button_frame_; }
+    QWidget* row_btn1() const { return row_btn1_; }
+    QPushButton* btn_save() const { return btn_save_; }
+    QPushButton* btn_clear() const { return btn_clear_; }
+    QPushButton* btn_exit() const { return btn_exit_; }
+    QLabel* status_label() const { return status_label_; }
+    QMenu* user_menu() const;
+    QMenu* report_menu() const;
+    QMenu* admin_menu() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void place_window();
+    void create_widgets();
     QWidget* create_header();
-    void create_form(QWidget* parent);
-    QFrame* create_totals_panel(QWidget* parent);
     void create_buttons(QWidget* parent);
     void open_website();
-    // Shows `text` in a read-only description box.
-    static void show_in_box(QPlainTextEdit* box, const QString& text);
-    // Chooses the item level by level through the lists' handlers; false
-    // when a list does not hold its level.
-    bool choose_item(const std::string& main, const std::string& submain1,
-                     const std::string& submain2, const std::string& description1);
+    void set_status(const QString& text, const QString& color);
+
+    EntryForm* form_ = nullptr;
+    ItemCascade* cascade_ = nullptr;
+    MainMenu* menus_ = nullptr;
+    QLabel* logo_label_ = nullptr;
+    QLabel* website_label_ = nullptr;
+    QWidget* button_frame_ = nullptr;
+    QWidget* row_btn1_ = nullptr;
+    QPushButton* btn_save_ = nullptr;
+    QPushButton* btn_clear_ = nullptr;
+    QPushButton* btn_exit_ = nullptr;
+    QLabel* status_label_ = nullptr;
+    QTimer* context_timer_ = nullptr;  // saves the context once typing in the date stops
 };
 
 }  // namespace ui

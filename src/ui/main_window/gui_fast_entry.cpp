@@ -3,10 +3,11 @@
 #include "ui/main_window/gui.hpp"
 #include "ui/support/qt_text.hpp"
 
-#include "app/core/typed_quantity.hpp"
 #include "calendar/date_utils.hpp"
 #include "store/entry_context.hpp"
 #include "ui/widgets/choice_signal.hpp"
+#include "ui/main_window/entry_form.hpp"
+#include "ui/main_window/item_cascade.hpp"
 #include "ui/main_window/item_search_field.hpp"
 #include "ui/main_window/today_reports_panel.hpp"
 #include "ui/support/style.hpp"
@@ -29,61 +30,34 @@ namespace {
 
 constexpr std::size_t RECENT_ITEMS = 30;
 
-// Shows `value` in the list and tells whether the list took it.
-bool choose_in(QComboBox* list, const std::string& value) {
-    combo::set_text(list, q(value));
-    return combo::text(list) == q(value);
-}
-
 }  // namespace
 
 void ProjectReportApp::load_search_items() {
     try {
-        search_entry->set_items(database::get_catalogue_items());
-        search_entry->set_recent(
+        form_->search_entry()->set_items(database::get_catalogue_items());
+        form_->search_entry()->set_recent(
             user_id ? database::get_recent_descriptions(std::to_string(*user_id), RECENT_ITEMS)
                     : std::vector<std::string>{});
     } catch (const std::exception& e) {
-        style::set_status(status_label,
-                          QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
+        set_status(QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
     }
-}
-
-bool ProjectReportApp::choose_item(const std::string& main, const std::string& submain1,
-                                   const std::string& submain2, const std::string& description1) {
-    // Level by level, as a choice in each list would do.
-    if (!choose_in(main_combo, main)) {
-        return false;
-    }
-    on_main_select();
-    if (!choose_in(submain1_combo, submain1)) {
-        return false;
-    }
-    on_submain1_select();
-    if (!choose_in(submain2_combo, submain2)) {
-        return false;
-    }
-    on_submain2_select();
-    if (combo::text(desc_combo) != q(description1)) {
-        if (!choose_in(desc_combo, description1)) {
-            return false;
-        }
-        on_description1_select();
-    }
-    return true;
 }
 
 void ProjectReportApp::on_search_item_chosen(int position) {
-    if (position < 0 || static_cast<std::size_t>(position) >= search_entry->index().size()) {
+    if (position < 0 ||
+        static_cast<std::size_t>(position) >= form_->search_entry()->index().size()) {
         return;
     }
-    const item_search::Item item = search_entry->index().item(static_cast<std::size_t>(position));
-    today_panel->forget_chosen();
-    if (!choose_item(item.main, item.submain1, item.submain2, item.description1)) {
-        style::set_status(status_label,
-                          QStringLiteral("❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را دوباره "
-                                         "بارگذاری کنید"),
-                          style::RED);
+    const item_search::Item item =
+        form_->search_entry()->index().item(static_cast<std::size_t>(position));
+    form_->today_panel()->forget_chosen();
+    if (!cascade_->choose_item(item.main, item.submain1, item.submain2, item.description1)) {
+        set_status(
+            QStringLiteral(
+                "❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را "
+                "دوباره "
+                "بارگذاری کنید"),
+            style::RED);
     }
 }
 
@@ -92,7 +66,7 @@ void ProjectReportApp::load_today_list() {
         return;
     }
     try {
-        today_panel->show_today(database::get_reports_saved_on(
+        form_->today_panel()->show_today(database::get_reports_saved_on(
             std::to_string(*user_id), QDate::currentDate().toString(Qt::ISODate).toStdString()));
     } catch (const std::exception&) {
         // The list keeps what it showed.
@@ -108,24 +82,21 @@ void ProjectReportApp::copy_previous_day() {
         const auto day = database::get_last_work_day_before(
             user, QDate::currentDate().toString(Qt::ISODate).toStdString());
         if (!day) {
-            style::set_status(status_label,
-                              QStringLiteral("ℹ️ روز کاری قبلی یافت نشد"),
-                              style::BLUE);
+            set_status(QStringLiteral("ℹ️ روز کاری قبلی یافت نشد"),
+                       style::BLUE);
             return;
         }
         auto rows = database::get_reports_saved_on(user, *day);
         const auto count = static_cast<qulonglong>(rows.size());
-        today_panel->set_pending(std::move(rows));
-        style::set_status(
-            status_label,
+        form_->today_panel()->set_pending(std::move(rows));
+        set_status(
             QStringLiteral("📋 %1 ثبت از روز %2 آماده است؛ هر سطر را با دوبار کلیک در فرم بیاورید "
                            "و با «💾 ثبت گزارش» ثبت کنید")
                 .arg(count)
                 .arg(q(date_utils::to_jalali_display(*day))),
             style::BLUE);
     } catch (const std::exception& e) {
-        style::set_status(status_label,
-                          QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
+        set_status(QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
     }
 }
 
@@ -135,29 +106,31 @@ void ProjectReportApp::fill_form_from(const database::ReportRow& row) {
     }
     const QString area = q(row.area.value_or(""));
     if (!area.isEmpty()) {
-        combo::set_text(area_combo, area);
+        combo::set_text(form_->area_combo(), area);
         on_area_change();
     }
-    if (!choose_item(row.main, row.submain1, row.submain2, row.description1)) {
-        style::set_status(status_label,
-                          QStringLiteral("❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را دوباره "
-                                         "بارگذاری کنید"),
-                          style::RED);
+    if (!cascade_->choose_item(row.main, row.submain1, row.submain2, row.description1)) {
+        set_status(
+            QStringLiteral(
+                "❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را "
+                "دوباره "
+                "بارگذاری کنید"),
+            style::RED);
         return;
     }
     // After the cascade, which empties the quantity.
-    quantity_entry->setText(QString::number(row.quantity, 'g', 15));
-    remark_entry->setText(q(row.remark.value_or("")));
-    quantity_entry->setFocus();
-    quantity_entry->selectAll();
+    form_->quantity_entry()->setText(QString::number(row.quantity, 'g', 15));
+    form_->remark_entry()->setText(q(row.remark.value_or("")));
+    form_->quantity_entry()->setFocus();
+    form_->quantity_entry()->selectAll();
 }
 
 void ProjectReportApp::after_report_saved() {
-    today_panel->confirm_chosen();
+    form_->today_panel()->confirm_chosen();
     load_today_list();
     if (user_id) {
         try {
-            search_entry->set_recent(
+            form_->search_entry()->set_recent(
                 database::get_recent_descriptions(std::to_string(*user_id), RECENT_ITEMS));
         } catch (const std::exception&) {
             // The search keeps the recent items it had.
@@ -173,24 +146,25 @@ void ProjectReportApp::restore_entry_context() {
     try {
         const auto context = database::get_entry_context(std::to_string(*user_id));
         if (context) {
-            if (combo::choices(area_combo).contains(q(context->area))) {
-                combo::set_text(area_combo, q(context->area));
+            if (combo::choices(form_->area_combo()).contains(q(context->area))) {
+                combo::set_text(form_->area_combo(), q(context->area));
             }
             const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
             if (context->date_set_on == today && !context->entry_date.empty()) {
-                date_entry->setText(q(context->entry_date));
+                form_->date_entry()->setText(q(context->entry_date));
             }
         }
     } catch (const std::exception&) {
         // The form starts as it would without a context.
     }
     // From now on every change of area or date is kept.
-    context_timer = new QTimer(this);
-    context_timer->setSingleShot(true);
-    context_timer->setInterval(500);
-    connect(context_timer, &QTimer::timeout, this, &ProjectReportApp::save_entry_context);
-    connect(date_entry, &QLineEdit::textChanged, context_timer, qOverload<>(&QTimer::start));
-    connect(combo::choice_signal(area_combo), &combo::ChoiceSignal::chosen, this,
+    context_timer_ = new QTimer(this);
+    context_timer_->setSingleShot(true);
+    context_timer_->setInterval(500);
+    connect(context_timer_, &QTimer::timeout, this, &ProjectReportApp::save_entry_context);
+    connect(form_->date_entry(), &QLineEdit::textChanged, context_timer_,
+            qOverload<>(&QTimer::start));
+    connect(combo::choice_signal(form_->area_combo()), &combo::ChoiceSignal::chosen, this,
             &ProjectReportApp::save_entry_context);
 }
 
@@ -198,37 +172,23 @@ void ProjectReportApp::save_entry_context() {
     if (!user_id) {
         return;
     }
-    if (context_timer) {
-        context_timer->stop();
+    if (context_timer_) {
+        context_timer_->stop();
     }
     try {
         database::save_entry_context(std::to_string(*user_id),
-                                     {combo::text(area_combo).trimmed().toStdString(),
-                                      date_entry->text().trimmed().toStdString(),
+                                     {combo::text(form_->area_combo()).trimmed().toStdString(),
+                                      form_->date_entry()->text().trimmed().toStdString(),
                                       QDate::currentDate().toString(Qt::ISODate).toStdString()});
     } catch (const std::exception&) {
         // The context is a convenience: the form works on without it.
     }
 }
 
-void ProjectReportApp::show_unit(const QString& unit) {
-    unit_label->setText(unit);
-    quantity_unit_label->setText(unit);
-}
-
-void ProjectReportApp::check_quantity() {
-    const typed_quantity::Check check = typed_quantity::check(quantity_entry->text());
-    quantity_entry->setStyleSheet(
-        check.ok() ? QString()
-                   : QStringLiteral("QLineEdit#quantity_entry { border: 2px solid #ff0000; }"));
-    quantity_error_label->setText(check.reason);
-    quantity_error_label->setVisible(!check.ok());
-}
-
 void ProjectReportApp::setup_keyboard() {
-    main_frame->installEventFilter(this);
     // Shown values, not inputs: reached by the mouse, passed over by Tab and Enter.
-    for (QWidget* shown : std::initializer_list<QWidget*>{user_id_entry, desc_text, desc2_text}) {
+    for (QWidget* shown : std::initializer_list<QWidget*>{
+             form_->user_id_entry(), form_->desc_text(), form_->desc2_text()}) {
         shown->setFocusPolicy(Qt::ClickFocus);
     }
     // The fields are made from top to bottom, so the focus chain already
@@ -238,24 +198,25 @@ void ProjectReportApp::setup_keyboard() {
     save->setObjectName(QStringLiteral("save_shortcut"));
     connect(save, &QShortcut::activated, this, [this] {
         // As the button: not for a user whose level hides or disables it.
-        if (btn_save->isVisible() && btn_save->isEnabled()) {
+        if (btn_save_->isVisible() && btn_save_->isEnabled()) {
             save_report();
         }
     });
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     find->setObjectName(QStringLiteral("find_shortcut"));
     connect(find, &QShortcut::activated, this, [this] {
-        if (search_entry->isEnabled()) {
-            search_entry->setFocus(Qt::ShortcutFocusReason);
-            search_entry->selectAll();
+        if (form_->search_entry()->isEnabled()) {
+            form_->search_entry()->setFocus(Qt::ShortcutFocusReason);
+            form_->search_entry()->selectAll();
         }
     });
 
     // Today's list, here because it needs the user and the form complete.
-    connect(today_panel, &TodayReportsPanel::line_chosen, this, &ProjectReportApp::fill_form_from);
-    connect(today_panel, &TodayReportsPanel::copy_requested, this,
+    connect(form_->today_panel(), &TodayReportsPanel::line_chosen, this,
+            &ProjectReportApp::fill_form_from);
+    connect(form_->today_panel(), &TodayReportsPanel::copy_requested, this,
             &ProjectReportApp::copy_previous_day);
-    today_panel->copy_button()->setEnabled(user_level != 0 && user_id.has_value());
+    form_->today_panel()->copy_button()->setEnabled(user_level != 0 && user_id.has_value());
     load_today_list();
 }
 

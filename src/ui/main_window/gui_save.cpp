@@ -1,4 +1,5 @@
-// Saving a daily report and the running totals beside the form.
+// Saving a daily report, with the questions the store asks before it is
+// stored (closed period, duplicate), and the running totals beside the form.
 
 #include "ui/main_window/gui.hpp"
 #include "ui/support/qt_text.hpp"
@@ -7,9 +8,11 @@
 #include "calendar/date_utils.hpp"
 #include "documents/formats/number_text.hpp"
 #include "store/database.hpp"
-#include "store/report_rules.hpp"
+#include "store/corrections.hpp"
 #include "ui/widgets/choice_signal.hpp"
+#include "ui/main_window/entry_form.hpp"
 #include "ui/support/message_box.hpp"
+#include "ui/support/report_entry.hpp"
 #include "ui/support/style.hpp"
 
 #include <QComboBox>
@@ -34,52 +37,28 @@ QString format_total(double value) { return QString::fromStdString(number_text::
 
 void ProjectReportApp::save_report() {
     const QString title = QStringLiteral("خطا");
-    const QString user_id_text = user_id ? QString::number(*user_id) : QString();
-
-    const QString date = date_entry->text().trimmed();
-    const QString area = combo::text(area_combo).trimmed();
-    const QString main = combo::text(main_combo).trimmed();
-    const QString submain1 = combo::text(submain1_combo).trimmed();
-    const QString submain2 = combo::text(submain2_combo).trimmed();
-    const QString description = combo::text(desc_combo).trimmed();
-    // The checks shared with the edit dialog and the tool.
-    const report_rules::CheckedEntry checked =
-        report_rules::check_entry({date, area, main, submain1, submain2, description,
-                                   typed_quantity::normalise(quantity_entry->text())});
-    if (!checked.ok()) {
-        MessageBox::error(this, title, QString::fromStdString(checked.error));
-        return;
-    }
-
-    const auto details =
-        database::get_item_details(s(main), s(submain1), s(submain2), s(description));
-    if (!details) {
-        MessageBox::error(this, title, QStringLiteral("❌ اطلاعات آیتم یافت نشد!"));
+    ReportEntry entry = form_->entry();
+    entry.quantity = typed_quantity::normalise(entry.quantity);
+    // The checks and the record shared with the edit dialog.
+    const AssembledReport assembled = assemble_report(entry);
+    if (!assembled.record) {
+        MessageBox::error(this, title, assembled.error);
         return;
     }
 
     // A typed area outside the areas table would start totals of its own.
+    const QString area = entry.area.trimmed();
     if (!is_known_area(area) &&
         !MessageBox::question(this, QStringLiteral("تأیید"),
-                              QStringLiteral("⚠️ ناحیه '%1' در فهرست نواحی نیست. با این حال ثبت "
+                              QStringLiteral("⚠️ ناحیه '%1' در فهرست "
+                                             "نواحی نیست. با این حال ثبت "
                                              "شود؟")
                                   .arg(area))) {
         return;
     }
 
-    database::ReportRecord record;
-    record.report_date = checked.report_date;
-    record.area = s(area);
-    record.main = s(main);
-    record.submain1 = s(submain1);
-    record.submain2 = s(submain2);
-    record.description1 = s(description);
-    record.description2 = details->description2.value_or("");
-    record.unit = details->unit;
-    record.quantity = checked.quantity;
-    record.contract_no = details->contract_no;
-    record.user_id = s(user_id_text);
-    record.remark = s(remark_entry->text().trimmed());
+    database::ReportRecord record = *assembled.record;
+    record.user_id = user_id ? std::to_string(*user_id) : std::string();
 
     try {
         if (!store_new_report(record)) {
@@ -92,24 +71,23 @@ void ProjectReportApp::save_report() {
     } catch (const std::exception& e) {
         const QString error = QString::fromUtf8(e.what());
         MessageBox::error(this, title, QStringLiteral("❌ خطا در ثبت گزارش: %1").arg(error));
-        style::set_status(status_label, QStringLiteral("❌ خطا: %1").arg(error), style::RED);
+        set_status(QStringLiteral("❌ خطا: %1").arg(error), style::RED);
     }
 }
 
 void ProjectReportApp::update_total_display(const QString& description1, const QString& submain2) {
     try {
-        const QString area = combo::text(area_combo).trimmed();
+        const QString area = combo::text(form_->area_combo()).trimmed();
         const QString description =
-            !description1.isEmpty() ? description1 : combo::text(desc_combo).trimmed();
-        const QString submain2_var = combo::text(submain2_combo).trimmed();
+            !description1.isEmpty() ? description1 : combo::text(form_->desc_combo()).trimmed();
+        const QString submain2_var = combo::text(form_->submain2_combo()).trimmed();
         if (!description.isEmpty()) {
             const double all = database::get_total_by_description(s(description));
             const QString in_area =
                 area.isEmpty()
                     ? QStringLiteral("0")
                     : format_total(database::get_total_by_description(s(description), s(area)));
-            total_all_label->setText(format_total(all));
-            total_area_label->setText(in_area);
+            form_->set_totals(format_total(all), in_area);
         } else if (!submain2.isEmpty() || !submain2_var.isEmpty()) {
             const QString group = !submain2.isEmpty() ? submain2 : submain2_var;
             const auto sum = [&](const std::string& in_area) {
@@ -122,25 +100,64 @@ void ProjectReportApp::update_total_display(const QString& description1, const Q
             const double all = sum({});
             const QString in_area =
                 area.isEmpty() ? QStringLiteral("0") : format_total(sum(s(area)));
-            total_all_label->setText(format_total(all));
-            total_area_label->setText(in_area);
+            form_->set_totals(format_total(all), in_area);
         } else {
-            total_all_label->setText(QStringLiteral("0"));
-            total_area_label->setText(QStringLiteral("0"));
+            form_->set_totals(QStringLiteral("0"), QStringLiteral("0"));
         }
     } catch (...) {
-        total_all_label->setText(QStringLiteral("خطا"));
-        total_area_label->setText(QStringLiteral("خطا"));
+        form_->set_totals(QStringLiteral("خطا"), QStringLiteral("خطا"));
     }
 }
 
 void ProjectReportApp::on_area_change() {
-    const QString description = combo::text(desc_combo);
-    const QString submain2 = combo::text(submain2_combo);
+    const QString description = combo::text(form_->desc_combo());
+    const QString submain2 = combo::text(form_->submain2_combo());
     if (!description.isEmpty()) {
         update_total_display(description, submain2);
     } else if (!submain2.isEmpty()) {
         update_total_display(QString(), submain2);
+    }
+}
+
+bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
+    const database::Actor actor{user_id.value_or(0), user_level};
+    database::NewReportAnswers answers;
+    // The store decides both questions in the transaction that saves; each
+    // answer is given back to it, which decides again on the rows as they
+    // are then (another desktop may have closed the period meanwhile).
+    for (;;) {
+        const database::NewReportResult result = database::save_new_report(actor, record, answers);
+        const QString message = QString::fromStdString(result.message);
+        switch (result.outcome) {
+            case database::Outcome::done:
+                return true;
+            case database::Outcome::confirm:
+                break;
+            default:
+                MessageBox::error(this, QStringLiteral("خطا"), message);
+                return false;
+        }
+        if (result.question == database::NewReportQuestion::closed_period) {
+            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), message)) {
+                return false;
+            }
+            answers.closed_period = true;
+            continue;
+        }
+        const QString question =
+            QStringLiteral(
+                "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی با مقدار "
+                "%1 "
+                "ثبت "
+                "شده "
+                "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
+                .arg(QString::fromStdString(
+                         number_text::plain(result.duplicate ? result.duplicate->quantity : 0.0)),
+                     QString::fromStdString(result.duplicate_saved_by));
+        if (!MessageBox::question(this, QStringLiteral("تأیید ثبت تکراری"), question)) {
+            return false;
+        }
+        answers.duplicate = true;
     }
 }
 

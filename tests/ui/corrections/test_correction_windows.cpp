@@ -91,12 +91,12 @@ class TestCorrectionWindows : public QObject {
     std::unique_ptr<ui::ProjectReportApp> filled_form(const ui::UserData& user,
                                                       const QString& quantity) {
         auto app = std::make_unique<ui::ProjectReportApp>(user);
-        app->date_entry->setText(QStringLiteral("1403-01-01"));
-        choose(app->area_combo, AREA);
-        choose(app->main_combo, QStringLiteral("M1"));
-        choose(app->submain1_combo, QStringLiteral("S1"));
-        choose(app->submain2_combo, QStringLiteral("T1"));
-        app->quantity_entry->setText(quantity);
+        app->date_entry()->setText(QStringLiteral("1403-01-01"));
+        choose(app->area_combo(), AREA);
+        choose(app->main_combo(), QStringLiteral("M1"));
+        choose(app->submain1_combo(), QStringLiteral("S1"));
+        choose(app->submain2_combo(), QStringLiteral("T1"));
+        app->quantity_entry()->setText(quantity);
         MessageBox::clearShown();
         return app;
     }
@@ -141,14 +141,15 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         const auto& asked = MessageBox::shown()[0];
         QCOMPARE(asked.kind, MessageBox::Kind::Question);
-        QVERIFY2(asked.text.startsWith(QStringLiteral("⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
-                                                      "گزارشی با مقدار 4.5 ثبت شده است. "
-                                                      "باز هم ثبت شود؟")),
+        QVERIFY2(asked.text.startsWith(QStringLiteral(
+                     "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
+                     "گزارشی با مقدار 4.5 ثبت شده است. "
+                     "باز هم ثبت شود؟")),
                  qPrintable(asked.text));
         QVERIFY2(asked.text.contains(QStringLiteral("مدیر پروژه (boss)")), qPrintable(asked.text));
         QCOMPARE(database::get_report_count(), 1);
-        QCOMPARE(app->quantity_entry->text(), QStringLiteral("2"));  // the form is kept
-        QCOMPARE(ui::combo::text(app->desc_combo), QStringLiteral("D1"));
+        QCOMPARE(app->quantity_entry()->text(), QStringLiteral("2"));  // the form is kept
+        QCOMPARE(ui::combo::text(app->desc_combo()), QStringLiteral("D1"));
 
         MessageBox::clearShown();
         MessageBox::setNextAnswer(true);
@@ -158,11 +159,11 @@ private Q_SLOTS:
 
         // Another area or description is no duplicate: saved without a question.
         auto other = filled_form(CLERK, QStringLiteral("1"));
-        choose(other->area_combo, QStringLiteral("ناحیه ب"));
-        choose(other->main_combo, QStringLiteral("M1"));
-        choose(other->submain1_combo, QStringLiteral("S1"));
-        choose(other->submain2_combo, QStringLiteral("T1"));
-        other->quantity_entry->setText(QStringLiteral("1"));
+        choose(other->area_combo(), QStringLiteral("ناحیه ب"));
+        choose(other->main_combo(), QStringLiteral("M1"));
+        choose(other->submain1_combo(), QStringLiteral("S1"));
+        choose(other->submain2_combo(), QStringLiteral("T1"));
+        other->quantity_entry()->setText(QStringLiteral("1"));
         MessageBox::clearShown();
         other->save_report();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
@@ -220,7 +221,8 @@ private Q_SLOTS:
         QVERIFY(!edit->isEnabled() && !del->isEnabled());
         const QImage refused = edit->grab().toImage();
         for (QPushButton* b : {edit, del}) {
-            QCOMPARE(b->toolTip(), QStringLiteral("❌ فقط گزارش‌هایی را که خودتان ثبت کرده‌اید "
+            QCOMPARE(b->toolTip(), QStringLiteral("❌ فقط گزارش‌هایی را که خودتان ثبت "
+                                                  "کرده‌اید "
                                                   "می‌توانید تغییر دهید!"));
         }
         // The disabled button still shows its tooltip when hovered.
@@ -466,7 +468,7 @@ private Q_SLOTS:
 
     void the_administrators_menu_opens_both_windows() {
         ui::ProjectReportApp app(ADMIN);
-        for (QAction* a : app.admin_menu->actions()) {
+        for (QAction* a : app.admin_menu()->actions()) {
             if (a->text() == QStringLiteral("📜 تاریخچه تغییرات") ||
                 a->text() == QStringLiteral("🔒 بستن دوره")) {
                 a->trigger();

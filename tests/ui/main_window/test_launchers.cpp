@@ -73,34 +73,34 @@ private Q_SLOTS:
     }
 
     void each_item_opens_its_window() {
-        action(app_->report_menu, QStringLiteral("📊 گزارش روزانه"))->trigger();
+        action(app_->report_menu(), QStringLiteral("📊 گزارش روزانه"))->trigger();
         QVERIFY(open_window<ui::ReportDialog>());
-        action(app_->report_menu, QStringLiteral("📋 مشاهده گزارشات"))->trigger();
+        action(app_->report_menu(), QStringLiteral("📋 مشاهده گزارشات"))->trigger();
         QVERIFY(open_window<ui::ReportViewer>());
-        action(app_->report_menu, QStringLiteral("📊 گزارش ناحیه‌ای"))->trigger();
+        action(app_->report_menu(), QStringLiteral("📊 گزارش ناحیه‌ای"))->trigger();
         QVERIFY(open_window<ui::AnalyticalReportDialog>());
-        action(app_->report_menu, QStringLiteral("📈 پیشرفت کار"))->trigger();
+        action(app_->report_menu(), QStringLiteral("📈 پیشرفت کار"))->trigger();
         QVERIFY(open_window<ui::ProgressDialog>());
-        action(app_->report_menu, QStringLiteral("🗓️ دفتر روزانه کارگاه"))
+        action(app_->report_menu(), QStringLiteral("🗓️ دفتر روزانه کارگاه"))
             ->trigger();
         QVERIFY(open_window<ui::SiteDiaryWindow>());
-        action(app_->report_menu, QStringLiteral("📋 صورت جلسه"))->trigger();
+        action(app_->report_menu(), QStringLiteral("📋 صورت جلسه"))->trigger();
         QVERIFY(open_window<ui::MeetingReportDialog>());
-        action(app_->admin_menu, QStringLiteral("👥 مدیریت کاربران"))->trigger();
+        action(app_->admin_menu(), QStringLiteral("👥 مدیریت کاربران"))->trigger();
         QVERIFY(open_window<ui::UserManager>());
-        action(app_->admin_menu, QStringLiteral("⚙️ تنظیمات نواحی"))->trigger();
+        action(app_->admin_menu(), QStringLiteral("⚙️ تنظیمات نواحی"))->trigger();
         auto* settings = open_window<ui::SettingsDialog>();
         QVERIFY(settings);
         QCOMPARE(settings->parentWidget(), app_->root());
-        action(app_->user_menu, QStringLiteral("🔑 تغییر رمز عبور"))->trigger();
+        action(app_->user_menu(), QStringLiteral("🔑 تغییر رمز عبور"))->trigger();
         QVERIFY(open_window<ui::ChangePasswordDialog>());
         QVERIFY(MessageBox::shown().empty());
 
         // The base-data update works through the status line and boxes only.
         excel_importer::create_sample_excel();
         MessageBox::setNextAnswer(false);
-        action(app_->admin_menu, QStringLiteral("📤 آپدیت اطلاعات پایه"))->trigger();
-        QCOMPARE(app_->status_label->text(), QStringLiteral("❌ عملیات لغو شد"));
+        action(app_->admin_menu(), QStringLiteral("📤 آپدیت اطلاعات پایه"))->trigger();
+        QCOMPARE(app_->status_label()->text(), QStringLiteral("❌ عملیات لغو شد"));
     }
 
     void a_window_that_cannot_be_built_shows_the_launchers_message() {

@@ -1,0 +1,113 @@
+// Launchers of the other windows: each builds its window, shows it and
+// returns at once. A window that cannot be built leaves the main window as
+// it was and shows why.
+
+#include "ui/main_window/main_menu.hpp"
+
+#include "ui/reports/analytical_report.hpp"
+#include "ui/settings/catalogue_update.hpp"
+#include "ui/accounts/change_password_dialog.hpp"
+#include "ui/minutes/meeting_report.hpp"
+#include "ui/progress/progress_dialog.hpp"
+#include "ui/support/message_box.hpp"
+#include "ui/reports/report_dialog.hpp"
+#include "ui/reports/report_viewer.hpp"
+#include "ui/settings/settings_dialog.hpp"
+#include "ui/diary/site_diary_window.hpp"
+#include "ui/accounts/user_manager.hpp"
+#include "ui/corrections/period_lock_window.hpp"
+#include "ui/corrections/report_history_window.hpp"
+
+#include <QMainWindow>
+
+#include <exception>
+#include <functional>
+
+namespace ui {
+namespace {
+
+void launch(QWidget* owner, const QString& failure_prefix, const std::function<QWidget*()>& build) {
+    try {
+        build()->show();
+    } catch (const std::exception& e) {
+        MessageBox::error(owner, QStringLiteral("خطا"),
+                          failure_prefix + QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace
+
+void MainMenu::open_settings() {
+    launch(window_, QStringLiteral("❌ خطا در باز کردن تنظیمات: "),
+           [this] { return new SettingsDialog(window_, [this] { Q_EMIT areas_changed(); }); });
+}
+
+void MainMenu::open_report_viewer() {
+    launch(window_, QStringLiteral("❌ خطا در باز کردن گزارشات: "),
+           [this] { return new ReportViewer(window_, static_cast<int>(level()), user_id()); });
+}
+
+void MainMenu::open_analytical_report() {
+    launch(window_, QStringLiteral("❌ خطا در باز کردن گزارش تحلیلی: "),
+           [this] { return new AnalyticalReportDialog(window_); });
+}
+
+void MainMenu::open_progress_report() {
+    launch(window_, QStringLiteral("❌ خطا در باز کردن پیشرفت کار: "),
+           [this] { return new ProgressDialog(window_); });
+}
+
+void MainMenu::open_site_diary() {
+    // Every level opens it; level 0 reads only.
+    const database::Actor actor{user_id().value_or(0), level()};
+    launch(window_, QStringLiteral("❌ خطا در باز کردن دفتر روزانه کارگاه: "),
+           [this, actor] { return new SiteDiaryWindow(window_, actor); });
+}
+
+void MainMenu::open_meeting_report() {
+    launch(window_, QStringLiteral("❌ خطا در باز کردن صورت جلسه: "),
+           [this] { return new MeetingReportDialog(window_); });
+}
+
+void MainMenu::open_user_manager() {
+    launch(window_, QStringLiteral("❌ خطا در باز کردن مدیریت کاربران: "),
+           [this] { return new UserManager(window_); });
+}
+
+void MainMenu::show_report_dialog() {
+    launch(window_, QStringLiteral("❌ "), [this] { return new ReportDialog(window_); });
+}
+
+void MainMenu::change_my_password() {
+    UserData user;
+    if (user_) {
+        user = *user_;
+    }
+    (new ChangePasswordDialog(window_, user))->show();
+}
+
+void MainMenu::update_from_excel() {
+    ui::update_from_excel(window_, status_label_, [this] { Q_EMIT catalogue_changed(); });
+}
+
+void MainMenu::open_report_history() {
+    try {
+        (new ReportHistoryWindow(window_, user_id().value_or(0), level()))->show();
+    } catch (const std::exception& e) {
+        MessageBox::error(
+            window_, QStringLiteral("خطا"),
+            QStringLiteral("❌ خطا در باز کردن تاریخچه: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void MainMenu::open_period_locks() {
+    try {
+        (new PeriodLockWindow(window_, user_id().value_or(0), level()))->show();
+    } catch (const std::exception& e) {
+        MessageBox::error(
+            window_, QStringLiteral("خطا"),
+            QStringLiteral("❌ خطا در باز کردن بستن دوره: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,43 @@
+#include "ui/support/report_entry.hpp"
+
+#include "store/database.hpp"
+#include "store/report_rules.hpp"
+#include "ui/support/qt_text.hpp"
+
+namespace ui {
+
+AssembledReport assemble_report(const ReportEntry& entry) {
+    AssembledReport result;
+    const report_rules::CheckedEntry checked =
+        report_rules::check_entry({entry.date, entry.area, entry.main, entry.submain1,
+                                   entry.submain2, entry.description1, entry.quantity});
+    if (!checked.ok()) {
+        result.error = q(checked.error);
+        return result;
+    }
+    const std::string main = s(entry.main.trimmed());
+    const std::string submain1 = s(entry.submain1.trimmed());
+    const std::string submain2 = s(entry.submain2.trimmed());
+    const std::string description1 = s(entry.description1.trimmed());
+    const auto details = database::get_item_details(main, submain1, submain2, description1);
+    if (!details) {
+        result.error = QStringLiteral("❌ اطلاعات آیتم یافت نشد!");
+        return result;
+    }
+    database::ReportRecord record;
+    record.report_date = checked.report_date;
+    record.area = s(entry.area.trimmed());
+    record.main = main;
+    record.submain1 = submain1;
+    record.submain2 = submain2;
+    record.description1 = description1;
+    record.description2 = details->description2.value_or("");
+    record.unit = details->unit;
+    record.quantity = checked.quantity;
+    record.contract_no = details->contract_no;
+    record.remark = s(entry.remark.trimmed());
+    result.record = std::move(record);
+    return result;
+}
+
+}  // namespace ui
