@@ -30,6 +30,11 @@ namespace {
 
 constexpr std::size_t RECENT_ITEMS = 30;
 
+// An item of the search or of a report that the catalogue lists no longer hold.
+const QString ITEM_NOT_IN_LISTS = QStringLiteral(
+    "❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را دوباره بارگذاری "
+    "کنید");
+
 }  // namespace
 
 void ProjectReportApp::load_search_items() {
@@ -52,12 +57,7 @@ void ProjectReportApp::on_search_item_chosen(int position) {
         form_->search_entry()->index().item(static_cast<std::size_t>(position));
     form_->today_panel()->forget_chosen();
     if (!cascade_->choose_item(item.main, item.submain1, item.submain2, item.description1)) {
-        set_status(
-            QStringLiteral(
-                "❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را "
-                "دوباره "
-                "بارگذاری کنید"),
-            style::RED);
+        set_status(ITEM_NOT_IN_LISTS, style::RED);
     }
 }
 
@@ -110,12 +110,7 @@ void ProjectReportApp::fill_form_from(const database::ReportRow& row) {
         on_area_change();
     }
     if (!cascade_->choose_item(row.main, row.submain1, row.submain2, row.description1)) {
-        set_status(
-            QStringLiteral(
-                "❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را "
-                "دوباره "
-                "بارگذاری کنید"),
-            style::RED);
+        set_status(ITEM_NOT_IN_LISTS, style::RED);
         return;
     }
     // After the cascade, which empties the quantity.
