@@ -13,10 +13,10 @@ TableLayout table_layout(const ReportTable& table) {
     return layout;
 }
 
-void cell_texts(const std::vector<Cell>& cells, std::vector<std::string>& texts) {
+void cell_texts(std::vector<Cell>&& cells, std::vector<std::string>& texts) {
     texts.resize(cells.size());
     for (std::size_t c = 0; c < cells.size(); ++c)
-        texts[c] = cells[c].text;
+        texts[c] = std::move(cells[c].text);
 }
 
 }  // namespace report_generator::detail

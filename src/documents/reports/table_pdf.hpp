@@ -10,7 +10,7 @@ namespace report_generator::detail {
 // the caller sets the cell style.
 TableLayout table_layout(const ReportTable& table);
 
-// The PDF texts of a row's cells, into `texts` (kept from row to row).
-void cell_texts(const std::vector<Cell>& cells, std::vector<std::string>& texts);
+// The PDF texts of a row's cells, moved into `texts` (kept from row to row).
+void cell_texts(std::vector<Cell>&& cells, std::vector<std::string>& texts);
 
 }  // namespace report_generator::detail
