@@ -52,12 +52,15 @@ std::vector<Case> cases() {
     report.end_text = "1403-12-29";
 
     return {
-        {"date range", rg::date_range::table("a", "b", "ناحیه"),
+        {"date range",
+         rg::date_range::table("a", "b", "ناحیه"),
          {rg::date_range::cells(full, 1), rg::date_range::cells(bare, 2)}},
-        {"analytical", rg::analytical::table("a", "b", ""),
+        {"analytical",
+         rg::analytical::table("a", "b", ""),
          {rg::analytical::cells(group, 1), rg::analytical::cells(no_area, 2),
           rg::analytical::total_cells(1234.5)}},
-        {"progress", rg::progress_table::table(report),
+        {"progress",
+         rg::progress_table::table(report),
          {rg::progress_table::cells(line, 0), rg::progress_table::cells(other_unit, 1),
           rg::progress_table::cells(no_contract, 2)}},
     };

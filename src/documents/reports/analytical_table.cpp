@@ -16,7 +16,7 @@ ReportTable table(std::string_view start_date, std::string_view end_date, std::s
     t.sheet_name = "گزارش تحلیلی";
     t.range_line = range_line(start_date, end_date);
     t.columns = {column("ردیف", 40, 6, true),       column("ناحیه", 100, 18),
-                 column("شرح کار", 250, 35),         column("واحد", 80, 14),
+                 column("شرح کار", 250, 35),        column("واحد", 80, 14),
                  column("تعداد ثبت", 80, 12, true), column("مقدار کل", 100, 16, true)};
     return t;
 }
@@ -38,9 +38,9 @@ std::string summary_line(const database::AnalyticalSummary& summary) {
 }
 
 std::vector<Cell> total_cells(double total_quantity) {
-    return {text_cell(""),        text_cell(""), text_cell(""),
-            text_cell("جمع کل:"), text_cell(""),
-            figure_cell(number_text::thousands(total_quantity), total_quantity)};
+    return {text_cell(""), text_cell(""),
+            text_cell(""), text_cell("جمع کل:"),
+            text_cell(""), figure_cell(number_text::thousands(total_quantity), total_quantity)};
 }
 
 }  // namespace report_generator::analytical

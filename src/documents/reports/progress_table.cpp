@@ -58,7 +58,8 @@ std::vector<Cell> cells(const progress::ProgressLine& line, std::size_t index) {
 }
 
 std::string pdf_summary_line(const progress::ProgressReport& report) {
-    return "📊 تعداد گزارش‌ها در بازه: " + ltr_isolate(std::to_string(report.report_count)) +
+    return "📊 تعداد گزارش‌ها در بازه: " +
+           ltr_isolate(std::to_string(report.report_count)) +
            " | تعداد ردیف‌ها: " + ltr_isolate(std::to_string(report.lines.size()));
 }
 

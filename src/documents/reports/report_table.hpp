@@ -16,8 +16,8 @@ namespace report_generator {
 struct Column {
     std::string pdf_header;
     std::string xlsx_header;
-    double pdf_width = 0;   // points
-    double xlsx_width = 0;  // characters
+    double pdf_width = 0;    // points
+    double xlsx_width = 0;   // characters
     bool pdf_whole = false;  // a number in the PDF: set on one line, never broken
     // The number format of the column's figures in the workbook; empty: the
     // body's.
