@@ -97,7 +97,7 @@ void XlsxBook::merged(int row, int first_col, int last_col, const std::string& v
           "cannot merge cells");
 }
 
-void XlsxBook::widths(std::initializer_list<double> widths) {
+void XlsxBook::widths(const std::vector<double>& widths) {
     lxw_col_t col = 0;
     for (double w : widths) {
         check(worksheet_set_column(sheet_, col, col, w, nullptr), "cannot set a column width");

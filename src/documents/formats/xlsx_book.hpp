@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace report_generator::detail {
 
@@ -39,7 +40,7 @@ public:
     void text(int row, int col, std::string_view value, lxw_format* fmt);
     void number(int row, int col, double value, lxw_format* fmt);
     void merged(int row, int first_col, int last_col, const std::string& value, lxw_format* fmt);
-    void widths(std::initializer_list<double> widths);
+    void widths(const std::vector<double>& widths);  // characters, from column A
     // Writes the workbook to its file; throws std::runtime_error on failure.
     void save();
 

@@ -1,10 +1,9 @@
 // The analytical report as an XLSX workbook.
 #include "documents/reports/report_generator.hpp"
 
-#include "documents/formats/number_text.hpp"
-#include "documents/formats/persian_text.hpp"
 #include "documents/formats/replace_file.hpp"
-#include "documents/formats/xlsx_book.hpp"
+#include "documents/reports/analytical_table.hpp"
+#include "documents/reports/table_xlsx.hpp"
 
 namespace report_generator {
 
@@ -15,57 +14,47 @@ void write_analytical(const AnalyticalSource& reports,
                       std::string_view start_date, std::string_view end_date,
                       const std::filesystem::path& file_path, std::string_view area,
                       const WriteProgress& progress) {
-    detail::XlsxBook book(file_path, "گزارش تحلیلی");
-    book.widths({6, 18, 35, 14, 12, 16});
-
-    std::string title = "گزارش تحلیلی پروژه - جمع‌بندی شرح کار";
-    if (!area.empty())
-        title += " (ناحیه: " + std::string(area) + ")";
-    book.merged(0, 0, 5, title, book.title);
-    book.merged(1, 0, 5, "بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date),
-                book.range);
+    using namespace detail;
+    const ReportTable table = analytical::table(start_date, end_date, area);
+    const int last_col = static_cast<int>(table.columns.size()) - 1;
+    XlsxBook book(file_path, table.sheet_name);
+    set_widths(book, table);
+    write_title_and_range(book, table);
     int row = 2;
     if (summary) {
-        book.merged(row, 0, 5,
-                    "تعداد آیتم‌ها: " +
-                        ltr_isolate(std::to_string(summary->total_items)) + " | جمع کل مقدار: " +
-                        ltr_isolate(number_text::thousands(summary->total_quantity.value_or(0))) +
-                        " | تعداد نواحی: " + ltr_isolate(std::to_string(summary->total_areas)),
-                    book.sentence(10));
+        book.merged(row, 0, last_col, analytical::summary_line(*summary), book.sentence(10));
         ++row;
     }
-
-    const char* headers[] = {"ردیف", "ناحیه", "شرح کار", "واحد", "تعداد ثبت", "مقدار کل"};
-    for (int c = 0; c < 6; ++c)
-        book.text(row, c, headers[c], book.header);
+    write_headers(book, row, table);
     ++row;
 
     // The totals row's formats are made before the first data row: the
     // workbook's formats are all known before any row is written.
+    const std::vector<lxw_format*> figures = figure_formats(book, table);
     lxw_format* fill = book.format(10);
-    detail::solid_fill(fill, 0xECF0F1);
+    solid_fill(fill, 0xECF0F1);
     lxw_format* total_fill = book.sentence(10, true);
-    detail::solid_fill(total_fill, 0xECF0F1);
+    solid_fill(total_fill, 0xECF0F1);
 
     double total = 0;
     std::int64_t count = 0;
     reports.each([&](const database::AnalyticalRow& r) {
         total += r.total_quantity;
         ++count;
-        book.number(row, 0, static_cast<double>(count), book.body);
-        book.text(row, 1, r.area && !r.area->empty() ? *r.area : "بدون ناحیه", book.body);
-        book.text(row, 2, r.description1, book.body);
-        book.text(row, 3, r.unit, book.body);
-        book.number(row, 4, static_cast<double>(r.report_count), book.body);
-        book.number(row, 5, r.total_quantity, book.body);
+        write_cells(book, row, analytical::cells(r, count), figures);
         ++row;
         progress.row_done(count, reports.total);
     });
 
-    for (int c : {0, 1, 2, 4})
-        book.text(row, c, "", fill);
-    book.text(row, 3, "جمع کل:", total_fill);
-    book.number(row, 5, total, total_fill);
+    // The empty cells of the totals row are filled plain, its label and sum bold.
+    const std::vector<Cell> totals = analytical::total_cells(total);
+    for (std::size_t c = 0; c < totals.size(); ++c) {
+        const int col = static_cast<int>(c);
+        if (totals[c].number)
+            book.number(row, col, *totals[c].number, total_fill);
+        else
+            book.text(row, col, totals[c].text, totals[c].text.empty() ? fill : total_fill);
+    }
     book.save();
     progress.finished(count, reports.total);
 }

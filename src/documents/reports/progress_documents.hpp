@@ -21,8 +21,4 @@ void generate_progress_pdf(const progress::ProgressReport& report,
 void generate_progress_excel(const progress::ProgressReport& report,
                              const std::filesystem::path& file_path);
 
-// The title of the progress documents and windows, with the area and group
-// when they filter.
-std::string progress_title(const progress::ProgressReport& report);
-
 }  // namespace report_generator

@@ -1,10 +1,9 @@
 // The date-range report as an XLSX workbook.
 #include "documents/reports/report_generator.hpp"
 
-#include "calendar/date_utils.hpp"
-#include "documents/formats/persian_text.hpp"
 #include "documents/formats/replace_file.hpp"
-#include "documents/formats/xlsx_book.hpp"
+#include "documents/reports/date_range_table.hpp"
+#include "documents/reports/table_xlsx.hpp"
 
 namespace report_generator {
 
@@ -13,55 +12,34 @@ namespace {
 void write_report(const ReportSource& reports, std::string_view start_date,
                   std::string_view end_date, const std::filesystem::path& file_path,
                   std::string_view area, const WriteProgress& progress) {
-    detail::XlsxBook book(file_path, "گزارش روزانه پروژه");
-    book.widths({6, 18, 18, 18, 18, 18, 30, 12, 14, 18, 16, 20});
+    using namespace detail;
+    const ReportTable table = date_range::table(start_date, end_date, area);
+    XlsxBook book(file_path, table.sheet_name);
+    set_widths(book, table);
+    write_title_and_range(book, table);
+    write_headers(book, 2, table);
+    const std::vector<lxw_format*> figures = figure_formats(book, table);
 
-    std::string title = "گزارش روزانه  پروژه";
-    if (!area.empty())
-        title += " - ناحیه: " + std::string(area);
-    book.merged(0, 0, 11, title, book.title);
-    book.merged(1, 0, 11, "بازه زمانی: " + ltr_isolate(start_date) + " تا " + ltr_isolate(end_date),
-                book.range);
-
-    const char* headers[] = {"ردیف",     "تاریخ",         "ناحیه",       "Main",
-                             "Submain1", "Submain2",      "شرح کار",     "واحد",
-                             "مقدار",    "شماره قرارداد", "شناسه کاربر", "Remark"};
-    for (int c = 0; c < 12; ++c)
-        book.text(2, c, headers[c], book.header);
-
-    double total = 0;
-    std::int64_t count = 0;
+    date_range::Totals totals;
     int row = 3;
     reports.each([&](const database::ReportRow& r) {
-        total += r.quantity;
-        ++count;
-        book.number(row, 0, static_cast<double>(count), book.body);
-        book.text(row, 1, date_utils::to_jalali_display(r.report_date), book.body);
-        book.text(row, 2, r.area.value_or(""), book.body);
-        book.text(row, 3, r.main, book.body);
-        book.text(row, 4, r.submain1, book.body);
-        book.text(row, 5, r.submain2, book.body);
-        book.text(row, 6, r.description1, book.body);
-        book.text(row, 7, r.unit, book.body);
-        book.number(row, 8, r.quantity, book.body);
-        book.text(row, 9, r.contract_no, book.body);
-        book.text(row, 10, r.user_id, book.body);
-        book.text(row, 11, r.remark.value_or(""), book.body);
+        write_cells(book, row, date_range::cells(r, totals.count + 1), figures);
+        totals.add(r);
         ++row;
-        progress.row_done(count, reports.total);
+        progress.row_done(totals.count, reports.total);
     });
 
-    // The SUM carries its computed value, so that a viewer that does not
-    // recalculate on opening still shows the total.
-    book.text(row, 6, "جمع کل:", book.total);
+    // The SUM of the quantity column (I) carries its computed value, so that
+    // a viewer that does not recalculate on opening still shows the total.
+    book.text(row, 6, date_range::XLSX_TOTAL_LABEL, book.total);
     const std::string formula = "=SUM(I4:I" + std::to_string(row) + ")";
     worksheet_write_formula_num(book.sheet(), static_cast<lxw_row_t>(row), 7, formula.c_str(),
-                                book.total, total);
+                                book.total, totals.quantity);
     ++row;
-    book.text(row, 6, "تعداد کل گزارش‌ها:", book.total);
-    book.number(row, 7, static_cast<double>(count), book.total);
+    book.text(row, 6, date_range::COUNT_LABEL, book.total);
+    book.number(row, 7, static_cast<double>(totals.count), book.total);
     book.save();
-    progress.finished(count, reports.total);
+    progress.finished(totals.count, reports.total);
 }
 
 }  // namespace

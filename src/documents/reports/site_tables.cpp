@@ -2,10 +2,8 @@
 
 #include "calendar/date_utils.hpp"
 #include "calendar/weekday.hpp"
-#include "documents/formats/number_text.hpp"
 #include "documents/formats/persian_text.hpp"
 
-#include <cmath>
 #include <map>
 
 namespace report_generator::site {
@@ -209,18 +207,6 @@ Table people_table(const char* title, const char* name_heading, const std::vecto
 }
 
 }  // namespace
-
-std::string amount(double value) {
-    if (std::isfinite(value) && std::fabs(value) < 1e15 && value == std::floor(value)) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.0f", value == 0 ? 0.0 : value);
-        return text;
-    }
-    return number_text::plain(value);
-}
-
-Cell number_cell(double value) { return {amount(value), value}; }
-Cell text_cell(std::string text) { return {std::move(text), std::nullopt}; }
 
 std::string date_line(const database::SiteDayReport& report) {
     return "تاریخ: " + dated(report.diary.day.work_date);

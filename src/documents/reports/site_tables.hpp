@@ -1,9 +1,9 @@
 #pragma once
 // The tables of the daily site report and of the site summary, worked out
 // once from the store's records so that the PDF and the XLSX writers show
-// the same rows, headings and totals. A cell carries its text for the PDF
-// and, where it is a figure, the number for the XLSX.
+// the same rows, headings and totals (cells as in table_cell.hpp).
 
+#include "documents/reports/table_cell.hpp"
 #include "store/site_diary_records.hpp"
 
 #include <optional>
@@ -11,11 +11,6 @@
 #include <vector>
 
 namespace report_generator::site {
-
-struct Cell {
-    std::string text;
-    std::optional<double> number;
-};
 
 struct Row {
     std::vector<Cell> cells;
@@ -29,11 +24,6 @@ struct Table {
     std::vector<Row> rows;
     std::string empty_text;  // said instead of the table when it has no rows
 };
-
-// A figure as the documents print it: whole values without decimals.
-std::string amount(double value);
-Cell number_cell(double value);
-Cell text_cell(std::string text);
 
 // "موردی ثبت نشده است."
 extern const char* const NOTHING_RECORDED;

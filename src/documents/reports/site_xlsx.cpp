@@ -86,12 +86,12 @@ int SiteSheet::table(int row, const site::Table& t) {
     std::vector<std::string> texts;
     for (const site::Row& r : t.rows) {
         texts.clear();
-        for (const site::Cell& cell : r.cells)
+        for (const Cell& cell : r.cells)
             texts.push_back(cell.text);
         fit_height(row, texts, 12);
         lxw_format* fmt = r.total ? total : body;
         for (std::size_t c = 0; c < r.cells.size(); ++c) {
-            const site::Cell& cell = r.cells[c];
+            const Cell& cell = r.cells[c];
             if (cell.number)
                 book_.number(row, static_cast<int>(c), *cell.number, fmt);
             else
