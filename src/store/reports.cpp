@@ -85,11 +85,7 @@ void save_daily_report(const ReportRecord& data) {
 }
 
 std::int64_t internal::insert_report(sql::Database& db, const ReportRecord& data) {
-    sql::Statement insert(db,
-                          "INSERT INTO daily_reports (report_date, area, main, submain1, "
-                          "submain2, description1, description2, unit, quantity, contract_no, "
-                          "user_id, register_time, remark) VALUES "
-                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
+    sql::Statement insert(db, std::string(internal::INSERT_REPORT) + " RETURNING id");
     bind_text(insert, 1, data.report_date);
     bind_text(insert, 2, data.area);
     bind_text(insert, 3, data.main);

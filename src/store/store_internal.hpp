@@ -24,6 +24,12 @@ namespace database::internal {
 inline constexpr const char* REPORT_COLUMNS =
     "SELECT id, report_date, area, main, submain1, submain2, description1, description2, unit, "
     "quantity, contract_no, user_id, register_time, remark FROM daily_reports";
+// A new daily report: its thirteen columns, bound in this order.
+inline constexpr const char* INSERT_REPORT =
+    "INSERT INTO daily_reports (report_date, area, main, submain1, submain2, description1, "
+    "description2, unit, quantity, contract_no, user_id, register_time, remark) VALUES "
+    "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
 // Fills `row` from the current row of a REPORT_COLUMNS statement (a walk
 // refills one record instead of making one per row).
 void read_report(sql::Statement& st, ReportRow& row);

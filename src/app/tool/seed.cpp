@@ -7,6 +7,7 @@
 
 #include "app/core/config.hpp"
 #include "calendar/date_utils.hpp"
+#include "store/bulk_fill.hpp"
 #include "store/database.hpp"
 #include "store/site_diary.hpp"
 
@@ -163,19 +164,6 @@ protected:
     int overflow(int c) override { return c == traits_type::eof() ? 0 : c; }
 };
 
-void insert_areas(sql::Database& db, const std::vector<Area>& areas) {
-    sql::Statement insert(db,
-                          "INSERT INTO areas (area_name, created_at) VALUES (?, ?) "
-                          "ON CONFLICT (area_name) DO NOTHING");
-    const std::string now = config::now_timestamp();
-    for (const Area& area : areas) {
-        insert.reset();
-        insert.bindNoCopy(1, area.name);
-        insert.bindNoCopy(2, now);
-        insert.exec();
-    }
-}
-
 void insert_reports(sql::Database& db, std::int64_t count,
                     const std::vector<database::ProjectItem>& items, const std::vector<Area>& areas,
                     Random& random) {
@@ -189,13 +177,9 @@ void insert_reports(sql::Database& db, std::int64_t count,
     for (std::size_t u = 0; u < user_ids.size(); ++u) {
         user_ids[u] = std::to_string(u + 1);
     }
-    const std::string empty;
 
-    sql::Statement insert(db,
-                          "INSERT INTO daily_reports (report_date, area, main, submain1, "
-                          "submain2, description1, description2, unit, quantity, contract_no, "
-                          "user_id, register_time, remark) VALUES "
-                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    database::ReportAppender appender(db);
+    database::ReportRecord record;
     char register_time[32];
     for (std::int64_t r = 0; r < count; ++r) {
         const std::size_t pick = random.below(total_weight);
@@ -212,21 +196,19 @@ void insert_reports(sql::Database& db, std::int64_t count,
                       static_cast<int>(second % 60));
         const std::size_t remark = random.below(REMARKS.size() * 3);
 
-        insert.reset();
-        insert.bindNoCopy(1, date);
-        insert.bindNoCopy(2, area.name);
-        insert.bindNoCopy(3, item.main);
-        insert.bindNoCopy(4, item.submain1);
-        insert.bindNoCopy(5, item.submain2);
-        insert.bindNoCopy(6, item.description1);
-        insert.bindNoCopy(7, item.description2);
-        insert.bindNoCopy(8, item.unit);
-        insert.bind(9, static_cast<double>(1 + random.below(50000)) / 100.0);
-        insert.bindNoCopy(10, item.contract_no);
-        insert.bindNoCopy(11, user_ids[random.below(user_ids.size())]);
-        insert.bind(12, register_time);
-        insert.bindNoCopy(13, remark < REMARKS.size() ? REMARKS[remark] : "");
-        insert.exec();
+        record.report_date = date;
+        record.area = area.name;
+        record.main = item.main;
+        record.submain1 = item.submain1;
+        record.submain2 = item.submain2;
+        record.description1 = item.description1;
+        record.description2 = item.description2;
+        record.unit = item.unit;
+        record.quantity = static_cast<double>(1 + random.below(50000)) / 100.0;
+        record.contract_no = item.contract_no;
+        record.user_id = user_ids[random.below(user_ids.size())];
+        record.remark = remark < REMARKS.size() ? REMARKS[remark] : "";
+        appender.append(record, register_time);
     }
 }
 
@@ -268,18 +250,17 @@ int run_seed(const Args& args) {
         }
         std::cout.rdbuf(saved);
     }
-    insert_areas(db, areas);
+    std::vector<std::string> area_names;
+    for (const Area& area : areas) {
+        area_names.push_back(area.name);
+    }
+    database::add_missing_areas(db, area_names, config::now_timestamp());
     insert_reports(db, reports, items, areas, random);
     std::size_t diary_days = 0;
     if (diary) {
-        std::vector<std::string> area_names;
-        for (const Area& area : areas) {
-            area_names.push_back(area.name);
-        }
         // Days recorded already keep their diary.
         diary_days = database::insert_site_days(
-            db,
-            make_site_diary(make_dates(), area_names, static_cast<std::uint64_t>(seed), 30),
+            db, make_site_diary(make_dates(), area_names, static_cast<std::uint64_t>(seed), 30),
             "seed");
     }
     tx.commit();

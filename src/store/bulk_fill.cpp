@@ -1,0 +1,41 @@
+#include "store/bulk_fill.hpp"
+
+#include "store/store_internal.hpp"
+
+namespace database {
+
+void add_missing_areas(sql::Database& db, const std::vector<std::string>& names,
+                       std::string_view created_at) {
+    sql::Statement insert(db,
+                          "INSERT INTO areas (area_name, created_at) VALUES (?, ?) "
+                          "ON CONFLICT (area_name) DO NOTHING");
+    const std::string created(created_at);
+    for (const std::string& name : names) {
+        insert.reset();
+        insert.bindNoCopy(1, name);
+        insert.bindNoCopy(2, created);
+        insert.exec();
+    }
+}
+
+ReportAppender::ReportAppender(sql::Database& db) : insert_(db, internal::INSERT_REPORT) {}
+
+void ReportAppender::append(const ReportRecord& record, const std::string& register_time) {
+    insert_.reset();
+    insert_.bindNoCopy(1, record.report_date);
+    insert_.bindNoCopy(2, record.area);
+    insert_.bindNoCopy(3, record.main);
+    insert_.bindNoCopy(4, record.submain1);
+    insert_.bindNoCopy(5, record.submain2);
+    insert_.bindNoCopy(6, record.description1);
+    insert_.bindNoCopy(7, record.description2);
+    insert_.bindNoCopy(8, record.unit);
+    insert_.bind(9, record.quantity);
+    insert_.bindNoCopy(10, record.contract_no);
+    insert_.bindNoCopy(11, record.user_id);
+    insert_.bindNoCopy(12, register_time);
+    insert_.bindNoCopy(13, record.remark);
+    insert_.exec();
+}
+
+}  // namespace database
