@@ -38,6 +38,9 @@ using namespace report_texts;
 
 namespace {
 
+const QString NOTHING_TO_EXPORT =
+    QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!");
+
 const QString NO_DATA =
     QStringLiteral("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!");
 
@@ -357,74 +360,60 @@ QString ProgressDialog::base_name() const {
     return name.replace(QLatin1Char('/'), QLatin1Char('-'));
 }
 
-void ProgressDialog::export_pdf() {
+void ProgressDialog::export_document(const QString& format, const QString& extension,
+                                     const QString& filter, const DocumentWriter& write) {
     try {
         const progress::ProgressReport report = get_progress();
         if (report.report_count == 0) {
-            MessageBox::error(
-                this, QStringLiteral("خطا"),
-                QStringLiteral(
-                    "❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
+            MessageBox::error(this, QStringLiteral("خطا"), NOTHING_TO_EXPORT);
             return;
         }
         const QString path =
-            FileDialog::getSaveFileName(this, {}, QStringLiteral("pdf"),
-                                        QStringLiteral("PDF files (*.pdf)"), base_name() + ".pdf");
+            FileDialog::getSaveFileName(this, {}, extension, filter, base_name() + "." + extension);
         if (path.isEmpty())
             return;
-        // The charts of the line chosen in the table, when it is still there.
-        progress::ProgressLine line = report.lines.front();
-        if (const auto chosen = chosen_line()) {
-            for (const progress::ProgressLine& l : report.lines)
-                if (l.description1 == chosen->description1 && l.unit == chosen->unit)
-                    line = l;
-        }
-        report_generator::generate_progress_pdf(
-            report, progress_charts::document_charts(report, line), to_path(path));
+        write(report, to_path(path));
         MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(path));
-        style::set_status(status_label_, QStringLiteral("✅ PDF با موفقیت ذخیره شد"), style::GREEN);
+                                QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.").arg(format, path));
+        style::set_status(status_label_, QStringLiteral("✅ %1 با موفقیت ذخیره شد").arg(format),
+                          style::GREEN);
     } catch (const std::exception& e) {
-        std::cerr << "ProgressDialog::export_pdf: " << e.what() << std::endl;
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در تولید PDF: ") + QString::fromUtf8(e.what()));
+        std::cerr << "ProgressDialog: writing the " << format.toStdString()
+                  << " document: " << e.what() << std::endl;
+        MessageBox::error(
+            this, QStringLiteral("خطا"),
+            QStringLiteral("❌ خطا در تولید %1: ").arg(format) + QString::fromUtf8(e.what()));
     }
 }
 
+void ProgressDialog::export_pdf() {
+    export_document(
+        QStringLiteral("PDF"), QStringLiteral("pdf"), QStringLiteral("PDF files (*.pdf)"),
+        [this](const progress::ProgressReport& report, const std::filesystem::path& file) {
+            // The charts of the line chosen in the table, when it is still there.
+            progress::ProgressLine line = report.lines.front();
+            if (const auto chosen = chosen_line()) {
+                for (const progress::ProgressLine& l : report.lines)
+                    if (l.description1 == chosen->description1 && l.unit == chosen->unit)
+                        line = l;
+            }
+            report_generator::generate_progress_pdf(
+                report, progress_charts::document_charts(report, line), file);
+        });
+}
+
 void ProgressDialog::export_excel() {
-    try {
-        const progress::ProgressReport report = get_progress();
-        if (report.report_count == 0) {
-            MessageBox::error(
-                this, QStringLiteral("خطا"),
-                QStringLiteral(
-                    "❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
-            return;
-        }
-        const QString path = FileDialog::getSaveFileName(this, {}, QStringLiteral("xlsx"),
-                                                         QStringLiteral("Excel files (*.xlsx)"),
-                                                         base_name() + ".xlsx");
-        if (path.isEmpty())
-            return;
-        report_generator::generate_progress_excel(report, to_path(path));
-        MessageBox::information(this, QStringLiteral("موفقیت"),
-                                QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(path));
-        style::set_status(status_label_, QStringLiteral("✅ Excel با موفقیت ذخیره شد"),
-                          style::GREEN);
-    } catch (const std::exception& e) {
-        std::cerr << "ProgressDialog::export_excel: " << e.what() << std::endl;
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در تولید Excel: ") + QString::fromUtf8(e.what()));
-    }
+    export_document(QStringLiteral("Excel"), QStringLiteral("xlsx"),
+                    QStringLiteral("Excel files (*.xlsx)"),
+                    [](const progress::ProgressReport& report, const std::filesystem::path& file) {
+                        report_generator::generate_progress_excel(report, file);
+                    });
 }
 
 void ProgressDialog::export_png() {
     try {
         if (report_.report_count == 0 || report_.lines.empty()) {
-            MessageBox::error(
-                this, QStringLiteral("خطا"),
-                QStringLiteral(
-                    "❌ هیچ داده‌ای برای خروجی وجود ندارد!"));
+            MessageBox::error(this, QStringLiteral("خطا"), NOTHING_TO_EXPORT);
             return;
         }
         const QString path =

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -50,6 +52,12 @@ private:
     void fill_table();
     void clear_charts();
     QString base_name() const;
+    // Asks where to save the figures of the current filters (refused when
+    // there are none), writes them with `write` and says how it went.
+    using DocumentWriter =
+        std::function<void(const progress::ProgressReport&, const std::filesystem::path&)>;
+    void export_document(const QString& format, const QString& extension, const QString& filter,
+                         const DocumentWriter& write);
 
     QLineEdit* start_entry_ = nullptr;
     QLineEdit* end_entry_ = nullptr;
