@@ -1,8 +1,10 @@
 #include "app/tool/tool_commands.hpp"
 
 #include "app/core/config.hpp"
+#include "charts/fonts.hpp"
 #include "store/database.hpp"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QtGlobal>
 
@@ -25,6 +27,19 @@ std::unique_ptr<QGuiApplication> make_gui_application() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     return std::make_unique<QGuiApplication>(saved_argc, saved_argv);
+}
+
+std::unique_ptr<QApplication> make_widget_application() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "daily-report-tool";
+    static char* argv[] = {name, nullptr};
+    auto app = std::make_unique<QApplication>(argc, argv);
+    fonts::install_fonts();
+    return app;
 }
 
 void open_program_folder(const Args& args) {

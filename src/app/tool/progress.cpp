@@ -8,7 +8,6 @@
 #include "documents/formats/replace_file.hpp"
 #include "store/progress.hpp"
 #include "charts/progress_charts.hpp"
-#include "charts/fonts.hpp"
 
 #include <QApplication>
 #include <QChart>
@@ -16,25 +15,6 @@
 #include <iostream>
 
 namespace tool {
-
-namespace {
-
-// Qt Charts draws with widgets, so the charts need a QApplication; without a
-// display it runs offscreen.
-std::unique_ptr<QApplication> make_widget_application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "daily-report-tool";
-    static char* argv[] = {name, nullptr};
-    auto app = std::make_unique<QApplication>(argc, argv);
-    fonts::install_fonts();
-    return app;
-}
-
-}  // namespace
 
 int run_progress(const Args& args) {
     args.check({"from", "to", "area", "group", "out"}, 2, 2);

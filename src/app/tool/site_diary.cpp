@@ -5,7 +5,6 @@
 
 #include "documents/reports/site_report.hpp"
 #include "store/site_diary.hpp"
-#include "charts/fonts.hpp"
 
 #include <QApplication>
 
@@ -23,22 +22,6 @@ std::string format_of(const Args& args, const char* command) {
     return format;
 }
 
-// The summary's PDF may draw its chart with Qt Charts, which needs widgets;
-// a QApplication serves the text of both documents too. Without a display it
-// runs offscreen.
-std::unique_ptr<QApplication> make_drawing_application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "daily-report-tool";
-    static char* argv[] = {name, nullptr};
-    auto app = std::make_unique<QApplication>(argc, argv);
-    fonts::install_fonts();
-    return app;
-}
-
 }  // namespace
 
 int run_site_report(const Args& args) {
@@ -54,7 +37,7 @@ int run_site_report(const Args& args) {
             "❌ برای این روز دفتر روزانه‌ای ثبت نشده است!");
     }
     if (format == "pdf") {
-        const auto app = make_drawing_application();
+        const auto app = make_widget_application();
         report_generator::generate_site_report_pdf(report, out);
     } else {
         report_generator::generate_site_report_excel(report, out);
@@ -83,7 +66,7 @@ int run_site_summary(const Args& args) {
             "است!");
     }
     if (format == "pdf") {
-        const auto app = make_drawing_application();
+        const auto app = make_widget_application();
         report_generator::generate_site_summary_pdf(summary, out);
     } else {
         report_generator::generate_site_summary_excel(summary, out);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+class QApplication;
 class QGuiApplication;
 
 namespace tool {
@@ -22,6 +23,10 @@ void set_command_line(int argc, char** argv);
 // A QGuiApplication for the PDF writers, which draw text with Qt's font
 // engine; without a display (QT_QPA_PLATFORM unset) it runs offscreen.
 std::unique_ptr<QGuiApplication> make_gui_application();
+// A QApplication with the program's fonts, for what Qt Charts draws with
+// widgets (the progress charts, the site summary's chart); without any
+// display it runs offscreen.
+std::unique_ptr<QApplication> make_widget_application();
 
 int run_seed(const Args& args);
 int run_import_catalogue(const Args& args);
