@@ -100,7 +100,7 @@ void replace_site_list(sql::Database& db, SiteList list, const std::vector<std::
 
 // Replaces the given lists together in one transaction (the catalogue
 // update, open to level 2 only); lists not given stay.
-void replace_site_lists(const std::vector<std::pair<SiteList, std::vector<std::string>>>& lists);
+void replace_site_lists(const SiteListNames& lists);
 
 // A figure rounded to 6 decimals, as the diary's sums are given.
 double round_site_figure(double value);

@@ -375,7 +375,8 @@ std::string check_site_day(const SiteDiaryDay& d) {
             return "❌ نام و واحد هر ردیف مصالح را پر کنید!";
         }
         if (!std::isfinite(m.quantity) || m.quantity < 0.0) {
-            return "❌ مقدار مصالح باید عددی بزرگ‌تر یا مساوی صفر "
+            return "❌ مقدار مصالح باید عددی بزرگ‌تر یا مساوی "
+                   "صفر "
                    "باشد!";
         }
     }
@@ -522,14 +523,20 @@ void replace_site_list(sql::Database& db, SiteList list, const std::vector<std::
     }
 }
 
-void replace_site_lists(const std::vector<std::pair<SiteList, std::vector<std::string>>>& lists) {
-    if (lists.empty()) {
+void replace_site_lists(const SiteListNames& lists) {
+    if (!lists.trades && !lists.equipment && !lists.materials) {
         return;
     }
     sql::Database db = get_connection();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
-    for (const auto& [list, names] : lists) {
-        replace_site_list(db, list, names);
+    if (lists.trades) {
+        replace_site_list(db, SiteList::trades, *lists.trades);
+    }
+    if (lists.equipment) {
+        replace_site_list(db, SiteList::equipment, *lists.equipment);
+    }
+    if (lists.materials) {
+        replace_site_list(db, SiteList::materials, *lists.materials);
     }
     tx.commit();
 }

@@ -160,4 +160,12 @@ struct SiteSummary {
     std::vector<SiteHeadcount> daily_headcount;  // recorded days, by date
 };
 
+// The names of the diary's lists as the catalogue workbook gives them, in
+// order; a list not given stays as stored.
+struct SiteListNames {
+    std::optional<std::vector<std::string>> trades;
+    std::optional<std::vector<std::string>> equipment;
+    std::optional<std::vector<std::string>> materials;
+};
+
 }  // namespace database

@@ -93,14 +93,7 @@ int run_import_catalogue(const Args& args) {
         throw Failure(e.what());
     }
     const database::ReplaceResult result = database::add_or_update_items(items);
-    std::vector<std::pair<database::SiteList, std::vector<std::string>>> lists;
-    if (sheets.trades)
-        lists.emplace_back(database::SiteList::trades, *sheets.trades);
-    if (sheets.equipment)
-        lists.emplace_back(database::SiteList::equipment, *sheets.equipment);
-    if (sheets.materials)
-        lists.emplace_back(database::SiteList::materials, *sheets.materials);
-    database::replace_site_lists(lists);
+    database::replace_site_lists(sheets);
     std::cout << "✅ آپدیت با موفقیت انجام شد!\n🗑️ " << result.deleted
               << " رکورد حذف شد\n📌 " << result.added << " رکورد جدید اضافه شد" << std::endl;
     return 0;

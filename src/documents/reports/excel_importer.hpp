@@ -3,6 +3,7 @@
 // the sample workbook.
 
 #include "store/records.hpp"
+#include "store/site_diary_records.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -29,11 +30,7 @@ std::vector<database::ProjectItem> read_excel(
 // The optional sheets "Trades", "Equipment" and "Materials" of the
 // catalogue workbook: the names of column A from row 2 on, in order. A
 // missing sheet gives nothing; a workbook without them reads as before.
-struct SiteListSheets {
-    std::optional<std::vector<std::string>> trades;
-    std::optional<std::vector<std::string>> equipment;
-    std::optional<std::vector<std::string>> materials;
-};
+using SiteListSheets = database::SiteListNames;
 SiteListSheets read_site_lists(
     const std::optional<std::filesystem::path>& file_path = std::nullopt);
 

@@ -13,22 +13,6 @@
 
 namespace ui {
 
-namespace {
-
-// The diary's lists given by the workbook's extra sheets replace the stored ones.
-void replace_site_lists(const excel_importer::SiteListSheets& sheets) {
-    std::vector<std::pair<database::SiteList, std::vector<std::string>>> lists;
-    if (sheets.trades)
-        lists.emplace_back(database::SiteList::trades, *sheets.trades);
-    if (sheets.equipment)
-        lists.emplace_back(database::SiteList::equipment, *sheets.equipment);
-    if (sheets.materials)
-        lists.emplace_back(database::SiteList::materials, *sheets.materials);
-    database::replace_site_lists(lists);
-}
-
-}  // namespace
-
 void update_from_excel(QWidget* parent, QLabel* status_label,
                        const std::function<void()>& load_main_values) {
     try {
@@ -43,7 +27,8 @@ void update_from_excel(QWidget* parent, QLabel* status_label,
             });
 
         const QString question = QStringLiteral(
-                                     "⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 "
+                                     "⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با "
+                                     "%1 "
                                      "آیتم جدید جایگزین می‌کند.")
                                      .arg(items.size());
         if (!MessageBox::question(parent, QStringLiteral("تأیید جایگزینی"), question)) {
@@ -61,7 +46,8 @@ void update_from_excel(QWidget* parent, QLabel* status_label,
                 control.cancel = work.cancel_flag();
                 return database::add_or_update_items(items, control);
             });
-        replace_site_lists(site_lists);
+        // The diary's lists given by the workbook's extra sheets replace the stored ones.
+        database::replace_site_lists(site_lists);
         if (load_main_values) {
             load_main_values();
         }
