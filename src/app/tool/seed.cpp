@@ -2,8 +2,9 @@
 // size and for the benchmarks. Deterministic for a given --seed on every
 // platform (its own generator, no std distributions).
 
-#include "app/tool/tool_commands.hpp"
 #include "app/tool/seed_diary.hpp"
+#include "app/tool/seed_random.hpp"
+#include "app/tool/tool_commands.hpp"
 
 #include "app/core/config.hpp"
 #include "calendar/date_utils.hpp"
@@ -25,22 +26,6 @@
 namespace tool {
 
 namespace {
-
-// splitmix64: small, fast and the same everywhere.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-
-private:
-    std::uint64_t state_;
-};
 
 std::string persian_digits(std::int64_t number) {
     static constexpr std::array<const char*, 10> DIGITS = {"۰", "۱", "۲", "۳", "۴",
@@ -144,7 +129,7 @@ struct Area {
     std::size_t item_count = 0;
 };
 
-std::vector<Area> make_areas(std::int64_t count, std::size_t catalogue_size, Random& random) {
+std::vector<Area> make_areas(std::int64_t count, std::size_t catalogue_size, SeedRandom& random) {
     std::vector<Area> areas;
     for (std::int64_t a = 0; a < count; ++a) {
         Area area;
@@ -166,7 +151,7 @@ protected:
 
 void insert_reports(sql::Database& db, std::int64_t count,
                     const std::vector<database::ProjectItem>& items, const std::vector<Area>& areas,
-                    Random& random) {
+                    SeedRandom& random) {
     const std::vector<std::string> dates = make_dates();
     std::vector<std::size_t> weights;  // cumulative item counts of the areas
     std::size_t total_weight = 0;
@@ -229,7 +214,7 @@ int run_seed(const Args& args) {
     const std::unique_ptr<QGuiApplication> app = diary ? make_gui_application() : nullptr;
 
     const auto started = std::chrono::steady_clock::now();
-    Random random(static_cast<std::uint64_t>(seed));
+    SeedRandom random(static_cast<std::uint64_t>(seed));
     const std::vector<database::ProjectItem> items = make_catalogue(item_count);
     const std::vector<Area> areas = make_areas(area_count, items.size(), random);
 

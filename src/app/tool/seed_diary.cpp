@@ -1,5 +1,7 @@
 #include "app/tool/seed_diary.hpp"
 
+#include "app/tool/seed_random.hpp"
+
 #include "documents/formats/site_photo.hpp"
 #include "calendar/date_utils.hpp"
 
@@ -8,28 +10,6 @@
 namespace tool {
 
 namespace {
-
-// splitmix64, as the rest of the seed.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    std::int64_t below(std::int64_t n) {
-        return static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(n));
-    }
-    template <typename T, std::size_t N>
-    const T& pick(const std::array<T, N>& list) {
-        return list[static_cast<std::size_t>(below(N))];
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 constexpr std::array<const char*, 10> TRADES = {
     "کارگر ساده", "بنا",    "آرماتوربند",      "قالب‌بند",
@@ -62,7 +42,7 @@ constexpr std::array<const char*, 5> EVENT_TEXTS = {
 std::vector<database::SiteDiaryDay> make_site_diary(const std::vector<std::string>& dates,
                                                     const std::vector<std::string>& areas,
                                                     std::uint64_t seed, int photo_every) {
-    Random random(seed * 7919 + 17);
+    SeedRandom random(seed * 7919 + 17);
     std::vector<database::SiteDiaryDay> days;
     days.reserve(dates.size());
     int index = 0;
