@@ -331,7 +331,7 @@ void ReportHistoryWindow::export_to_excel() {
         return;
     }
     try {
-        history_book::write_xlsx(entries_, names_, report_texts::to_path(path), filters_);
+        history_book::write_xlsx(entries_, names_, to_path(path), filters_);
         MessageBox::information(
             this, QStringLiteral("موفقیت"),
             QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));

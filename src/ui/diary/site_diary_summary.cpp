@@ -88,8 +88,14 @@ QChart* headcount_chart(const database::SiteSummary& s) {
     return chart;
 }
 
-std::filesystem::path to_path(const QString& path) {
-    return std::filesystem::path(path.toStdU32String());
+// Asks where to save a PDF or a workbook named `name` at first; empty when
+// the user cancels.
+QString ask_document_path(QWidget* parent, bool pdf, const QString& name) {
+    return pdf ? FileDialog::getSaveFileName(parent, {}, QStringLiteral("pdf"),
+                                             QStringLiteral("PDF files (*.pdf)"), name + ".pdf")
+               : FileDialog::getSaveFileName(parent, {}, QStringLiteral("xlsx"),
+                                             QStringLiteral("Excel files (*.xlsx)"),
+                                             name + ".xlsx");
 }
 
 }  // namespace
@@ -235,16 +241,13 @@ void SiteDiaryWindow::export_report(bool pdf) {
     }
     if (dirty_ && !read_only_) {
         MessageBox::information(this, QStringLiteral("گزارش روزانه"),
-                                QStringLiteral("ℹ️ گزارش از اطلاعات ذخیره‌شده ساخته می‌شود؛ "
+                                QStringLiteral("ℹ️ گزارش از اطلاعات ذخیره‌شده ساخته "
+                                               "می‌شود؛ "
                                                "تغییرات ذخیره‌نشده "
                                                "در آن نیست."));
     }
     const QString name = QStringLiteral("site_report_") + jalali(*date).replace('/', '-');
-    const QString path =
-        pdf ? FileDialog::getSaveFileName(this, {}, QStringLiteral("pdf"),
-                                          QStringLiteral("PDF files (*.pdf)"), name + ".pdf")
-            : FileDialog::getSaveFileName(this, {}, QStringLiteral("xlsx"),
-                                          QStringLiteral("Excel files (*.xlsx)"), name + ".xlsx");
+    const QString path = ask_document_path(this, pdf, name);
     if (path.isEmpty()) {
         return;
     }
@@ -280,11 +283,7 @@ void SiteDiaryWindow::export_summary(bool pdf) {
     }
     const QString name = QStringLiteral("site_summary_%1_%2")
                              .arg(jalali(*from).replace('/', '-'), jalali(*to).replace('/', '-'));
-    const QString path =
-        pdf ? FileDialog::getSaveFileName(this, {}, QStringLiteral("pdf"),
-                                          QStringLiteral("PDF files (*.pdf)"), name + ".pdf")
-            : FileDialog::getSaveFileName(this, {}, QStringLiteral("xlsx"),
-                                          QStringLiteral("Excel files (*.xlsx)"), name + ".xlsx");
+    const QString path = ask_document_path(this, pdf, name);
     if (path.isEmpty()) {
         return;
     }
@@ -303,8 +302,9 @@ void SiteDiaryWindow::export_summary(bool pdf) {
             }
             return true;
         },
-        {QStringLiteral("❌ در این بازه زمانی دفتر روزانه‌ای ثبت نشده "
-                        "است!"),
+        {QStringLiteral(
+             "❌ در این بازه زمانی دفتر روزانه‌ای ثبت نشده "
+             "است!"),
          QStringLiteral("✅ خلاصه دوره در %1 ذخیره شد.").arg(path),
          QStringLiteral("✅ خلاصه دوره ذخیره شد"), QStringLiteral("❌ خطا در ساخت خلاصه: ")});
 }

@@ -300,7 +300,7 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
             return;
         }
         try {
-            kind.writer(data, std::filesystem::path(file_path.toStdU16String()));
+            kind.writer(data, to_path(file_path));
         } catch (...) {
             // Nothing was written: a number claimed now is given back.
             if (claim.outcome == database::ClaimOutcome::claimed) {

@@ -5,10 +5,6 @@
 
 namespace ui::report_texts {
 
-std::filesystem::path to_path(const QString& chosen) {
-    return std::filesystem::path(chosen.toStdU16String());
-}
-
 std::string stored_date(const std::string& typed, std::string_view field) {
     if (typed.empty()) {
         return date_utils::to_gregorian(typed);

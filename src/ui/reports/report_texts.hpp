@@ -1,7 +1,8 @@
 #pragma once
-// Small conversions shared by the report windows: UTF-8 texts to and from
-// Qt, trimmed entries, chosen file names to filesystem paths, and the fixed
-// choice texts.
+// Small conversions shared by the report windows: trimmed entries, typed
+// dates, file names, and the fixed choice texts.
+
+#include "ui/support/qt_text.hpp"
 
 #include <QString>
 
@@ -23,10 +24,6 @@ inline const QString NO_AREA = QStringLiteral("بدون ناحیه");
 
 // The text of an entry or choice without surrounding spaces, as UTF-8.
 inline std::string trimmed(const QString& text) { return text.trimmed().toStdString(); }
-
-// A path chosen in the file-save dialog as a filesystem path, without a
-// detour through the local 8-bit encoding.
-std::filesystem::path to_path(const QString& chosen);
 
 // A refusal of the user's input; its message is complete as it stands.
 class InputRefused : public std::runtime_error {
