@@ -174,11 +174,7 @@ void AnalyticalReportDialog::export_file(Format format) {
             [&](Work& work) {
                 work.progress(0, total);
                 work.stop_if_cancelled();
-                report_generator::WriteProgress progress;
-                progress.report = [&work](std::int64_t done, std::int64_t all) {
-                    work.progress(done, all);
-                };
-                progress.cancel = work.cancel_flag();
+                const report_generator::WriteProgress progress = work.write_progress();
                 const auto rows = report_generator::AnalyticalSource::of(data.rows);
                 if (pdf) {
                     report_generator::generate_analytical_pdf(

@@ -119,13 +119,7 @@ void ReportDialog::generate(Format format) {
             [&](Work& work) {
                 work.progress(0, total);
                 work.stop_if_cancelled();
-                // The writer reports its rows and stops between
-                // two rows once the dialog is cancelled.
-                report_generator::WriteProgress progress;
-                progress.report = [&work](std::int64_t done, std::int64_t all) {
-                    work.progress(done, all);
-                };
-                progress.cancel = work.cancel_flag();
+                const report_generator::WriteProgress progress = work.write_progress();
                 if (pdf) {
                     report_generator::generate_pdf_report(rows, start, end, to_path(path), area,
                                                           progress);

@@ -11,6 +11,8 @@
 // Work::stop_if_cancelled, or the flag handed to a writer). A job that ends
 // in an exception after the flag was set is reported as WorkCancelled.
 
+#include "documents/formats/row_source.hpp"
+
 #include <QString>
 
 #include <atomic>
@@ -50,6 +52,16 @@ public:
     }
     // The flag itself, for writers that check it between rows.
     const std::atomic<bool>* cancel_flag() const { return &cancel_; }
+    // What a document writer needs to move this bar with its rows and to
+    // stop between two rows once the dialog is cancelled.
+    documents_io::WriteProgress write_progress() {
+        documents_io::WriteProgress progress;
+        progress.report = [this](std::int64_t done, std::int64_t all) {
+            this->progress(done, all);
+        };
+        progress.cancel = cancel_flag();
+        return progress;
+    }
 
 private:
     friend class WorkRunner;
