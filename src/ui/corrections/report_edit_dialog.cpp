@@ -22,13 +22,6 @@
 
 namespace ui {
 
-namespace {
-
-// The text of an input without its surrounding spaces, as the store keeps it.
-std::string trimmed_utf8(const QString& text) { return s(text.trimmed()); }
-
-}  // namespace
-
 ReportEditDialog::ReportEditDialog(QWidget* owner, const database::ReportRow& row,
                                    database::Actor actor,
                                    std::function<void(const database::ReportRow&)> on_saved)
@@ -143,7 +136,7 @@ void ReportEditDialog::on_main_select() {
         return;
     }
     combo::set_choices(submain1_combo_,
-                       database::get_distinct_values("submain1", "main", trimmed_utf8(main)));
+                       database::get_distinct_values("submain1", "main", trimmed(main)));
     combo::set_text(submain1_combo_, QString());
     for (QComboBox* below : {submain2_combo_, desc_combo_}) {
         below->clear();
@@ -155,8 +148,8 @@ void ReportEditDialog::on_submain1_select() {
     if (combo::text(main_combo_).isEmpty() || submain1.isEmpty()) {
         return;
     }
-    combo::set_choices(submain2_combo_, database::get_distinct_values("submain2", "submain1",
-                                                                      trimmed_utf8(submain1)));
+    combo::set_choices(submain2_combo_,
+                       database::get_distinct_values("submain2", "submain1", trimmed(submain1)));
     combo::set_text(submain2_combo_, QString());
     desc_combo_->clear();
 }
@@ -168,8 +161,8 @@ void ReportEditDialog::on_submain2_select() {
     if (main.isEmpty() || submain1.isEmpty() || submain2.isEmpty()) {
         return;
     }
-    const auto descriptions = database::get_descriptions(trimmed_utf8(main), trimmed_utf8(submain1),
-                                                         trimmed_utf8(submain2));
+    const auto descriptions =
+        database::get_descriptions(trimmed(main), trimmed(submain1), trimmed(submain2));
     combo::set_choices(desc_combo_, descriptions);
     combo::set_text(desc_combo_, descriptions.size() == 1 ? q(descriptions.front()) : QString());
     style::set_status(status_label_,

@@ -3,6 +3,7 @@
 // thumbnails and opened large.
 
 #include "ui/diary/site_diary_window.hpp"
+#include "ui/support/qt_text.hpp"
 
 #include "ui/support/background_work.hpp"
 #include "ui/support/message_box.hpp"
@@ -100,7 +101,7 @@ QWidget* SiteDiaryWindow::create_photo_tab() {
         if (read_only_ || r < 0 || r >= static_cast<int>(photos_.size())) {
             return;
         }
-        photos_[static_cast<std::size_t>(r)].caption = text.trimmed().toStdString();
+        photos_[static_cast<std::size_t>(r)].caption = trimmed(text);
         photo_list_->item(r)->setText(text.trimmed());
         dirty_ = true;
     });

@@ -32,7 +32,8 @@ constexpr std::size_t RECENT_ITEMS = 30;
 
 // An item of the search or of a report that the catalogue lists no longer hold.
 const QString ITEM_NOT_IN_LISTS = QStringLiteral(
-    "❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را دوباره بارگذاری "
+    "❌ این آیتم در فهرست‌ها نیست؛ فهرست‌ها را دوباره "
+    "بارگذاری "
     "کنید");
 
 }  // namespace
@@ -171,10 +172,10 @@ void ProjectReportApp::save_entry_context() {
         context_timer_->stop();
     }
     try {
-        database::save_entry_context(std::to_string(*user_id),
-                                     {combo::text(form_->area_combo()).trimmed().toStdString(),
-                                      form_->date_entry()->text().trimmed().toStdString(),
-                                      QDate::currentDate().toString(Qt::ISODate).toStdString()});
+        database::save_entry_context(
+            std::to_string(*user_id),
+            {trimmed(combo::text(form_->area_combo())), trimmed(form_->date_entry()->text()),
+             QDate::currentDate().toString(Qt::ISODate).toStdString()});
     } catch (const std::exception&) {
         // The context is a convenience: the form works on without it.
     }

@@ -27,8 +27,6 @@ namespace ui {
 
 namespace {
 
-std::string trimmed(const QLineEdit* entry) { return entry->text().trimmed().toStdString(); }
-
 void print_trace(const char* where, const std::exception& error) {
     std::cerr << "MeetingReportDialog::" << where << ": " << error.what() << '\n';
 }
@@ -184,13 +182,13 @@ void MeetingReportDialog::update_meeting_number() {
 
 minutes::MeetingReportData MeetingReportDialog::get_report_data() {
     minutes::MeetingReportData data;
-    data.area = area_combo_->currentText().trimmed().toStdString();
-    data.report_date = trimmed(report_date_entry_);
-    data.previous_date = trimmed(previous_date_entry_);
-    data.start_date = trimmed(start_date_entry_);
-    data.end_date = trimmed(end_date_entry_);
-    data.edit_number = trimmed(edit_number_entry_);
-    data.user_id = trimmed(user_id_entry_);
+    data.area = trimmed(area_combo_->currentText());
+    data.report_date = trimmed(report_date_entry_->text());
+    data.previous_date = trimmed(previous_date_entry_->text());
+    data.start_date = trimmed(start_date_entry_->text());
+    data.end_date = trimmed(end_date_entry_->text());
+    data.edit_number = trimmed(edit_number_entry_->text());
+    data.user_id = trimmed(user_id_entry_->text());
     data.meeting_number = meeting_number_entry_->text().toStdString();
 
     for (const std::string* required : {&data.area, &data.report_date, &data.previous_date,
@@ -215,7 +213,8 @@ void MeetingReportDialog::preview_report() {
         const minutes::MeetingReportData data = get_report_data();
         if (data.previous_values.empty() && data.period_values.empty()) {
             MessageBox::error(this, ERROR_TITLE,
-                              QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی یافت "
+                              QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
+                                             "یافت "
                                              "نشد!"));
             return;
         }
@@ -328,7 +327,8 @@ void MeetingReportDialog::number_taken(const minutes::MeetingReportData& data) {
     // next free number, and the user saves again.
     update_meeting_number();
     MessageBox::error(this, ERROR_TITLE,
-                      QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. شماره به "
+                      QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. شماره "
+                                     "به "
                                      "%2 "
                                      "تغییر کرد؛ دوباره ذخیره کنید.")
                           .arg(q(data.meeting_number), meeting_number_entry_->text()));

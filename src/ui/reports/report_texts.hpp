@@ -22,9 +22,6 @@ constexpr std::string_view END_FIELD = "تاریخ پایان";
 // The cell text of a grouped row that has no area.
 inline const QString NO_AREA = QStringLiteral("بدون ناحیه");
 
-// The text of an entry or choice without surrounding spaces, as UTF-8.
-inline std::string trimmed(const QString& text) { return text.trimmed().toStdString(); }
-
 // A refusal of the user's input; its message is complete as it stands.
 class InputRefused : public std::runtime_error {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // The one conversion between the store's texts (UTF-8 in std::string) and
-// Qt's QString, and of a chosen file's name to a path. Neither direction trims: a caller that wants a text without
-// its surrounding spaces says so with QString::trimmed().
+// Qt's QString, and of a chosen file's name to a path. Neither direction trims: a caller that wants
+// a text without its surrounding spaces says so with QString::trimmed().
 
 #include <QString>
 
@@ -12,6 +12,8 @@ namespace ui {
 
 inline QString q(const std::string& text) { return QString::fromStdString(text); }
 inline std::string s(const QString& text) { return text.toStdString(); }
+// An entry's text without its surrounding spaces, as the store keeps it.
+inline std::string trimmed(const QString& text) { return s(text.trimmed()); }
 
 // A path chosen in a file dialog as a filesystem path, without a detour
 // through the local 8-bit encoding.

@@ -15,10 +15,10 @@ AssembledReport assemble_report(const ReportEntry& entry) {
         result.error = q(checked.error);
         return result;
     }
-    const std::string main = s(entry.main.trimmed());
-    const std::string submain1 = s(entry.submain1.trimmed());
-    const std::string submain2 = s(entry.submain2.trimmed());
-    const std::string description1 = s(entry.description1.trimmed());
+    const std::string main = trimmed(entry.main);
+    const std::string submain1 = trimmed(entry.submain1);
+    const std::string submain2 = trimmed(entry.submain2);
+    const std::string description1 = trimmed(entry.description1);
     const auto details = database::get_item_details(main, submain1, submain2, description1);
     if (!details) {
         result.error = QStringLiteral("❌ اطلاعات آیتم یافت نشد!");
@@ -26,7 +26,7 @@ AssembledReport assemble_report(const ReportEntry& entry) {
     }
     database::ReportRecord record;
     record.report_date = checked.report_date;
-    record.area = s(entry.area.trimmed());
+    record.area = trimmed(entry.area);
     record.main = main;
     record.submain1 = submain1;
     record.submain2 = submain2;
@@ -35,7 +35,7 @@ AssembledReport assemble_report(const ReportEntry& entry) {
     record.unit = details->unit;
     record.quantity = checked.quantity;
     record.contract_no = details->contract_no;
-    record.remark = s(entry.remark.trimmed());
+    record.remark = trimmed(entry.remark);
     result.record = std::move(record);
     return result;
 }
