@@ -53,6 +53,31 @@ private:
     std::vector<Saved> saved_;
 };
 
+// Runs `body` through the start-up guard with the error box as its
+// reporter, on a console whose keyboard holds one Enter; gives the exit code
+// and what was written to standard error and output.
+struct ConsoleRun {
+    int rc = 0;
+    std::string err;
+    std::string out;
+};
+ConsoleRun run_on_console(const std::function<int()>& body) {
+    std::istringstream enter("\n");
+    std::ostringstream err, out;
+    std::streambuf* const keyboard = std::cin.rdbuf(enter.rdbuf());
+    std::streambuf* const console_err = std::cerr.rdbuf(err.rdbuf());
+    std::streambuf* const console_out = std::cout.rdbuf(out.rdbuf());
+    int argc = 1;
+    char name[] = "daily-report";
+    char* argv[] = {name, nullptr};
+    const int rc = startup::run_guarded(
+        body, [&](const std::string& error) { ui::show_startup_error(argc, argv, error); });
+    std::cin.rdbuf(keyboard);
+    std::cerr.rdbuf(console_err);
+    std::cout.rdbuf(console_out);
+    return {rc, err.str(), out.str()};
+}
+
 }  // namespace
 
 class TestStartupError : public QObject {
@@ -104,25 +129,13 @@ private Q_SLOTS:
         for (const bool display : {true, false}) {
             Environment env{{"QT_QPA_PLATFORM", display ? "xcb" : "offscreen"}, {"DISPLAY", ":0"}};
             MessageBox::clearShown();
-            std::istringstream enter("\n");
-            std::ostringstream err, out;
-            std::streambuf* const keyboard = std::cin.rdbuf(enter.rdbuf());
-            std::streambuf* const console_err = std::cerr.rdbuf(err.rdbuf());
-            std::streambuf* const console_out = std::cout.rdbuf(out.rdbuf());
-            int argc = 1;
-            char name[] = "daily-report";
-            char* argv[] = {name, nullptr};
-            const int rc = startup::run_guarded(
-                []() -> int { throw SQLite::Exception("unable to open database file"); },
-                [&](const std::string& error) { ui::show_startup_error(argc, argv, error); });
-            std::cin.rdbuf(keyboard);
-            std::cerr.rdbuf(console_err);
-            std::cout.rdbuf(console_out);
+            const ConsoleRun run = run_on_console(
+                []() -> int { throw SQLite::Exception("unable to open database file"); });
 
-            QCOMPARE(rc, 1);
-            QCOMPARE(QString::fromStdString(err.str()),
+            QCOMPARE(run.rc, 1);
+            QCOMPARE(QString::fromStdString(run.err),
                      QString("SQLite::Exception: unable to open database file\n"));
-            QCOMPARE(QString::fromStdString(out.str()), QString("برای خروج Enter را بزنید..."));
+            QCOMPARE(QString::fromStdString(run.out), QString("برای خروج Enter را بزنید..."));
             if (!display) {
                 QVERIFY(MessageBox::shown().empty());
                 continue;
@@ -131,7 +144,8 @@ private Q_SLOTS:
             QCOMPARE(int(MessageBox::shown()[0].kind), int(MessageBox::Kind::Error));
             QCOMPARE(MessageBox::shown()[0].title, QString("خطا"));
             QCOMPARE(MessageBox::shown()[0].text,
-                     QString("❌ پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open database "
+                     QString("❌ پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open "
+                             "database "
                              "file"));
         }
     }
@@ -157,7 +171,8 @@ private Q_SLOTS:
                  throw std::filesystem::filesystem_error("cannot create directories",
                                                          "/opt/daily-report/data", permission);
              },
-             "❌ پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار خود "
+             "❌ پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار "
+             "خود "
              "می‌سازد\n"
              "filesystem error: cannot create directories: Permission denied "
              "[/opt/daily-report/data]"},
@@ -166,23 +181,10 @@ private Q_SLOTS:
         };
         for (const auto& c : cases) {
             MessageBox::clearShown();
-            std::istringstream enter("\n");
-            std::ostringstream err, out;
-            std::streambuf* const keyboard = std::cin.rdbuf(enter.rdbuf());
-            std::streambuf* const console_err = std::cerr.rdbuf(err.rdbuf());
-            std::streambuf* const console_out = std::cout.rdbuf(out.rdbuf());
-            int argc = 1;
-            char name[] = "daily-report";
-            char* argv[] = {name, nullptr};
-            startup::run_guarded(c.body, [&](const std::string& error) {
-                ui::show_startup_error(argc, argv, error);
-            });
-            std::cin.rdbuf(keyboard);
-            std::cerr.rdbuf(console_err);
-            std::cout.rdbuf(console_out);
+            const ConsoleRun run = run_on_console(c.body);
             QCOMPARE(MessageBox::shown().size(), size_t(1));
             QCOMPARE(MessageBox::shown()[0].text, c.shown);
-            QVERIFY2(!QString::fromStdString(err.str()).contains("Exception"), err.str().c_str());
+            QVERIFY2(!QString::fromStdString(run.err).contains("Exception"), run.err.c_str());
         }
     }
 };
