@@ -30,6 +30,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 
 using ui::FileDialog;
 using ui::MessageBox;
@@ -47,8 +48,9 @@ void choose(QComboBox* combo, const QString& text) {
     Q_EMIT combo->activated(combo->currentIndex());
 }
 
-// A report of the catalogue item D1 written straight into the store.
-void store_report(const std::string& date, double quantity, const std::string& user_id) {
+// A report of the catalogue item D1.
+database::ReportRecord d1_record(const std::string& date, double quantity,
+                                 const std::string& user_id) {
     database::ReportRecord r;
     r.report_date = date;
     r.area = AREA.toStdString();
@@ -60,7 +62,25 @@ void store_report(const std::string& date, double quantity, const std::string& u
     r.quantity = quantity;
     r.contract_no = "C-1";
     r.user_id = user_id;
-    database::save_daily_report(r);
+    return r;
+}
+
+// The same written straight into the store.
+void store_report(const std::string& date, double quantity, const std::string& user_id) {
+    database::save_daily_report(d1_record(date, quantity, user_id));
+}
+
+// A clerk's report that an administrator edited to 3 and the clerk then
+// deleted: two entries of history. Gives its id.
+std::int64_t store_edited_and_deleted_report() {
+    store_report("2024-03-20", 1, "2");
+    const std::int64_t id = database::get_all_reports().front().id;
+    const database::ReportRecord changed = d1_record("2024-03-20", 3, "");
+    if (database::update_report({2, 1}, id, changed).outcome != database::Outcome::done ||
+        database::delete_report({1, 2}, id).outcome != database::Outcome::done) {
+        throw std::runtime_error("the report's history could not be made");
+    }
+    return id;
 }
 
 template <typename T>
@@ -221,9 +241,11 @@ private Q_SLOTS:
         QVERIFY(!edit->isEnabled() && !del->isEnabled());
         const QImage refused = edit->grab().toImage();
         for (QPushButton* b : {edit, del}) {
-            QCOMPARE(b->toolTip(), QStringLiteral("❌ فقط گزارش‌هایی را که خودتان ثبت "
-                                                  "کرده‌اید "
-                                                  "می‌توانید تغییر دهید!"));
+            QCOMPARE(
+                b->toolTip(),
+                QStringLiteral("❌ فقط گزارش‌هایی را که خودتان ثبت "
+                               "کرده‌اید "
+                               "می‌توانید تغییر دهید!"));
         }
         // The disabled button still shows its tooltip when hovered.
         v->show();
@@ -322,20 +344,7 @@ private Q_SLOTS:
     }
 
     void the_history_window_filters_marks_restores_and_exports() {
-        store_report("2024-03-20", 1, "2");
-        const std::int64_t id = database::get_all_reports().front().id;
-        database::ReportRecord changed;
-        changed.report_date = "2024-03-20";
-        changed.area = AREA.toStdString();
-        changed.main = "M1";
-        changed.submain1 = "S1";
-        changed.submain2 = "T1";
-        changed.description1 = "D1";
-        changed.unit = "m";
-        changed.contract_no = "C-1";
-        changed.quantity = 3;
-        QCOMPARE(database::update_report({2, 1}, id, changed).outcome, database::Outcome::done);
-        QCOMPARE(database::delete_report({1, 2}, id).outcome, database::Outcome::done);
+        const std::int64_t id = store_edited_and_deleted_report();
 
         auto* w = new ui::ReportHistoryWindow(nullptr, 1, 2);
         auto* table = child<QTableWidget>(w, "history_table");
@@ -405,20 +414,7 @@ private Q_SLOTS:
     // Restoring is for an administrator's chosen deletion; the tooltip says
     // why the button is disabled otherwise.
     void the_restore_button_says_why_it_is_disabled() {
-        store_report("2024-03-20", 1, "2");
-        const std::int64_t id = database::get_all_reports().front().id;
-        database::ReportRecord changed;
-        changed.report_date = "2024-03-20";
-        changed.area = AREA.toStdString();
-        changed.main = "M1";
-        changed.submain1 = "S1";
-        changed.submain2 = "T1";
-        changed.description1 = "D1";
-        changed.unit = "m";
-        changed.contract_no = "C-1";
-        changed.quantity = 3;
-        QCOMPARE(database::update_report({2, 1}, id, changed).outcome, database::Outcome::done);
-        QCOMPARE(database::delete_report({1, 2}, id).outcome, database::Outcome::done);
+        store_edited_and_deleted_report();
         auto* w = new ui::ReportHistoryWindow(nullptr, 1, 2);
         auto* restore = child<QPushButton>(w, "restore_button");
         auto* table = child<QTableWidget>(w, "history_table");
