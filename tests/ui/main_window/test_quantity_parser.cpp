@@ -1,6 +1,6 @@
 // The grammar of the quantity field: what reads as a number and what not.
 
-#include "ui/main_window/quantity_parser.hpp"
+#include "app/core/quantity_text.hpp"
 
 #include <QtTest>
 
@@ -42,7 +42,7 @@ void TestQuantityParser::accepted_data() {
 void TestQuantityParser::accepted() {
     QFETCH(QString, text);
     QFETCH(double, value);
-    const auto parsed = ui::parse_quantity(text);
+    const auto parsed = quantity_text::parse(text);
     QVERIFY2(parsed.has_value(), qPrintable(text));
     QCOMPARE(*parsed, value);
 }
@@ -78,7 +78,7 @@ void TestQuantityParser::refused_data() {
 
 void TestQuantityParser::refused() {
     QFETCH(QString, text);
-    QVERIFY2(!ui::parse_quantity(text).has_value(), qPrintable(text));
+    QVERIFY2(!quantity_text::parse(text).has_value(), qPrintable(text));
 }
 
 QTEST_MAIN(TestQuantityParser)
