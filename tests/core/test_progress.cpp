@@ -5,7 +5,7 @@
 #include "documents/reports/progress_figures.hpp"
 
 #include "store/database.hpp"
-#include "store/progress.hpp"
+#include "store/progress_queries.hpp"
 #include "support/test_support.hpp"
 
 #include <SQLiteCpp/Database.h>

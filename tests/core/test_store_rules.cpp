@@ -4,7 +4,7 @@
 
 #include "store/corrections.hpp"
 #include "store/database.hpp"
-#include "store/progress.hpp"
+#include "store/progress_queries.hpp"
 #include "store/report_stream.hpp"
 #include "support/test_support.hpp"
 
