@@ -10,6 +10,7 @@ PACKAGES=(
   libpq-dev postgresql postgresql-client
   libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool libpugixml-dev libexpat1-dev libfribidi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   xvfb xauth poppler-utils fonts-noto-color-emoji fonts-symbola xdg-utils
   qt6-translations-l10n
   libqpdf-dev

@@ -57,7 +57,7 @@ MeetingReportDialog::MeetingReportDialog(QWidget* owner) : QDialog(owner) {
     load_areas();
 }
 
-void MeetingReportDialog::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
+void MeetingReportDialog::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
 
 void MeetingReportDialog::create_widgets() {
     auto* layout = new QVBoxLayout(this);
@@ -212,10 +212,12 @@ void MeetingReportDialog::preview_report() {
     try {
         const minutes::MeetingReportData data = get_report_data();
         if (data.previous_values.empty() && data.period_values.empty()) {
-            MessageBox::error(this, ERROR_TITLE,
-                              QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
-                                             "یافت "
-                                             "نشد!"));
+            MessageBox::error(
+                this, ERROR_TITLE,
+                QStringLiteral(
+                    "❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
+                    "یافت "
+                    "نشد!"));
             return;
         }
         const minutes::MergedMinutes merged =
@@ -326,12 +328,14 @@ void MeetingReportDialog::number_taken(const minutes::MeetingReportData& data) {
     // Recorded meanwhile by another user or by the tool: the minutes take the
     // next free number, and the user saves again.
     update_meeting_number();
-    MessageBox::error(this, ERROR_TITLE,
-                      QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. شماره "
-                                     "به "
-                                     "%2 "
-                                     "تغییر کرد؛ دوباره ذخیره کنید.")
-                          .arg(q(data.meeting_number), meeting_number_entry_->text()));
+    MessageBox::error(
+        this, ERROR_TITLE,
+        QStringLiteral(
+            "❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. شماره "
+            "به "
+            "%2 "
+            "تغییر کرد؛ دوباره ذخیره کنید.")
+            .arg(q(data.meeting_number), meeting_number_entry_->text()));
 }
 
 database::MinutesClaim MeetingReportDialog::claim_number(const minutes::MeetingReportData& data) {
