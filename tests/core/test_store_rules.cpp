@@ -101,6 +101,26 @@ TEST_P(StoreRules, ANewReportPassesTheClosedPeriodAndDuplicateQuestionsInTheStor
     EXPECT_EQ(reports(), 3);
 }
 
+// A closure covers its last day: a report dated on it is inside the closed
+// period, one dated the day after is not.
+TEST_P(StoreRules, AClosedPeriodIncludesItsThroughDate) {
+    ASSERT_EQ(lock_period(ADMIN, std::string("B"), "2024-03-31").outcome, Outcome::done);
+    const struct {
+        const char* date;
+        const char* area;
+        bool closed;
+    } cases[] = {{"2024-03-30", "B", true},
+                 {"2024-03-31", "B", true},
+                 {"2024-04-01", "B", false},
+                 {"2024-03-31", "C", false}};
+    for (const auto& c : cases) {
+        const NewReportResult r = save_new_report(USER, report_record(c.date, c.area, 1, "2"));
+        EXPECT_EQ(r.outcome, c.closed ? Outcome::refused : Outcome::done) << c.date << c.area;
+        const NewReportResult asked = save_new_report(ADMIN, report_record(c.date, c.area, 1, "1"));
+        EXPECT_EQ(asked.question == NewReportQuestion::closed_period, c.closed) << c.date << c.area;
+    }
+}
+
 // The duplicate question is open on one desktop while another closes the
 // period: the answer yes is decided again and the period counts.
 TEST_P(StoreRules, AnAnswerGivenAfterThePeriodWasClosedMeanwhileIsDecidedAgain) {
