@@ -440,7 +440,8 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
               "گزارش تحلیلی پروژه - جمع‌بندی شرح کار (ناحیه: "
               "الف)");
     EXPECT_EQ(book.at("A3").text,
-              "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | تعداد "
+              "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | "
+              "تعداد "
               "نواحی: "
               "\u20662\u2069");
     EXPECT_EQ(book.at("A3").style.size, 10);
@@ -530,7 +531,7 @@ TEST_F(ReportDocuments, PdfReportTotalsTitleAndEmbeddedFont) {
                                           file, "ناحیه شمالی");
     const QString text = pdf_text(file);
     expect_words(text, "گزارش پروژه - ناحیه: ناحیه شمالی");
-    EXPECT_TRUE(line_with(text, "جمع کل مقدار").contains("13.0")) << text.toStdString();
+    EXPECT_TRUE(line_with(text, "جمع کل مقدار").contains("13.00")) << text.toStdString();
     EXPECT_TRUE(line_with(text, "تعداد کل گزارش‌ها").contains("3"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("1402/05/15"));
@@ -547,7 +548,12 @@ TEST_F(ReportDocuments, PdfReportTotalsTitleAndEmbeddedFont) {
     const fs::path plain = dir_ / "p.pdf";
     report_generator::generate_pdf_report({twelve}, "a", "b", plain);
     const QString plain_text = pdf_text(plain);
-    EXPECT_TRUE(plain_text.contains("12.0"));
+    EXPECT_TRUE(plain_text.contains("12.00"));
+    // A long sum reads with thousands separators and two decimals.
+    const fs::path sum = dir_ / "sum.pdf";
+    report_generator::generate_pdf_report({report_row(1435979.856), report_row(1)}, "a", "b", sum);
+    EXPECT_TRUE(line_with(pdf_text(sum), "جمع کل مقدار").contains("1,435,980.86"));
+    EXPECT_TRUE(pdf_text(sum).contains("1,435,979.86"));
     EXPECT_FALSE(plain_text.contains(QString::fromUtf8("ناحیه شمالی")));
     EXPECT_FALSE(plain_text.contains(QString::fromUtf8("ناحیه:")));
 }
@@ -911,7 +917,8 @@ TEST_F(ReportDocuments, NumbersAreNeverBrokenButSetSmallerToFitTheirColumn) {
     const double left = 40 + (595.3 - 80 - 500) / 2 + 325;
     int found = 0;
     for (const Word& w : pdf_words(file)) {
-        if (w.text == QStringLiteral("1234567.891") || w.text == QStringLiteral("98765432109.25")) {
+        if (w.text == QStringLiteral("1,234,567.89") ||
+            w.text == QStringLiteral("98,765,432,109.25")) {
             ++found;
             EXPECT_GE(w.x0, left) << w.text.toStdString();
             EXPECT_LE(w.x1, left + 35) << w.text.toStdString();
