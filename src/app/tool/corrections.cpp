@@ -201,8 +201,8 @@ int run_history(const Args& args) {
         to.empty() ? std::string() : date_utils::to_jalali_display(to),
         args.get("user").value_or("")};
     history_book::write_xlsx(entries, names, out, filters);
-    std::cout << "✅ history written to " << out.string() << " (" << entries.size() << " entries)"
-              << std::endl;
+    success_stream(out) << "✅ history written to " << out.string() << " (" << entries.size()
+                        << " entries)" << std::endl;
     return 0;
 }
 

@@ -60,8 +60,8 @@ RangeRequest range_request(const Args& args, const char* pdf_or_docx, const char
 
 void report_written(const std::string& what, const std::filesystem::path& out, std::size_t count,
                     const char* unit) {
-    std::cout << "✅ " << what << " written to " << out.string() << " (" << count << " " << unit
-              << ")" << std::endl;
+    success_stream(out) << "✅ " << what << " written to " << out.string() << " (" << count << " "
+                        << unit << ")" << std::endl;
 }
 
 // --number as the minutes number text ("7" gives "007").
@@ -219,8 +219,8 @@ int run_minutes(const Args& args) {
     }
     const std::size_t lines =
         minutes::merge_meeting_values(data.previous_values, data.period_values).lines.size();
-    std::cout << "✅ minutes " << data.meeting_number << " written to " << out.string() << " ("
-              << lines << " lines)" << std::endl;
+    success_stream(out) << "✅ minutes " << data.meeting_number << " written to " << out.string()
+                        << " (" << lines << " lines)" << std::endl;
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 
+#include <iostream>
 #include <system_error>
 
 namespace tool {
@@ -59,6 +60,14 @@ void open_program_folder(const Args& args) {
     }
     database::create_tables();
     database::create_users_table();
+}
+
+std::ostream& success_stream(const std::filesystem::path& out) {
+    std::error_code error;
+    const auto status = std::filesystem::status(out, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)
+               ? std::cerr
+               : std::cout;
 }
 
 }  // namespace tool

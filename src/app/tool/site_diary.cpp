@@ -42,9 +42,9 @@ int run_site_report(const Args& args) {
     } else {
         report_generator::generate_site_report_excel(report, out);
     }
-    std::cout << "✅ site report " << format << " written to " << out.string() << " (number "
-              << report.report_number << ", " << report.diary.photos.size() << " photos)"
-              << std::endl;
+    success_stream(out) << "✅ site report " << format << " written to " << out.string()
+                        << " (number " << report.report_number << ", " << report.diary.photos.size()
+                        << " photos)" << std::endl;
     return 0;
 }
 
@@ -71,8 +71,8 @@ int run_site_summary(const Args& args) {
     } else {
         report_generator::generate_site_summary_excel(summary, out);
     }
-    std::cout << "✅ site summary " << format << " written to " << out.string() << " ("
-              << summary.recorded_days << " days)" << std::endl;
+    success_stream(out) << "✅ site summary " << format << " written to " << out.string() << " ("
+                        << summary.recorded_days << " days)" << std::endl;
     return 0;
 }
 

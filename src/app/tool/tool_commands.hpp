@@ -6,6 +6,7 @@
 #include "app/tool/tool_args.hpp"
 
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 
 class QApplication;
@@ -17,6 +18,11 @@ namespace tool {
 // prepares it as start-up does: folders, then the tables. The folder itself
 // must exist.
 void open_program_folder(const Args& args);
+
+// Where a command tells that it wrote `out`: standard output, or standard
+// error when the document itself went there (a device or a pipe, as
+// `--out /dev/stdout`), so that the line never lands inside the document.
+std::ostream& success_stream(const std::filesystem::path& out);
 
 // The command line, kept for the QGuiApplication that the PDF writers need.
 void set_command_line(int argc, char** argv);
