@@ -11,6 +11,8 @@
 // the repeated header. The page numbers are small streams of their own,
 // written once the last page is known. The fonts go out last, with the
 // glyphs the pages drew and a text layer mapping each glyph to its letters.
+// Written by hand rather than with Qt's PDF writer, which keeps every page
+// until the end and writes no text layer for shaped Persian glyphs.
 
 #include "documents/formats/persian_text.hpp"
 
