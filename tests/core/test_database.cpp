@@ -115,6 +115,40 @@ TEST_F(SqliteStore, ConnectionRecreatesAMissingDataFolder) {
     EXPECT_TRUE(fs::exists(config::paths().DB_PATH));
 }
 
+// An in-memory project needs no program folder: its connections, on any
+// thread, share one database that no other project sees, and it lives as
+// long as a copy of the project does.
+TEST(MemoryProject, ConnectionsShareOneDatabaseThatNoOtherProjectSees) {
+    std::optional<Session> first(test_support::memory_project());
+    const Session other(test_support::memory_project());
+    ASSERT_TRUE(first->areas().add_area("A").success);
+    std::vector<std::string> seen_on_worker;
+    std::thread([&] { seen_on_worker = first->areas().get_all_areas(); }).join();
+    EXPECT_EQ(seen_on_worker, std::vector<std::string>{"A"});
+    EXPECT_TRUE(other.areas().get_all_areas().empty());
+    EXPECT_EQ(other.project().backend(), sql::Backend::sqlite);
+
+    const Project kept = first->project();
+    first.reset();
+    EXPECT_EQ(Session(kept).areas().get_all_areas(), std::vector<std::string>{"A"});
+}
+
+// The session's account: none before login, its level after, never its
+// password.
+TEST(MemoryProject, ASessionSignsInWithoutKeepingThePassword) {
+    Session session(test_support::memory_project());
+    EXPECT_FALSE(session.account().has_value());
+    EXPECT_EQ(session.level(), 0);
+    ASSERT_TRUE(session.accounts().add_user("ali", "secret", "Ali", 2).success);
+    const auto user = session.accounts().get_user("ali", "secret");
+    ASSERT_TRUE(user.has_value());
+    session.sign_in(*user);
+    ASSERT_TRUE(session.account().has_value());
+    EXPECT_EQ(session.account()->username, "ali");
+    EXPECT_EQ(session.level(), 2);
+    EXPECT_TRUE(session.account()->password.empty());
+}
+
 TEST_F(SqliteStore, NotADatabaseAndFolderInPlaceOfTheFileFailWithTheDatabaseMessage) {
     fs::remove(config::paths().DB_PATH);
     fs::create_directory(config::paths().DB_PATH);

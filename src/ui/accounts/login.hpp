@@ -1,6 +1,7 @@
 #pragma once
 // The login dialog: the program's first window. It checks a user name and a
-// password against the accounts and hands back the logged-in user.
+// password against the session's accounts, signs the session in to the
+// account and hands back the logged-in user.
 
 #include "store/session.hpp"
 #include "ui/accounts/user_data.hpp"
