@@ -81,8 +81,7 @@ NewReportResult Corrections::save_new_report(const Actor& actor, const ReportRec
         if (auto duplicate =
                 duplicate_on(db, record.report_date, record.area, record.description1)) {
             NewReportResult result = ask(NewReportQuestion::duplicate,
-                                         "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
-                                         "گزارشی "
+                                         "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی "
                                          "ثبت "
                                          "شده است. باز هم ثبت شود؟");
             result.duplicate_saved_by = recorder_name(db, duplicate->user_id);

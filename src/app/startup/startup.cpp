@@ -67,8 +67,7 @@ std::string error_sentence(const std::exception& e) {
         const std::error_code code = failure->code();
         if (code == std::errc::permission_denied || code == std::errc::read_only_file_system ||
             code == std::errc::operation_not_permitted) {
-            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار "
-                   "خود "
+            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار خود "
                    "می‌سازد";
         }
         return "پوشه‌ها یا پرونده‌های برنامه در دسترس "

@@ -57,8 +57,7 @@ void PeriodLockWindow::create_widgets() {
     root->addWidget(style::label(
         QStringLiteral(
             "💡 گزارش‌های ناحیه تا تاریخ انتخاب‌شده بسته "
-            "می‌شود؛ کاربر عادی دیگر نمی‌تواند آن‌ها را "
-            "تغییر "
+            "می‌شود؛ کاربر عادی دیگر نمی‌تواند آن‌ها را تغییر "
             "دهد."),
         style::nazanin(9), style::HINT, this));
 

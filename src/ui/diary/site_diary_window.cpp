@@ -318,11 +318,9 @@ QWidget* SiteDiaryWindow::create_table_tab(QTableWidget*& table, const char* nam
 QWidget* SiteDiaryWindow::create_work_tab() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(style::label(
-        QStringLiteral(
-            "مقادیر ثبت‌شده این روز در گزارش‌های روزانه "
-            "(فقط خواندنی)"),
-        style::nazanin(11), style::HINT, page));
+    layout->addWidget(style::label(QStringLiteral("مقادیر ثبت‌شده این روز در گزارش‌های روزانه "
+                                                  "(فقط خواندنی)"),
+                                   style::nazanin(11), style::HINT, page));
     work_ = new QTableWidget(0, 4, page);
     work_->setObjectName("work_table");
     work_->setHorizontalHeaderLabels({QStringLiteral("ناحیه"), QStringLiteral("شرح کار"),
@@ -361,12 +359,10 @@ bool SiteDiaryWindow::leave_unsaved() {
     if (!dirty_ || read_only_) {
         return true;
     }
-    return MessageBox::question(
-        this, QStringLiteral("تغییرات ذخیره نشده"),
-        QStringLiteral(
-            "⚠️ تغییرات روز %1 ذخیره نشده است. بدون ذخیره "
-            "ادامه داده شود؟")
-            .arg(jalali(loaded_date_)));
+    return MessageBox::question(this, QStringLiteral("تغییرات ذخیره نشده"),
+                                QStringLiteral("⚠️ تغییرات روز %1 ذخیره نشده است. بدون ذخیره "
+                                               "ادامه داده شود؟")
+                                    .arg(jalali(loaded_date_)));
 }
 
 void SiteDiaryWindow::load_day() {
@@ -575,12 +571,10 @@ void SiteDiaryWindow::delete_day() {
     if (read_only_ || loaded_date_.empty()) {
         return;
     }
-    if (!MessageBox::question(
-            this, QStringLiteral("حذف روز"),
-            QStringLiteral(
-                "⚠️ همه اطلاعات دفتر روز %1، عکس‌ها نیز، حذف "
-                "شود؟")
-                .arg(jalali(loaded_date_)))) {
+    if (!MessageBox::question(this, QStringLiteral("حذف روز"),
+                              QStringLiteral("⚠️ همه اطلاعات دفتر روز %1، عکس‌ها نیز، حذف "
+                                             "شود؟")
+                                  .arg(jalali(loaded_date_)))) {
         return;
     }
     try {

@@ -214,12 +214,10 @@ void MeetingReportDialog::preview_report() {
     try {
         const minutes::MeetingReportData data = get_report_data();
         if (data.previous_values.empty() && data.period_values.empty()) {
-            MessageBox::error(
-                this, ERROR_TITLE,
-                QStringLiteral(
-                    "❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
-                    "یافت "
-                    "نشد!"));
+            MessageBox::error(this, ERROR_TITLE,
+                              QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
+                                             "یافت "
+                                             "نشد!"));
             return;
         }
         const minutes::MergedMinutes merged =
