@@ -1209,13 +1209,14 @@ TEST_P(ToolConcurrently, SavesAndMinutesLoseNothingAndNumbersNeverRepeat) {
 // The entry form's search on the command line, in the window's order.
 TEST(ToolSearchItems, PrintsMatchingPathsRecentFirstAndChecksItsArguments) {
     test_support::TempProgramFolder folder;
-    database::add_or_update_items({
+    test_support::session().catalogue().add_or_update_items({
         {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE18", "", "kg", "CON-001", {}},
         {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE20", "", "kg", "CON-002", {}},
         {"بتن‌ریزی", "فونداسیون", "C25", "بتن فونداسیون", "", "", "CON-003", {}},
     });
-    ASSERT_TRUE(database::add_user("ali", "secret-pass-1", "علی", 1).success);
-    const auto ali = database::get_all_users().front().id;
+    ASSERT_TRUE(
+        test_support::session().accounts().add_user("ali", "secret-pass-1", "علی", 1).success);
+    const auto ali = test_support::session().accounts().get_all_users().front().id;
     database::ReportRecord r;
     r.report_date = "2024-03-20";
     r.main = "اسکلت فلزی";
@@ -1226,7 +1227,7 @@ TEST(ToolSearchItems, PrintsMatchingPathsRecentFirstAndChecksItsArguments) {
     r.quantity = 1;
     r.contract_no = "CON-002";
     r.user_id = std::to_string(ali);
-    database::save_daily_report(r);
+    test_support::session().reports().save_daily_report(r);
 
     const std::string f = folder.path().string();
     ToolRun run = run_tool({"--folder", f, "search-items", "آهن تير"});

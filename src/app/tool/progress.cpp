@@ -31,10 +31,10 @@ int run_progress(const Args& args) {
     query.area = args.get("area").value_or("");
     query.group = args.get("group").value_or("");
     const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
 
     progress::ProgressReport report =
-        progress::compute_progress(database::get_progress_rows(query), query);
+        progress::compute_progress(session.progress().get_progress_rows(query), query);
     report.start_text = from_text;
     report.end_text = to_text;
     if (report.report_count == 0) {
