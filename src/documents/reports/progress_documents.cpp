@@ -112,6 +112,7 @@ void generate_progress_excel(const progress::ProgressReport& report,
         chart_axis_set_reverse(chart->y_axis);
         lxw_chart_options options = {};
         options.x_scale = CHART_X_SCALE;
+        options.y_offset = 4;  // clear of the page above, or a viewer draws part of it there
         // Taller with more lines, but never taller than a printed page.
         options.y_scale =
             std::clamp(CHART_LINE_PIXELS * static_cast<double>(report.lines.size()) / CHART_PIXELS,
