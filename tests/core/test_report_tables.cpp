@@ -111,7 +111,7 @@ TEST(ReportTables, DateRangeSummaryAddsEachUnitsSumOnlyWhenUnitsAreMixed) {
     ASSERT_TRUE(mixed.mixed_units());
     const std::vector<std::string> lines = dr::pdf_summary(mixed);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "جمع کل مقدار: \u20661247.0\u2069");
+    EXPECT_EQ(lines[0], "جمع کل مقدار: \u20661,247.00\u2069");
     EXPECT_EQ(lines[1], "تعداد کل گزارش‌ها: \u20664\u2069");
     EXPECT_EQ(lines[2], "جمع واحد : \u20660.00\u2069");
     EXPECT_EQ(lines[3], "جمع واحد kg: \u20661,234.50\u2069");
