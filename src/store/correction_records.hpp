@@ -42,16 +42,45 @@ struct HistoryEntry {
 
 // How a change ended.
 enum class Outcome {
-    done,      // committed with its history row
-    refused,   // not allowed; nothing changed
-    confirm,   // allowed only after the question in `message` is answered yes
-    not_found  // no such report, history entry or closure
+    done,       // committed with its history row
+    refused,    // not allowed; nothing changed
+    confirm,    // allowed only after the question in `message` is answered yes
+    not_found,  // no such report, history entry or closure
+    stale       // the record changed since the version the change was based on; nothing changed
 };
 
 struct ChangeResult {
     Outcome outcome = Outcome::refused;
     std::string message;  // the refusal, the question, or the success text
     std::int64_t history_id = 0;
+};
+
+// A stored report with its version (0 for a report never changed).
+struct VersionedReport {
+    ReportRow row;
+    std::int64_t version = 0;
+};
+
+// A change of some fields of a stored report, based on the version the
+// person saw; the fields not given stay as they are stored. The catalogue
+// item's texts change together.
+struct ReportItemTexts {
+    std::string main;
+    std::string submain1;
+    std::string submain2;
+    std::string description1;
+    std::optional<std::string> description2;
+    std::string unit;
+    std::string contract_no;
+};
+struct ReportChange {
+    std::int64_t version = 0;
+    std::optional<std::string> report_date;
+    std::optional<std::optional<std::string>> area;  // a value, or none (no area)
+    std::optional<ReportItemTexts> item;
+    std::optional<double> quantity;
+    std::optional<std::optional<std::string>> remark;
+    bool empty() const { return !report_date && !area && !item && !quantity && !remark; }
 };
 
 // The questions a new report may have to pass before it is stored, and the

@@ -28,6 +28,8 @@ class Corrections : public Feature {
 public:
     using Feature::Feature;
     std::optional<ReportRow> get_report(std::int64_t id) const;
+    // The report and its version, read together.
+    std::optional<VersionedReport> get_versioned_report(std::int64_t id) const;
     // The newest report with exactly this date, area and work description.
     std::optional<ReportRow> find_duplicate_report(std::string_view report_date,
                                                    std::string_view area,
@@ -53,6 +55,12 @@ public:
     // Replaces the report's date, area, item texts, quantity and remark with
     // those of `fields`; its user and registration time stay.
     ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportRecord& fields,
+                               bool confirmed = false) const;
+    // Changes only the fields `change` gives, on the report as it is stored
+    // now, when it still has the version the change is based on; otherwise
+    // Outcome::stale and nothing changes. The same rules and history as
+    // update_report; a change of no field writes nothing.
+    ChangeResult change_report(const Actor& actor, std::int64_t id, const ReportChange& change,
                                bool confirmed = false) const;
     ChangeResult delete_report(const Actor& actor, std::int64_t id, bool confirmed = false) const;
     // Puts a deleted report back, with its id, from a delete entry of the history.

@@ -3,6 +3,7 @@
 #include "store/corrections.hpp"
 #include "store/corrections_internal.hpp"
 #include "store/database.hpp"
+#include "store/record_versions.hpp"
 #include "store/report_rules.hpp"
 #include "store/store_internal.hpp"
 
@@ -289,6 +290,62 @@ std::optional<HistoryEntry> Corrections::get_history_entry(std::int64_t id) cons
     return read_history(st);
 }
 
+namespace {
+
+// Writes `after` over the report `before` (read in this transaction) under
+// the rules of a change, with its history row and the next version.
+ChangeResult write_update(sql::Database& db, sql::Transaction& tx, const Actor& actor,
+                          const ReportRow& before, const ReportRow& after, bool confirmed) {
+    const report_rules::Decision decision = decide_change(db, actor, before, &after);
+    if (auto stopped = stop(decision, confirmed)) {
+        return *stopped;
+    }
+    sql::Statement st(db,
+                      "UPDATE daily_reports SET report_date = ?, area = ?, main = ?, "
+                      "submain1 = ?, submain2 = ?, description1 = ?, description2 = ?, unit = ?, "
+                      "quantity = ?, contract_no = ?, remark = ? WHERE id = ?");
+    bind_text(st, 1, after.report_date);
+    bind_optional(st, 2, after.area);
+    bind_text(st, 3, after.main);
+    bind_text(st, 4, after.submain1);
+    bind_text(st, 5, after.submain2);
+    bind_text(st, 6, after.description1);
+    bind_optional(st, 7, after.description2);
+    bind_text(st, 8, after.unit);
+    st.bind(9, after.quantity);
+    bind_text(st, 10, after.contract_no);
+    bind_optional(st, 11, after.remark);
+    st.bind(12, static_cast<std::int64_t>(before.id));
+    st.exec();
+    const std::int64_t history_id = corrections_internal::insert_history(
+        db, {before.id, "update", actor_text(actor), report_to_json(before), report_to_json(after),
+             decision.verdict == report_rules::Verdict::confirm});
+    record_versions::advance_report(db, before.id);
+    tx.commit();
+    return {Outcome::done, "✅ گزارش با موفقیت ویرایش شد!", history_id};
+}
+
+}  // namespace
+
+std::optional<VersionedReport> Corrections::get_versioned_report(std::int64_t id) const {
+    sql::Database db = connect();
+    sql::Transaction tx(db);  // the row and its version agree
+    std::optional<ReportRow> row;
+    {
+        sql::Statement st(db, std::string(REPORT_SELECT) + " WHERE id = ?");
+        st.bind(1, id);
+        if (st.executeStep()) {
+            row = read_report(st);
+        }
+    }
+    if (!row) {
+        return std::nullopt;
+    }
+    VersionedReport versioned{std::move(*row), record_versions::of_report(db, id)};
+    tx.commit();
+    return versioned;
+}
+
 ChangeResult Corrections::update_report(const Actor& actor, std::int64_t id,
                                         const ReportRecord& fields, bool confirmed) const {
     sql::Database db = connect();
@@ -313,32 +370,47 @@ ChangeResult Corrections::update_report(const Actor& actor, std::int64_t id,
     after.quantity = fields.quantity;
     after.contract_no = fields.contract_no;
     after.remark = fields.remark;
-    const report_rules::Decision decision = decide_change(db, actor, *before, &after);
-    if (auto stopped = stop(decision, confirmed)) {
-        return *stopped;
+    return write_update(db, tx, actor, *before, after, confirmed);
+}
+
+ChangeResult Corrections::change_report(const Actor& actor, std::int64_t id,
+                                        const ReportChange& change, bool confirmed) const {
+    sql::Database db = connect();
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    tx.hold_table_unchanged("period_locks");
+    const std::optional<ReportRow> before = report_on(db, id);
+    if (!before) {
+        return not_found_report(id);
     }
-    sql::Statement st(db,
-                      "UPDATE daily_reports SET report_date = ?, area = ?, main = ?, "
-                      "submain1 = ?, submain2 = ?, description1 = ?, description2 = ?, unit = ?, "
-                      "quantity = ?, contract_no = ?, remark = ? WHERE id = ?");
-    bind_text(st, 1, after.report_date);
-    bind_optional(st, 2, after.area);
-    bind_text(st, 3, after.main);
-    bind_text(st, 4, after.submain1);
-    bind_text(st, 5, after.submain2);
-    bind_text(st, 6, after.description1);
-    bind_optional(st, 7, after.description2);
-    bind_text(st, 8, after.unit);
-    st.bind(9, after.quantity);
-    bind_text(st, 10, after.contract_no);
-    bind_optional(st, 11, after.remark);
-    st.bind(12, static_cast<std::int64_t>(id));
-    st.exec();
-    const std::int64_t history_id = corrections_internal::insert_history(
-        db, {id, "update", actor_text(actor), report_to_json(*before), report_to_json(after),
-             decision.verdict == report_rules::Verdict::confirm});
-    tx.commit();
-    return {Outcome::done, "✅ گزارش با موفقیت ویرایش شد!", history_id};
+    if (record_versions::of_report(db, id) != change.version) {
+        return {Outcome::stale, "❌ این گزارش در رایانه دیگری تغییر کرده است؛ چیزی ذخیره نشد.", 0};
+    }
+    ReportRow after = *before;
+    if (change.report_date) {
+        after.report_date = *change.report_date;
+    }
+    if (change.area) {
+        after.area = *change.area;
+    }
+    if (change.item) {
+        after.main = change.item->main;
+        after.submain1 = change.item->submain1;
+        after.submain2 = change.item->submain2;
+        after.description1 = change.item->description1;
+        after.description2 = change.item->description2;
+        after.unit = change.item->unit;
+        after.contract_no = change.item->contract_no;
+    }
+    if (change.quantity) {
+        after.quantity = *change.quantity;
+    }
+    if (change.remark) {
+        after.remark = *change.remark;
+    }
+    if (report_to_json(after) == report_to_json(*before)) {
+        return {Outcome::done, "ℹ️ تغییری در گزارش نبود.", 0};
+    }
+    return write_update(db, tx, actor, *before, after, confirmed);
 }
 
 ChangeResult Corrections::delete_report(const Actor& actor, std::int64_t id, bool confirmed) const {
@@ -364,6 +436,7 @@ ChangeResult Corrections::delete_report(const Actor& actor, std::int64_t id, boo
              report_to_json(*before),
              {},
              decision.verdict == report_rules::Verdict::confirm});
+    record_versions::advance_report(db, id);
     tx.commit();
     return {Outcome::done, "🗑️ گزارش حذف شد.", history_id};
 }
@@ -433,6 +506,7 @@ ChangeResult Corrections::restore_report(const Actor& actor, std::int64_t histor
              {},
              report_to_json(*row),
              decision.verdict == report_rules::Verdict::confirm});
+    record_versions::advance_report(db, row->id);
     tx.commit();
     return {Outcome::done, "✅ گزارش بازیابی شد.", new_history};
 }

@@ -5,6 +5,7 @@
 #include "store/site_diary_internal.hpp"
 
 #include "store/database.hpp"
+#include "store/record_versions.hpp"
 #include "store/store_internal.hpp"
 
 #include <QByteArray>
@@ -161,6 +162,7 @@ SiteDiaryDay site_internal::read_day(sql::Database& db, std::string_view work_da
                                      bool with_images) {
     SiteDiaryDay d;
     d.day.work_date = std::string(work_date);
+    d.version = record_versions::of_site_day(db, work_date);
     {
         sql::Statement st(db,
                           "SELECT weather_morning, weather_afternoon, temperature_min, "

@@ -69,14 +69,21 @@ public:
 
     // Saves the whole day of `day.day.work_date`: its weather row and exactly
     // the given rows. Photos with an id and no bytes keep their stored image;
-    // those without an id are added; stored photos not listed are removed. The
-    // writer and the photos' adder are the acting account. A save that changes
-    // nothing writes nothing.
+    // those without an id are added. With `day.version` the save is based on
+    // that version and refused (Outcome::stale, nothing written) when the day
+    // has another; stored photos not listed are then removed, as the save
+    // showed them all. Without a version no stored photo is removed. The
+    // writer and the photos' adder are the acting account. A save that
+    // changes nothing writes nothing. Like report saves, it holds the closures
+    // as read until it commits, so a period closed meanwhile waits for it or
+    // counts in it.
     ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& day,
                                bool confirmed = false) const;
-    // Removes everything recorded for the date.
+    // Removes everything recorded for the date; given `version`, only the day
+    // of that version (Outcome::stale otherwise).
     ChangeResult delete_site_day(const Actor& actor, std::string_view work_date,
-                                 bool confirmed = false) const;
+                                 bool confirmed = false,
+                                 std::optional<std::int64_t> version = std::nullopt) const;
 
     // Newest first; an empty date gives every day's history.
     std::vector<SiteHistoryEntry> get_site_history(std::string_view work_date = {}) const;

@@ -6,6 +6,7 @@
 
 #include "store/corrections_internal.hpp"
 #include "store/database.hpp"
+#include "store/record_versions.hpp"
 #include "store/report_rules.hpp"
 #include "store/store_internal.hpp"
 
@@ -117,6 +118,10 @@ std::optional<ChangeResult> refusal(const Actor& actor, const std::optional<Peri
                             0};
     }
     return std::nullopt;
+}
+
+ChangeResult stale_day() {
+    return {Outcome::stale, "❌ این روز در رایانه دیگری تغییر کرده است؛ چیزی ذخیره نشد.", 0};
 }
 
 void delete_rows(sql::Database& db, const std::string& work_date, bool keep_photos) {
@@ -408,8 +413,17 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     const std::string& date = day.day.work_date;
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    // As report saves: the closures stay as read until the commit, so a
+    // closure committed meanwhile either waits for this save or is seen by it.
+    tx.hold_table_unchanged("period_locks");
     tx.lock_table_for_writing("site_days");
     const SiteDiaryDay before = site_internal::read_day(db, date, false);
+    if (auto stop = refusal(actor, std::nullopt, confirmed)) {
+        return *stop;
+    }
+    if (day.version && *day.version != before.version) {
+        return stale_day();
+    }
     if (auto stop = refusal(actor, closure_of(db, date, before, &day), confirmed)) {
         return *stop;
     }
@@ -451,9 +465,11 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
                 }
             }
         }
+        // Only a save that showed every stored photo (it read this version)
+        // removes those it leaves out.
         sql::Statement remove(db, "DELETE FROM site_photos WHERE id = ?");
         for (const auto& [id, photo] : stored_photos) {
-            if (!kept.count(id)) {
+            if (day.version && !kept.count(id)) {
                 remove.reset();
                 remove.bind(1, id);
                 remove.exec();
@@ -469,17 +485,25 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     }
     const std::int64_t history_id =
         insert_history(db, date, "save", actor, before_json, after_json, confirmed);
+    record_versions::advance_site_day(db, date);
     tx.commit();
     return {Outcome::done, "✅ دفتر روزانه کارگاه ذخیره شد.", history_id};
 }
 
-ChangeResult Diary::delete_site_day(const Actor& actor, std::string_view work_date,
-                                    bool confirmed) const {
+ChangeResult Diary::delete_site_day(const Actor& actor, std::string_view work_date, bool confirmed,
+                                    std::optional<std::int64_t> version) const {
     const std::string date(work_date);
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    tx.hold_table_unchanged("period_locks");
     tx.lock_table_for_writing("site_days");
     const SiteDiaryDay before = site_internal::read_day(db, date, false);
+    if (auto stop = refusal(actor, std::nullopt, confirmed)) {
+        return *stop;
+    }
+    if (version && *version != before.version) {
+        return stale_day();
+    }
     if (auto stop = refusal(actor, closure_of(db, date, before, nullptr), confirmed)) {
         return *stop;
     }
@@ -492,6 +516,7 @@ ChangeResult Diary::delete_site_day(const Actor& actor, std::string_view work_da
     delete_rows(db, date, false);
     const std::int64_t history_id =
         insert_history(db, date, "delete", actor, site_day_to_json(before), {}, confirmed);
+    record_versions::advance_site_day(db, date);
     tx.commit();
     return {Outcome::done, "🗑️ دفتر روزانه این روز حذف شد.", history_id};
 }

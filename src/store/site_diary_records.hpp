@@ -91,9 +91,13 @@ struct SitePhoto {
 };
 
 // Everything recorded for one date. `recorded` is false when the date has
-// no `site_days` row (the lists may still be empty).
+// no `site_days` row (the lists may still be empty). `version` is the day's
+// version as read (0 for a day never saved); a save that gives it is
+// refused when the day has changed since, and one without it replaces the
+// day whatever it holds.
 struct SiteDiaryDay {
     bool recorded = false;
+    std::optional<std::int64_t> version;
     SiteDay day;
     std::vector<SiteManpower> manpower;
     std::vector<SiteEquipment> equipment;

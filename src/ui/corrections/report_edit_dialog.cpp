@@ -35,6 +35,11 @@ ReportEditDialog::ReportEditDialog(database::Session& session, QWidget* owner,
     setObjectName("report_edit_dialog");
     setWindowTitle(QStringLiteral("✏️ ویرایش گزارش %1").arg(row.id));
     style::set_background(this);
+    // The row as stored now, with its version: the one changes are based on.
+    if (const auto versioned = session_.corrections().get_versioned_report(row.id)) {
+        row_ = versioned->row;
+        version_ = versioned->version;
+    }
     create_widgets();
     fill_from_row();
     resize(560, sizeHint().height());
@@ -132,6 +137,82 @@ void ReportEditDialog::fill_from_row() {
     }
     quantity_entry_->setText(q(number_text::plain(row_.quantity)));
     remark_entry_->setText(q(row_.remark.value_or("")));
+    shown_ = typed();
+}
+
+ReportEntry ReportEditDialog::typed() const {
+    return {date_entry_->text(),          combo::text(area_combo_),     combo::text(main_combo_),
+            combo::text(submain1_combo_), combo::text(submain2_combo_), combo::text(desc_combo_),
+            quantity_entry_->text(),      remark_entry_->text()};
+}
+
+void ReportEditDialog::put_back(const ReportEntry& typed, const ReportEntry& shown) {
+    const auto line = [](QLineEdit* entry, const QString& now, const QString& before) {
+        if (now != before) {
+            entry->setText(now);
+        }
+    };
+    line(date_entry_, typed.date, shown.date);
+    line(quantity_entry_, typed.quantity, shown.quantity);
+    line(remark_entry_, typed.remark, shown.remark);
+    if (typed.area != shown.area) {
+        combo::set_text(area_combo_, typed.area);
+    }
+    const bool item_changed = typed.main != shown.main || typed.submain1 != shown.submain1 ||
+                              typed.submain2 != shown.submain2 ||
+                              typed.description1 != shown.description1;
+    if (!item_changed) {
+        return;
+    }
+    for (auto [box, value] :
+         {std::pair{main_combo_, typed.main}, std::pair{submain1_combo_, typed.submain1},
+          std::pair{submain2_combo_, typed.submain2}, std::pair{desc_combo_, typed.description1}}) {
+        if (!value.isEmpty() && box->findText(value) < 0) {
+            box->addItem(value);
+        }
+        combo::set_text(box, value);
+    }
+}
+
+void ReportEditDialog::offer_reload(const database::ChangeResult& result) {
+    style::set_status(status_label_, q(result.message), style::RED);
+    const auto now = session_.corrections().get_versioned_report(row_.id);
+    if (!now) {
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ این گزارش در رایانه دیگری حذف شده است."));
+        close();
+        return;
+    }
+    const database::ReportRow& a = row_;
+    const database::ReportRow& b = now->row;
+    QStringList changes;
+    const auto field = [&](const QString& name, const QString& before, const QString& after) {
+        if (before != after) {
+            changes << QStringLiteral("✏️ %1: «%2» ← «%3»").arg(name, before, after);
+        }
+    };
+    field(QStringLiteral("تاریخ"), q(date_utils::to_jalali_display(a.report_date)),
+          q(date_utils::to_jalali_display(b.report_date)));
+    field(QStringLiteral("ناحیه"), q(a.area.value_or("")), q(b.area.value_or("")));
+    field(QStringLiteral("شرح کار"), q(a.description1), q(b.description1));
+    field(QStringLiteral("مقدار"), q(number_text::plain(a.quantity)),
+          q(number_text::plain(b.quantity)));
+    field(QStringLiteral("واحد"), q(a.unit), q(b.unit));
+    field(QStringLiteral("Remark"), q(a.remark.value_or("")), q(b.remark.value_or("")));
+    const QString text =
+        QStringLiteral(
+            "%1\n\nتغییرات رایانه دیگر:\n%2\n\nگزارش دوباره خوانده شود؟ "
+            "تغییرات شما در فرم می‌ماند تا دوباره ذخیره کنید.")
+            .arg(q(result.message), changes.isEmpty() ? QStringLiteral("—") : changes.join('\n'));
+    if (!MessageBox::question(this, QStringLiteral("تغییر در رایانه دیگر"), text)) {
+        return;
+    }
+    const ReportEntry mine = typed();
+    const ReportEntry before = shown_;
+    row_ = now->row;
+    version_ = now->version;
+    fill_from_row();
+    put_back(mine, before);
 }
 
 void ReportEditDialog::on_main_select() {
@@ -177,23 +258,46 @@ void ReportEditDialog::on_submain2_select() {
 void ReportEditDialog::save() {
     const QString title = QStringLiteral("خطا");
     try {
-        const AssembledReport assembled = assemble_report(
-            session_, {date_entry_->text(), combo::text(area_combo_), combo::text(main_combo_),
-                       combo::text(submain1_combo_), combo::text(submain2_combo_),
-                       combo::text(desc_combo_), quantity_entry_->text(), remark_entry_->text()});
+        const ReportEntry entry = typed();
+        const AssembledReport assembled = assemble_report(session_, entry);
         if (!assembled.record) {
             MessageBox::error(this, title, assembled.error);
             return;
         }
         const database::ReportRecord& record = *assembled.record;
+        // Only what the person changed goes to the store.
+        database::ReportChange change;
+        change.version = version_;
+        if (entry.date != shown_.date) {
+            change.report_date = record.report_date;
+        }
+        if (entry.area != shown_.area) {
+            change.area = std::optional<std::string>(record.area);
+        }
+        if (entry.main != shown_.main || entry.submain1 != shown_.submain1 ||
+            entry.submain2 != shown_.submain2 || entry.description1 != shown_.description1) {
+            change.item = database::ReportItemTexts{
+                record.main,         record.submain1, record.submain2,   record.description1,
+                record.description2, record.unit,     record.contract_no};
+        }
+        if (entry.quantity != shown_.quantity) {
+            change.quantity = record.quantity;
+        }
+        if (entry.remark != shown_.remark) {
+            change.remark = std::optional<std::string>(record.remark);
+        }
 
         database::ChangeResult result =
-            session_.corrections().update_report(actor_, row_.id, record);
+            session_.corrections().change_report(actor_, row_.id, change);
         if (result.outcome == database::Outcome::confirm) {
             if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message))) {
                 return;
             }
-            result = session_.corrections().update_report(actor_, row_.id, record, true);
+            result = session_.corrections().change_report(actor_, row_.id, change, true);
+        }
+        if (result.outcome == database::Outcome::stale) {
+            offer_reload(result);
+            return;
         }
         if (result.outcome != database::Outcome::done) {
             MessageBox::error(this, title, q(result.message));

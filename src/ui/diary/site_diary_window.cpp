@@ -3,6 +3,7 @@
 
 #include "ui/diary/site_diary_window.hpp"
 #include "ui/support/qt_text.hpp"
+#include "ui/diary/site_day_differences.hpp"
 #include "ui/diary/site_diary_cells.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -444,6 +445,10 @@ void SiteDiaryWindow::show_day(const database::SiteDayReport& report) {
                 {q(w.area.value_or("")), q(w.description1), q(w.unit), number_text(w.quantity)});
     }
     photos_ = d.photos;
+    loaded_ = d;
+    for (database::SitePhoto& p : loaded_.photos) {
+        p.image.clear();
+    }
     show_photos();
     update_totals();
     loading_ = false;
@@ -504,6 +509,7 @@ std::optional<database::SiteDiaryDay> SiteDiaryWindow::day_from_form() {
         return std::nullopt;
     }
     d.day.work_date = *date;
+    d.version = loaded_.version;  // the save is based on the day as read
     d.day.weather_morning = weather_morning_->currentText().toStdString();
     d.day.weather_afternoon = weather_afternoon_->currentText().toStdString();
     d.day.notes = notes_->toPlainText().toStdString();
@@ -554,6 +560,10 @@ void SiteDiaryWindow::save_day() {
         if (confirm_closed(result)) {
             result = session_.diary().save_site_day(actor_, *day, true);
         }
+        if (result.outcome == database::Outcome::stale) {
+            offer_reload(result);
+            return;
+        }
         if (result.outcome != database::Outcome::done) {
             if (result.outcome != database::Outcome::confirm) {
                 MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
@@ -571,6 +581,30 @@ void SiteDiaryWindow::save_day() {
     }
 }
 
+void SiteDiaryWindow::offer_reload(const database::ChangeResult& result) {
+    set_status(q(result.message), style::RED);
+    const database::SiteDiaryDay now = session_.diary().get_site_day(loaded_date_, false);
+    QStringList changes = site_day_differences(loaded_, now);
+    constexpr int SHOWN = 15;
+    if (changes.size() > SHOWN) {
+        const auto more = changes.size() - SHOWN;
+        changes = changes.mid(0, SHOWN);
+        changes << QStringLiteral("… و %1 تغییر دیگر").arg(more);
+    }
+    const QString text =
+        QStringLiteral(
+            "%1\n\nتغییرات رایانه دیگر در روز %2:\n%3\n\nروز دوباره خوانده شود؟ "
+            "آنچه در این پنجره تغییر داده‌اید کنار گذاشته می‌شود.")
+            .arg(q(result.message), jalali(loaded_date_),
+                 changes.isEmpty() ? QStringLiteral("—") : changes.join('\n'));
+    if (!MessageBox::question(this, QStringLiteral("تغییر در رایانه دیگر"), text)) {
+        return;
+    }
+    dirty_ = false;
+    date_entry_->setText(jalali(loaded_date_));
+    load_day();
+}
+
 void SiteDiaryWindow::delete_day() {
     if (read_only_ || loaded_date_.empty()) {
         return;
@@ -584,9 +618,14 @@ void SiteDiaryWindow::delete_day() {
         return;
     }
     try {
-        database::ChangeResult result = session_.diary().delete_site_day(actor_, loaded_date_);
+        database::ChangeResult result =
+            session_.diary().delete_site_day(actor_, loaded_date_, false, loaded_.version);
         if (confirm_closed(result)) {
-            result = session_.diary().delete_site_day(actor_, loaded_date_, true);
+            result = session_.diary().delete_site_day(actor_, loaded_date_, true, loaded_.version);
+        }
+        if (result.outcome == database::Outcome::stale) {
+            offer_reload(result);
+            return;
         }
         if (result.outcome != database::Outcome::done) {
             if (result.outcome != database::Outcome::confirm) {

@@ -95,6 +95,9 @@ private:
     void update_totals();
     void apply_level();
     bool confirm_closed(const database::ChangeResult& result);
+    // The day changed on another desktop since it was read: shows what
+    // changed and offers to read it again (setting aside what was typed).
+    void offer_reload(const database::ChangeResult& result);
     // True when nothing typed is pending, or the user lets it go.
     bool leave_unsaved();
     void set_status(const QString& text, const char* color);
@@ -139,6 +142,7 @@ private:
 
     std::vector<database::SitePhoto> photos_;
     std::string loaded_date_;
+    database::SiteDiaryDay loaded_;  // the day as read (photos without bytes), with its version
     database::SiteSummary summary_;
 };
 

@@ -361,6 +361,48 @@ private Q_SLOTS:
                  QStringLiteral("📊 1 گزارش از 1 نمایش داده شد"));
     }
 
+    // A correction made meanwhile on another desktop: the dialog's save is
+    // refused and shows it; read again, the dialog keeps the person's own
+    // change, and saving writes only that field.
+    void the_edit_dialog_refuses_a_stale_save_and_keeps_the_meanwhile_correction() {
+        store_report("2024-03-20", 1, "2");
+        auto* v = viewer_of(CLERK);
+        select_row(v, 0);
+        v->edit_selected();
+        auto* dialog = v->findChild<ui::ReportEditDialog*>();
+        QVERIFY(dialog);
+        const std::int64_t id = v->shown_rows()[0].id;
+
+        const database::Session other(test_support::session().project());
+        database::ReportChange correction;
+        correction.version = other.corrections().get_versioned_report(id)->version;
+        correction.quantity = 40.0;
+        QCOMPARE(other.corrections().change_report({1, 2}, id, correction).outcome,
+                 database::Outcome::done);
+
+        child<QLineEdit>(dialog, "remark_entry")->setText(QStringLiteral("یادداشت تازه"));
+        MessageBox::setNextAnswer(false);
+        dialog->save();
+        const QString text = MessageBox::shown().back().text;
+        QVERIFY2(text.contains(QStringLiteral("این گزارش در رایانه دیگری تغییر کرده است")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("مقدار: «1.0» ← «40.0»")), qPrintable(text));
+        QCOMPARE(test_support::session().corrections().get_report(id)->quantity, 40.0);
+        QVERIFY(!test_support::session().corrections().get_report(id)->remark.value_or("").size());
+
+        MessageBox::setNextAnswer(true);
+        dialog->save();  // refused again; read again this time
+        QCOMPARE(child<QLineEdit>(dialog, "quantity_entry")->text(), QStringLiteral("40.0"));
+        QCOMPARE(child<QLineEdit>(dialog, "remark_entry")->text(), QStringLiteral("یادداشت تازه"));
+        dialog->save();
+        QCOMPARE(MessageBox::shown().back().title, QStringLiteral("موفقیت"));
+        const auto row = test_support::session().corrections().get_report(id);
+        QCOMPARE(row->quantity, 40.0);
+        QCOMPARE(row->remark, std::optional<std::string>("یادداشت تازه"));
+        const auto history = test_support::session().corrections().get_report_history();
+        QVERIFY(history.front().before_row.find("\"quantity\":40") != std::string::npos);
+    }
+
     void the_history_window_filters_marks_restores_and_exports() {
         const std::int64_t id = store_edited_and_deleted_report();
 

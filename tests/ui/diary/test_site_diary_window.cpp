@@ -275,6 +275,68 @@ private Q_SLOTS:
         QCOMPARE(after.photos[0].image, saved.photos[1].image);
     }
 
+    // Another desktop saved the day meanwhile: the save is refused with what
+    // changed; declining keeps what was typed, reading again shows the other
+    // desktop's photo and rows, and the next save keeps them.
+    void a_day_changed_on_another_desktop_is_shown_and_never_overwritten() {
+        const std::string date = "2024-03-27";
+        QCOMPARE(test_support::session().diary().save_site_day(CLERK, stored_day(date)).outcome,
+                 database::Outcome::done);
+        auto* w = new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
+        child<QLineEdit>(w, "site_date_entry")->setText(QStringLiteral("1403/01/08"));
+        w->load_day();
+        auto* manpower = child<QTableWidget>(w, "manpower_table");
+        QCOMPARE(manpower->rowCount(), 2);
+
+        const database::Session other(test_support::session().project());
+        database::SiteDiaryDay theirs = other.diary().get_site_day(date, false);
+        theirs.photos.push_back({0,
+                                 date,
+                                 {},
+                                 "عکس رایانه دیگر",
+                                 site_photo::stored_jpeg(QImage(8, 8, QImage::Format_RGB32)),
+                                 "",
+                                 ""});
+        theirs.manpower.pop_back();
+        QCOMPARE(other.diary().save_site_day(ADMIN, theirs).outcome, database::Outcome::done);
+
+        set_cell(manpower, 0, 3, QStringLiteral("9"));
+        MessageBox::setNextAnswer(false);
+        w->save_day();
+        const QString text = MessageBox::shown().back().text;
+        QCOMPARE(MessageBox::shown().back().kind, MessageBox::Kind::Question);
+        for (const QString& part : {QStringLiteral("این روز در رایانه دیگری تغییر کرده است"),
+                                    QStringLiteral("➕ عکس: عکس رایانه دیگر"),
+                                    QStringLiteral("➖ نیروی انسانی: بدون ناحیه، جوشکار")}) {
+            QVERIFY2(text.contains(part), qPrintable(text));
+        }
+        QCOMPARE(cell(manpower, 0, 3), QStringLiteral("9"));
+        database::SiteDiaryDay stored = test_support::session().diary().get_site_day(date, false);
+        QCOMPARE(stored.photos.size(), size_t(1));
+        QCOMPARE(stored.manpower[0].headcount, std::int64_t(6));
+
+        MessageBox::setNextAnswer(true);
+        w->save_day();
+        QCOMPARE(w->photos().size(), size_t(1));
+        QCOMPARE(manpower->rowCount(), 1);
+        QCOMPARE(cell(manpower, 0, 3), QStringLiteral("6"));
+        set_cell(manpower, 0, 3, QStringLiteral("9"));
+        MessageBox::clearShown();
+        w->save_day();
+        QVERIFY(MessageBox::shown().empty());
+        stored = test_support::session().diary().get_site_day(date, false);
+        QCOMPARE(stored.photos.size(), size_t(1));
+        QCOMPARE(stored.manpower[0].headcount, std::int64_t(9));
+
+        // A deletion based on the older day is refused in the same way.
+        QCOMPARE(other.diary().save_site_day(ADMIN, stored_day(date)).outcome,
+                 database::Outcome::done);
+        MessageBox::setNextAnswer(true);   // yes, delete
+        MessageBox::setNextAnswer(false);  // no, do not read again
+        w->delete_day();
+        QVERIFY(test_support::session().diary().get_site_day(date, false).recorded);
+    }
+
     void level_zero_reads_and_closed_periods_ask_or_refuse() {
         QCOMPARE(
             test_support::session().diary().save_site_day(CLERK, stored_day("2024-03-27")).outcome,
