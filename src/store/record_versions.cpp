@@ -33,8 +33,7 @@ std::int64_t single(sql::Statement& st) {
 }  // namespace
 
 const std::vector<const char*>& table_definitions() {
-    static const std::vector<const char*> tables = {REPORT_VERSIONS_TABLE,
-                                                    SITE_DAY_VERSIONS_TABLE};
+    static const std::vector<const char*> tables = {REPORT_VERSIONS_TABLE, SITE_DAY_VERSIONS_TABLE};
     return tables;
 }
 

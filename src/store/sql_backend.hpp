@@ -14,6 +14,8 @@
 // numbers them ($1, $2, ...) and sends every value as a parameter. Errors
 // from either backend arrive as sql::Exception.
 
+#include "app/core/source_failure.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -25,10 +27,10 @@ namespace sql {
 
 enum class Backend { sqlite, postgresql };
 
-class Exception : public std::runtime_error {
+class Exception : public config::SourceFailure {
 public:
     Exception(const std::string& message, bool constraint, std::string code = {})
-        : std::runtime_error(message), constraint_(constraint), code_(std::move(code)) {}
+        : config::SourceFailure(message), constraint_(constraint), code_(std::move(code)) {}
     // A NOT NULL, UNIQUE or other constraint was violated.
     bool is_constraint() const { return constraint_; }
     // SQLite's extended result code or PostgreSQL's SQLSTATE, as text.
@@ -37,6 +39,15 @@ public:
 private:
     bool constraint_;
     std::string code_;
+};
+
+// The server refused the connection or lost it during the work: one Persian
+// sentence with libpq's own detail below it (the password masked). Whatever
+// the work had not committed is gone; the next operation connects anew.
+class ConnectionLost : public Exception {
+public:
+    ConnectionLost(const std::string& message, std::string code)
+        : Exception(message, false, std::move(code)) {}
 };
 
 class Connection;

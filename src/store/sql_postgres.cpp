@@ -170,10 +170,10 @@ public:
             const std::string message = error_text();
             PQfinish(conn_);
             conn_ = nullptr;
-            throw Exception(connection_string::failure_sentence(message) +
-                                "\nPostgreSQL connection to " + mask_password(url) +
-                                " failed: " + message,
-                            false, "08001");
+            throw ConnectionLost(connection_string::failure_sentence(message) +
+                                     "\nPostgreSQL connection to " + mask_password(url) +
+                                     " failed: " + message,
+                                 "08001");
         }
         // The server's notices ("already exists, skipping") are not for the user.
         PQsetNoticeProcessor(
@@ -207,10 +207,28 @@ public:
         }
         const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         const std::string code = state ? state : "";
-        const std::string message =
+        std::string message =
             r ? connection_string::without_secret(PQresultErrorMessage(r), url_) : error_text();
+        if (message.empty()) {
+            message = error_text();
+        }
+        const bool gone = lost(r);
         PQclear(r);
+        if (gone) {
+            throw_lost(message, code.empty() ? "08006" : code);
+        }
         throw Exception(message, code.rfind("23", 0) == 0, code);
+    }
+    // The connection broke during the work (the server stopped or restarted,
+    // the network or an administrator ended the session).
+    [[noreturn]] void throw_lost(std::string detail, const std::string& code) const {
+        // libpq's lines ("FATAL: ...", "server closed the connection ...") on one.
+        detail = std::regex_replace(detail, std::regex(R"(\s*\n\s*)"), " ");
+        throw ConnectionLost(
+            "ارتباط با سرور پایگاه داده قطع شد و کار ناتمام ثبت نشد؛ کار بعدی دوباره وصل می‌شود\n"
+            "PostgreSQL: " +
+                detail,
+            code);
     }
     std::string error_text() const {
         return connection_string::without_secret(PQerrorMessage(conn_), url_);
@@ -264,9 +282,11 @@ public:
         PQreset(conn_);
         ++generation_;
         if (PQstatus(conn_) != CONNECTION_OK) {
-            throw Exception(
-                "PostgreSQL connection to " + mask_password(url_) + " failed: " + error_text(),
-                false, "08001");
+            const std::string message = error_text();
+            throw ConnectionLost(connection_string::failure_sentence(message) +
+                                     "\nPostgreSQL connection to " + mask_password(url_) +
+                                     " failed: " + message,
+                                 "08001");
         }
     }
     long generation() const { return generation_; }
@@ -345,7 +365,7 @@ void PgStatement::send_streaming() {
     const std::vector<const char*> v = values();
     const int n = static_cast<int>(v.size());
     if (!PQsendQueryParams(db_.raw(), sql_.c_str(), n, nullptr, v.data(), nullptr, nullptr, 0)) {
-        throw Exception(db_.error_text(), false, "08006");
+        db_.throw_lost(db_.error_text(), "08006");
     }
     PQsetSingleRowMode(db_.raw());
     ran_ = true;
@@ -400,7 +420,7 @@ void PgStatement::end_stream(PGresult* last) {
     }
     in_stream_ = false;
     if (!last) {
-        throw Exception(db_.error_text(), false, "08006");
+        db_.throw_lost(db_.error_text(), "08006");
     }
     db_.check(last, sql_);  // throws (and clears) a failure
     PQclear(last);

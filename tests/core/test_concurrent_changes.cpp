@@ -95,7 +95,8 @@ TEST_P(ConcurrentChanges, TwoDesktopsSavingOneDayLoseNoPhotoAndNoRow) {
             << ra.message << " / " << rb.message;
         const ChangeResult& refused = ra.outcome == Outcome::done ? rb : ra;
         EXPECT_EQ(refused.outcome, Outcome::stale);
-        EXPECT_NE(refused.message.find("این روز در رایانه دیگری تغییر کرده است"), std::string::npos);
+        EXPECT_NE(refused.message.find("این روز در رایانه دیگری تغییر کرده است"),
+                  std::string::npos);
 
         // The refused desktop reads the day again, adds its own once more
         // and saves.
@@ -111,8 +112,9 @@ TEST_P(ConcurrentChanges, TwoDesktopsSavingOneDayLoseNoPhotoAndNoRow) {
     for (int round = 0; round < ROUNDS; ++round) {
         for (const std::string who : {"a", "b"}) {
             const std::string caption = who + std::to_string(round);
-            const auto photo = std::find_if(last.photos.begin(), last.photos.end(),
-                                            [&](const SitePhoto& p) { return p.caption == caption; });
+            const auto photo =
+                std::find_if(last.photos.begin(), last.photos.end(),
+                             [&](const SitePhoto& p) { return p.caption == caption; });
             ASSERT_NE(photo, last.photos.end()) << caption;
             EXPECT_EQ(photo->image, image_bytes(round + 1));
         }
@@ -185,8 +187,8 @@ TEST_P(ConcurrentChanges, ADiaryChangeRacingAClosureCommitsNothingAfterIt) {
     const Actor clerk{41, 1};
     std::mt19937 random(7);
     for (int round = 0; round < 20; ++round) {
-        const std::string date = "2024-06-" + std::string(round < 9 ? "0" : "") +
-                                 std::to_string(round + 1);
+        const std::string date =
+            "2024-06-" + std::string(round < 9 ? "0" : "") + std::to_string(round + 1);
         const bool deleting = round % 2 == 1;
         if (deleting) {
             ASSERT_EQ(mine.diary().save_site_day(clerk, first_day(date)).outcome, Outcome::done);

@@ -899,6 +899,50 @@ TEST(ConnectionString, AStringThatCannotBeReadIsNeverEchoed) {
     }
 }
 
+// A connection the server ends in the middle of the work: one Persian
+// sentence with libpq's detail, never the password; the session's next
+// operation connects anew.
+TEST(ConnectionLoss, AConnectionLostMidWorkIsOnePersianSentenceAndTheNextActionReconnects) {
+    std::string schema;
+    const std::string url = test_support::new_postgres_schema_url(&schema) + "&password=hunter2";
+    const Session session(Project::postgresql(url));
+    session.project().create_tables();
+    sql::Connection admin = sql::Connection::open_postgresql(test_support::postgres_server_url());
+    const auto end_session_of = [&](sql::Connection& db) {
+        sql::Statement pid(db, "SELECT pg_backend_pid()");
+        pid.executeStep();
+        sql::Statement end(admin, "SELECT pg_terminate_backend(CAST(? AS INTEGER))");
+        end.bind(1, pid.getColumn(0).getInt64());
+        end.executeStep();
+    };
+    {
+        sql::Connection db = session.connect();
+        sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+        end_session_of(db);
+        try {
+            session.reports().get_report_count();  // another connection: unaffected
+            sql::Statement st(db, "SELECT COUNT(*) FROM daily_reports");
+            st.executeStep();
+            ADD_FAILURE() << "the ended session answered";
+        } catch (const sql::ConnectionLost& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("ارتباط با سرور پایگاه داده قطع شد", 0), 0u) << message;
+            EXPECT_NE(message.find("\nPostgreSQL: "), std::string::npos) << message;
+            EXPECT_EQ(message.find("hunter2"), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), message.rfind('\n')) << "one sentence, one detail";
+        }
+    }
+    // The broken connection is not kept: the next operation works.
+    EXPECT_EQ(session.reports().get_report_count(), 0);
+    // Lost inside a change of the store: refused the same way, nothing kept.
+    {
+        sql::Connection db = session.connect();
+        end_session_of(db);
+    }  // back to the idle pool, broken
+    EXPECT_EQ(session.reports().get_report_count(), 0);
+    test_support::drop_postgres_schema(schema);
+}
+
 // A failed connection is told as a sentence, libpq's text below it.
 TEST(ConnectionString, FailuresReadAsAPersianSentence) {
     const std::vector<std::pair<std::string, std::string>> cases = {

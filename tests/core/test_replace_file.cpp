@@ -2,6 +2,7 @@
 // file's permissions, links followed, devices and pipes written in place,
 // and only dead runs' temporaries cleared away.
 
+#include "app/core/source_failure.hpp"
 #include "documents/formats/replace_file.hpp"
 #include "support/test_support.hpp"
 
@@ -183,6 +184,19 @@ TEST(ReplaceFile, AFailedWriteLeavesTheOldFile) {
                                                    throw std::runtime_error("disk full");
                                                }),
                  std::runtime_error);
+    EXPECT_EQ(test_support::read_file(target), "good old document");
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"report.pdf"});
+    // A failure of the rows' source (the database) is not the file's: it
+    // passes through as it was thrown, and the temporary goes.
+    try {
+        documents_io::write_replacing(target, [](const fs::path& temporary) {
+            write_text(temporary, "half");
+            throw config::SourceFailure("ارتباط با سرور پایگاه داده قطع شد");
+        });
+        ADD_FAILURE() << "wrote";
+    } catch (const config::SourceFailure& e) {
+        EXPECT_STREQ(e.what(), "ارتباط با سرور پایگاه داده قطع شد");
+    }
     EXPECT_EQ(test_support::read_file(target), "good old document");
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"report.pdf"});
     // A folder that does not exist is reported with the target's name.

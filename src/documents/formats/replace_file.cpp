@@ -5,6 +5,8 @@
 
 #include "documents/formats/row_source.hpp"
 
+#include "app/core/source_failure.hpp"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -140,6 +142,9 @@ void write_temporary(const fs::path& target, const fs::path& temporary,
         write(temporary);
     } catch (const Cancelled&) {
         fs::remove(temporary, error);
+        throw;
+    } catch (const config::SourceFailure&) {
+        fs::remove(temporary, error);  // the rows could not be read: not the file's fault
         throw;
     } catch (const std::exception& e) {
         fs::remove(temporary, error);

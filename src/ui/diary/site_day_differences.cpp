@@ -126,8 +126,8 @@ QStringList site_day_differences(const database::SiteDiaryDay& seen,
         lines << QStringLiteral("➖ عکس: %1").arg(q(p->caption));
     }
     if (!lines.isEmpty() && now.recorded) {
-        lines << QStringLiteral("👤 آخرین ذخیره: %1، %2").arg(q(now.day.written_by),
-                                                            q(now.day.written_at));
+        lines << QStringLiteral("👤 آخرین ذخیره: %1، %2")
+                     .arg(q(now.day.written_by), q(now.day.written_at));
     }
     return lines;
 }
