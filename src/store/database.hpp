@@ -80,6 +80,9 @@ public:
     bool update_user_password(std::int64_t user_id, std::string_view new_password) const;
     // The account with this user name (any state), without its password.
     std::optional<UserRow> find_user(std::string_view username) const;
+    // On PostgreSQL the name of the role the session connects as; nothing on
+    // SQLite.
+    std::optional<std::string> connected_role() const;
 };
 
 // The stored form of a password (salted Argon2id, self-contained text) and

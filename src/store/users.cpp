@@ -195,4 +195,14 @@ bool Accounts::update_user_password(std::int64_t user_id, std::string_view new_p
     return true;
 }
 
+std::optional<std::string> Accounts::connected_role() const {
+    sql::Database db = connect();
+    if (db.backend() != sql::Backend::postgresql) {
+        return std::nullopt;
+    }
+    sql::Statement st(db, "SELECT current_user");
+    st.executeStep();
+    return st.getColumn(0).getString();
+}
+
 }  // namespace database

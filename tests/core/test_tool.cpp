@@ -10,6 +10,10 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <xlsxwriter.h>
 
@@ -908,6 +912,124 @@ TEST_P(ToolSiteDiary, SiteDocumentTotalsMatchTheStoredRows) {
         EXPECT_NEAR(number(summary, "C", machine_row), range_machines[0], 1e-6);
         EXPECT_NEAR(number(summary, "D", machine_row), range_machines[1], 1e-6);
     }
+}
+
+// One day as JSON: read with its version, saved from a file with photos by
+// path and by id, a stale version refused with nothing written, the file's
+// faults named; on PostgreSQL the connecting role's account saves.
+TEST_P(ToolSiteDiary, ADayIsReadAndSavedAsJsonWithItsVersion) {
+    const std::unique_ptr<TempDir> folder = program_folder(GetParam());
+    const std::string f = folder->path().string();
+    const bool postgres = GetParam() == Backend::postgresql;
+    ToolRun run = run_tool({"--folder", f, "site-day", "get", "--date", "1403-01-08"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    QJsonObject day = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    EXPECT_EQ(day.value("work_date").toString(), QStringLiteral("2024-03-27"));
+    EXPECT_EQ(day.value("version").toInteger(), 0);
+    EXPECT_FALSE(day.value("recorded").toBool());
+    // The account that saves: the connecting role on PostgreSQL.
+    std::string clerk = "clerk";
+    if (postgres) {
+        clerk = query_text(folder->path(), "SELECT current_user");
+        clerk = clerk.substr(0, clerk.find('|'));
+    }
+    add_accounts(folder->path(), {clerk});
+    query_text(folder->path(),
+               "INSERT INTO users (username, password, full_name, user_level, "
+               "created_at) VALUES ('guest', 'x', 'G', 0, 't')");
+
+    TempDir files;
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(QString::fromStdString((files / "north.png").string())));
+    const auto write = [&](const std::string& name, const QJsonObject& o) {
+        std::ofstream(files / name) << QJsonDocument(o).toJson().toStdString();
+        return (files / name).string();
+    };
+    QJsonObject first{
+        {"work_date", "1403/01/08"},
+        {"version", 0},
+        {"weather_morning", "ابری"},
+        {"temperature_min", -2.5},
+        {"notes", "بتن‌ریزی"},
+        {"manpower",
+         QJsonArray{QJsonObject{
+             {"trade", "بنا"}, {"company", "پیمانکار اصلی"}, {"headcount", 6}, {"hours", 8}}}},
+        {"photos", QJsonArray{QJsonObject{{"file", "north.png"}, {"caption", "نمای شمالی"}}}}};
+    const std::string first_file = write("first.json", first);
+    const std::vector<std::string> user =
+        postgres ? std::vector<std::string>{} : std::vector<std::string>{"--user", "clerk"};
+    const auto put = [&](const std::string& file, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--folder", f, "site-day", "put", file};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run_tool(args);
+    };
+    run = put(first_file, user);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("version 1)"), std::string::npos) << run.out;
+
+    run = run_tool({"--folder", f, "site-day", "get", "--date", "1403-01-08"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    day = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    EXPECT_EQ(day.value("version").toInteger(), 1);
+    EXPECT_EQ(day.value("written_by").toString().toStdString(), clerk);
+    EXPECT_EQ(day.value("temperature_min").toDouble(), -2.5);
+    QJsonArray photos = day.value("photos").toArray();
+    ASSERT_EQ(photos.size(), 1);
+    EXPECT_EQ(photos[0].toObject().value("caption").toString(), QStringLiteral("نمای شمالی"));
+    const std::string stored_image = query_text(folder->path(), "SELECT image FROM site_photos");
+    EXPECT_EQ(stored_image.rfind("/9j/", 0), 0u);  // a JPEG, as the window stores it
+
+    // What was read, changed and saved back: the photo kept by its id.
+    QJsonArray manpower = day.value("manpower").toArray();
+    manpower.append(QJsonObject{{"area", QJsonValue::Null},
+                                {"trade", "جوشکار"},
+                                {"company", "شرکت الف"},
+                                {"headcount", 2},
+                                {"hours", 9}});
+    day.insert("manpower", manpower);
+    photos.append(
+        QJsonObject{{"file", (files / "north.png").string().c_str()}, {"caption", "دوم"}});
+    day.insert("photos", photos);
+    run = put(write("second.json", day), user);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(count_rows(folder->path(), "site_photos"), 2);
+    EXPECT_EQ(query_text(folder->path(), "SELECT image FROM site_photos ORDER BY id LIMIT 1"),
+              stored_image);
+
+    // The first file again: its version is no longer the day's.
+    const std::string before = query_text(folder->path(), "SELECT * FROM site_manpower");
+    run = put(first_file, user);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("این روز در رایانه دیگری تغییر کرده است"), std::string::npos) << run.err;
+    EXPECT_EQ(query_text(folder->path(), "SELECT * FROM site_manpower"), before);
+    EXPECT_EQ(count_rows(folder->path(), "site_photos"), 2);
+    EXPECT_EQ(count_rows(folder->path(), "site_history"), 2);
+
+    // The file's faults, each named; nothing written.
+    QJsonObject wrong = day;
+    wrong.insert("version", 2);
+    QJsonArray rows = wrong.value("manpower").toArray();
+    QJsonObject row = rows[1].toObject();
+    row.insert("headcount", 2.5);
+    rows[1] = row;
+    wrong.insert("manpower", rows);
+    run = put(write("wrong.json", wrong), user);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("manpower[2].headcount"), std::string::npos) << run.err;
+    std::ofstream(files / "broken.json") << "{\"work_date\": ";
+    EXPECT_EQ(put((files / "broken.json").string(), user).status, 1);
+    if (postgres) {
+        run = put(first_file, {"--user", "guest"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("PostgreSQL"), std::string::npos) << run.err;
+    } else {
+        EXPECT_EQ(put(first_file, {}).status, 2);
+        run = put(first_file, {"--user", "guest"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("اجازه"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(query_text(folder->path(), "SELECT * FROM site_manpower"), before);
 }
 
 TEST(ToolImport, ReplacesTheCatalogueFromAWorkbook) {

@@ -38,7 +38,9 @@ std::int64_t id_word(const Args& args, const char* what) {
     return id;
 }
 
-database::UserRow account(const database::Session& session, const std::string& username) {
+}  // namespace
+
+database::UserRow named_account(const database::Session& session, const std::string& username) {
     const auto user = session.accounts().find_user(username);
     if (!user) {
         throw Failure("❌ کاربری با نام «" + username + "» یافت نشد!");
@@ -47,6 +49,12 @@ database::UserRow account(const database::Session& session, const std::string& u
         throw Failure("❌ حساب «" + username + "» غیرفعال است!");
     }
     return *user;
+}
+
+namespace {
+
+database::UserRow account(const database::Session& session, const std::string& username) {
+    return named_account(session, username);
 }
 
 database::Actor actor_of(const database::Session& session, const Args& args) {
@@ -79,16 +87,7 @@ bool confirmed_on_terminal(const std::string& question) {
 // prints the outcome and turns a refusal into exit status 1.
 template <typename Change>
 int run_change(Change change) {
-    ChangeResult result = change(false);
-    if (result.outcome == Outcome::confirm) {
-        if (!confirmed_on_terminal(result.message)) {
-            throw Failure("❌ تأیید نشد؛ چیزی تغییر نکرد.");
-        }
-        result = change(true);
-    }
-    if (result.outcome != Outcome::done) {
-        throw Failure(result.message);
-    }
+    const ChangeResult result = change_confirmed(change);
     std::cout << result.message << " (history " << result.history_id << ")" << std::endl;
     return 0;
 }
@@ -104,6 +103,24 @@ std::optional<std::string> area_option(const Args& args) {
     }
     return trimmed;
 }
+
+}  // namespace
+
+ChangeResult change_confirmed(const std::function<ChangeResult(bool confirmed)>& change) {
+    ChangeResult result = change(false);
+    if (result.outcome == Outcome::confirm) {
+        if (!confirmed_on_terminal(result.message)) {
+            throw Failure("❌ تأیید نشد؛ چیزی تغییر نکرد.");
+        }
+        result = change(true);
+    }
+    if (result.outcome != Outcome::done) {
+        throw Failure(result.message);
+    }
+    return result;
+}
+
+namespace {
 
 history_book::UserNames user_names(const database::Session& session) {
     history_book::UserNames names;

@@ -58,6 +58,17 @@ Commands:
       The site diary's summary of a date range: man-days per trade and
       company, machine hours, materials received, time lost and the daily
       headcount.
+  site-day get --date J
+      Print the site diary of one date as JSON, with its version (see the
+      README for the format).
+  site-day put FILE [--user NAME]
+      Save one day of the site diary from a JSON file, as the site diary
+      window saves it: the same checks, levels and closed periods (a
+      question on standard input for level 2). The file's version must be
+      the day's current one (0 for a day never saved), else nothing is
+      written and the exit status is 1. Photos are kept by their id or
+      added from a file path. On PostgreSQL the account of the connecting
+      role saves; on SQLite the account NAME.
   search-items TEXT [--limit N] [--user NAME]
       Print the catalogue items whose description, sub-groups or contract
       number hold every word of TEXT, one path a line, main › sub-group 1 ›
@@ -129,6 +140,7 @@ const std::map<std::string, Command>& commands() {
         {"site-report", tool::run_site_report},
         {"site-summary", tool::run_site_summary},
         {"search-items", tool::run_search_items},
+        {"site-day", tool::run_site_day},
     };
     return table;
 }

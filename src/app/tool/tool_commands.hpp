@@ -4,9 +4,11 @@
 // any other exception is a failure. Each returns the exit status.
 
 #include "app/tool/tool_args.hpp"
+#include "store/correction_records.hpp"
 #include "store/session.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 
@@ -54,6 +56,15 @@ int run_migrate(const Args& args);
 int run_site_report(const Args& args);
 int run_site_summary(const Args& args);
 int run_search_items(const Args& args);
+int run_site_day(const Args& args);
+
+// The active account with this user name; a Failure otherwise.
+database::UserRow named_account(const database::Session& session, const std::string& username);
+// Runs a change of the record, asking a closed period's question on the
+// terminal when there is one (calling `change` again with the answer); a
+// result other than done is thrown as a Failure with its message.
+database::ChangeResult change_confirmed(
+    const std::function<database::ChangeResult(bool confirmed)>& change);
 
 // Thrown for an expected failure whose message is already complete for the
 // user (exit status 1).
