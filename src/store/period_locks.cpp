@@ -1,6 +1,7 @@
 // Closed periods: closing and reopening an area, or every area, through a
 // date, each recorded in the history.
 
+#include "store/change_feed.hpp"
 #include "store/corrections.hpp"
 #include "store/corrections_internal.hpp"
 #include "store/database.hpp"
@@ -136,6 +137,7 @@ ChangeResult Closures::lock_period(const Actor& actor, const std::optional<std::
     }
     const std::int64_t history_id = corrections_internal::insert_history(
         db, {std::nullopt, "lock", actor_text(actor), {}, closure_to_json(lock), false});
+    notify_change(db, ChangeKind::closures);
     tx.commit();
     return {Outcome::done, "🔒 دوره " + report_rules::closure_name(lock) + " بسته شد.", history_id};
 }
@@ -160,6 +162,7 @@ ChangeResult Closures::unlock_period(const Actor& actor, const std::optional<std
     st.exec();
     const std::int64_t history_id = corrections_internal::insert_history(
         db, {std::nullopt, "unlock", actor_text(actor), closure_to_json(*lock), {}, false});
+    notify_change(db, ChangeKind::closures);
     tx.commit();
     return {Outcome::done, "🔓 دوره " + report_rules::closure_name(*lock) + " باز شد.", history_id};
 }

@@ -2,6 +2,7 @@
 
 #include "store/project.hpp"
 
+#include "store/change_feed.hpp"
 #include "store/database.hpp"
 
 #include <atomic>
@@ -63,6 +64,13 @@ sql::Connection Project::connect() const {
 }
 
 sql::Backend Project::backend() const { return state_->backend; }
+
+std::unique_ptr<ChangeListener> Project::listen_for_changes() const {
+    if (state_->backend != sql::Backend::postgresql) {
+        return nullptr;
+    }
+    return ChangeListener::open(state_->url);
+}
 
 const std::string& Project::name() const { return state_->name; }
 

@@ -14,6 +14,8 @@
 
 namespace database {
 
+class ChangeListener;
+
 class Project {
 public:
     // The SQLite file (created empty, with its folder, on the first
@@ -31,6 +33,11 @@ public:
     // there is one. It closes (or goes back to the pool) with its last copy.
     sql::Connection connect() const;
     sql::Backend backend() const;
+    // Whether `other` is a copy of this project.
+    bool is(const Project& other) const { return state_ == other.state_; }
+    // A listener for the changes other desktops commit (store/change_feed.hpp),
+    // on a connection of its own; nothing on SQLite.
+    std::unique_ptr<ChangeListener> listen_for_changes() const;
 
     // The project's name, shown on the site diary's documents; may be empty.
     const std::string& name() const;

@@ -1,6 +1,7 @@
 // Editing, deleting and restoring daily reports, each with its history row.
 
 #include "store/corrections.hpp"
+#include "store/change_feed.hpp"
 #include "store/corrections_internal.hpp"
 #include "store/database.hpp"
 #include "store/record_versions.hpp"
@@ -321,6 +322,10 @@ ChangeResult write_update(sql::Database& db, sql::Transaction& tx, const Actor& 
         db, {before.id, "update", actor_text(actor), report_to_json(before), report_to_json(after),
              decision.verdict == report_rules::Verdict::confirm});
     record_versions::advance_report(db, before.id);
+    notify_change(db, ChangeKind::reports, before.report_date);
+    if (after.report_date != before.report_date) {
+        notify_change(db, ChangeKind::reports, after.report_date);
+    }
     tx.commit();
     return {Outcome::done, "✅ گزارش با موفقیت ویرایش شد!", history_id};
 }
@@ -437,6 +442,7 @@ ChangeResult Corrections::delete_report(const Actor& actor, std::int64_t id, boo
              {},
              decision.verdict == report_rules::Verdict::confirm});
     record_versions::advance_report(db, id);
+    notify_change(db, ChangeKind::reports, before->report_date);
     tx.commit();
     return {Outcome::done, "🗑️ گزارش حذف شد.", history_id};
 }
@@ -507,6 +513,7 @@ ChangeResult Corrections::restore_report(const Actor& actor, std::int64_t histor
              report_to_json(*row),
              decision.verdict == report_rules::Verdict::confirm});
     record_versions::advance_report(db, row->id);
+    notify_change(db, ChangeKind::reports, row->report_date);
     tx.commit();
     return {Outcome::done, "✅ گزارش بازیابی شد.", new_history};
 }

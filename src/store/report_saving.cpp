@@ -2,6 +2,7 @@
 // duplicate, decided in the transaction that writes the report.
 
 #include "store/corrections.hpp"
+#include "store/change_feed.hpp"
 #include "store/corrections_internal.hpp"
 #include "store/database.hpp"
 #include "store/report_rules.hpp"
@@ -92,6 +93,7 @@ NewReportResult Corrections::save_new_report(const Actor& actor, const ReportRec
     }
     NewReportResult saved;
     saved.report_id = internal::insert_report(db, record);
+    notify_change(db, ChangeKind::reports, record.report_date);
     tx.commit();
     saved.outcome = Outcome::done;
     saved.message = "✅ گزارش با موفقیت ثبت شد!";

@@ -1,5 +1,6 @@
 // Daily reports and their totals.
 
+#include "store/change_feed.hpp"
 #include "store/database.hpp"
 #include "store/report_stream.hpp"
 #include "store/spellings.hpp"
@@ -81,6 +82,7 @@ void Reports::save_daily_report(const ReportRecord& data) const {
     sql::Database db = connect();
     sql::Transaction tx(db);
     internal::insert_report(db, data);
+    notify_change(db, ChangeKind::reports, data.report_date);
     tx.commit();
 }
 

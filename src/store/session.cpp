@@ -15,6 +15,10 @@ sql::Connection Session::connect() const {
     return project_.connect();
 }
 
+std::unique_ptr<ChangeListener> Session::listen_for_changes() const {
+    return project_.listen_for_changes();
+}
+
 sql::Connection Feature::connect() const { return session_->connect(); }
 
 }  // namespace database

@@ -12,6 +12,7 @@
 // thread uses a connection of its own. The session must outlive the
 // features taken from it.
 
+#include "store/change_feed.hpp"
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/entry_context.hpp"
@@ -39,6 +40,9 @@ public:
 
     // A connection for one operation of this session, from its project.
     sql::Connection connect() const;
+    // What other desktops save, as it is committed (store/change_feed.hpp);
+    // nothing on SQLite.
+    std::unique_ptr<ChangeListener> listen_for_changes() const;
 
     Accounts accounts() const { return Accounts(*this); }
     Areas areas() const { return Areas(*this); }

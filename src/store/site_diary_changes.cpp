@@ -4,6 +4,7 @@
 #include "store/site_diary.hpp"
 #include "store/site_diary_internal.hpp"
 
+#include "store/change_feed.hpp"
 #include "store/corrections_internal.hpp"
 #include "store/database.hpp"
 #include "store/record_versions.hpp"
@@ -485,7 +486,7 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     }
     const std::int64_t history_id =
         insert_history(db, date, "save", actor, before_json, after_json, confirmed);
-    record_versions::advance_site_day(db, date);
+    notify_change(db, ChangeKind::diary, date, record_versions::advance_site_day(db, date));
     tx.commit();
     return {Outcome::done, "✅ دفتر روزانه کارگاه ذخیره شد.", history_id};
 }
@@ -516,7 +517,7 @@ ChangeResult Diary::delete_site_day(const Actor& actor, std::string_view work_da
     delete_rows(db, date, false);
     const std::int64_t history_id =
         insert_history(db, date, "delete", actor, site_day_to_json(before), {}, confirmed);
-    record_versions::advance_site_day(db, date);
+    notify_change(db, ChangeKind::diary, date, record_versions::advance_site_day(db, date));
     tx.commit();
     return {Outcome::done, "🗑️ دفتر روزانه این روز حذف شد.", history_id};
 }

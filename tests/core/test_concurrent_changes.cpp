@@ -5,6 +5,7 @@
 // versions that outlive a deletion and reach older project files.
 
 #include "app/core/config.hpp"
+#include "store/change_feed.hpp"
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/site_diary.hpp"
@@ -265,6 +266,71 @@ TEST_P(ConcurrentChanges, VersionsOutliveDeletionAndReachOlderFiles) {
         ASSERT_EQ(mine.diary().save_site_day(clerk, old).outcome, Outcome::done);
         EXPECT_EQ(mine.diary().get_site_day(date, false).version, 1);
     }
+}
+
+// The listener of a PostgreSQL project hears what is committed there, each
+// change with what it is about, and nothing of another project on the same
+// server nor of a transaction rolled back; when its own connection is ended
+// it connects again and says that anything may have changed.
+TEST(ChangeListener, HearsTheCommittedChangesOfItsProjectAndComesBackAfterALoss) {
+    test_support::TempProgramFolder folder(Backend::postgresql);
+    test_support::TempProgramFolder elsewhere(Backend::postgresql);
+    std::unique_ptr<ChangeListener> listener = folder.session().listen_for_changes();
+    ASSERT_TRUE(listener);
+    EXPECT_FALSE(test_support::memory_project().listen_for_changes());
+    const Session& here = folder.session();
+    const auto heard = [&] {
+        std::vector<StoreChange> all;
+        for (int i = 0; i < 20 && all.empty(); ++i) {
+            listener->wait(100);
+            all = listener->take();
+        }
+        return all;
+    };
+    ASSERT_EQ(here.diary().save_site_day(ADMIN, first_day("2024-08-01")).outcome, Outcome::done);
+    std::vector<StoreChange> changes = heard();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, ChangeKind::diary);
+    EXPECT_EQ(changes[0].key, "2024-08-01");
+    EXPECT_EQ(changes[0].version, 1);
+
+    ASSERT_EQ(elsewhere.session().diary().save_site_day(ADMIN, first_day("2024-08-01")).outcome,
+              Outcome::done);
+    {
+        sql::Connection db = here.connect();
+        sql::Transaction tx(db);
+        notify_change(db, ChangeKind::reports, "2024-08-02");
+        tx.rollback();
+    }
+    ASSERT_EQ(here.closures().lock_period(ADMIN, std::nullopt, "2024-01-31").outcome,
+              Outcome::done);
+    changes = heard();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, ChangeKind::closures);
+
+    sql::Connection admin = sql::Connection::open_postgresql(test_support::postgres_server_url());
+    sql::Statement end(admin,
+                       "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                       "WHERE application_name = 'daily-report changes ' || ?");
+    {
+        sql::Connection db = here.connect();
+        sql::Statement schema(db, "SELECT current_schema()");
+        schema.executeStep();
+        end.bind(1, schema.getColumn(0).getString());
+    }
+    ASSERT_TRUE(end.executeStep());
+    listener->take();  // notices the loss
+    changes = heard();
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes[0].kind, ChangeKind::everything);
+    ASSERT_EQ(here.corrections()
+                  .save_new_report(ADMIN, test_support::report_record("2024-08-03", "A", 1, "12"))
+                  .outcome,
+              Outcome::done);
+    changes = heard();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, ChangeKind::reports);
+    EXPECT_EQ(changes[0].key, "2024-08-03");
 }
 
 }  // namespace

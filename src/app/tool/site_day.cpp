@@ -265,8 +265,8 @@ private:
 QJsonObject read_json_file(const fs::path& file) {
     QFile in(QString::fromStdString(file.string()));
     if (!in.open(QIODevice::ReadOnly)) {
-        throw Failure("❌ فایل «" + file.string() + "» خوانده نشد: " +
-                      in.errorString().toStdString());
+        throw Failure("❌ فایل «" + file.string() +
+                      "» خوانده نشد: " + in.errorString().toStdString());
     }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(in.readAll(), &error);

@@ -5,6 +5,7 @@
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/report_rules.hpp"
+#include "ui/support/live_changes.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 
@@ -46,6 +47,14 @@ PeriodLockWindow::PeriodLockWindow(database::Session& session, QWidget* owner, s
     style::set_background(this);
     create_widgets();
     load_locks();
+    // A closure made or reopened on another desktop shows at once.
+    connect(&LiveChanges::of(session_), &LiveChanges::changed, this,
+            [this](const database::StoreChange& change) {
+                if (change.kind == database::ChangeKind::closures ||
+                    change.kind == database::ChangeKind::everything) {
+                    load_locks();
+                }
+            });
 }
 
 void PeriodLockWindow::create_widgets() {

@@ -10,6 +10,7 @@
 #include "store/report_rules.hpp"
 #include "store/site_diary.hpp"
 #include "ui/widgets/date_picker.hpp"
+#include "ui/support/live_changes.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 
@@ -59,6 +60,33 @@ SiteDiaryWindow::SiteDiaryWindow(database::Session& session, QWidget* owner, dat
     create_widgets();
     apply_level();
     load_day();
+    connect(&LiveChanges::of(session_), &LiveChanges::changed, this,
+            &SiteDiaryWindow::on_store_change);
+}
+
+void SiteDiaryWindow::on_store_change(const database::StoreChange& change) {
+    using database::ChangeKind;
+    const bool this_day = change.key == loaded_date_;
+    if (change.kind == ChangeKind::closures ||
+        (change.kind != ChangeKind::everything && !this_day) ||
+        (change.kind == ChangeKind::diary && change.version == loaded_.version)) {
+        return;  // not about the day shown, or the version shown already
+    }
+    const bool typing_date = date_entry_->text().trimmed() != jalali(loaded_date_);
+    if (!dirty_ && !typing_date) {
+        try {
+            show_day(session_.diary().get_site_day_report(loaded_date_));
+            set_status(QStringLiteral("🔄 روز %1 در رایانه دیگری تغییر کرد و دوباره خوانده شد")
+                           .arg(jalali(loaded_date_)),
+                       style::BLUE);
+        } catch (const std::exception&) {
+            // The day stays as shown; the next look at the store says why.
+        }
+        return;
+    }
+    if (change.kind != ChangeKind::reports) {
+        changed_notice_->show();
+    }
 }
 
 void SiteDiaryWindow::set_status(const QString& text, const char* color) {
@@ -179,6 +207,16 @@ void SiteDiaryWindow::create_widgets() {
     connect(add_action(QStringLiteral("❌ بستن"), style::CLOSE, "close_button", false),
             &QPushButton::clicked, this, &QDialog::close);
 
+    changed_notice_ = style::label(
+        QStringLiteral(
+            "⚠️ این روز در رایانه دیگری تغییر کرده است؛ تغییرات این پنجره هنوز "
+            "ذخیره نشده است. ذخیره، تغییرات آن رایانه را نشان می‌دهد و "
+            "می‌پرسد که روز دوباره خوانده شود."),
+        style::nazanin(11, true), style::RED, this);
+    changed_notice_->setObjectName("changed_elsewhere_notice");
+    changed_notice_->setWordWrap(true);
+    changed_notice_->hide();
+    root->addWidget(changed_notice_);
     status_label_ = style::label({}, style::nazanin(11), {}, this);
     status_label_->setObjectName("status_label");
     root->addWidget(status_label_);
@@ -453,6 +491,7 @@ void SiteDiaryWindow::show_day(const database::SiteDayReport& report) {
     update_totals();
     loading_ = false;
     dirty_ = false;
+    changed_notice_->hide();
     if (!read_only_) {
         set_status(d.recorded ? QStringLiteral("✅ دفتر روز %1 خوانده شد").arg(jalali(loaded_date_))
                               : QStringLiteral("ℹ️ روز %1 هنوز ثبت نشده است")

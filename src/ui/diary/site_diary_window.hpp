@@ -98,6 +98,9 @@ private:
     // The day changed on another desktop since it was read: shows what
     // changed and offers to read it again (setting aside what was typed).
     void offer_reload(const database::ChangeResult& result);
+    // Another desktop saved: the shown day is read again, unless something
+    // typed is pending, which a notice then marks.
+    void on_store_change(const database::StoreChange& change);
     // True when nothing typed is pending, or the user lets it go.
     bool leave_unsaved();
     void set_status(const QString& text, const char* color);
@@ -135,6 +138,7 @@ private:
     QTableWidget* summary_events_ = nullptr;
     QChartView* headcount_chart_ = nullptr;
     QLabel* status_label_ = nullptr;
+    QLabel* changed_notice_ = nullptr;  // the shown day changed elsewhere, unsaved edits here
     std::vector<QWidget*> write_controls_;
 
     bool loading_ = false;  // the widgets are being filled, not typed in

@@ -1,5 +1,6 @@
 // The entry form at a clerk's pace: the item search.
 
+#include "ui/support/live_changes.hpp"
 #include "ui/main_window/gui.hpp"
 #include "ui/support/qt_text.hpp"
 
@@ -214,6 +215,14 @@ void ProjectReportApp::setup_keyboard() {
             &ProjectReportApp::copy_previous_day);
     form_->today_panel()->copy_button()->setEnabled(user_level != 0 && user_id.has_value());
     load_today_list();
+    // A report of today changed on another desktop shows in the list at once.
+    connect(&LiveChanges::of(session_), &LiveChanges::changed, this,
+            [this](const database::StoreChange& change) {
+                if (change.kind == database::ChangeKind::reports ||
+                    change.kind == database::ChangeKind::everything) {
+                    load_today_list();
+                }
+            });
 }
 
 }  // namespace ui

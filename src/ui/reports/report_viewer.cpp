@@ -7,6 +7,7 @@
 #include "ui/support/background_work.hpp"
 #include "ui/widgets/date_picker.hpp"
 #include "ui/widgets/bidi_text.hpp"
+#include "ui/support/live_changes.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/reports/report_rows_model.hpp"
 #include "ui/reports/report_texts.hpp"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,6 +52,32 @@ ReportViewer::ReportViewer(database::Session& session, QWidget* owner, int user_
     load_dates();
     load_area_filter();
     load_reports();
+    // Reports saved on another desktop: the rows read again, once for a burst.
+    refresh_timer_ = new QTimer(this);
+    refresh_timer_->setSingleShot(true);
+    refresh_timer_->setInterval(150);
+    connect(refresh_timer_, &QTimer::timeout, this, &ReportViewer::refresh);
+    connect(&LiveChanges::of(session_), &LiveChanges::changed, this,
+            [this](const database::StoreChange& change) {
+                if (change.kind == database::ChangeKind::reports ||
+                    change.kind == database::ChangeKind::everything) {
+                    refresh_timer_->start();
+                }
+            });
+}
+
+void ReportViewer::refresh() {
+    if (refreshing_) {
+        refresh_timer_->start();  // after the one running
+        return;
+    }
+    refreshing_ = true;
+    if (filtered_) {
+        apply_filter();
+    } else {
+        load_reports();
+    }
+    refreshing_ = false;
 }
 
 const std::vector<database::ReportRow>& ReportViewer::shown_rows() const { return model_->rows(); }
@@ -231,6 +259,7 @@ void ReportViewer::load_reports() {
                 return result;
             });
         const auto n = static_cast<qint64>(loaded.rows.size());
+        filtered_ = false;
         display_reports(std::move(loaded.rows));
         count_total_ = loaded.total;
         show_count();
@@ -302,12 +331,13 @@ void ReportViewer::apply_filter() {
                 return result;
             });
         const auto n = static_cast<qint64>(found.rows.size());
+        filtered_ = true;
         display_reports(std::move(found.rows));
         count_total_ = n == ROW_LIMIT ? std::optional<std::int64_t>(found.total) : std::nullopt;
         show_count();
         style::set_status(status_label_, QStringLiteral("✅ فیلتر اعمال شد - %1 گزارش").arg(n),
                           style::GREEN);
-        if (n == 0) {
+        if (n == 0 && !refreshing_) {
             MessageBox::information(
                 this, QStringLiteral("نتیجه"),
                 QStringLiteral(

@@ -19,6 +19,8 @@ class QPushButton;
 class QLabel;
 class QTableView;
 
+class QTimer;
+
 namespace ui {
 
 class ReportRowsModel;
@@ -40,6 +42,9 @@ public:
     void display_reports(std::vector<database::ReportRow> rows);
     void apply_filter();
     void reset_filter();
+    // The rows shown read again as they were chosen (every report, or the
+    // filter applied), as when another desktop saved.
+    void refresh();
     void export_to_excel();
 
     // --- correcting the selected row ---
@@ -82,6 +87,9 @@ private:
     QLabel* status_label_ = nullptr;
     QLabel* count_label_ = nullptr;
     std::optional<std::int64_t> count_total_;
+    bool filtered_ = false;    // the rows shown are those of the filter
+    bool refreshing_ = false;  // a refresh runs: no box for an empty result
+    QTimer* refresh_timer_ = nullptr;
 };
 
 }  // namespace ui
