@@ -2,7 +2,8 @@
 # Fails when a source file includes a header of a layer it may not use.
 # The arrows: executables -> ui -> store / documents / calendar -> config,
 # with charts beside ui. Documents take the store's plain records, so they
-# may include its record headers, and nothing else of the store.
+# may include its record headers, and nothing else of the store; so does the
+# wording of the store's answers, which the ui, start-up and the tool use.
 #   check_includes.sh SRC_DIR
 set -euo pipefail
 src=${1:?usage: check_includes.sh SRC_DIR}
@@ -14,6 +15,7 @@ layer_of() {
     app/core/*) echo config ;;
     app/startup/*) echo startup ;;
     app/tool/*) echo tool ;;
+    app/wording/*) echo wording ;;
     app/main.cpp) echo main ;;
     calendar/*) echo calendar ;;
     store/*) echo store ;;
@@ -31,11 +33,12 @@ allowed() {
     calendar) echo "config calendar" ;;
     store) echo "config calendar store" ;;
     documents) echo "config calendar documents records" ;;
+    wording) echo "config calendar records wording" ;;
     charts) echo "config calendar documents records charts" ;;
-    ui) echo "config calendar store documents records charts ui" ;;
-    startup) echo "config calendar store documents records startup" ;;
-    tool) echo "config calendar store documents records charts startup tool" ;;
-    main) echo "config calendar store documents records charts startup ui main" ;;
+    ui) echo "config calendar store documents records charts wording ui" ;;
+    startup) echo "config calendar store documents records wording startup" ;;
+    tool) echo "config calendar store documents records charts wording startup tool" ;;
+    main) echo "config calendar store documents records charts wording startup ui main" ;;
     *) echo "" ;;
   esac
 }
