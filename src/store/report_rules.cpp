@@ -12,7 +12,6 @@ namespace report_rules {
 
 namespace {
 
-constexpr std::int64_t VIEWER = 0;
 constexpr std::int64_t USER = 1;
 constexpr std::int64_t ADMINISTRATOR = 2;
 

@@ -60,7 +60,7 @@ struct EntryFields {
 
 struct CheckedEntry {
     database::Reason error = database::Reason::none;  // the first fault; none when they pass
-    std::string report_date;  // the stored Gregorian date
+    std::string report_date;                          // the stored Gregorian date
     double quantity = 0.0;
     bool ok() const { return error == database::Reason::none; }
 };

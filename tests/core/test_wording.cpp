@@ -73,8 +73,9 @@ TEST(Wording, EveryReasonHasASentenceOfItsOwn) {
 }
 
 TEST(Wording, UnexpectedErrorsReadAsAPersianSentenceWithTheirDetail) {
-    const std::string refused_url = "PostgreSQL connection to postgresql://ali:****@db/p failed: "
-                                    "Connection refused";
+    const std::string refused_url =
+        "PostgreSQL connection to postgresql://ali:****@db/p failed: "
+        "Connection refused";
     const struct {
         std::exception_ptr error;
         std::string text;    // shown without a sentence of the caller's
@@ -86,8 +87,8 @@ TEST(Wording, UnexpectedErrorsReadAsAPersianSentenceWithTheirDetail) {
                                                 sql::ConnectionFailure::server_unreachable)),
          "❌ سرور پایگاه داده در دسترس نیست\n" + refused_url,
          "سرور پایگاه داده در دسترس نیست\n" + refused_url},
-        {std::make_exception_ptr(sql::Exception("bad", false, "08001",
-                                                sql::ConnectionFailure::unreadable_url)),
+        {std::make_exception_ptr(
+             sql::Exception("bad", false, "08001", sql::ConnectionFailure::unreadable_url)),
          "❌ نشانی پایگاه داده (DATABASE_URL) خواندنی نیست\nbad",
          "نشانی پایگاه داده (DATABASE_URL) خواندنی نیست\nbad"},
         {std::make_exception_ptr(database::ReplaceFailed(4, "injected failure")),
@@ -96,8 +97,10 @@ TEST(Wording, UnexpectedErrorsReadAsAPersianSentenceWithTheirDetail) {
         {std::make_exception_ptr(std::runtime_error("disk full")),
          "❌ خطای پیش‌بینی‌نشده\ndisk full", "disk full"},
         // The program's own Persian sentences keep their words.
-        {std::make_exception_ptr(std::runtime_error("❌ هیچ داده‌ای وجود ندارد!")),
-         "❌ هیچ داده‌ای وجود ندارد!", "❌ هیچ داده‌ای وجود ندارد!"},
+        {std::make_exception_ptr(
+             std::runtime_error("❌ هیچ داده‌ای وجود ندارد!")),
+         "❌ هیچ داده‌ای وجود ندارد!",
+         "❌ هیچ داده‌ای وجود ندارد!"},
         {std::make_exception_ptr(std::runtime_error("فایل پیدا نشد")), "❌ فایل پیدا نشد",
          "فایل پیدا نشد"},
     };
