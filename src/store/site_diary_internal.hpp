@@ -23,4 +23,14 @@ SiteDiaryDay read_day(sql::Database& db, std::string_view work_date, bool with_i
 void insert_day_rows(sql::Database& db, const SiteDiaryDay& day, const std::string& name,
                      const std::string& now);
 
+// Deletes everything recorded for the date; with `keep_photos` the photos
+// stay, to be kept or removed by their ids.
+void delete_day_rows(sql::Database& db, const std::string& work_date, bool keep_photos);
+
+// Writes a stored photo's area and caption (not its bytes).
+void update_kept_photo(sql::Database& db, const SitePhoto& photo);
+
+// The stored form of the day's values: names trimmed, missing areas absent.
+SiteDiaryDay normalized(const SiteDiaryDay& day);
+
 }  // namespace database::site_internal
