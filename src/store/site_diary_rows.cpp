@@ -82,12 +82,6 @@ struct Writing {
     const std::string& now;
 };
 
-// Kinds a stored row may change in place (a kept photo's area and caption).
-bool editable(Kind kind) {
-    return kind == Kind::text || kind == Kind::optional_text || kind == Kind::integer ||
-           kind == Kind::real || kind == Kind::optional_real;
-}
-
 void bind_optional(sql::Statement& st, int index, const std::optional<std::string>& text) {
     if (text && !internal::trim_blanks(*text).empty()) {
         bind_text(st, index, internal::trim_blanks(*text));
@@ -361,11 +355,12 @@ void site_internal::delete_day_rows(sql::Database& db, const std::string& work_d
     });
 }
 
+// The typed columns change in place; the bytes are replaced on their own.
 void site_internal::update_kept_photo(sql::Database& db, const SitePhoto& photo) {
     std::vector<const Column<SitePhoto>*> columns;
     std::string sets;
     for (const Column<SitePhoto>& c : site_tables::PHOTOS.columns) {
-        if (editable(c.kind)) {
+        if (site_tables::typed(c.kind)) {
             sets += (columns.empty() ? "" : ", ") + std::string(c.name) + " = ?";
             columns.push_back(&c);
         }

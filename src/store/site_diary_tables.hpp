@@ -172,6 +172,31 @@ constexpr void for_each_row_table(Visit&& visit) {
     std::apply([&](const auto&... table) { (visit(table), ...); }, ROW_TABLES);
 }
 
+// Whether a column holds a value the user types: those are the cells of the
+// diary window's tables, in the order of the columns.
+constexpr bool typed(Kind kind) {
+    return kind == Kind::text || kind == Kind::optional_text || kind == Kind::integer ||
+           kind == Kind::real || kind == Kind::optional_real;
+}
+
+// The place of `field`'s column among the typed columns of `table` (its cell
+// in the window's table); -1 when it has none.
+template <class Row, class Value>
+constexpr int typed_position(const Table<Row>& table, Value Row::*field) {
+    int position = 0;
+    for (const Column<Row>& c : table.columns) {
+        if (!typed(c.kind)) {
+            continue;
+        }
+        if (std::holds_alternative<Value Row::*>(c.field) &&
+            std::get<Value Row::*>(c.field) == field) {
+            return position;
+        }
+        ++position;
+    }
+    return -1;
+}
+
 // Whether each column's field has the type its kind stores; checked below
 // when the program is compiled.
 template <class Row>
