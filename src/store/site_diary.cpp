@@ -79,27 +79,7 @@ std::vector<std::string> Diary::get_site_day_dates(std::string_view from_date,
 
 std::vector<SiteHistoryEntry> Diary::get_site_history(std::string_view work_date) const {
     sql::Database db = connect();
-    sql::Statement st(db, std::string("SELECT id, work_date, action, user_id, changed_at, "
-                                      "before_day, after_day, confirmed_closed FROM site_history") +
-                              (work_date.empty() ? "" : " WHERE work_date = ?") +
-                              " ORDER BY id DESC");
-    if (!work_date.empty()) {
-        bind_text(st, 1, work_date);
-    }
-    std::vector<SiteHistoryEntry> entries;
-    while (st.executeStep()) {
-        SiteHistoryEntry h;
-        h.id = st.getColumn(0).getInt64();
-        h.work_date = text_of(st.getColumn(1));
-        h.action = text_of(st.getColumn(2));
-        h.user_id = text_of(st.getColumn(3));
-        h.changed_at = text_of(st.getColumn(4));
-        h.before_day = text_of(st.getColumn(5));
-        h.after_day = text_of(st.getColumn(6));
-        h.confirmed_closed = st.getColumn(7).getInt64() != 0;
-        entries.push_back(std::move(h));
-    }
-    return entries;
+    return site_internal::read_history(db, work_date);
 }
 
 }  // namespace database

@@ -42,14 +42,6 @@ bool real_date(const std::string& date) {
            QDate::fromString(QString::fromStdString(date), "yyyy-MM-dd").isValid();
 }
 
-void bind_optional(sql::Statement& st, int index, const std::optional<std::string>& text) {
-    if (text && !blank(*text)) {
-        bind_text(st, index, internal::trim_blanks(*text));
-    } else {
-        st.bind(index);
-    }
-}
-
 // The name the day and its photos are written by: the account's user name,
 // or its id where the account is gone.
 std::string writer_name(sql::Database& db, const Actor& actor) {
@@ -114,22 +106,8 @@ std::optional<ChangeResult> refusal(const Actor& actor, const std::optional<Peri
 std::int64_t insert_history(sql::Database& db, const std::string& work_date, const char* action,
                             const Actor& actor, const std::string& before, const std::string& after,
                             bool confirmed) {
-    sql::Statement st(db,
-                      "INSERT INTO site_history (work_date, action, user_id, changed_at, "
-                      "before_day, after_day, confirmed_closed) VALUES (?, ?, ?, ?, ?, ?, ?) "
-                      "RETURNING id");
-    bind_text(st, 1, work_date);
-    bind_text(st, 2, action);
-    bind_text(st, 3, std::to_string(actor.id));
-    bind_text(st, 4, config::now_timestamp());
-    bind_optional(st, 5, before.empty() ? std::nullopt : std::optional<std::string>(before));
-    bind_optional(st, 6, after.empty() ? std::nullopt : std::optional<std::string>(after));
-    st.bind(7, confirmed ? 1 : 0);
-    st.executeStep();
-    const std::int64_t id = st.getColumn(0).getInt64();
-    while (st.executeStep()) {
-    }
-    return id;
+    return site_internal::insert_history(db, {0, work_date, action, std::to_string(actor.id),
+                                              config::now_timestamp(), before, after, confirmed});
 }
 
 std::string stored_image(sql::Database& db, std::int64_t id) {

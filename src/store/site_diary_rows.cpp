@@ -30,22 +30,12 @@ constexpr const char* SITE_LISTS_TABLE = R"(CREATE TABLE IF NOT EXISTS site_list
     UNIQUE (list, name)
 ))";
 
-constexpr const char* SITE_HISTORY_TABLE = R"(CREATE TABLE IF NOT EXISTS site_history (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    work_date TEXT NOT NULL,
-    action TEXT NOT NULL,
-    user_id TEXT NOT NULL,
-    changed_at TEXT NOT NULL,
-    before_day TEXT,
-    after_day TEXT,
-    confirmed_closed INTEGER NOT NULL DEFAULT 0
-))";
-
 const char* stored_type(Kind kind) {
     switch (kind) {
         case Kind::id:
             return "INTEGER PRIMARY KEY AUTOINCREMENT";
         case Kind::optional_text:
+        case Kind::text_or_null:
             return "TEXT";
         case Kind::integer:
             return "INTEGER NOT NULL";
@@ -53,6 +43,8 @@ const char* stored_type(Kind kind) {
             return "REAL NOT NULL";
         case Kind::optional_real:
             return "REAL";
+        case Kind::flag:
+            return "INTEGER NOT NULL DEFAULT 0";
         case Kind::day:
         case Kind::text:
         case Kind::image:
@@ -111,6 +103,14 @@ void bind_value(sql::Statement& st, int index, const Column<Row>& c, const Row& 
         case Kind::written_at:
             bind_text(st, index, w.now);
             return;
+        case Kind::text_or_null:
+            if (const std::string& text = row.*std::get<std::string Row::*>(c.field);
+                !text.empty()) {
+                bind_text(st, index, text);
+            } else {
+                st.bind(index);
+            }
+            return;
         case Kind::image:
             bind_text(st, index,
                       site_internal::encode_image(row.*std::get<std::string Row::*>(c.field)));
@@ -128,6 +128,8 @@ void bind_value(sql::Statement& st, int index, const Column<Row>& c, const Row& 
             } else if constexpr (std::is_same_v<F, std::optional<std::string> Row::*> ||
                                  std::is_same_v<F, std::optional<double> Row::*>) {
                 bind_optional(st, index, row.*field);
+            } else if constexpr (std::is_same_v<F, bool Row::*>) {
+                st.bind(index, row.*field ? 1 : 0);
             } else {
                 st.bind(index, row.*field);
             }
@@ -151,6 +153,8 @@ void read_value(const sql::Column& value, const Column<Row>& c, Row& row) {
                 row.*field = value.getDouble();
             } else if constexpr (std::is_same_v<F, std::optional<double> Row::*>) {
                 row.*field = value.isNull() ? std::nullopt : std::optional(value.getDouble());
+            } else if constexpr (std::is_same_v<F, bool Row::*>) {
+                row.*field = value.getInt64() != 0;
             }
         },
         c.field);
@@ -174,7 +178,7 @@ std::string select_sql(const Table<Row>& table, const std::vector<const Column<R
     for (std::size_t i = 0; i < columns.size(); ++i) {
         sql += (i ? ", " : "") + std::string(columns[i]->name);
     }
-    return sql + " FROM " + table.name + " WHERE work_date = ?";
+    return sql + " FROM " + table.name;
 }
 
 template <class Row>
@@ -186,21 +190,42 @@ Row read_row(const sql::Statement& st, const std::vector<const Column<Row>*>& co
     return row;
 }
 
+// The statement that inserts a row, and the columns it binds in order.
 template <class Row>
-void insert_rows(sql::Database& db, const Table<Row>& table, const std::vector<Row>& rows,
-                 const Writing& w) {
+struct Insert {
     std::vector<const Column<Row>*> columns;
+    std::string sql;
+};
+
+template <class Row>
+Insert<Row> insert_of(const Table<Row>& table) {
+    Insert<Row> insert;
     std::string names;
     std::string marks;
     for (const Column<Row>& c : table.columns) {
         if (c.kind != Kind::id) {
-            names += (columns.empty() ? "" : ", ") + std::string(c.name);
-            marks += columns.empty() ? "?" : ", ?";
-            columns.push_back(&c);
+            names += (insert.columns.empty() ? "" : ", ") + std::string(c.name);
+            marks += insert.columns.empty() ? "?" : ", ?";
+            insert.columns.push_back(&c);
         }
     }
-    sql::Statement st(
-        db, std::string("INSERT INTO ") + table.name + " (" + names + ") VALUES (" + marks + ")");
+    insert.sql =
+        std::string("INSERT INTO ") + table.name + " (" + names + ") VALUES (" + marks + ")";
+    return insert;
+}
+
+template <class Row>
+void bind_row(sql::Statement& st, const Insert<Row>& insert, const Row& row, const Writing& w) {
+    for (std::size_t i = 0; i < insert.columns.size(); ++i) {
+        bind_value(st, static_cast<int>(i) + 1, *insert.columns[i], row, w);
+    }
+}
+
+template <class Row>
+void insert_rows(sql::Database& db, const Table<Row>& table, const std::vector<Row>& rows,
+                 const Writing& w) {
+    const Insert<Row> insert = insert_of(table);
+    sql::Statement st(db, insert.sql);
     for (const Row& row : rows) {
         if constexpr (requires { row.id; }) {
             if (table.rows_kept_by_id && row.id != 0) {
@@ -208,9 +233,7 @@ void insert_rows(sql::Database& db, const Table<Row>& table, const std::vector<R
             }
         }
         st.reset();
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            bind_value(st, static_cast<int>(i) + 1, *columns[i], row, w);
-        }
+        bind_row(st, insert, row, w);
         st.exec();
     }
 }
@@ -244,6 +267,7 @@ QJsonValue json_of(const std::optional<std::string>& text) {
     return text ? json_of(*text) : QJsonValue(QJsonValue::Null);
 }
 QJsonValue json_of(std::int64_t value) { return static_cast<qint64>(value); }
+QJsonValue json_of(bool value) { return value; }
 QJsonValue json_of(double value) { return value; }
 QJsonValue json_of(const std::optional<double>& value) {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
@@ -268,19 +292,21 @@ void insert_json(const Table<Row>& table, const Row& row, QJsonObject& o) {
 }  // namespace
 
 const std::vector<const char*>& site_diary_table_definitions() {
-    static const std::vector<std::string> made = [] {
+    // In the order the tables came: a day's, the lists of names, the history.
+    static const std::vector<std::string> day_tables = [] {
         std::vector<std::string> ddl = {definition(site_tables::DAYS)};
         site_tables::for_each_row_table(
             [&](const auto& table) { ddl.push_back(definition(table)); });
         return ddl;
     }();
+    static const std::string history = definition(site_tables::HISTORY);
     static const std::vector<const char*> tables = [] {
         std::vector<const char*> all;
-        for (const std::string& ddl : made) {
+        for (const std::string& ddl : day_tables) {
             all.push_back(ddl.c_str());
         }
         all.push_back(SITE_LISTS_TABLE);
-        all.push_back(SITE_HISTORY_TABLE);
+        all.push_back(history.c_str());
         return all;
     }();
     return tables;
@@ -294,7 +320,7 @@ const std::vector<const char*>& site_diary_index_definitions() {
                           " (work_date)");
         };
         site_tables::for_each_row_table([&](const auto& table) { index(table.name); });
-        index("site_history");
+        index(site_tables::HISTORY.name);
         return ddl;
     }();
     static const std::vector<const char*> indexes = [] {
@@ -313,7 +339,7 @@ SiteDiaryDay site_internal::read_day(sql::Database& db, std::string_view work_da
     d.day.work_date = std::string(work_date);
     {
         const auto columns = read_columns(site_tables::DAYS, with_images);
-        sql::Statement st(db, select_sql(site_tables::DAYS, columns));
+        sql::Statement st(db, select_sql(site_tables::DAYS, columns) + " WHERE work_date = ?");
         bind_text(st, 1, work_date);
         if (st.executeStep()) {
             d.recorded = true;
@@ -322,7 +348,7 @@ SiteDiaryDay site_internal::read_day(sql::Database& db, std::string_view work_da
     }
     site_tables::for_each_row_table([&](const auto& table) {
         const auto columns = read_columns(table, with_images);
-        sql::Statement st(db, select_sql(table, columns) + " ORDER BY id");
+        sql::Statement st(db, select_sql(table, columns) + " WHERE work_date = ? ORDER BY id");
         bind_text(st, 1, work_date);
         auto& rows = d.*table.rows;
         while (st.executeStep()) {
@@ -374,6 +400,34 @@ void site_internal::update_kept_photo(sql::Database& db, const SitePhoto& photo)
     }
     st.bind(static_cast<int>(columns.size()) + 1, photo.id);
     st.exec();
+}
+
+std::int64_t site_internal::insert_history(sql::Database& db, const SiteHistoryEntry& entry) {
+    const Insert<SiteHistoryEntry> insert = insert_of(site_tables::HISTORY);
+    sql::Statement st(db, insert.sql + " RETURNING id");
+    const std::string none;
+    bind_row(st, insert, entry, {none, none, none});
+    st.executeStep();
+    const std::int64_t id = st.getColumn(0).getInt64();
+    while (st.executeStep()) {
+    }
+    return id;
+}
+
+std::vector<SiteHistoryEntry> site_internal::read_history(sql::Database& db,
+                                                          std::string_view work_date) {
+    const auto columns = read_columns(site_tables::HISTORY, false);
+    sql::Statement st(db, select_sql(site_tables::HISTORY, columns) +
+                              (work_date.empty() ? "" : " WHERE work_date = ?") +
+                              " ORDER BY id DESC");
+    if (!work_date.empty()) {
+        bind_text(st, 1, work_date);
+    }
+    std::vector<SiteHistoryEntry> entries;
+    while (st.executeStep()) {
+        entries.push_back(read_row(st, columns));
+    }
+    return entries;
 }
 
 SiteDiaryDay site_internal::normalized(const SiteDiaryDay& in) {

@@ -31,15 +31,17 @@ enum class Kind {
     // TEXT NOT NULL: bytes in base64, so that one text column works alike on
     // both backends and in their copies.
     image,
-    writer,      // TEXT NOT NULL: the user name of whoever wrote the row
-    written_at,  // TEXT NOT NULL: when it was written (YYYY-MM-DD HH:MM:SS)
+    writer,        // TEXT NOT NULL: the user name of whoever wrote the row
+    written_at,    // TEXT NOT NULL: when it was written (YYYY-MM-DD HH:MM:SS)
+    text_or_null,  // TEXT: NULL for an empty text
+    flag,          // INTEGER NOT NULL DEFAULT 0: 1 for yes
 };
 
 // The record's field a column carries; none where the record has no field.
 template <class Row>
-using Field =
-    std::variant<std::monostate, std::int64_t Row::*, std::string Row::*,
-                 std::optional<std::string> Row::*, double Row::*, std::optional<double> Row::*>;
+using Field = std::variant<std::monostate, std::int64_t Row::*, std::string Row::*,
+                           std::optional<std::string> Row::*, double Row::*,
+                           std::optional<double> Row::*, bool Row::*>;
 
 template <class Row>
 struct Column {
@@ -151,6 +153,19 @@ inline constexpr Column<SitePhoto> PHOTO_COLUMNS[] = {
     {.name = "added_at", .kind = Kind::written_at, .field = &SitePhoto::added_at},
 };
 
+// The history of the changes: a row a change, the day before and after it
+// in the history text of site_day_to_json.
+inline constexpr Column<SiteHistoryEntry> HISTORY_COLUMNS[] = {
+    {.name = "id", .kind = Kind::id, .field = &SiteHistoryEntry::id},
+    {.name = "work_date", .kind = Kind::text, .field = &SiteHistoryEntry::work_date},
+    {.name = "action", .kind = Kind::text, .field = &SiteHistoryEntry::action},
+    {.name = "user_id", .kind = Kind::text, .field = &SiteHistoryEntry::user_id},
+    {.name = "changed_at", .kind = Kind::text, .field = &SiteHistoryEntry::changed_at},
+    {.name = "before_day", .kind = Kind::text_or_null, .field = &SiteHistoryEntry::before_day},
+    {.name = "after_day", .kind = Kind::text_or_null, .field = &SiteHistoryEntry::after_day},
+    {.name = "confirmed_closed", .kind = Kind::flag, .field = &SiteHistoryEntry::confirmed_closed},
+};
+
 inline constexpr Table<SiteDay> DAYS{"site_days", DAY_COLUMNS};
 inline constexpr Table<SiteManpower> MANPOWER{"site_manpower", MANPOWER_COLUMNS,
                                               &SiteDiaryDay::manpower, "manpower"};
@@ -162,6 +177,7 @@ inline constexpr Table<SiteEvent> EVENTS{"site_events", EVENT_COLUMNS, &SiteDiar
                                          "events"};
 inline constexpr Table<SitePhoto> PHOTOS{"site_photos", PHOTO_COLUMNS, &SiteDiaryDay::photos,
                                          "photos", true};
+inline constexpr Table<SiteHistoryEntry> HISTORY{"site_history", HISTORY_COLUMNS};
 
 // The tables of a day's rows, in the order they are written and deleted.
 inline constexpr auto ROW_TABLES = std::make_tuple(MANPOWER, EQUIPMENT, MATERIALS, EVENTS, PHOTOS);
@@ -215,6 +231,7 @@ constexpr bool fields_match_kinds(const Table<Row>& table) {
             case Kind::image:
             case Kind::writer:
             case Kind::written_at:
+            case Kind::text_or_null:
                 expected = 2;
                 break;
             case Kind::optional_text:
@@ -226,6 +243,9 @@ constexpr bool fields_match_kinds(const Table<Row>& table) {
             case Kind::optional_real:
                 expected = 5;
                 break;
+            case Kind::flag:
+                expected = 6;
+                break;
         }
         if (c.field.index() != expected) {
             return false;
@@ -236,6 +256,7 @@ constexpr bool fields_match_kinds(const Table<Row>& table) {
 
 static_assert(fields_match_kinds(DAYS) && fields_match_kinds(MANPOWER) &&
               fields_match_kinds(EQUIPMENT) && fields_match_kinds(MATERIALS) &&
-              fields_match_kinds(EVENTS) && fields_match_kinds(PHOTOS));
+              fields_match_kinds(EVENTS) && fields_match_kinds(PHOTOS) &&
+              fields_match_kinds(HISTORY));
 
 }  // namespace database::site_tables

@@ -87,8 +87,10 @@ QString cell_of(const database::site_tables::Column<Row>& c, const Row& row) {
                 return QString::number(row.*field);
             } else if constexpr (std::is_same_v<F, double Row::*>) {
                 return number_text(row.*field);
-            } else {
+            } else if constexpr (std::is_same_v<F, std::optional<double> Row::*>) {
                 return row.*field ? number_text(*(row.*field)) : QString();
+            } else {
+                return row.*field ? QStringLiteral("1") : QStringLiteral("0");
             }
         },
         c.field);
@@ -237,6 +239,8 @@ void FormReader::read_rows(const QTableWidget* t, const database::site_tables::T
                                 : number(t, r, cell, header_of(t, cell), table_name, false);
                     } else if constexpr (std::is_same_v<F, std::optional<double> Row::*>) {
                         row.*field = optional_number(cell_text(t, r, cell), header_of(t, cell));
+                    } else if constexpr (std::is_same_v<F, bool Row::*>) {
+                        row.*field = !cell_text(t, r, cell).isEmpty();
                     }
                 },
                 c.field);
