@@ -103,10 +103,30 @@ CREATE POLICY dr_admin ON daily_reports FOR ALL TO @admin@ USING (true) WITH CHE
 CREATE POLICY dr_own_insert ON daily_reports FOR INSERT TO @user@
     WITH CHECK (user_id = dr_account_id()::text AND NOT dr_closed(report_date, area));
 CREATE POLICY dr_own_update ON daily_reports FOR UPDATE TO @user@
-    USING (user_id = dr_account_id()::text AND NOT dr_closed(report_date, area))
+    USING (true)
     WITH CHECK (user_id = dr_account_id()::text AND NOT dr_closed(report_date, area));
-CREATE POLICY dr_own_delete ON daily_reports FOR DELETE TO @user@
-    USING (user_id = dr_account_id()::text AND NOT dr_closed(report_date, area));
+CREATE POLICY dr_own_delete ON daily_reports FOR DELETE TO @user@ USING (true);
+
+-- Level 1 sees every row to change, so that a change of a row it may not
+-- change is refused aloud instead of finding no row: the row as it was
+-- must be its own and outside closed periods. (Invoker's rights: the
+-- levels are the acting role's.)
+CREATE OR REPLACE FUNCTION dr_guard_report() RETURNS trigger
+LANGUAGE plpgsql SET search_path = @schema@, pg_temp AS $$
+BEGIN
+    IF pg_has_role(current_user, @user_name@, 'MEMBER')
+            AND NOT pg_has_role(current_user, @admin_name@, 'MEMBER')
+            AND (OLD.user_id IS DISTINCT FROM dr_account_id()::text
+                 OR dr_closed(OLD.report_date, OLD.area)) THEN
+        RAISE EXCEPTION 'level 1 changes only its own reports, outside closed periods'
+            USING ERRCODE = '42501';
+    END IF;
+    IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;
+    RETURN NEW;
+END $$;
+DROP TRIGGER IF EXISTS dr_guard ON daily_reports;
+CREATE TRIGGER dr_guard BEFORE UPDATE OR DELETE ON daily_reports
+    FOR EACH ROW EXECUTE FUNCTION dr_guard_report();
 )SQL";
 
 // The policies of one diary table; @area@ is its area column or NULL.
