@@ -1,7 +1,9 @@
 #pragma once
-// The store's errors as plain types: what a failed statement or connection
-// carries, for the callers that word it for a person (src/app/wording).
+// The store's errors as plain types: what a failed statement, connection or
+// schema check carries, for the callers that word it for a person
+// (src/app/wording).
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -40,3 +42,38 @@ private:
 };
 
 }  // namespace sql
+
+namespace database {
+
+// A PostgreSQL database whose tables are missing or of another version than
+// the program's; the wording names the command that upgrades it.
+class SchemaMismatch : public std::runtime_error {
+public:
+    enum class Kind {
+        tables_missing,  // no tables of this program
+        other_version,   // older tables: the owner upgrades them
+        newer_version    // tables of a newer program: this one is updated
+    };
+    SchemaMismatch(Kind kind, std::int64_t stored, std::int64_t program)
+        : std::runtime_error(kind == Kind::tables_missing
+                                 ? std::string("the project's tables are not created; run "
+                                               "daily-report-tool upgrade")
+                                 : "the tables are at version " + std::to_string(stored) +
+                                       ", the program at " + std::to_string(program) +
+                                       (kind == Kind::newer_version
+                                            ? std::string("; update the program")
+                                            : std::string("; run daily-report-tool upgrade"))),
+          kind_(kind),
+          stored_(stored),
+          program_(program) {}
+    Kind kind() const { return kind_; }
+    std::int64_t stored_version() const { return stored_; }
+    std::int64_t program_version() const { return program_; }
+
+private:
+    Kind kind_;
+    std::int64_t stored_;
+    std::int64_t program_;
+};
+
+}  // namespace database

@@ -110,6 +110,7 @@ ChangeResult Closures::lock_period(const Actor& actor, const std::optional<std::
     // IMMEDIATE transaction already does), so a closure is recorded and
     // removed exactly once.
     tx.lock_table_for_writing("period_locks");
+    corrections_internal::declare_actor(db, actor);
     if (const auto existing = exact_lock(db, area, through_date)) {
         return answer(Outcome::refused, Reason::period_already_closed, existing);
     }
@@ -150,6 +151,7 @@ ChangeResult Closures::unlock_period(const Actor& actor, const std::optional<std
     // IMMEDIATE transaction already does), so a closure is recorded and
     // removed exactly once.
     tx.lock_table_for_writing("period_locks");
+    corrections_internal::declare_actor(db, actor);
     const std::optional<PeriodLock> lock = exact_lock(db, area, through_date);
     if (!lock) {
         return answer(Outcome::not_found, Reason::closure_not_found);

@@ -94,6 +94,12 @@ TEST(Wording, UnexpectedErrorsReadAsAPersianSentenceWithTheirDetail) {
         {std::make_exception_ptr(database::ReplaceFailed(4, "injected failure")),
          "❌ خطا در سطر 4: injected failure - فهرست قبلی اقلام بدون تغییر ماند",
          "خطا در سطر 4: injected failure - فهرست قبلی اقلام بدون تغییر ماند"},
+        {std::make_exception_ptr(
+             database::SchemaMismatch(database::SchemaMismatch::Kind::other_version, 3, 4)),
+         "❌ نسخه جدول‌های پایگاه داده (3) با نسخه این برنامه (4) یکی نیست؛ مالک پروژه باید "
+         "فرمان «daily-report-tool upgrade» را اجرا کند.",
+         "نسخه جدول‌های پایگاه داده (3) با نسخه این برنامه (4) یکی نیست؛ مالک پروژه باید "
+         "فرمان «daily-report-tool upgrade» را اجرا کند."},
         {std::make_exception_ptr(std::runtime_error("disk full")),
          "❌ خطای پیش‌بینی‌نشده\ndisk full", "disk full"},
         // The program's own Persian sentences keep their words.

@@ -43,7 +43,30 @@ bool speaks_persian(const std::string& text) {
     return false;
 }
 
+std::string schema_sentence(const database::SchemaMismatch& m) {
+    const std::string upgrade = "«daily-report-tool upgrade»";
+    const std::string stored = std::to_string(m.stored_version());
+    const std::string program = std::to_string(m.program_version());
+    switch (m.kind()) {
+        case database::SchemaMismatch::Kind::tables_missing:
+            return "جدول‌های پایگاه داده این پروژه ساخته نشده‌اند؛ مالک پروژه باید فرمان " +
+                   upgrade + " را اجرا کند.";
+        case database::SchemaMismatch::Kind::newer_version:
+            return "نسخه جدول‌های پایگاه داده (" + stored +
+                   ") از نسخه این برنامه (" + program +
+                   ") تازه‌تر است؛ برنامه را به‌روز کنید.";
+        case database::SchemaMismatch::Kind::other_version:
+            break;
+    }
+    return "نسخه جدول‌های پایگاه داده (" + stored +
+           ") با نسخه این برنامه (" + program + ") یکی نیست؛ مالک پروژه باید فرمان " + upgrade +
+           " را اجرا کند.";
+}
+
 std::string error_detail(const std::exception& e) {
+    if (const auto* mismatch = dynamic_cast<const database::SchemaMismatch*>(&e)) {
+        return schema_sentence(*mismatch);
+    }
     if (const auto* failure = failed_connection(e)) {
         return connection_sentence(failure->connection_failure()) + "\n" + e.what();
     }
@@ -55,7 +78,8 @@ std::string error_detail(const std::exception& e) {
 }
 
 std::string error_text(const std::exception& e) {
-    if (failed_connection(e) != nullptr || dynamic_cast<const database::ReplaceFailed*>(&e)) {
+    if (failed_connection(e) != nullptr || dynamic_cast<const database::ReplaceFailed*>(&e) ||
+        dynamic_cast<const database::SchemaMismatch*>(&e)) {
         return "❌ " + error_detail(e);
     }
     const std::string detail = e.what();

@@ -15,9 +15,14 @@ namespace wording {
 // of reach, a database missing, an unreadable connection string, or in general.
 std::string connection_sentence(sql::ConnectionFailure failure);
 
+// The sentence of a database whose tables are missing or of another version,
+// naming the command that upgrades them.
+std::string schema_sentence(const database::SchemaMismatch& mismatch);
+
 // The text that follows a window's own sentence ("❌ خطا در ذخیره: …"): a
-// failed connection's sentence with libpq's text below it, a failed
-// catalogue row's sentence, or else the error's own text.
+// failed connection's sentence with libpq's text below it, a schema
+// mismatch's or a failed catalogue row's sentence, or else the error's own
+// text.
 std::string error_detail(const std::exception& e);
 
 // The whole text of an error shown without a sentence of the caller's: the
