@@ -39,8 +39,7 @@ const char* kind_name(ChangeKind kind) {
 std::optional<StoreChange> parse(const std::string& payload, const std::string& schema) {
     std::vector<std::string> parts;
     std::size_t start = 0;
-    for (std::size_t bar; (bar = payload.find('|', start)) != std::string::npos;
-         start = bar + 1) {
+    for (std::size_t bar; (bar = payload.find('|', start)) != std::string::npos; start = bar + 1) {
         parts.push_back(payload.substr(start, bar - start));
     }
     parts.push_back(payload.substr(start));
@@ -60,15 +59,15 @@ std::optional<StoreChange> parse(const std::string& payload, const std::string& 
 
 }  // namespace
 
-void notify_change(sql::Database& db, ChangeKind kind, std::string_view key,
-                   std::int64_t version) {
+void notify_change(sql::Database& db, ChangeKind kind, std::string_view key, std::int64_t version) {
     if (db.backend() != sql::Backend::postgresql) {
         return;
     }
     sql::Statement st(db, "SELECT pg_notify(?, current_schema() || ?)");
     internal::bind_text(st, 1, CHANNEL);
-    internal::bind_text(st, 2, std::string("|") + kind_name(kind) + "|" + std::string(key) + "|" +
-                                   std::to_string(version));
+    internal::bind_text(st, 2,
+                        std::string("|") + kind_name(kind) + "|" + std::string(key) + "|" +
+                            std::to_string(version));
     st.executeStep();
 }
 
@@ -99,8 +98,8 @@ struct ChangeListener::State {
         }
         PQsetNoticeProcessor(
             conn, [](void*, const char*) {}, nullptr);
-        PGresult* r = PQexec(conn, (std::string("LISTEN ") + CHANNEL + "; SELECT current_schema()")
-                                       .c_str());
+        PGresult* r =
+            PQexec(conn, (std::string("LISTEN ") + CHANNEL + "; SELECT current_schema()").c_str());
         const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
         if (ok) {
             schema = PQgetvalue(r, 0, 0);
@@ -131,10 +130,9 @@ std::unique_ptr<ChangeListener> ChangeListener::open(const std::string& url) {
     state->url = url;
     std::string error;
     if (!state->connect(error)) {
-        throw sql::ConnectionLost(sql::connection_string::failure_sentence(error) +
-                                      "\nPostgreSQL connection to " + sql::mask_password(url) +
-                                      " failed: " + error,
-                                  "08001");
+        throw sql::Exception(
+            "PostgreSQL connection to " + sql::mask_password(url) + " failed: " + error, false,
+            "08001", sql::connection_string::failure_kind(error));
     }
     return std::unique_ptr<ChangeListener>(new ChangeListener(std::move(state)));
 }

@@ -17,10 +17,10 @@
 namespace database {
 
 enum class ChangeKind {
-    reports,   // key: the report's date (Gregorian)
-    diary,     // key: the day's date; version: the day's new version
-    closures,  // key: empty
-    everything // the listener was reconnected: anything may have changed meanwhile
+    reports,    // key: the report's date (Gregorian)
+    diary,      // key: the day's date; version: the day's new version
+    closures,   // key: empty
+    everything  // the listener was reconnected: anything may have changed meanwhile
 };
 
 struct StoreChange {

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 
 namespace database {
+using corrections_internal::answer;
 using internal::bind_text;
 using internal::optional_text_of;
 using internal::text_of;
@@ -102,7 +103,7 @@ std::vector<PeriodLock> Closures::get_period_locks() const {
 ChangeResult Closures::lock_period(const Actor& actor, const std::optional<std::string>& area,
                                    std::string_view through_date) const {
     if (!report_rules::is_administrator(actor.level)) {
-        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+        return answer(Outcome::refused, Reason::administrator_only);
     }
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
@@ -110,10 +111,9 @@ ChangeResult Closures::lock_period(const Actor& actor, const std::optional<std::
     // IMMEDIATE transaction already does), so a closure is recorded and
     // removed exactly once.
     tx.lock_table_for_writing("period_locks");
+    corrections_internal::declare_actor(db, actor);
     if (const auto existing = exact_lock(db, area, through_date)) {
-        return {Outcome::refused,
-                "⚠️ دوره " + report_rules::closure_name(*existing) + " قبلاً بسته شده است.",
-                0};
+        return answer(Outcome::refused, Reason::period_already_closed, existing);
     }
     PeriodLock lock;
     lock.area = area;
@@ -139,13 +139,13 @@ ChangeResult Closures::lock_period(const Actor& actor, const std::optional<std::
         db, {std::nullopt, "lock", actor_text(actor), {}, closure_to_json(lock), false});
     notify_change(db, ChangeKind::closures);
     tx.commit();
-    return {Outcome::done, "🔒 دوره " + report_rules::closure_name(lock) + " بسته شد.", history_id};
+    return answer(Outcome::done, Reason::period_closed, lock, 0, history_id);
 }
 
 ChangeResult Closures::unlock_period(const Actor& actor, const std::optional<std::string>& area,
                                      std::string_view through_date) const {
     if (!report_rules::is_administrator(actor.level)) {
-        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+        return answer(Outcome::refused, Reason::administrator_only);
     }
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
@@ -153,9 +153,10 @@ ChangeResult Closures::unlock_period(const Actor& actor, const std::optional<std
     // IMMEDIATE transaction already does), so a closure is recorded and
     // removed exactly once.
     tx.lock_table_for_writing("period_locks");
+    corrections_internal::declare_actor(db, actor);
     const std::optional<PeriodLock> lock = exact_lock(db, area, through_date);
     if (!lock) {
-        return {Outcome::not_found, "❌ چنین دوره بسته‌ای یافت نشد!", 0};
+        return answer(Outcome::not_found, Reason::closure_not_found);
     }
     sql::Statement st(db, "DELETE FROM period_locks WHERE id = ?");
     st.bind(1, static_cast<std::int64_t>(lock->id));
@@ -164,7 +165,7 @@ ChangeResult Closures::unlock_period(const Actor& actor, const std::optional<std
         db, {std::nullopt, "unlock", actor_text(actor), closure_to_json(*lock), {}, false});
     notify_change(db, ChangeKind::closures);
     tx.commit();
-    return {Outcome::done, "🔓 دوره " + report_rules::closure_name(*lock) + " باز شد.", history_id};
+    return answer(Outcome::done, Reason::period_reopened, lock, 0, history_id);
 }
 
 }  // namespace database

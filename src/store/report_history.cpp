@@ -51,11 +51,7 @@ ReportRow read_report(sql::Statement& st) {
     return r;
 }
 
-// Inside a change's transaction the row is read under a row lock on
-// PostgreSQL (SQLite's IMMEDIATE transaction already holds the write lock),
-// so two desktops changing one row record each other's "after" as "before".
-std::optional<ReportRow> report_on(sql::Database& db, std::int64_t id) {
-    const bool lock_row = db.backend() == sql::Backend::postgresql;
+std::optional<ReportRow> read_report_on(sql::Database& db, std::int64_t id, bool lock_row) {
     sql::Statement st(
         db, std::string(REPORT_SELECT) + " WHERE id = ?" + (lock_row ? " FOR UPDATE" : ""));
     st.bind(1, static_cast<std::int64_t>(id));
@@ -63,6 +59,23 @@ std::optional<ReportRow> report_on(sql::Database& db, std::int64_t id) {
         return std::nullopt;
     }
     return read_report(st);
+}
+
+// Inside a change's transaction the row is read under a row lock on
+// PostgreSQL (SQLite's IMMEDIATE transaction already holds the write lock),
+// so two desktops changing one row record each other's "after" as "before".
+// The server locks only rows the account may change; the row as read
+// without the lock is the one the rules then refuse.
+std::optional<ReportRow> report_on(sql::Database& db, std::int64_t id, const Actor* actor) {
+    std::optional<ReportRow> row = read_report_on(db, id, false);
+    if (!row || db.backend() != sql::Backend::postgresql || actor == nullptr ||
+        !report_rules::may_change_some(actor->level)) {
+        return row;
+    }
+    if (std::optional<ReportRow> locked = read_report_on(db, id, true)) {
+        return locked;
+    }
+    return row;
 }
 
 void bind_optional(sql::Statement& st, int index, const std::optional<std::string>& text) {
@@ -106,7 +119,8 @@ std::optional<std::string> text_from_json(const QJsonValue& value) {
 std::string actor_text(const Actor& actor) { return std::to_string(actor.id); }
 
 ChangeResult not_found_report(std::int64_t id) {
-    return {Outcome::not_found, "❌ گزارشی با شناسه " + std::to_string(id) + " یافت نشد!", 0};
+    return corrections_internal::answer(Outcome::not_found, Reason::report_not_found, std::nullopt,
+                                        id);
 }
 
 // The decision on a change that covers the positions of `before` and, for an
@@ -127,10 +141,10 @@ report_rules::Decision decide_change(sql::Database& db, const Actor& actor, cons
 std::optional<ChangeResult> stop(const report_rules::Decision& decision, bool confirmed) {
     switch (decision.verdict) {
         case report_rules::Verdict::refused:
-            return ChangeResult{Outcome::refused, decision.message, 0};
+            return ChangeResult{Outcome::refused, decision.notice, 0};
         case report_rules::Verdict::confirm:
             if (!confirmed) {
-                return ChangeResult{Outcome::confirm, decision.message, 0};
+                return ChangeResult{Outcome::confirm, decision.notice, 0};
             }
             return std::nullopt;
         case report_rules::Verdict::allowed:
@@ -192,7 +206,30 @@ std::optional<ReportRow> report_from_json(const std::string& json) {
     return r;
 }
 
+void corrections_internal::declare_actor(sql::Database& db, const Actor& actor) {
+    if (db.backend() == sql::Backend::postgresql) {
+        sql::Statement st(db, "SELECT set_config('daily_report.actor', ?, true)");
+        bind_text(st, 1, actor_text(actor));
+        st.executeStep();
+    }
+}
+
+void corrections_internal::hold_closures(sql::Database& db, sql::Transaction& tx) {
+    if (db.backend() == sql::Backend::postgresql) {
+        db.exec("SELECT dr_hold_closures()");
+    } else {
+        tx.hold_table_unchanged("period_locks");
+    }
+}
+
 std::int64_t corrections_internal::insert_history(sql::Database& db, const NewHistory& entry) {
+    if (db.backend() == sql::Backend::postgresql) {
+        sql::Statement st(db,
+                          "SELECT COALESCE(NULLIF(current_setting("
+                          "'daily_report.report_history_id', true), ''), '0')::bigint");
+        st.executeStep();
+        return st.getColumn(0).getInt64();
+    }
     sql::Statement st(db,
                       "INSERT INTO report_history (report_id, action, user_id, changed_at, "
                       "before_row, after_row, confirmed_closed) VALUES (?, ?, ?, ?, ?, ?, ?) "
@@ -221,7 +258,7 @@ std::int64_t corrections_internal::insert_history(sql::Database& db, const NewHi
 
 std::optional<ReportRow> Corrections::get_report(std::int64_t id) const {
     sql::Database db = connect();
-    return report_on(db, id);
+    return report_on(db, id, nullptr);
 }
 
 std::optional<UserRow> Accounts::find_user(std::string_view username) const {
@@ -327,7 +364,8 @@ ChangeResult write_update(sql::Database& db, sql::Transaction& tx, const Actor& 
         notify_change(db, ChangeKind::reports, after.report_date);
     }
     tx.commit();
-    return {Outcome::done, "✅ گزارش با موفقیت ویرایش شد!", history_id};
+    return corrections_internal::answer(Outcome::done, Reason::report_edited, std::nullopt, 0,
+                                        history_id);
 }
 
 }  // namespace
@@ -358,8 +396,9 @@ ChangeResult Corrections::update_report(const Actor& actor, std::int64_t id,
     // this history row is the "after" of the previous one.
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     // A period closed meanwhile waits for this change, or counts in it.
-    tx.hold_table_unchanged("period_locks");
-    const std::optional<ReportRow> before = report_on(db, id);
+    corrections_internal::hold_closures(db, tx);
+    corrections_internal::declare_actor(db, actor);
+    const std::optional<ReportRow> before = report_on(db, id, &actor);
     if (!before) {
         return not_found_report(id);
     }
@@ -382,13 +421,15 @@ ChangeResult Corrections::change_report(const Actor& actor, std::int64_t id,
                                         const ReportChange& change, bool confirmed) const {
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
-    tx.hold_table_unchanged("period_locks");
-    const std::optional<ReportRow> before = report_on(db, id);
+    corrections_internal::hold_closures(db, tx);
+    corrections_internal::declare_actor(db, actor);
+    const std::optional<ReportRow> before = report_on(db, id, &actor);
     if (!before) {
         return not_found_report(id);
     }
     if (record_versions::of_report(db, id) != change.version) {
-        return {Outcome::stale, "❌ این گزارش در رایانه دیگری تغییر کرده است؛ چیزی ذخیره نشد.", 0};
+        return corrections_internal::answer(Outcome::stale, Reason::report_changed_elsewhere,
+                                            std::nullopt, id);
     }
     ReportRow after = *before;
     if (change.report_date) {
@@ -413,7 +454,8 @@ ChangeResult Corrections::change_report(const Actor& actor, std::int64_t id,
         after.remark = *change.remark;
     }
     if (report_to_json(after) == report_to_json(*before)) {
-        return {Outcome::done, "ℹ️ تغییری در گزارش نبود.", 0};
+        return corrections_internal::answer(Outcome::done, Reason::report_unchanged, std::nullopt,
+                                            id);
     }
     return write_update(db, tx, actor, *before, after, confirmed);
 }
@@ -422,8 +464,9 @@ ChangeResult Corrections::delete_report(const Actor& actor, std::int64_t id, boo
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     // A period closed meanwhile waits for this change, or counts in it.
-    tx.hold_table_unchanged("period_locks");
-    const std::optional<ReportRow> before = report_on(db, id);
+    corrections_internal::hold_closures(db, tx);
+    corrections_internal::declare_actor(db, actor);
+    const std::optional<ReportRow> before = report_on(db, id, &actor);
     if (!before) {
         return not_found_report(id);
     }
@@ -444,18 +487,20 @@ ChangeResult Corrections::delete_report(const Actor& actor, std::int64_t id, boo
     record_versions::advance_report(db, id);
     notify_change(db, ChangeKind::reports, before->report_date);
     tx.commit();
-    return {Outcome::done, "🗑️ گزارش حذف شد.", history_id};
+    return corrections_internal::answer(Outcome::done, Reason::report_deleted, std::nullopt, 0,
+                                        history_id);
 }
 
 ChangeResult Corrections::restore_report(const Actor& actor, std::int64_t history_id,
                                          bool confirmed) const {
     if (!report_rules::is_administrator(actor.level)) {
-        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+        return corrections_internal::answer(Outcome::refused, Reason::administrator_only);
     }
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     // A period closed meanwhile waits for this change, or counts in it.
-    tx.hold_table_unchanged("period_locks");
+    corrections_internal::hold_closures(db, tx);
+    corrections_internal::declare_actor(db, actor);
     std::optional<HistoryEntry> entry;
     {
         sql::Statement st(db, std::string(HISTORY_SELECT) + " WHERE id = ?");
@@ -465,19 +510,16 @@ ChangeResult Corrections::restore_report(const Actor& actor, std::int64_t histor
         }
     }
     if (!entry) {
-        return {Outcome::not_found,
-                "❌ ردیفی با شناسه " + std::to_string(history_id) + " در تاریخچه یافت نشد!", 0};
+        return corrections_internal::answer(Outcome::not_found, Reason::history_entry_not_found,
+                                            std::nullopt, history_id);
     }
     const std::optional<ReportRow> row =
         entry->action == "delete" ? report_from_json(entry->before_row) : std::nullopt;
     if (!row) {
-        return {Outcome::refused,
-                "❌ فقط گزارش حذف‌شده را می‌توان بازیابی کرد!",
-                0};
+        return corrections_internal::answer(Outcome::refused, Reason::only_deleted_restorable);
     }
-    if (report_on(db, row->id)) {
-        return {Outcome::refused,
-                "⚠️ این گزارش قبلاً بازیابی شده است.", 0};
+    if (report_on(db, row->id, nullptr)) {
+        return corrections_internal::answer(Outcome::refused, Reason::already_restored);
     }
     const report_rules::Decision decision = report_rules::may_restore(
         actor, corrections_internal::closure_on(db, row->report_date, row->area.value_or("")));
@@ -515,7 +557,8 @@ ChangeResult Corrections::restore_report(const Actor& actor, std::int64_t histor
     record_versions::advance_report(db, row->id);
     notify_change(db, ChangeKind::reports, row->report_date);
     tx.commit();
-    return {Outcome::done, "✅ گزارش بازیابی شد.", new_history};
+    return corrections_internal::answer(Outcome::done, Reason::report_restored, std::nullopt, 0,
+                                        new_history);
 }
 
 }  // namespace database

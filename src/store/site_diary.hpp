@@ -8,6 +8,7 @@
 
 #include "store/correction_records.hpp"
 #include "store/feature.hpp"
+#include "store/outcome_records.hpp"
 #include "store/site_diary_records.hpp"
 
 #include "store/sql_backend.hpp"
@@ -27,18 +28,6 @@ namespace database {
 const std::vector<const char*>& site_diary_table_definitions();
 const std::vector<const char*>& site_diary_index_definitions();
 
-// One row of `site_history`: the day before and after the change as JSON
-// (photos by their id and caption, not their bytes).
-struct SiteHistoryEntry {
-    std::int64_t id = 0;
-    std::string work_date;
-    std::string action;  // save, delete
-    std::string user_id;
-    std::string changed_at;
-    std::string before_day;  // empty when there was no recorded day
-    std::string after_day;   // empty after a delete
-    bool confirmed_closed = false;
-};
 enum class SiteList { trades, equipment, materials };
 
 class Diary : public Feature {
@@ -101,11 +90,10 @@ public:
     void replace_site_lists(const SiteListNames& lists) const;
 };
 
-// The first fault of a day's values as the message to show; empty when they
-// pass: a real date, the weather and event kinds from their lists, required
-// names filled, counts and quantities not below zero, hours from 0 to 24,
-// the lowest temperature not above the highest, new photos with bytes.
-std::string check_site_day(const SiteDiaryDay& day);
+// The first fault of a day's values, with its row; empty when they pass: a real date, the weather
+// and event kinds from their lists, required names filled, counts and quantities not below zero,
+// hours from 0 to 24, the lowest temperature not above the highest, new photos with bytes.
+Notice check_site_day(const SiteDiaryDay& day);
 
 // Inserts whole days inside the caller's transaction, without checks or
 // history (generated data: the tool's seed and the benchmarks). A date

@@ -22,6 +22,7 @@
 #include <set>
 
 namespace database {
+using corrections_internal::answer;
 using internal::bind_text;
 using internal::text_of;
 
@@ -42,22 +43,6 @@ bool hours_ok(double hours) { return std::isfinite(hours) && hours >= 0.0 && hou
 bool real_date(const std::string& date) {
     return date.size() == 10 &&
            QDate::fromString(QString::fromStdString(date), "yyyy-MM-dd").isValid();
-}
-
-void bind_optional(sql::Statement& st, int index, const std::optional<std::string>& text) {
-    if (text && !blank(*text)) {
-        bind_text(st, index, internal::trim_blanks(*text));
-    } else {
-        st.bind(index);
-    }
-}
-
-void bind_optional(sql::Statement& st, int index, const std::optional<double>& value) {
-    if (value) {
-        st.bind(index, *value);
-    } else {
-        st.bind(index);
-    }
 }
 
 // The name the day and its photos are written by: the account's user name,
@@ -100,103 +85,36 @@ std::optional<PeriodLock> closure_of(sql::Database& db, const std::string& work_
 std::optional<ChangeResult> refusal(const Actor& actor, const std::optional<PeriodLock>& closure,
                                     bool confirmed) {
     if (actor.level != USER && actor.level != ADMINISTRATOR) {
-        return ChangeResult{Outcome::refused, "❌ شما اجازه تغییر دفتر روزانه کارگاه را ندارید!", 0};
+        return answer(Outcome::refused, Reason::may_not_change_diary);
     }
     if (!closure) {
         return std::nullopt;
     }
     if (actor.level == USER) {
-        return ChangeResult{
-            Outcome::refused,
-            "❌ دوره " + report_rules::closure_name(*closure) +
-                " بسته شده است و دفتر روزانه آن تغییر نمی‌کند!",
-            0};
+        return answer(Outcome::refused, Reason::closed_diary_stays, closure);
     }
     if (!confirmed) {
-        return ChangeResult{Outcome::confirm,
-                            "⚠️ دوره " + report_rules::closure_name(*closure) +
-                                " بسته شده است. باز هم ادامه داده شود؟",
-                            0};
+        return answer(Outcome::confirm, Reason::closed_period_question, closure);
     }
     return std::nullopt;
 }
 
-ChangeResult stale_day() {
-    return {Outcome::stale, "❌ این روز در رایانه دیگری تغییر کرده است؛ چیزی ذخیره نشد.", 0};
-}
-
-void delete_rows(sql::Database& db, const std::string& work_date, bool keep_photos) {
-    for (const char* table : {"site_days", "site_manpower", "site_equipment", "site_materials",
-                              "site_events", "site_photos"}) {
-        if (keep_photos && std::string_view(table) == "site_photos") {
-            continue;
-        }
-        sql::Statement st(db, std::string("DELETE FROM ") + table + " WHERE work_date = ?");
-        bind_text(st, 1, work_date);
-        st.exec();
-    }
-}
+ChangeResult stale_day() { return answer(Outcome::stale, Reason::diary_changed_elsewhere); }
 
 std::int64_t insert_history(sql::Database& db, const std::string& work_date, const char* action,
                             const Actor& actor, const std::string& before, const std::string& after,
                             bool confirmed) {
-    sql::Statement st(db,
-                      "INSERT INTO site_history (work_date, action, user_id, changed_at, "
-                      "before_day, after_day, confirmed_closed) VALUES (?, ?, ?, ?, ?, ?, ?) "
-                      "RETURNING id");
-    bind_text(st, 1, work_date);
-    bind_text(st, 2, action);
-    bind_text(st, 3, std::to_string(actor.id));
-    bind_text(st, 4, config::now_timestamp());
-    bind_optional(st, 5, before.empty() ? std::nullopt : std::optional<std::string>(before));
-    bind_optional(st, 6, after.empty() ? std::nullopt : std::optional<std::string>(after));
-    st.bind(7, confirmed ? 1 : 0);
-    st.executeStep();
-    const std::int64_t id = st.getColumn(0).getInt64();
-    while (st.executeStep()) {
+    if (db.backend() == sql::Backend::postgresql) {
+        // The server's triggers have written the entry of the change (see
+        // postgres_rules.cpp); its id is returned.
+        sql::Statement st(db,
+                          "SELECT COALESCE(NULLIF(current_setting("
+                          "'daily_report.site_history_id', true), ''), '0')::bigint");
+        st.executeStep();
+        return st.getColumn(0).getInt64();
     }
-    return id;
-}
-
-// The stored form of the day's values: names trimmed, missing areas absent.
-SiteDiaryDay normalized(const SiteDiaryDay& in) {
-    SiteDiaryDay d = in;
-    const auto trim = [](std::string& s) {
-        s = internal::trim_blanks(s);
-    };
-    const auto trim_area = [](std::optional<std::string>& a) {
-        if (a) {
-            *a = internal::trim_blanks(*a);
-            if (a->empty()) {
-                a.reset();
-            }
-        }
-    };
-    trim(d.day.notes);
-    for (SiteManpower& m : d.manpower) {
-        trim_area(m.area);
-        trim(m.trade);
-        trim(m.company);
-    }
-    for (SiteEquipment& e : d.equipment) {
-        trim_area(e.area);
-        trim(e.equipment);
-        trim(e.idle_reason);
-    }
-    for (SiteMaterial& m : d.materials) {
-        trim(m.material);
-        trim(m.unit);
-        trim(m.supplier);
-        trim(m.note);
-    }
-    for (SiteEvent& e : d.events) {
-        trim(e.text);
-    }
-    for (SitePhoto& p : d.photos) {
-        trim_area(p.area);
-        trim(p.caption);
-    }
-    return d;
+    return site_internal::insert_history(db, {0, work_date, action, std::to_string(actor.id),
+                                              config::now_timestamp(), before, after, confirmed});
 }
 
 std::string stored_image(sql::Database& db, std::int64_t id) {
@@ -219,102 +137,6 @@ const char* list_name(SiteList list) {
 
 }  // namespace
 
-void site_internal::insert_day_rows(sql::Database& db, const SiteDiaryDay& d,
-                                    const std::string& name, const std::string& now) {
-    {
-        sql::Statement st(
-            db,
-            "INSERT INTO site_days (work_date, weather_morning, weather_afternoon, "
-            "temperature_min, temperature_max, weather_hours_lost, notes, written_by, "
-            "written_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        bind_text(st, 1, d.day.work_date);
-        bind_text(st, 2, d.day.weather_morning);
-        bind_text(st, 3, d.day.weather_afternoon);
-        bind_optional(st, 4, d.day.temperature_min);
-        bind_optional(st, 5, d.day.temperature_max);
-        st.bind(6, d.day.weather_hours_lost);
-        bind_text(st, 7, d.day.notes);
-        bind_text(st, 8, name);
-        bind_text(st, 9, now);
-        st.exec();
-    }
-    {
-        sql::Statement st(db,
-                          "INSERT INTO site_manpower (work_date, area, trade, company, headcount, "
-                          "hours) VALUES (?, ?, ?, ?, ?, ?)");
-        for (const SiteManpower& m : d.manpower) {
-            st.reset();
-            bind_text(st, 1, d.day.work_date);
-            bind_optional(st, 2, m.area);
-            bind_text(st, 3, m.trade);
-            bind_text(st, 4, m.company);
-            st.bind(5, m.headcount);
-            st.bind(6, m.hours);
-            st.exec();
-        }
-    }
-    {
-        sql::Statement st(db,
-                          "INSERT INTO site_equipment (work_date, area, equipment, units, "
-                          "working_hours, idle_hours, idle_reason) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        for (const SiteEquipment& e : d.equipment) {
-            st.reset();
-            bind_text(st, 1, d.day.work_date);
-            bind_optional(st, 2, e.area);
-            bind_text(st, 3, e.equipment);
-            st.bind(4, e.units);
-            st.bind(5, e.working_hours);
-            st.bind(6, e.idle_hours);
-            bind_text(st, 7, e.idle_reason);
-            st.exec();
-        }
-    }
-    {
-        sql::Statement st(db,
-                          "INSERT INTO site_materials (work_date, material, unit, quantity, "
-                          "supplier, note) VALUES (?, ?, ?, ?, ?, ?)");
-        for (const SiteMaterial& m : d.materials) {
-            st.reset();
-            bind_text(st, 1, d.day.work_date);
-            bind_text(st, 2, m.material);
-            bind_text(st, 3, m.unit);
-            st.bind(4, m.quantity);
-            bind_text(st, 5, m.supplier);
-            bind_text(st, 6, m.note);
-            st.exec();
-        }
-    }
-    {
-        sql::Statement st(db,
-                          "INSERT INTO site_events (work_date, kind, text, hours_lost) "
-                          "VALUES (?, ?, ?, ?)");
-        for (const SiteEvent& e : d.events) {
-            st.reset();
-            bind_text(st, 1, d.day.work_date);
-            bind_text(st, 2, e.kind);
-            bind_text(st, 3, e.text);
-            st.bind(4, e.hours_lost);
-            st.exec();
-        }
-    }
-    sql::Statement insert(db,
-                          "INSERT INTO site_photos (work_date, area, caption, image, added_by, "
-                          "added_at) VALUES (?, ?, ?, ?, ?, ?)");
-    for (const SitePhoto& p : d.photos) {
-        if (p.id != 0) {
-            continue;  // a stored photo, kept by its id
-        }
-        insert.reset();
-        bind_text(insert, 1, d.day.work_date);
-        bind_optional(insert, 2, p.area);
-        bind_text(insert, 3, p.caption);
-        bind_text(insert, 4, site_internal::encode_image(p.image));
-        bind_text(insert, 5, name);
-        bind_text(insert, 6, now);
-        insert.exec();
-    }
-}
-
 std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>& days,
                              const std::string& writer) {
     const std::string now = config::now_timestamp();
@@ -326,80 +148,88 @@ std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>&
         if (recorded.executeStep()) {
             continue;
         }
-        site_internal::insert_day_rows(db, normalized(day), writer, now);
+        site_internal::insert_day_rows(db, site_internal::normalized(day), writer, now);
         ++inserted;
     }
     return inserted;
 }
 
-std::string check_site_day(const SiteDiaryDay& d) {
+Notice check_site_day(const SiteDiaryDay& d) {
+    const auto fault = [](Reason reason, std::size_t row = 0) {
+        Notice notice;
+        notice.reason = reason;
+        notice.row = static_cast<std::int64_t>(row);
+        return notice;
+    };
     if (!real_date(d.day.work_date)) {
-        return "❌ تاریخ وارد شده معتبر نیست!";
+        return fault(Reason::date_invalid);
     }
     for (const std::string* w : {&d.day.weather_morning, &d.day.weather_afternoon}) {
         if (!w->empty() && !one_of(SITE_WEATHER_KINDS, *w)) {
-            return "❌ وضعیت هوا باید از فهرست انتخاب شود!";
+            return fault(Reason::weather_not_listed);
         }
     }
     for (const std::optional<double>* t : {&d.day.temperature_min, &d.day.temperature_max}) {
         if (*t && !(std::isfinite(**t) && **t >= -60.0 && **t <= 60.0)) {
-            return "❌ دما باید عددی بین ۶۰- و ۶۰ باشد!";
+            return fault(Reason::temperature_out_of_range);
         }
     }
     if (d.day.temperature_min && d.day.temperature_max &&
         *d.day.temperature_min > *d.day.temperature_max) {
-        return "❌ کمینه دما نباید از بیشینه آن بیشتر باشد!";
+        return fault(Reason::temperature_min_above_max);
     }
     if (!hours_ok(d.day.weather_hours_lost)) {
-        return "❌ ساعت‌ها باید بین ۰ و ۲۴ باشند!";
+        return fault(Reason::hours_out_of_range);
     }
-    for (const SiteManpower& m : d.manpower) {
+    for (std::size_t i = 0; i < d.manpower.size(); ++i) {
+        const SiteManpower& m = d.manpower[i];
         if (blank(m.trade) || blank(m.company)) {
-            return "❌ تخصص و پیمانکار هر ردیف نیروی انسانی را پر کنید!";
+            return fault(Reason::manpower_names_missing, i + 1);
         }
         if (m.headcount < 0) {
-            return "❌ تعداد نفرات نباید منفی باشد!";
+            return fault(Reason::headcount_negative, i + 1);
         }
         if (!hours_ok(m.hours)) {
-            return "❌ ساعت‌ها باید بین ۰ و ۲۴ باشند!";
+            return fault(Reason::hours_out_of_range, i + 1);
         }
     }
-    for (const SiteEquipment& e : d.equipment) {
+    for (std::size_t i = 0; i < d.equipment.size(); ++i) {
+        const SiteEquipment& e = d.equipment[i];
         if (blank(e.equipment)) {
-            return "❌ نام ماشین‌آلات هر ردیف را پر کنید!";
+            return fault(Reason::equipment_name_missing, i + 1);
         }
         if (e.units < 0) {
-            return "❌ تعداد دستگاه‌ها نباید منفی باشد!";
+            return fault(Reason::units_negative, i + 1);
         }
         if (!hours_ok(e.working_hours) || !hours_ok(e.idle_hours) ||
             e.working_hours + e.idle_hours > 24.0) {
-            return "❌ ساعت‌ها باید بین ۰ و ۲۴ باشند!";
+            return fault(Reason::hours_out_of_range, i + 1);
         }
     }
-    for (const SiteMaterial& m : d.materials) {
+    for (std::size_t i = 0; i < d.materials.size(); ++i) {
+        const SiteMaterial& m = d.materials[i];
         if (blank(m.material) || blank(m.unit)) {
-            return "❌ نام و واحد هر ردیف مصالح را پر کنید!";
+            return fault(Reason::material_names_missing, i + 1);
         }
         if (!std::isfinite(m.quantity) || m.quantity < 0.0) {
-            return "❌ مقدار مصالح باید عددی بزرگ‌تر یا مساوی "
-                   "صفر "
-                   "باشد!";
+            return fault(Reason::material_quantity_negative, i + 1);
         }
     }
-    for (const SiteEvent& e : d.events) {
+    for (std::size_t i = 0; i < d.events.size(); ++i) {
+        const SiteEvent& e = d.events[i];
         if (!one_of(SITE_EVENT_KINDS, e.kind)) {
-            return "❌ نوع رویداد باید از فهرست انتخاب شود!";
+            return fault(Reason::event_kind_not_listed, i + 1);
         }
         if (blank(e.text)) {
-            return "❌ شرح هر رویداد را پر کنید!";
+            return fault(Reason::event_text_missing, i + 1);
         }
         if (!hours_ok(e.hours_lost)) {
-            return "❌ ساعت‌ها باید بین ۰ و ۲۴ باشند!";
+            return fault(Reason::hours_out_of_range, i + 1);
         }
     }
-    for (const SitePhoto& p : d.photos) {
-        if (p.id == 0 && p.image.empty()) {
-            return "❌ عکس بدون تصویر ذخیره نمی‌شود!";
+    for (std::size_t i = 0; i < d.photos.size(); ++i) {
+        if (d.photos[i].id == 0 && d.photos[i].image.empty()) {
+            return fault(Reason::photo_without_image, i + 1);
         }
     }
     return {};
@@ -407,21 +237,22 @@ std::string check_site_day(const SiteDiaryDay& d) {
 
 ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
                                   bool confirmed) const {
-    if (std::string fault = check_site_day(given); !fault.empty()) {
+    if (Notice fault = check_site_day(given); !fault.empty()) {
         return {Outcome::refused, std::move(fault), 0};
     }
-    const SiteDiaryDay day = normalized(given);
+    if (actor.level != USER && actor.level != ADMINISTRATOR) {
+        return *refusal(actor, std::nullopt, confirmed);  // before any lock the level lacks
+    }
+    const SiteDiaryDay day = site_internal::normalized(given);
     const std::string& date = day.day.work_date;
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     // As report saves: the closures stay as read until the commit, so a
     // closure committed meanwhile either waits for this save or is seen by it.
-    tx.hold_table_unchanged("period_locks");
+    corrections_internal::hold_closures(db, tx);
     tx.lock_table_for_writing("site_days");
+    corrections_internal::declare_actor(db, actor);
     const SiteDiaryDay before = site_internal::read_day(db, date, false);
-    if (auto stop = refusal(actor, std::nullopt, confirmed)) {
-        return *stop;
-    }
     if (day.version && *day.version != before.version) {
         return stale_day();
     }
@@ -434,29 +265,23 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     }
     for (const SitePhoto& p : day.photos) {
         if (p.id != 0 && !stored_photos.count(p.id)) {
-            return {Outcome::not_found,
-                    "❌ عکسی با شناسه " + std::to_string(p.id) + " در این روز یافت نشد!", 0};
+            return answer(Outcome::not_found, Reason::photo_not_found, std::nullopt, p.id);
         }
     }
 
     const std::string name = writer_name(db, actor);
     const std::string now = config::now_timestamp();
-    delete_rows(db, date, true);
+    site_internal::delete_day_rows(db, date, true);
     site_internal::insert_day_rows(db, day, name, now);
     // A stored photo given new bytes changes the day although its JSON stays.
     bool new_image = false;
     {
         std::set<std::int64_t> kept;
-        sql::Statement update(db, "UPDATE site_photos SET area = ?, caption = ? WHERE id = ?");
         sql::Statement replace(db, "UPDATE site_photos SET image = ? WHERE id = ?");
         for (const SitePhoto& p : day.photos) {
             if (p.id != 0) {
                 kept.insert(p.id);
-                update.reset();
-                bind_optional(update, 1, p.area);
-                bind_text(update, 2, p.caption);
-                update.bind(3, p.id);
-                update.exec();
+                site_internal::update_kept_photo(db, p);
                 if (!p.image.empty() && p.image != stored_image(db, p.id)) {
                     new_image = true;
                     replace.reset();
@@ -481,27 +306,27 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     const std::string before_json = before.recorded ? site_day_to_json(before) : std::string();
     const std::string after_json = site_day_to_json(after);
     if (before.recorded && !new_image && before_json == after_json) {
-        return {Outcome::done,
-                "ℹ️ تغییری در دفتر روزانه این روز نبود.", 0};
+        return answer(Outcome::done, Reason::diary_unchanged);
     }
     const std::int64_t history_id =
         insert_history(db, date, "save", actor, before_json, after_json, confirmed);
     notify_change(db, ChangeKind::diary, date, record_versions::advance_site_day(db, date));
     tx.commit();
-    return {Outcome::done, "✅ دفتر روزانه کارگاه ذخیره شد.", history_id};
+    return answer(Outcome::done, Reason::diary_saved, std::nullopt, 0, history_id);
 }
 
 ChangeResult Diary::delete_site_day(const Actor& actor, std::string_view work_date, bool confirmed,
                                     std::optional<std::int64_t> version) const {
+    if (actor.level != USER && actor.level != ADMINISTRATOR) {
+        return *refusal(actor, std::nullopt, confirmed);  // before any lock the level lacks
+    }
     const std::string date(work_date);
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
-    tx.hold_table_unchanged("period_locks");
+    corrections_internal::hold_closures(db, tx);
     tx.lock_table_for_writing("site_days");
+    corrections_internal::declare_actor(db, actor);
     const SiteDiaryDay before = site_internal::read_day(db, date, false);
-    if (auto stop = refusal(actor, std::nullopt, confirmed)) {
-        return *stop;
-    }
     if (version && *version != before.version) {
         return stale_day();
     }
@@ -510,16 +335,14 @@ ChangeResult Diary::delete_site_day(const Actor& actor, std::string_view work_da
     }
     if (!before.recorded && before.manpower.empty() && before.equipment.empty() &&
         before.materials.empty() && before.events.empty() && before.photos.empty()) {
-        return {Outcome::not_found,
-                "❌ برای این روز دفتر روزانه‌ای ثبت نشده است!",
-                0};
+        return answer(Outcome::not_found, Reason::diary_not_recorded);
     }
-    delete_rows(db, date, false);
+    site_internal::delete_day_rows(db, date, false);
     const std::int64_t history_id =
         insert_history(db, date, "delete", actor, site_day_to_json(before), {}, confirmed);
     notify_change(db, ChangeKind::diary, date, record_versions::advance_site_day(db, date));
     tx.commit();
-    return {Outcome::done, "🗑️ دفتر روزانه این روز حذف شد.", history_id};
+    return answer(Outcome::done, Reason::diary_deleted, std::nullopt, 0, history_id);
 }
 
 std::vector<std::string> Diary::get_site_list(SiteList list) const {
@@ -572,13 +395,13 @@ void Diary::replace_site_lists(const SiteListNames& lists) const {
 ChangeResult Diary::set_site_list(const Actor& actor, SiteList list,
                                   const std::vector<std::string>& names) const {
     if (!report_rules::is_administrator(actor.level)) {
-        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+        return answer(Outcome::refused, Reason::administrator_only);
     }
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     replace_site_list(db, list, names);
     tx.commit();
-    return {Outcome::done, "✅ فهرست ذخیره شد.", 0};
+    return answer(Outcome::done, Reason::list_saved);
 }
 
 }  // namespace database

@@ -14,7 +14,7 @@
 // numbers them ($1, $2, ...) and sends every value as a parameter. Errors
 // from either backend arrive as sql::Exception.
 
-#include "app/core/source_failure.hpp"
+#include "store/error_records.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,29 +26,6 @@
 namespace sql {
 
 enum class Backend { sqlite, postgresql };
-
-class Exception : public config::SourceFailure {
-public:
-    Exception(const std::string& message, bool constraint, std::string code = {})
-        : config::SourceFailure(message), constraint_(constraint), code_(std::move(code)) {}
-    // A NOT NULL, UNIQUE or other constraint was violated.
-    bool is_constraint() const { return constraint_; }
-    // SQLite's extended result code or PostgreSQL's SQLSTATE, as text.
-    const std::string& code() const { return code_; }
-
-private:
-    bool constraint_;
-    std::string code_;
-};
-
-// The server refused the connection or lost it during the work: one Persian
-// sentence with libpq's own detail below it (the password masked). Whatever
-// the work had not committed is gone; the next operation connects anew.
-class ConnectionLost : public Exception {
-public:
-    ConnectionLost(const std::string& message, std::string code)
-        : Exception(message, false, std::move(code)) {}
-};
 
 class Connection;
 class Statement;
@@ -91,6 +68,10 @@ public:
     // A PostgreSQL database given by a libpq connection string (URI or
     // key=value). Errors never show the string's password.
     static Connection open_postgresql(const std::string& url);
+    // The same database as `user` with `password`, whatever user and
+    // password the string names (a person's own login).
+    static Connection open_postgresql(const std::string& url, const std::string& user,
+                                      const std::string& password);
 
     Backend backend() const;
     // Runs statements without parameters; returns the rows changed by the last.
@@ -102,6 +83,9 @@ public:
     // the case of ASCII letters only, with % and _ as wildcards: SQLite's
     // LIKE '%' || ? || '%' on both backends.
     std::string contains_ignoring_ascii_case(std::string_view column) const;
+    // PostgreSQL: the SCRAM-SHA-256 verifier of a password, made here, so
+    // that a password never travels to the server as text.
+    std::string password_verifier(const std::string& password) const;
 
     detail::ConnectionImpl& impl() const { return *impl_; }
     explicit Connection(std::shared_ptr<detail::ConnectionImpl> impl) : impl_(std::move(impl)) {}

@@ -5,6 +5,7 @@
 // versions that outlive a deletion and reach older project files.
 
 #include "app/core/config.hpp"
+#include "app/wording/outcome_wording.hpp"
 #include "store/change_feed.hpp"
 #include "store/corrections.hpp"
 #include "store/database.hpp"
@@ -93,10 +94,11 @@ TEST_P(ConcurrentChanges, TwoDesktopsSavingOneDayLoseNoPhotoAndNoRow) {
         const ChangeResult ra = save_a.get();
         const ChangeResult rb = save_b.get();
         ASSERT_NE(ra.outcome == Outcome::done, rb.outcome == Outcome::done)
-            << ra.message << " / " << rb.message;
+            << wording::sentence(ra.notice) << " / " << wording::sentence(rb.notice);
         const ChangeResult& refused = ra.outcome == Outcome::done ? rb : ra;
         EXPECT_EQ(refused.outcome, Outcome::stale);
-        EXPECT_NE(refused.message.find("این روز در رایانه دیگری تغییر کرده است"),
+        EXPECT_EQ(refused.notice.reason, Reason::diary_changed_elsewhere);
+        EXPECT_NE(wording::sentence(refused.notice).find("این روز در رایانه دیگری تغییر کرده است"),
                   std::string::npos);
 
         // The refused desktop reads the day again, adds its own once more
@@ -218,7 +220,8 @@ TEST_P(ConcurrentChanges, ADiaryChangeRacingAClosureCommitsNothingAfterIt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + random() % 50));
         closing.commit();
         const ChangeResult result = change.get();
-        EXPECT_EQ(result.outcome, Outcome::refused) << round << ": " << result.message;
+        EXPECT_EQ(result.outcome, Outcome::refused)
+            << round << ": " << wording::sentence(result.notice);
         EXPECT_EQ(mine.diary().get_site_history(date).size(), history);
         EXPECT_EQ(mine.diary().get_site_day(date, false).recorded, deleting);
         sql::Connection reopen = other.connect();
@@ -259,7 +262,7 @@ TEST_P(ConcurrentChanges, VersionsOutliveDeletionAndReachOlderFiles) {
             db.exec("DROP TABLE site_day_versions");
             db.exec("DROP TABLE report_versions");
         }
-        mine.project().create_tables();
+        mine.project().open_tables();
         SiteDiaryDay old = mine.diary().get_site_day(date, false);
         EXPECT_EQ(old.version, 0);
         old.day.notes = "پس از ارتقا";

@@ -4,6 +4,9 @@
 #include "store/store_internal.hpp"
 #include "store/report_stream.hpp"
 #include "support/test_support.hpp"
+#include "app/wording/catalogue_wording.hpp"
+#include "app/wording/outcome_wording.hpp"
+#include "app/wording/error_wording.hpp"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +112,11 @@ TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) 
                                                "table:site_photos",
                                                "table:users"};
     // SQLite lists the diary's date indexes too; they are left out here.
+    // A PostgreSQL project also records its schema's version.
+    std::vector<std::string> expected_here = expected;
+    if (GetParam() == Backend::postgresql) {
+        expected_here.insert(expected_here.begin() + 10, "table:schema_version");
+    }
     const auto tables = [] {
         std::vector<std::string> names = schema_objects();
         names.erase(std::remove_if(names.begin(), names.end(),
@@ -116,10 +124,10 @@ TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) 
                     names.end());
         return names;
     };
-    EXPECT_EQ(tables(), expected);
+    EXPECT_EQ(tables(), expected_here);
     test_support::session().project().create_tables();
     test_support::session().project().create_users_table();
-    EXPECT_EQ(tables(), expected);
+    EXPECT_EQ(tables(), expected_here);
 }
 
 TEST_F(SqliteStore, ConnectionRecreatesAMissingDataFolder) {
@@ -209,22 +217,40 @@ TEST_P(Store, DefaultAdminNeedsAConfiguredPasswordAndAnEmptyTable) {
 }
 
 TEST_P(Store, AccountsAreCheckedExactlyAndStoredHashed) {
-    EXPECT_EQ(test_support::session().accounts().add_user("ali", "secret", "علی", 1).message,
+    EXPECT_EQ(wording::sentence(
+                  test_support::session().accounts().add_user("ali", "secret", "علی", 1).notice),
               "کاربر با موفقیت اضافه شد");
     const AddResult dup = test_support::session().accounts().add_user("ali", "other", "x", 0);
     EXPECT_FALSE(dup.success);
-    EXPECT_EQ(dup.message, "این نام کاربری قبلاً ثبت شده است");
+    EXPECT_EQ(wording::sentence(dup.notice), "این نام کاربری قبلاً ثبت شده است");
     EXPECT_TRUE(test_support::session().accounts().add_user("Ali", "secret", "علی دوم", 3).success);
 
     const auto user = test_support::session().accounts().get_user("ali", "secret");
     ASSERT_TRUE(user.has_value());
     EXPECT_EQ(user->full_name, "علی");
-    EXPECT_NE(user->password, "secret");
-    EXPECT_EQ(user->password.rfind("$argon2id$", 0), 0u);
-    EXPECT_NE(user->password, test_support::session()
-                                  .accounts()
-                                  .get_user("Ali", "secret")
-                                  ->password);  // a new salt each time
+    if (GetParam() == Backend::sqlite) {
+        EXPECT_NE(user->password, "secret");
+        EXPECT_EQ(user->password.rfind("$argon2id$", 0), 0u);
+        EXPECT_NE(user->password, test_support::session()
+                                      .accounts()
+                                      .get_user("Ali", "secret")
+                                      ->password);  // a new salt each time
+    } else {
+        // The server keeps the accounts' passwords, as SCRAM verifiers of
+        // their login roles; the table keeps none.
+        EXPECT_TRUE(user->password.empty());
+        sql::Database db = test_support::session().connect();
+        sql::Statement st(db,
+                          "SELECT rolpassword FROM pg_authid WHERE rolname IN ('ali', 'Ali') "
+                          "ORDER BY rolname");
+        std::vector<std::string> verifiers;
+        while (st.executeStep()) {
+            verifiers.push_back(st.getColumn(0).getString());
+        }
+        ASSERT_EQ(verifiers.size(), 2u);
+        EXPECT_EQ(verifiers[0].rfind("SCRAM-SHA-256$", 0), 0u);
+        EXPECT_NE(verifiers[0], verifiers[1]);  // a new salt each time
+    }
     EXPECT_FALSE(test_support::session().accounts().get_user("ali", "wrong").has_value());
     EXPECT_FALSE(test_support::session().accounts().get_user("nobody", "secret").has_value());
     EXPECT_FALSE(test_support::session().accounts().get_user("ali ", "secret").has_value());
@@ -292,11 +318,11 @@ TEST_P(Store, IdsKeepGrowingAfterADeleteAndTextOrderIsByCodePoint) {
 }
 
 TEST_P(Store, AreasAreTrimmedAndUnique) {
-    EXPECT_EQ(test_support::session().areas().add_area("  ناحیه ۱  ").message,
+    EXPECT_EQ(wording::sentence(test_support::session().areas().add_area("  ناحیه ۱  ").notice),
               "ناحیه با موفقیت اضافه شد");
     const AddResult dup = test_support::session().areas().add_area("ناحیه ۱");
     EXPECT_FALSE(dup.success);
-    EXPECT_EQ(dup.message, "این ناحیه قبلاً در دیتابیس وجود دارد");
+    EXPECT_EQ(wording::sentence(dup.notice), "این ناحیه قبلاً در دیتابیس وجود دارد");
     EXPECT_TRUE(
         test_support::session().areas().add_area("ناحیه  ۱").success);  // inner blanks count
     EXPECT_TRUE(test_support::session().areas().delete_area("missing"));
@@ -308,8 +334,15 @@ TEST_P(Store, CatalogueReplacementWritesProgressAndSummary) {
     for (int i = 1; i <= 120; ++i) {
         items.push_back(item("d" + std::to_string(i)));
     }
+    // The store prints nothing; the console lines are the wording library's.
+    const auto replace_printing = [](const std::vector<ProjectItem>& given) {
+        const ReplaceResult result = test_support::session().catalogue().add_or_update_items(
+            given, wording::printing_to(std::cout));
+        std::cout << wording::replace_summary(result);
+        return result;
+    };
     testing::internal::CaptureStdout();
-    ReplaceResult r = test_support::session().catalogue().add_or_update_items(items);
+    ReplaceResult r = replace_printing(items);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.added, 120);
     EXPECT_EQ(r.deleted, 0);
@@ -330,7 +363,7 @@ TEST_P(Store, CatalogueReplacementWritesProgressAndSummary) {
     }
     repeated.push_back(item("y"));
     testing::internal::CaptureStdout();
-    r = test_support::session().catalogue().add_or_update_items(repeated);
+    r = replace_printing(repeated);
     out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.added, 2);
     EXPECT_EQ(r.deleted, 120);
@@ -403,9 +436,9 @@ TEST_F(SqliteStore, AFailedInsertAbortsTheReplacementAndKeepsTheOldCatalogue) {
             test_support::session().catalogue().add_or_update_items(new_items);
             ADD_FAILURE() << "the replacement did not fail";
         } catch (const std::exception& e) {
-            EXPECT_NE(std::string(e.what()).find("injected failure"), std::string::npos)
-                << e.what();
-            EXPECT_NE(std::string(e.what()).find("سطر 4"), std::string::npos) << e.what();
+            const std::string told = wording::error_text(e);
+            EXPECT_NE(told.find("injected failure"), std::string::npos) << told;
+            EXPECT_NE(told.find("سطر 4"), std::string::npos) << told;
         }
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find("📊 گزارش جایگزینی"), std::string::npos) << out;
@@ -853,7 +886,7 @@ TEST(ConnectionString, ThePasswordIsNeverShown) {
             sql::Connection::open_postgresql(url);
             ADD_FAILURE() << "connected to " << url;
         } catch (const sql::Exception& e) {
-            const std::string message = e.what();
+            const std::string message = wording::error_detail(e);
             EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
             EXPECT_NE(message.find("****"), std::string::npos) << message;
         }
@@ -878,7 +911,7 @@ TEST(ConnectionString, AStringThatCannotBeReadIsNeverEchoed) {
             sql::Connection::open_postgresql(url);
             ADD_FAILURE() << "connected";
         } catch (const sql::Exception& e) {
-            const std::string message = e.what();
+            const std::string message = wording::error_detail(e);
             EXPECT_EQ(message.find("S3cret"), std::string::npos) << message;
             EXPECT_EQ(message.find("Sup3r"), std::string::npos) << message;
             EXPECT_EQ(message.rfind("نشانی پایگاه داده (DATABASE_URL) خواندنی نیست\n", 0), 0u)
@@ -892,7 +925,7 @@ TEST(ConnectionString, AStringThatCannotBeReadIsNeverEchoed) {
             "postgresql://report:Sup%403r%25S3cret@/project?host=/nonexistent-folder");
         ADD_FAILURE() << "connected";
     } catch (const sql::Exception& e) {
-        const std::string message = e.what();
+        const std::string message = wording::error_detail(e);
         EXPECT_EQ(message.find("S3cret"), std::string::npos) << message;
         EXPECT_EQ(message.rfind("سرور پایگاه داده در دسترس نیست\nPostgreSQL connection to ", 0), 0u)
             << message;
@@ -906,7 +939,7 @@ TEST(ConnectionLoss, AConnectionLostMidWorkIsOnePersianSentenceAndTheNextActionR
     std::string schema;
     const std::string url = test_support::new_postgres_schema_url(&schema) + "&password=hunter2";
     const Session session(Project::postgresql(url));
-    session.project().create_tables();
+    session.project().upgrade();
     sql::Connection admin = sql::Connection::open_postgresql(test_support::postgres_server_url());
     const auto end_session_of = [&](sql::Connection& db) {
         sql::Statement pid(db, "SELECT pg_backend_pid()");
@@ -924,12 +957,13 @@ TEST(ConnectionLoss, AConnectionLostMidWorkIsOnePersianSentenceAndTheNextActionR
             sql::Statement st(db, "SELECT COUNT(*) FROM daily_reports");
             st.executeStep();
             ADD_FAILURE() << "the ended session answered";
-        } catch (const sql::ConnectionLost& e) {
-            const std::string message = e.what();
-            EXPECT_EQ(message.rfind("ارتباط با سرور پایگاه داده قطع شد", 0), 0u) << message;
+        } catch (const sql::Exception& e) {
+            EXPECT_EQ(e.connection_failure(), sql::ConnectionFailure::lost);
+            const std::string message = wording::error_text(e);
+            EXPECT_EQ(message.rfind("❌ ارتباط با سرور پایگاه داده قطع شد", 0), 0u) << message;
             EXPECT_NE(message.find("\nPostgreSQL: "), std::string::npos) << message;
             EXPECT_EQ(message.find("hunter2"), std::string::npos) << message;
-            EXPECT_EQ(message.find('\n'), message.rfind('\n')) << "one sentence, one detail";
+            EXPECT_EQ(message.find('\n'), message.rfind('\n')) << message;
         }
     }
     // The broken connection is not kept: the next operation works.
@@ -967,7 +1001,9 @@ TEST(ConnectionString, FailuresReadAsAPersianSentence) {
          "اتصال به پایگاه داده برقرار نشد"},
     };
     for (const auto& [message, sentence] : cases) {
-        EXPECT_EQ(sql::connection_string::failure_sentence(message), sentence) << message;
+        EXPECT_EQ(wording::connection_sentence(sql::connection_string::failure_kind(message)),
+                  sentence)
+            << message;
     }
 }
 

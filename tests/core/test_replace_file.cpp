@@ -2,8 +2,8 @@
 // file's permissions, links followed, devices and pipes written in place,
 // and only dead runs' temporaries cleared away.
 
-#include "app/core/source_failure.hpp"
 #include "documents/formats/replace_file.hpp"
+#include "store/error_records.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -191,11 +191,12 @@ TEST(ReplaceFile, AFailedWriteLeavesTheOldFile) {
     try {
         documents_io::write_replacing(target, [](const fs::path& temporary) {
             write_text(temporary, "half");
-            throw config::SourceFailure("ارتباط با سرور پایگاه داده قطع شد");
+            throw sql::Exception("server closed the connection unexpectedly", false, "08006",
+                                 sql::ConnectionFailure::lost);
         });
         ADD_FAILURE() << "wrote";
-    } catch (const config::SourceFailure& e) {
-        EXPECT_STREQ(e.what(), "ارتباط با سرور پایگاه داده قطع شد");
+    } catch (const sql::Exception& e) {
+        EXPECT_STREQ(e.what(), "server closed the connection unexpectedly");
     }
     EXPECT_EQ(test_support::read_file(target), "good old document");
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"report.pdf"});

@@ -11,6 +11,7 @@
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/report_rules.hpp"
+#include "app/wording/outcome_wording.hpp"
 
 #include <QString>
 
@@ -88,7 +89,8 @@ bool confirmed_on_terminal(const std::string& question) {
 template <typename Change>
 int run_change(Change change) {
     const ChangeResult result = change_confirmed(change);
-    std::cout << result.message << " (history " << result.history_id << ")" << std::endl;
+    std::cout << wording::sentence(result.notice) << " (history " << result.history_id << ")"
+              << std::endl;
     return 0;
 }
 
@@ -109,13 +111,13 @@ std::optional<std::string> area_option(const Args& args) {
 ChangeResult change_confirmed(const std::function<ChangeResult(bool confirmed)>& change) {
     ChangeResult result = change(false);
     if (result.outcome == Outcome::confirm) {
-        if (!confirmed_on_terminal(result.message)) {
+        if (!confirmed_on_terminal(wording::sentence(result.notice))) {
             throw Failure("❌ تأیید نشد؛ چیزی تغییر نکرد.");
         }
         result = change(true);
     }
     if (result.outcome != Outcome::done) {
-        throw Failure(result.message);
+        throw Failure(wording::sentence(result.notice));
     }
     return result;
 }
@@ -158,7 +160,7 @@ int run_edit_report(const Args& args) {
          given("area", row->area.value_or("")), q(row->main), q(row->submain1), q(row->submain2),
          q(row->description1), given("quantity", number_text::plain(row->quantity))});
     if (!checked.ok()) {
-        throw Failure(checked.error);
+        throw Failure(wording::sentence(checked.error));
     }
     database::ReportRecord record;
     record.report_date = checked.report_date;

@@ -4,6 +4,8 @@
 
 #include "app/tool/tool_commands.hpp"
 
+#include "app/wording/outcome_wording.hpp"
+
 #include "calendar/date_utils.hpp"
 #include "documents/formats/site_photo.hpp"
 #include "store/site_diary.hpp"
@@ -279,10 +281,12 @@ QJsonObject read_json_file(const fs::path& file) {
 }
 
 // Who saves: on PostgreSQL the account of the role the tool connects as (a
-// --user naming another account is refused); on SQLite the named account.
+// --user naming another account is refused); on SQLite, and for the
+// owner's automation connecting as a role with no account, the named one.
 database::Actor acting(const database::Session& session, const Args& args) {
     std::optional<std::string> name = args.get("user");
-    if (const std::optional<std::string> role = session.accounts().connected_role()) {
+    if (const std::optional<std::string> role = session.accounts().connected_role();
+        role && session.accounts().find_user(*role)) {
         if (name && *name != *role) {
             throw Failure("❌ روی PostgreSQL نقش اتصال («" + *role +
                           "») ذخیره می‌کند، نه «" + *name + "»!");
@@ -290,7 +294,7 @@ database::Actor acting(const database::Session& session, const Args& args) {
         name = role;
     }
     if (!name) {
-        throw UsageError("'site-day put' needs --user NAME on an SQLite project");
+        throw UsageError("'site-day put' needs --user NAME where the connection is no account's");
     }
     const database::UserRow user = named_account(session, *name);
     return {user.id, user.user_level};
@@ -318,12 +322,13 @@ int run_site_day(const Args& args) {
     const database::Actor actor = acting(session, args);
     DayReader reader(file.parent_path());
     SiteDiaryDay day = reader.read(json);
-    if (const std::string fault = database::check_site_day(day); !fault.empty()) {
-        throw Failure(fault);
+    if (const database::Notice fault = database::check_site_day(day); !fault.empty()) {
+        throw Failure(wording::sentence(fault));
     }
     const database::ChangeResult result = change_confirmed(
         [&](bool confirmed) { return session.diary().save_site_day(actor, day, confirmed); });
-    std::cout << result.message << " (history " << result.history_id << ", version "
+    std::cout << wording::sentence(result.notice) << " (history " << result.history_id
+              << ", version "
               << session.diary().get_site_day(day.day.work_date, false).version.value_or(0) << ")"
               << std::endl;
     return 0;

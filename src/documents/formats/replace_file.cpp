@@ -5,7 +5,7 @@
 
 #include "documents/formats/row_source.hpp"
 
-#include "app/core/source_failure.hpp"
+#include "store/error_records.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -143,7 +143,7 @@ void write_temporary(const fs::path& target, const fs::path& temporary,
     } catch (const Cancelled&) {
         fs::remove(temporary, error);
         throw;
-    } catch (const config::SourceFailure&) {
+    } catch (const sql::Exception&) {
         fs::remove(temporary, error);  // the rows could not be read: not the file's fault
         throw;
     } catch (const std::exception& e) {

@@ -14,8 +14,7 @@ std::string utf8(const std::filesystem::path& path);
 // Calls `write` with a temporary path, then puts the written file in place of
 // `target`. On any failure the temporary file is removed and
 // std::runtime_error is thrown; a Cancelled (row_source.hpp) and a failure of
-// the rows' source (config::SourceFailure, the database) pass through
-// unchanged.
+// the rows' source (sql::Exception, the database) pass through unchanged.
 // - A regular target (or none yet): the temporary lies beside it, is created
 //   exclusively under a name of its own (temporary_name), is flushed to disk
 //   with its folder, takes the replaced file's permissions, and is renamed

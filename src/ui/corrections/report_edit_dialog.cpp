@@ -9,6 +9,7 @@
 #include "ui/support/message_box.hpp"
 #include "ui/support/report_entry.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -175,7 +176,7 @@ void ReportEditDialog::put_back(const ReportEntry& typed, const ReportEntry& sho
 }
 
 void ReportEditDialog::offer_reload(const database::ChangeResult& result) {
-    style::set_status(status_label_, q(result.message), style::RED);
+    style::set_status(status_label_, worded(result.notice), style::RED);
     const auto now = session_.corrections().get_versioned_report(row_.id);
     if (!now) {
         MessageBox::error(this, QStringLiteral("خطا"),
@@ -203,7 +204,8 @@ void ReportEditDialog::offer_reload(const database::ChangeResult& result) {
         QStringLiteral(
             "%1\n\nتغییرات رایانه دیگر:\n%2\n\nگزارش دوباره خوانده شود؟ "
             "تغییرات شما در فرم می‌ماند تا دوباره ذخیره کنید.")
-            .arg(q(result.message), changes.isEmpty() ? QStringLiteral("—") : changes.join('\n'));
+            .arg(worded(result.notice),
+                 changes.isEmpty() ? QStringLiteral("—") : changes.join('\n'));
     if (!MessageBox::question(this, QStringLiteral("تغییر در رایانه دیگر"), text)) {
         return;
     }
@@ -290,7 +292,8 @@ void ReportEditDialog::save() {
         database::ChangeResult result =
             session_.corrections().change_report(actor_, row_.id, change);
         if (result.outcome == database::Outcome::confirm) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message))) {
+            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"),
+                                      worded(result.notice))) {
                 return;
             }
             result = session_.corrections().change_report(actor_, row_.id, change, true);
@@ -300,18 +303,17 @@ void ReportEditDialog::save() {
             return;
         }
         if (result.outcome != database::Outcome::done) {
-            MessageBox::error(this, title, q(result.message));
+            MessageBox::error(this, title, worded(result.notice));
             return;
         }
-        MessageBox::information(this, QStringLiteral("موفقیت"), q(result.message));
+        MessageBox::information(this, QStringLiteral("موفقیت"), worded(result.notice));
         if (const auto stored = session_.corrections().get_report(row_.id); stored && on_saved_) {
             on_saved_(*stored);
         }
         close();
     } catch (const std::exception& e) {
-        const QString error = QString::fromUtf8(e.what());
-        MessageBox::error(this, title, QStringLiteral("❌ خطا در ویرایش گزارش: %1").arg(error));
-        style::set_status(status_label_, QStringLiteral("❌ خطا: %1").arg(error), style::RED);
+        MessageBox::error(this, title, error_text(QStringLiteral("❌ خطا در ویرایش گزارش: "), e));
+        style::set_status(status_label_, error_text(QStringLiteral("❌ خطا: "), e), style::RED);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ui/support/live_changes.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QDate>
@@ -32,6 +33,24 @@ namespace ui {
 using namespace site_diary_cells;
 
 namespace {
+
+namespace tables = database::site_tables;
+using database::SiteEquipment;
+using database::SiteEvent;
+using database::SiteManpower;
+using database::SiteMaterial;
+
+// The cells the lists, the checks and the totals read.
+constexpr int TRADE = cell_column(tables::MANPOWER, &SiteManpower::trade);
+constexpr int HEADCOUNT = cell_column(tables::MANPOWER, &SiteManpower::headcount);
+constexpr int MAN_HOURS = cell_column(tables::MANPOWER, &SiteManpower::hours);
+constexpr int MACHINE = cell_column(tables::EQUIPMENT, &SiteEquipment::equipment);
+constexpr int UNITS = cell_column(tables::EQUIPMENT, &SiteEquipment::units);
+constexpr int WORKING_HOURS = cell_column(tables::EQUIPMENT, &SiteEquipment::working_hours);
+constexpr int IDLE_HOURS = cell_column(tables::EQUIPMENT, &SiteEquipment::idle_hours);
+constexpr int MATERIAL = cell_column(tables::MATERIALS, &SiteMaterial::material);
+constexpr int EVENT_KIND = cell_column(tables::EVENTS, &SiteEvent::kind);
+constexpr int HOURS_LOST = cell_column(tables::EVENTS, &SiteEvent::hours_lost);
 
 // Persian weekday names from Qt's Monday = 1.
 QString weekday_name(const QDate& date) {
@@ -172,12 +191,14 @@ void SiteDiaryWindow::create_widgets() {
     tabs_->addTab(create_summary_tab(), QStringLiteral("📊 خلاصه دوره"));
 
     // The lists kept by the administrator offer their names in the cells.
-    set_name_choices(manpower_, 1, session_.diary().get_site_list(database::SiteList::trades));
-    set_name_choices(equipment_, 1, session_.diary().get_site_list(database::SiteList::equipment));
-    set_name_choices(materials_, 0, session_.diary().get_site_list(database::SiteList::materials));
+    set_name_choices(manpower_, TRADE, session_.diary().get_site_list(database::SiteList::trades));
+    set_name_choices(equipment_, MACHINE,
+                     session_.diary().get_site_list(database::SiteList::equipment));
+    set_name_choices(materials_, MATERIAL,
+                     session_.diary().get_site_list(database::SiteList::materials));
     std::vector<std::string> kinds(database::SITE_EVENT_KINDS.begin(),
                                    database::SITE_EVENT_KINDS.end());
-    set_fixed_choices(events_, 0, kinds);
+    set_fixed_choices(events_, EVENT_KIND, kinds);
 
     auto* actions = new QHBoxLayout();
     root->addLayout(actions);
@@ -422,9 +443,8 @@ void SiteDiaryWindow::load_day() {
     try {
         show_day(session_.diary().get_site_day_report(*date));
     } catch (const std::exception& e) {
-        MessageBox::error(
-            this, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در خواندن دفتر روزانه: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در خواندن دفتر روزانه: "), e));
     }
 }
 
@@ -468,15 +488,8 @@ void SiteDiaryWindow::show_day(const database::SiteDayReport& report) {
 
     fill_manpower(manpower_, d.manpower);
     fill_equipment(equipment_, d.equipment);
-    materials_->setRowCount(0);
-    for (const database::SiteMaterial& m : d.materials) {
-        set_row(materials_,
-                {q(m.material), q(m.unit), number_text(m.quantity), q(m.supplier), q(m.note)});
-    }
-    events_->setRowCount(0);
-    for (const database::SiteEvent& e : d.events) {
-        set_row(events_, {q(e.kind), q(e.text), number_text(e.hours_lost)});
-    }
+    fill_materials(materials_, d.materials);
+    fill_events(events_, d.events);
     work_->setRowCount(0);
     for (const database::SiteWorkLine& w : report.work) {
         set_row(work_,
@@ -504,8 +517,8 @@ void SiteDiaryWindow::update_totals() {
     std::int64_t people = 0;
     double man_hours = 0;
     for (int r = 0; r < manpower_->rowCount(); ++r) {
-        const auto count = cell_number(manpower_, r, 3);
-        const auto hours = cell_number(manpower_, r, 4);
+        const auto count = cell_number(manpower_, r, HEADCOUNT);
+        const auto hours = cell_number(manpower_, r, MAN_HOURS);
         if (count) {
             people += static_cast<std::int64_t>(*count);
             man_hours += *count * hours.value_or(0);
@@ -515,10 +528,10 @@ void SiteDiaryWindow::update_totals() {
         QStringLiteral("جمع: %1 نفر — %2 نفر-ساعت").arg(people).arg(number_text(man_hours)));
     double units = 0, working = 0, idle = 0;
     for (int r = 0; r < equipment_->rowCount(); ++r) {
-        const double n = cell_number(equipment_, r, 2).value_or(0);
+        const double n = cell_number(equipment_, r, UNITS).value_or(0);
         units += n;
-        working += n * cell_number(equipment_, r, 3).value_or(0);
-        idle += n * cell_number(equipment_, r, 4).value_or(0);
+        working += n * cell_number(equipment_, r, WORKING_HOURS).value_or(0);
+        idle += n * cell_number(equipment_, r, IDLE_HOURS).value_or(0);
     }
     equipment_totals_->setText(
         QStringLiteral("جمع: %1 دستگاه — %2 ساعت کار — %3 ساعت توقف")
@@ -526,7 +539,7 @@ void SiteDiaryWindow::update_totals() {
     materials_totals_->setText(QStringLiteral("جمع: %1 ردیف مصالح").arg(materials_->rowCount()));
     double lost = 0;
     for (int r = 0; r < events_->rowCount(); ++r) {
-        lost += cell_number(events_, r, 2).value_or(0);
+        lost += cell_number(events_, r, HOURS_LOST).value_or(0);
     }
     events_totals_->setText(QStringLiteral("جمع: %1 رویداد — %2 ساعت از دست رفته")
                                 .arg(events_->rowCount())
@@ -574,8 +587,8 @@ std::optional<database::SiteDiaryDay> SiteDiaryWindow::day_from_form() {
         }
         d.photos.push_back(std::move(sent));
     }
-    if (const std::string check = database::check_site_day(d); !check.empty()) {
-        MessageBox::error(this, QStringLiteral("خطا"), q(check));
+    if (const database::Notice check = database::check_site_day(d); !check.empty()) {
+        MessageBox::error(this, QStringLiteral("خطا"), worded(check));
         return std::nullopt;
     }
     return d;
@@ -583,7 +596,7 @@ std::optional<database::SiteDiaryDay> SiteDiaryWindow::day_from_form() {
 
 bool SiteDiaryWindow::confirm_closed(const database::ChangeResult& result) {
     return result.outcome == database::Outcome::confirm &&
-           MessageBox::question(this, QStringLiteral("دوره بسته"), q(result.message));
+           MessageBox::question(this, QStringLiteral("دوره بسته"), worded(result.notice));
 }
 
 void SiteDiaryWindow::save_day() {
@@ -605,23 +618,22 @@ void SiteDiaryWindow::save_day() {
         }
         if (result.outcome != database::Outcome::done) {
             if (result.outcome != database::Outcome::confirm) {
-                MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
+                MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));
             }
-            set_status(q(result.message), style::RED);
+            set_status(worded(result.notice), style::RED);
             return;
         }
         dirty_ = false;
         load_day();
-        set_status(q(result.message), style::GREEN);
+        set_status(worded(result.notice), style::GREEN);
     } catch (const std::exception& e) {
-        MessageBox::error(
-            this, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در ذخیره دفتر روزانه: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در ذخیره دفتر روزانه: "), e));
     }
 }
 
 void SiteDiaryWindow::offer_reload(const database::ChangeResult& result) {
-    set_status(q(result.message), style::RED);
+    set_status(worded(result.notice), style::RED);
     const database::SiteDiaryDay now = session_.diary().get_site_day(loaded_date_, false);
     QStringList changes = site_day_differences(loaded_, now);
     constexpr int SHOWN = 15;
@@ -634,7 +646,7 @@ void SiteDiaryWindow::offer_reload(const database::ChangeResult& result) {
         QStringLiteral(
             "%1\n\nتغییرات رایانه دیگر در روز %2:\n%3\n\nروز دوباره خوانده شود؟ "
             "آنچه در این پنجره تغییر داده‌اید کنار گذاشته می‌شود.")
-            .arg(q(result.message), jalali(loaded_date_),
+            .arg(worded(result.notice), jalali(loaded_date_),
                  changes.isEmpty() ? QStringLiteral("—") : changes.join('\n'));
     if (!MessageBox::question(this, QStringLiteral("تغییر در رایانه دیگر"), text)) {
         return;
@@ -668,17 +680,16 @@ void SiteDiaryWindow::delete_day() {
         }
         if (result.outcome != database::Outcome::done) {
             if (result.outcome != database::Outcome::confirm) {
-                MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
+                MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));
             }
             return;
         }
         dirty_ = false;
         load_day();
-        set_status(q(result.message), style::GREEN);
+        set_status(worded(result.notice), style::GREEN);
     } catch (const std::exception& e) {
-        MessageBox::error(
-            this, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در حذف دفتر روزانه: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در حذف دفتر روزانه: "), e));
     }
 }
 
@@ -716,7 +727,7 @@ void SiteDiaryWindow::copy_previous_day() {
             style::BLUE);
     } catch (const std::exception& e) {
         loading_ = false;
-        MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"), error_text({}, e));
     }
 }
 

@@ -58,7 +58,8 @@ private Q_SLOTS:
     void init() {
         MessageBox::setTestMode(true);
         MessageBox::clearShown();
-        folder_ = std::make_unique<test_support::TempProgramFolder>(test_support::Backend::postgresql);
+        folder_ =
+            std::make_unique<test_support::TempProgramFolder>(test_support::Backend::postgresql);
         other_ = std::make_unique<database::Session>(folder_->project());
     }
     void cleanup() {
