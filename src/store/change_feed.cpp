@@ -73,6 +73,8 @@ void notify_change(sql::Database& db, ChangeKind kind, std::string_view key, std
 
 struct ChangeListener::State {
     std::string url;
+    std::optional<std::string> user;
+    std::string password;
     PGconn* conn = nullptr;
     std::string schema;
     bool lost = false;
@@ -88,9 +90,15 @@ struct ChangeListener::State {
     // Connects and listens; false (with the reason in `error`) when it cannot.
     bool connect(std::string& error) {
         close();
-        const char* keys[] = {"dbname", "client_encoding", "connect_timeout", nullptr};
-        const char* values[] = {url.c_str(), "UTF8", "3", nullptr};
-        conn = PQconnectdbParams(keys, values, 1);
+        std::vector<const char*> keys = {"dbname", "client_encoding", "connect_timeout"};
+        std::vector<const char*> values = {url.c_str(), "UTF8", "3"};
+        if (user) {
+            keys.insert(keys.end(), {"user", "password"});
+            values.insert(values.end(), {user->c_str(), password.c_str()});
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        conn = PQconnectdbParams(keys.data(), values.data(), 1);
         if (PQstatus(conn) != CONNECTION_OK) {
             error = sql::connection_string::without_secret(PQerrorMessage(conn), url);
             close();
@@ -124,10 +132,16 @@ struct ChangeListener::State {
 ChangeListener::ChangeListener(std::unique_ptr<State> state) : state_(std::move(state)) {}
 ChangeListener::~ChangeListener() = default;
 
-std::unique_ptr<ChangeListener> ChangeListener::open(const std::string& url) {
+std::unique_ptr<ChangeListener> ChangeListener::open(const std::string& url,
+                                                     const std::string* user,
+                                                     const std::string* password) {
     sql::connection_string::check(url);
     auto state = std::make_unique<State>();
     state->url = url;
+    if (user) {
+        state->user = *user;
+        state->password = password ? *password : std::string();
+    }
     std::string error;
     if (!state->connect(error)) {
         throw sql::Exception(

@@ -31,9 +31,12 @@ struct StoreChange {
 
 class ChangeListener {
 public:
-    // A listener on the PostgreSQL database of `url` (its own connection);
-    // nothing for another backend. A failed connection throws sql::Exception.
-    static std::unique_ptr<ChangeListener> open(const std::string& url);
+    // A listener on the PostgreSQL database of `url` (its own connection),
+    // as the login `user` with `password` when given (they replace the
+    // string's own). A failed connection throws sql::Exception.
+    static std::unique_ptr<ChangeListener> open(const std::string& url,
+                                                const std::string* user = nullptr,
+                                                const std::string* password = nullptr);
     ~ChangeListener();
     ChangeListener(const ChangeListener&) = delete;
     ChangeListener& operator=(const ChangeListener&) = delete;

@@ -79,6 +79,14 @@ std::unique_ptr<ChangeListener> Project::listen_for_changes() const {
     return ChangeListener::open(state_->url);
 }
 
+std::unique_ptr<ChangeListener> Project::listen_for_changes_as(const std::string& user,
+                                                               const std::string& password) const {
+    if (state_->backend != sql::Backend::postgresql) {
+        return nullptr;
+    }
+    return ChangeListener::open(state_->url, &user, &password);
+}
+
 const std::string& Project::name() const { return state_->name; }
 
 Project& Project::set_name(std::string name) {

@@ -41,6 +41,9 @@ public:
     // A listener for the changes other desktops commit (store/change_feed.hpp),
     // on a connection of its own; nothing on SQLite.
     std::unique_ptr<ChangeListener> listen_for_changes() const;
+    // The same as the login `user` (Session::connect's).
+    std::unique_ptr<ChangeListener> listen_for_changes_as(const std::string& user,
+                                                          const std::string& password) const;
 
     // The project's name, shown on the site diary's documents; may be empty.
     const std::string& name() const;

@@ -27,6 +27,9 @@ sql::Connection Session::connect() const {
 }
 
 std::unique_ptr<ChangeListener> Session::listen_for_changes() const {
+    if (login_) {
+        return project_.listen_for_changes_as(login_->user, login_->password);
+    }
     return project_.listen_for_changes();
 }
 

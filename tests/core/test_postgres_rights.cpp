@@ -352,3 +352,74 @@ TEST_F(PostgresRights, AProjectAtAnotherVersionNamesTheUpgrade) {
 }
 
 }  // namespace
+
+namespace {
+
+Session signed_in(const std::string& name) {
+    Session session(Project::postgresql(project_url()));
+    const auto user = session.accounts().get_user(name, password);
+    EXPECT_TRUE(user.has_value()) << name;
+    session.sign_in(*user, password);
+    return session;
+}
+
+}  // namespace
+
+// Two clerks, each connected as themselves: a day saved by one is refused to
+// the other as changed elsewhere, the edit dialog's change of a field is
+// checked against the report's version, and the listener of a clerk's
+// session hears what the administrator closed.
+TEST_F(PostgresRights, VersionsAndNotificationsWorkForEveryLevelsOwnLogin) {
+    const Session first = signed_in(clerk);
+    const Session second = signed_in(other_clerk);
+    const Session boss = signed_in(admin);
+    const Actor clerk_actor{ids_[0], 1};
+    const Actor other_actor{ids_[1], 1};
+    std::unique_ptr<ChangeListener> listener = first.listen_for_changes();
+    ASSERT_TRUE(listener);
+
+    SiteDiaryDay day;
+    day.day.work_date = "2024-06-02";  // after every closure of the suite
+    day.manpower = {{0, day.day.work_date, std::nullopt, "بنا", "پیمانکار اصلی", 3, 8}};
+    SiteDiaryDay seen_first = first.diary().get_site_day(day.day.work_date, false);
+    SiteDiaryDay seen_second = second.diary().get_site_day(day.day.work_date, false);
+    day.version = seen_first.version;
+    const ChangeResult saved = first.diary().save_site_day(clerk_actor, day);
+    ASSERT_EQ(saved.outcome, Outcome::done) << wording::sentence(saved.notice);
+    day.version = seen_second.version;
+    EXPECT_EQ(second.diary().save_site_day(other_actor, day).outcome, Outcome::stale);
+    EXPECT_EQ(second.diary().get_site_day(day.day.work_date, false).version, 1);
+
+    const NewReportResult stored = first.corrections().save_new_report(
+        clerk_actor, test_support::report_record("2024-06-10", "A", 2, std::to_string(ids_[0])));
+    ASSERT_EQ(stored.outcome, Outcome::done) << wording::sentence(stored.notice);
+    const std::int64_t own = stored.report_id;
+    const std::optional<VersionedReport> read = first.corrections().get_versioned_report(own);
+    ASSERT_TRUE(read);
+    ReportChange correction;
+    correction.version = read->version;
+    correction.quantity = 9.5;
+    ASSERT_EQ(boss.corrections().change_report({ids_[2], 2}, own, correction).outcome,
+              Outcome::done);
+    ReportChange remark;
+    remark.version = read->version;
+    remark.remark = std::optional<std::string>("یادداشت");
+    EXPECT_EQ(first.corrections().change_report(clerk_actor, own, remark).outcome, Outcome::stale);
+    remark.version = first.corrections().get_versioned_report(own)->version;
+    const ChangeResult changed = first.corrections().change_report(clerk_actor, own, remark);
+    EXPECT_EQ(changed.outcome, Outcome::done) << wording::sentence(changed.notice);
+    EXPECT_EQ(first.corrections().get_report(own)->quantity, 9.5);
+
+    ASSERT_EQ(boss.closures().lock_period({ids_[2], 2}, std::nullopt, "2024-05-31").outcome,
+              Outcome::done);
+    bool closure_heard = false;
+    for (int i = 0; i < 30 && !closure_heard; ++i) {
+        listener->wait(100);
+        for (const StoreChange& change : listener->take()) {
+            closure_heard = closure_heard || change.kind == ChangeKind::closures;
+        }
+    }
+    EXPECT_TRUE(closure_heard);
+    ASSERT_EQ(boss.closures().unlock_period({ids_[2], 2}, std::nullopt, "2024-05-31").outcome,
+              Outcome::done);
+}
