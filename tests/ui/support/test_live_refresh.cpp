@@ -48,6 +48,17 @@ database::SiteDiaryDay a_day(const std::string& date, std::int64_t headcount) {
     return d;
 }
 
+// Writes the window's picture when DAILY_REPORT_SHOTS names a folder.
+void shoot(QWidget* w, const char* name) {
+    const QString dir = qEnvironmentVariable("DAILY_REPORT_SHOTS");
+    if (dir.isEmpty()) {
+        return;
+    }
+    w->show();
+    QCoreApplication::processEvents();
+    w->grab().save(dir + "/" + name + ".png");
+}
+
 }  // namespace
 
 class TestLiveRefresh : public QObject {
@@ -97,6 +108,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!notice->isHidden(), WITHIN_MS);
         QCOMPARE(manpower->item(0, 3)->text(), QStringLiteral("9"));
         QVERIFY(MessageBox::shown().empty());
+        shoot(w, "site_diary_changed_elsewhere");
     }
 
     void the_viewer_todays_list_and_the_closures_follow_another_desktop() {
