@@ -179,7 +179,8 @@ void PeriodLockWindow::unlock_selected() {
     const database::PeriodLock lock = locks_[static_cast<size_t>(ranges.front().topRow())];
     if (!MessageBox::question(
             this, QStringLiteral("تأیید بازگشایی"),
-            QStringLiteral("🔓 دوره %1 بازگشایی شود؟").arg(q(report_rules::closure_name(lock))))) {
+            QStringLiteral("🔓 دوره %1 بازگشایی شود؟").arg(q(report_rules::closure_name(lock))),
+            MessageBox::Default::no)) {
         return;
     }
     apply_change([&] { return database::unlock_period(actor_, lock.area, lock.through_date); },

@@ -185,7 +185,8 @@ void ReportEditDialog::save() {
 
         database::ChangeResult result = database::update_report(actor_, row_.id, record);
         if (result.outcome == database::Outcome::confirm) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message))) {
+            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message),
+                                      MessageBox::Default::no)) {
                 return;
             }
             result = database::update_report(actor_, row_.id, record, true);

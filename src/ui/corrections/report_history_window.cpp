@@ -294,13 +294,15 @@ void ReportHistoryWindow::restore_selected() {
     const std::int64_t history_id = entry->id;
     if (!MessageBox::question(this, QStringLiteral("تأیید بازیابی"),
                               QStringLiteral("♻️ گزارش %1 بازیابی شود؟")
-                                  .arg(entry->report_id.value_or(0)))) {
+                                  .arg(entry->report_id.value_or(0)),
+                              MessageBox::Default::no)) {
         return;
     }
     try {
         database::ChangeResult result = database::restore_report(actor_, history_id);
         if (result.outcome == database::Outcome::confirm) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message))) {
+            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message),
+                                      MessageBox::Default::no)) {
                 return;
             }
             result = database::restore_report(actor_, history_id, true);

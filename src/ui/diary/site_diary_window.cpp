@@ -356,10 +356,21 @@ bool SiteDiaryWindow::leave_unsaved() {
     if (!dirty_ || read_only_) {
         return true;
     }
-    return MessageBox::question(this, QStringLiteral("تغییرات ذخیره نشده"),
-                                QStringLiteral("⚠️ تغییرات روز %1 ذخیره نشده است. بدون ذخیره "
-                                               "ادامه داده شود؟")
-                                    .arg(jalali(loaded_date_)));
+    return MessageBox::question(
+        this, QStringLiteral("تغییرات ذخیره نشده"),
+        QStringLiteral(
+            "⚠️ تغییرات روز %1 ذخیره نشده است. بدون ذخیره "
+            "ادامه داده شود؟")
+            .arg(jalali(loaded_date_)),
+        MessageBox::Default::no);
+}
+
+void SiteDiaryWindow::reject() {
+    if (!leave_unsaved()) {
+        return;
+    }
+    dirty_ = false;
+    QDialog::reject();
 }
 
 void SiteDiaryWindow::load_day() {
@@ -531,7 +542,8 @@ std::optional<database::SiteDiaryDay> SiteDiaryWindow::day_from_form() {
 
 bool SiteDiaryWindow::confirm_closed(const database::ChangeResult& result) {
     return result.outcome == database::Outcome::confirm &&
-           MessageBox::question(this, QStringLiteral("دوره بسته"), q(result.message));
+           MessageBox::question(this, QStringLiteral("دوره بسته"), q(result.message),
+                                MessageBox::Default::no);
 }
 
 void SiteDiaryWindow::save_day() {
@@ -568,10 +580,13 @@ void SiteDiaryWindow::delete_day() {
     if (read_only_ || loaded_date_.empty()) {
         return;
     }
-    if (!MessageBox::question(this, QStringLiteral("حذف روز"),
-                              QStringLiteral("⚠️ همه اطلاعات دفتر روز %1، عکس‌ها نیز، حذف "
-                                             "شود؟")
-                                  .arg(jalali(loaded_date_)))) {
+    if (!MessageBox::question(
+            this, QStringLiteral("حذف روز"),
+            QStringLiteral(
+                "⚠️ همه اطلاعات دفتر روز %1، عکس‌ها نیز، حذف "
+                "شود؟")
+                .arg(jalali(loaded_date_)),
+            MessageBox::Default::no)) {
         return;
     }
     try {

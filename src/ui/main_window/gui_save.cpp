@@ -53,7 +53,8 @@ void ProjectReportApp::save_report() {
                               QStringLiteral("⚠️ ناحیه '%1' در فهرست "
                                              "نواحی نیست. با این حال ثبت "
                                              "شود؟")
-                                  .arg(area))) {
+                                  .arg(area),
+                              MessageBox::Default::no)) {
         return;
     }
 
@@ -138,7 +139,8 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
                 return false;
         }
         if (result.question == database::NewReportQuestion::closed_period) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), message)) {
+            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), message,
+                                      MessageBox::Default::no)) {
                 return false;
             }
             answers.closed_period = true;
@@ -154,7 +156,8 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
                 .arg(QString::fromStdString(
                          number_text::plain(result.duplicate ? result.duplicate->quantity : 0.0)),
                      QString::fromStdString(result.duplicate_saved_by));
-        if (!MessageBox::question(this, QStringLiteral("تأیید ثبت تکراری"), question)) {
+        if (!MessageBox::question(this, QStringLiteral("تأیید ثبت تکراری"), question,
+                                  MessageBox::Default::no)) {
             return false;
         }
         answers.duplicate = true;

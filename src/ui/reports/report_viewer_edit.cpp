@@ -144,13 +144,15 @@ void ReportViewer::delete_selected() {
             "🔢 مقدار: %4 %5")
             .arg(q(date_utils::to_jalali_display(target.report_date)), q(target.area.value_or("")),
                  q(target.description1), q(number_text::plain(target.quantity)), q(target.unit));
-    if (!MessageBox::question(this, QStringLiteral("تأیید حذف"), question)) {
+    if (!MessageBox::question(this, QStringLiteral("تأیید حذف"), question,
+                              MessageBox::Default::no)) {
         return;
     }
     try {
         database::ChangeResult result = database::delete_report(actor(), target.id);
         if (result.outcome == database::Outcome::confirm) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message))) {
+            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message),
+                                      MessageBox::Default::no)) {
                 return;
             }
             result = database::delete_report(actor(), target.id, true);

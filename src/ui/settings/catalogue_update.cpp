@@ -31,7 +31,8 @@ void update_from_excel(QWidget* parent, QLabel* status_label,
                                      "%1 "
                                      "آیتم جدید جایگزین می‌کند.")
                                      .arg(items.size());
-        if (!MessageBox::question(parent, QStringLiteral("تأیید جایگزینی"), question)) {
+        if (!MessageBox::question(parent, QStringLiteral("تأیید جایگزینی"), question,
+                                  MessageBox::Default::no)) {
             style::set_status(status_label, QStringLiteral("❌ عملیات لغو شد"),
                               QString::fromUtf8(style::ORANGE));
             return;

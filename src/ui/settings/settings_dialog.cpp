@@ -144,7 +144,8 @@ void SettingsDialog::delete_area() {
     }
     const QString name = selected.front()->text();
     if (!MessageBox::question(this, QStringLiteral("تأیید"),
-                              QStringLiteral("آیا از حذف ناحیه '%1' مطمئن هستید؟").arg(name))) {
+                              QStringLiteral("آیا از حذف ناحیه '%1' مطمئن هستید؟").arg(name),
+                              MessageBox::Default::no)) {
         return;
     }
     database::delete_area(name.toStdString());

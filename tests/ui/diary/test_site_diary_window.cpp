@@ -20,11 +20,14 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using ui::FileDialog;
@@ -177,6 +180,81 @@ private Q_SLOTS:
         QCOMPARE(date->text(), QStringLiteral("1403/01/10"));
         QCOMPARE(cell(manpower, 0, 3), QStringLiteral("5"));
         shoot(w, "site_diary_window");
+    }
+
+    // Escape, "بستن" and the window's own close ask before unsaved work goes:
+    // Enter keeps the window and the work, yes lets them go, and a window
+    // without changes closes without a question.
+    void closing_with_unsaved_work_asks_and_enter_keeps_it() {
+        test_support::TempDir dir;
+        const QString photo =
+            picture_file(QString::fromStdString(dir.path().string()), "p.png", {400, 300});
+        using Step = std::function<void(ui::SiteDiaryWindow*)>;
+        const std::pair<const char*, Step> changes[] = {
+            {"note",
+             [](ui::SiteDiaryWindow* w) {
+                 QTest::keyClicks(child<QPlainTextEdit>(w, "notes_edit"), QStringLiteral("C25"));
+             }},
+            {"row",
+             [](ui::SiteDiaryWindow* w) {
+                 child<QPushButton>(w, "manpower_add_button")->click();
+             }},
+            {"photo",
+             [&](ui::SiteDiaryWindow* w) {
+                 FileDialog::setNextOpenFileNames({photo});
+                 child<QPushButton>(w, "add_photo_button")->click();
+             }},
+        };
+        const std::pair<const char*, Step> closings[] = {
+            {"Escape",
+             [](ui::SiteDiaryWindow* w) {
+                 QTest::keyClick(w, Qt::Key_Escape);
+             }},
+            {"close button",
+             [](ui::SiteDiaryWindow* w) {
+                 child<QPushButton>(w, "close_button")->click();
+             }},
+            {"window close",
+             [](ui::SiteDiaryWindow* w) {
+                 w->close();
+             }},
+        };
+        const auto closed = [](const QPointer<ui::SiteDiaryWindow>& w) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return w.isNull() || !w->isVisible();
+        };
+        for (const auto& [how, close] : closings) {
+            for (const auto& [what, change] : changes) {
+                const QByteArray label = QByteArray(what) + " then " + how;
+                MessageBox::clearShown();
+                QPointer<ui::SiteDiaryWindow> w = new ui::SiteDiaryWindow(nullptr, CLERK);
+                w->show();
+                QVERIFY(QTest::qWaitForWindowExposed(w));
+                change(w);
+                MessageBox::setNextAnswerEnter();
+                close(w);
+                QVERIFY2(!closed(w), label);
+                QCOMPARE(MessageBox::shown().size(), size_t(1));
+                const MessageBox::Shown& asked = MessageBox::shown().front();
+                QCOMPARE(asked.kind, MessageBox::Kind::Question);
+                QVERIFY2(asked.text.contains(QStringLiteral("ذخیره نشده است")), label);
+                QCOMPARE(asked.default_answer, MessageBox::Default::no);
+                QVERIFY2(w->photos().size() + child<QTableWidget>(w, "manpower_table")->rowCount() +
+                                 child<QPlainTextEdit>(w, "notes_edit")->toPlainText().size() >
+                             0,
+                         label);
+                MessageBox::setNextAnswer(true);
+                close(w);
+                QVERIFY2(closed(w), label);
+                QCOMPARE(MessageBox::shown().size(), size_t(2));
+            }
+            MessageBox::clearShown();
+            QPointer<ui::SiteDiaryWindow> untouched = new ui::SiteDiaryWindow(nullptr, CLERK);
+            untouched->show();
+            close(untouched);
+            QVERIFY2(closed(untouched), how);
+            QVERIFY(MessageBox::shown().empty());
+        }
     }
 
     void the_crew_is_copied_from_the_last_recorded_day_and_the_work_shown() {
