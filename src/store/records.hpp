@@ -23,6 +23,7 @@ struct UserRow {
 struct AddResult {
     bool success = false;
     std::string message;
+    std::string existing = {};  // the stored name a refused lookalike reads as
 };
 
 // One catalogue item as the workbook reader delivers it.

@@ -3,6 +3,7 @@
 #include "store/corrections.hpp"
 #include "store/corrections_internal.hpp"
 #include "store/database.hpp"
+#include "store/lookalike_names.hpp"
 #include "store/report_rules.hpp"
 #include "store/store_internal.hpp"
 
@@ -312,6 +313,14 @@ ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportReco
     after.quantity = fields.quantity;
     after.contract_no = fields.contract_no;
     after.remark = fields.remark;
+    // A report keeps the area it was saved with; a new area must not read as
+    // another one.
+    if (after.area && after.area != before->area) {
+        if (auto existing = internal::area_lookalike(db, *after.area)) {
+            return {Outcome::refused, internal::lookalike_message("ناحیه", *after.area, *existing),
+                    0};
+        }
+    }
     const report_rules::Decision decision = decide_change(db, actor, *before, &after);
     if (auto stopped = stop(decision, confirmed)) {
         return *stopped;

@@ -4,6 +4,7 @@
 #include "store/corrections.hpp"
 #include "store/corrections_internal.hpp"
 #include "store/database.hpp"
+#include "store/lookalike_names.hpp"
 #include "store/report_rules.hpp"
 #include "store/store_internal.hpp"
 
@@ -65,6 +66,11 @@ NewReportResult save_new_report(const Actor& actor, const ReportRecord& record,
     tx.hold_table_unchanged("period_locks");
     tx.lock_table_for_writing("daily_reports");
 
+    if (auto existing = internal::area_lookalike(db, record.area)) {
+        NewReportResult refused;
+        refused.message = internal::lookalike_message("ناحیه", record.area, *existing);
+        return refused;
+    }
     const report_rules::Decision decision = report_rules::may_save_new(
         actor, corrections_internal::closure_on(db, record.report_date, record.area));
     if (decision.verdict == report_rules::Verdict::refused) {

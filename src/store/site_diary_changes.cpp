@@ -412,6 +412,9 @@ ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& given, bool c
     if (auto stop = refusal(actor, closure_of(db, date, before, &day), confirmed)) {
         return *stop;
     }
+    if (std::string lookalike = site_internal::lookalike_name(db, day); !lookalike.empty()) {
+        return {Outcome::refused, std::move(lookalike), 0};
+    }
     std::map<std::int64_t, const SitePhoto*> stored_photos;
     for (const SitePhoto& p : before.photos) {
         stored_photos.emplace(p.id, &p);

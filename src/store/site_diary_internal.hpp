@@ -23,4 +23,10 @@ SiteDiaryDay read_day(sql::Database& db, std::string_view work_date, bool with_i
 void insert_day_rows(sql::Database& db, const SiteDiaryDay& day, const std::string& name,
                      const std::string& now);
 
+// The refusal of the first name of the day (area, trade, company, machine,
+// material) that reads as another stored name or as an earlier name of the
+// day without being written alike; empty when there is none. Read inside
+// the caller's transaction.
+std::string lookalike_name(sql::Database& db, const SiteDiaryDay& day);
+
 }  // namespace database::site_internal

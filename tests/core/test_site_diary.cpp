@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -354,6 +355,56 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
 
     EXPECT_EQ(previous_site_day("2024-04-04"), "2024-04-02");
     EXPECT_FALSE(previous_site_day("2024-04-01"));
+}
+
+// A trade, company, machine, material or area of the day that reads as one
+// of the lists, of another day or of an earlier row is refused with that
+// name, and nothing of the day is stored.
+TEST_P(SiteDiary, NamesThatReadAsStoredNamesAreRefusedWithTheStoredName) {
+    ASSERT_TRUE(add_area("ناحیه ۱").success);
+    ASSERT_EQ(set_site_list(ADMIN, SiteList::trades, {"کارگر ساده"}).outcome, Outcome::done);
+    ASSERT_EQ(set_site_list(ADMIN, SiteList::materials, {"سیمان تیپ ۲"}).outcome, Outcome::done);
+    ASSERT_EQ(save_site_day(USER, a_day("2024-03-01")).outcome, Outcome::done);
+    struct Case {
+        const char* what;
+        std::function<void(SiteDiaryDay&)> change;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"trade of the list", [](SiteDiaryDay& d) { d.manpower[0].trade = "كارگر ساده"; },
+         "کارگر ساده"},
+        {"trade of another day", [](SiteDiaryDay& d) { d.manpower[0].trade = "آرماتور بند"; },
+         "آرماتوربند"},
+        {"company of another day",
+         [](SiteDiaryDay& d) { d.manpower[0].company = "شرکت‌الف"; }, "شرکت الف"},
+        {"machine of another day",
+         [](SiteDiaryDay& d) { d.equipment[1].equipment = "بيل مكانيكی"; }, "بیل مکانیکی"},
+        {"material of the list", [](SiteDiaryDay& d) { d.materials[0].material = "سیمان تیپ 2"; },
+         "سیمان تیپ ۲"},
+        {"area", [](SiteDiaryDay& d) { d.equipment[0].area = "ناحیه 1"; }, "ناحیه ۱"},
+        {"two spellings in one day",
+         [](SiteDiaryDay& d) {
+             d.manpower[0].trade = "قالب بند";
+             d.manpower[2].trade = "قالب‌بند";
+         },
+         "قالب بند"},
+    };
+    for (const Case& c : cases) {
+        SiteDiaryDay day = a_day("2024-03-02");
+        c.change(day);
+        const ChangeResult r = save_site_day(USER, day);
+        EXPECT_EQ(r.outcome, Outcome::refused) << c.what;
+        EXPECT_NE(r.message.find(std::string("«") + c.stored + "»"), std::string::npos)
+            << c.what << ": " << r.message;
+        EXPECT_FALSE(get_site_day("2024-03-02").recorded) << c.what;
+    }
+    // The day's own stored rows do not count: its spelling may be corrected.
+    SiteDiaryDay corrected = a_day("2024-03-01");
+    corrected.manpower[1].trade = "آرماتور‌بند";
+    for (SiteManpower& m : corrected.manpower) {
+        m.company = m.company == "شرکت الف" ? "شرکت‌الف" : m.company;
+    }
+    EXPECT_EQ(save_site_day(USER, corrected).outcome, Outcome::done);
 }
 
 TEST_P(SiteDiary, ListsAreKeptByTheAdministratorTrimmedAndWithoutRepeats) {

@@ -101,6 +101,45 @@ TEST_P(StoreRules, ANewReportPassesTheClosedPeriodAndDuplicateQuestionsInTheStor
     EXPECT_EQ(reports(), 3);
 }
 
+// An area typed on another keyboard, with other digits or spacing, is the
+// stored area: adding it is refused with the stored name, and so is a new
+// report or a changed report under it. Letter case still makes two names.
+TEST_P(StoreRules, AnAreaThatReadsAsAStoredAreaIsRefusedWithTheStoredName) {
+    ASSERT_TRUE(add_area("ناحیه الف").success);
+    ASSERT_TRUE(add_area("ناحیه ۱۲").success);
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"ناحيه الف", "ناحیه الف"}, Case{"ناحیه\u200cالف", "ناحیه الف"},
+                          Case{"ناحیه  الف", "ناحیه الف"}, Case{"ناحیهالف", "ناحیه الف"},
+                          Case{"ناحیه 12", "ناحیه ۱۲"}, Case{"ناحیه ١٢", "ناحیه ۱۲"}}) {
+        const AddResult r = add_area(c.typed);
+        EXPECT_FALSE(r.success) << c.typed;
+        EXPECT_EQ(r.existing, c.stored) << c.typed;
+        EXPECT_NE(r.message.find(c.stored), std::string::npos) << r.message;
+    }
+    const AddResult same = add_area("ناحیه الف");
+    EXPECT_FALSE(same.success);
+    EXPECT_TRUE(same.existing.empty());
+    EXPECT_TRUE(add_area("North").success);
+    EXPECT_TRUE(add_area("north").success);
+    EXPECT_EQ(get_all_areas().size(), 4u);
+
+    const NewReportResult lookalike =
+        save_new_report(USER, report_record("2024-03-10", "ناحيه الف", 2, "2"));
+    EXPECT_EQ(lookalike.outcome, Outcome::refused);
+    EXPECT_NE(lookalike.message.find("ناحیه الف"), std::string::npos) << lookalike.message;
+    const NewReportResult saved =
+        save_new_report(USER, report_record("2024-03-10", "ناحیه الف", 2, "2"));
+    ASSERT_EQ(saved.outcome, Outcome::done);
+    ReportRecord moved = report_record("2024-03-10", "ناحیه 12", 2, "2");
+    EXPECT_EQ(update_report(USER, saved.report_id, moved).outcome, Outcome::refused);
+    moved.area = "ناحیه ۱۲";
+    EXPECT_EQ(update_report(USER, saved.report_id, moved).outcome, Outcome::done);
+    EXPECT_EQ(reports(), 1);
+}
+
 // The duplicate question is open on one desktop while another closes the
 // period: the answer yes is decided again and the period counts.
 TEST_P(StoreRules, AnAnswerGivenAfterThePeriodWasClosedMeanwhileIsDecidedAgain) {

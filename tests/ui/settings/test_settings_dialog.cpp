@@ -111,6 +111,32 @@ private Q_SLOTS:
         QCOMPARE(shown_areas().size(), 2);
     }
 
+    // A name typed on an Arabic keyboard, with other digits or a ZWNJ for the
+    // space, is the area in the list: Enter in the field is refused with the
+    // listed name, which is chosen in the list.
+    void enter_adds_and_a_lookalike_is_refused_with_the_listed_name() {
+        open_dialog();
+        dialog_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+        entry()->setText(QStringLiteral("ناحیه الف"));
+        QTest::keyClick(entry(), Qt::Key_Return);
+        QCOMPARE(shown_areas(), QStringList{QStringLiteral("ناحیه الف")});
+        for (const QString& typed : {QStringLiteral("ناحيه الف"), QStringLiteral("ناحیه\u200cالف"),
+                                     QStringLiteral(" ناحیه   الف")}) {
+            MessageBox::clearShown();
+            entry()->setText(typed);
+            QTest::keyClick(entry(), Qt::Key_Return);
+            QCOMPARE(shown_areas(), QStringList{QStringLiteral("ناحیه الف")});
+            QCOMPARE(MessageBox::shown().size(), size_t(1));
+            QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
+            QVERIFY2(MessageBox::shown()[0].text.contains(QStringLiteral("«ناحیه الف»")),
+                     qPrintable(MessageBox::shown()[0].text));
+            QCOMPARE(list()->currentItem()->text(), QStringLiteral("ناحیه الف"));
+            QCOMPARE(entry()->text(), typed);
+        }
+        QCOMPARE(database::get_all_areas().size(), size_t(1));
+    }
+
     void delete_asks_then_removes() {
         database::add_area("North");
         database::add_area("South");
