@@ -1,6 +1,6 @@
 #include "store/report_rules.hpp"
 
-#include "app/core/quantity_text.hpp"
+#include "app/core/typed_quantity.hpp"
 #include "app/core/whole_number.hpp"
 #include "calendar/date_utils.hpp"
 
@@ -91,13 +91,10 @@ CheckedEntry check_entry(const EntryFields& fields) {
             return result;
         }
     }
-    const std::optional<double> quantity = quantity_text::parse(fields.quantity.trimmed());
-    if (!quantity) {
-        result.error = "❌ مقدار باید یک عدد معتبر باشد!";
-        return result;
-    }
-    if (!(*quantity > 0.0)) {
-        result.error = "❌ مقدار باید بزرگ‌تر از صفر باشد!";
+    // The entry form's grammar: Persian digits, "٫", thousands separators.
+    const typed_quantity::Check quantity = typed_quantity::check(fields.quantity);
+    if (!quantity.ok()) {
+        result.error = quantity.reason.toStdString();
         return result;
     }
     const std::optional<std::string> date = stored_date(fields.date.trimmed());
@@ -106,7 +103,7 @@ CheckedEntry check_entry(const EntryFields& fields) {
         return result;
     }
     result.report_date = *date;
-    result.quantity = *quantity;
+    result.quantity = *quantity.value;
     return result;
 }
 

@@ -236,7 +236,11 @@ TEST_P(Store, AreasAreTrimmedAndUnique) {
     const AddResult dup = add_area("ناحیه ۱");
     EXPECT_FALSE(dup.success);
     EXPECT_EQ(dup.message, "این ناحیه قبلاً در دیتابیس وجود دارد");
-    EXPECT_TRUE(add_area("ناحیه  ۱").success);  // inner blanks count
+    // Inner blanks read as one name: the stored one is given back.
+    const AddResult blanks = add_area("ناحیه  ۱");
+    EXPECT_FALSE(blanks.success);
+    EXPECT_EQ(blanks.existing, "ناحیه ۱");
+    EXPECT_TRUE(add_area("ناحیه ۲").success);
     EXPECT_TRUE(delete_area("missing"));
     EXPECT_EQ(get_all_areas().size(), 2u);
 }

@@ -988,7 +988,9 @@ TEST_F(ToolCorrections, RefusalsExitOneAndChangeNothing) {
         {{"delete-report", "2", "--user", "nobody"}, "nobody"},
         {{"edit-report", "2", "--quantity", "0", "--user", "boss"},
          "❌ مقدار باید بزرگ‌تر از صفر باشد!"},
-        {{"edit-report", "2", "--quantity", "1,000", "--user", "boss"},
+        {{"edit-report", "2", "--quantity", "1,00", "--user", "boss"},
+         "❌ جداکننده هزارگان باید هر سه رقم بیاید"},
+        {{"edit-report", "2", "--quantity", "۱۲٫۵٫۱", "--user", "boss"},
          "❌ مقدار باید یک عدد معتبر باشد!"},
         {{"edit-report", "2", "--area", "ناحیه ناموجود", "--user", "boss"}, "در فهرست نواحی نیست"},
         {{"lock", "--through", "1403-01-20", "--area", "ناحیه ناموجود", "--user", "boss"},
@@ -1011,6 +1013,19 @@ TEST_F(ToolCorrections, RefusalsExitOneAndChangeNothing) {
     }
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(fs::exists(folder_ / "h.xlsx"));
+}
+
+// The quantity reads as the entry form reads it: Persian digits, "٫" and
+// thousands separators.
+TEST_F(ToolCorrections, EditReportReadsTheEntryFormsNumbers) {
+    for (const auto& [typed, stored] :
+         {std::pair{"۷٫۵", "7.5"}, std::pair{"۱٬۲۵۰٫۵", "1250.5"}, std::pair{"2,500", "2500.0"}}) {
+        const ToolRun run = tool({"edit-report", "1", "--quantity", typed, "--user", "clerk"});
+        ASSERT_EQ(run.status, 0) << typed << ": " << run.err;
+        EXPECT_EQ(query_text(db_file(), "SELECT quantity FROM daily_reports WHERE id = 1"),
+                  std::string(stored) + "|\n")
+            << typed;
+    }
 }
 
 TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {

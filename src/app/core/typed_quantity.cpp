@@ -76,6 +76,14 @@ QString normalise(const QString& text) {
     return plain + rest;
 }
 
+std::optional<double> read(const QString& text) {
+    const QString plain = normalise(text);
+    if (plain.isEmpty() || has_separator(plain)) {
+        return std::nullopt;
+    }
+    return quantity_text::parse(plain);
+}
+
 Check check(const QString& text) {
     Check result;
     const QString typed = text.trimmed();

@@ -14,6 +14,11 @@ namespace typed_quantity {
 // text comes back as it is, so the reader refuses what it cannot read.
 QString normalise(const QString& text);
 
+// The number of a typed text in this grammar (normalise, then the shared
+// quantity reader), of any sign; nothing when it is not one. Every number
+// field of the windows and the tool reads through here or check().
+std::optional<double> read(const QString& text);
+
 // The value of a typed quantity, or the reason it cannot be saved. Nothing
 // typed yet gives neither.
 struct Check {

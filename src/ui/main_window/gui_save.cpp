@@ -4,7 +4,6 @@
 #include "ui/main_window/gui.hpp"
 #include "ui/support/qt_text.hpp"
 
-#include "app/core/typed_quantity.hpp"
 #include "calendar/date_utils.hpp"
 #include "documents/formats/number_text.hpp"
 #include "store/database.hpp"
@@ -37,8 +36,7 @@ QString format_total(double value) { return QString::fromStdString(number_text::
 
 void ProjectReportApp::save_report() {
     const QString title = QStringLiteral("خطا");
-    ReportEntry entry = form_->entry();
-    entry.quantity = typed_quantity::normalise(entry.quantity);
+    const ReportEntry entry = form_->entry();
     // The checks and the record shared with the edit dialog.
     const AssembledReport assembled = assemble_report(entry);
     if (!assembled.record) {

@@ -312,11 +312,12 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(dialog, "date_entry")->text(), QStringLiteral("1403/01/01"));
         shoot(dialog, "edit_dialog");
 
-        quantity->setText(QStringLiteral("12٫5"));
+        quantity->setText(QStringLiteral("12٫5٫1"));
         dialog->save();
         QCOMPARE(MessageBox::shown().back().text,
                  QStringLiteral("❌ مقدار باید یک عدد معتبر باشد!"));
-        quantity->setText(QStringLiteral("۱۲.۵"));
+        // The entry form's grammar: Persian digits, "٫" and thousands separators.
+        quantity->setText(QStringLiteral("۱٬۲۵۰٫۵"));
         child<QLineEdit>(dialog, "date_entry")->setText(QStringLiteral("1403-07-31"));
         dialog->save();
         QCOMPARE(MessageBox::shown().back().text, QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
@@ -336,7 +337,7 @@ private Q_SLOTS:
         const auto row = database::get_report(v->shown_rows()[0].id);
         QCOMPARE(row->description1, std::string("D3"));
         QCOMPARE(row->unit, std::string("m3"));  // read again from the catalogue
-        QCOMPARE(row->quantity, 12.5);
+        QCOMPARE(row->quantity, 1250.5);
         QCOMPARE(row->report_date, std::string("2024-03-24"));
         QCOMPARE(v->shown_rows()[0].description1, std::string("D3"));  // the viewer row refreshed
         QCOMPARE(child<QLabel>(v, "count_label")->text(),

@@ -257,6 +257,38 @@ private Q_SLOTS:
         }
     }
 
+    // Hours, counts and quantities read as the entry form reads them.
+    void numbers_read_the_entry_forms_grammar() {
+        auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
+        child<QLineEdit>(w, "site_date_entry")->setText(QStringLiteral("1403/01/10"));
+        w->load_day();
+        auto* hours = child<QLineEdit>(w, "weather_hours_entry");
+        hours->setText(QStringLiteral("۱٫۵"));
+        Q_EMIT hours->textEdited(hours->text());
+        auto* manpower = child<QTableWidget>(w, "manpower_table");
+        set_cell(manpower, 0, 1, QStringLiteral("بنا"));
+        set_cell(manpower, 0, 2, QStringLiteral("پیمانکار اصلی"));
+        set_cell(manpower, 0, 3, QStringLiteral("۱٬۲۰۰"));
+        set_cell(manpower, 0, 4, QStringLiteral("۳٫۵"));
+        auto* materials = child<QTableWidget>(w, "materials_table");
+        set_cell(materials, 0, 0, QStringLiteral("سیمان"));
+        set_cell(materials, 0, 1, QStringLiteral("کیلوگرم"));
+        set_cell(materials, 0, 2, QStringLiteral("۱٬۲۵۰٫۵"));
+        QVERIFY(child<QLabel>(w, "manpower_totals")->text().contains(QStringLiteral("1200 نفر")));
+        w->save_day();
+        QVERIFY2(MessageBox::shown().empty(), qPrintable(MessageBox::shown().front().text));
+        const database::SiteDiaryDay saved = database::get_site_day("2024-03-29");
+        QCOMPARE(saved.day.weather_hours_lost, 1.5);
+        QCOMPARE(saved.manpower.at(0).headcount, std::int64_t(1200));
+        QCOMPARE(saved.manpower.at(0).hours, 3.5);
+        QCOMPARE(saved.materials.at(0).quantity, 1250.5);
+
+        set_cell(manpower, 0, 4, QStringLiteral("۳,۵"));
+        w->save_day();
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QVERIFY(MessageBox::shown()[0].text.contains(QStringLiteral("ساعت کار")));
+    }
+
     void the_crew_is_copied_from_the_last_recorded_day_and_the_work_shown() {
         QCOMPARE(database::save_site_day(CLERK, stored_day("2024-03-27")).outcome,
                  database::Outcome::done);

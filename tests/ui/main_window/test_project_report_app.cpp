@@ -633,7 +633,8 @@ void TestProjectReportApp::quantity_texts_data() {
     QTest::newRow("group separator") << "1,000"
                                      << "" << 1000.0;
     QTest::newRow("arabic decimal separator") << QStringLiteral("12٫5") << "" << 12.5;
-    QTest::newRow("misplaced group separator") << "12,5" << NOT_NUMBER << 0.0;
+    QTest::newRow("misplaced group separator")
+        << "12,5" << QStringLiteral("❌ جداکننده هزارگان باید هر سه رقم بیاید (مثل ۱٬۲۵۰٫۵)") << 0.0;
     QTest::newRow("nan") << "nan" << NOT_NUMBER << 0.0;
     QTest::newRow("infinity") << "inf" << NOT_NUMBER << 0.0;
 }
@@ -799,7 +800,7 @@ void TestProjectReportApp::saved_record_takes_item_from_catalogue() {
 }
 
 void TestProjectReportApp::unknown_area_asks_first() {
-    const QString typo = QStringLiteral("ناحیه  الف");
+    const QString typo = QStringLiteral("ناحیه ج");
     const QString question =
         QStringLiteral(
             "⚠️ ناحیه '%1' در فهرست نواحی نیست. با این حال ثبت "
@@ -838,6 +839,22 @@ void TestProjectReportApp::unknown_area_asks_first() {
             QCOMPARE(text_of(app->area_combo()), typo);
             QCOMPARE(text_of(app->desc_combo()), QStringLiteral("D1"));
         }
+    }
+    // An area that reads as a listed one (Arabic ي, two spaces) is that area:
+    // even a yes saves nothing, and the refusal names the listed area.
+    for (const QString& lookalike : {QStringLiteral("ناحيه الف"), QStringLiteral("ناحیه  الف")}) {
+        MessageBox::clearShown();
+        auto app = make();
+        ui::combo::set_text(app->area_combo(), lookalike);
+        walk_to_d1(*app);
+        app->quantity_entry()->setText(QStringLiteral("2"));
+        MessageBox::setNextAnswer(true);
+        app->save_report();
+        QCOMPARE(database::get_report_count(), 1);
+        QCOMPARE(MessageBox::shown().size(), std::size_t(2));
+        QCOMPARE(MessageBox::shown().back().kind, MessageBox::Kind::Error);
+        QVERIFY2(MessageBox::shown().back().text.contains(QStringLiteral("«ناحیه الف»")),
+                 qPrintable(MessageBox::shown().back().text));
     }
 }
 
