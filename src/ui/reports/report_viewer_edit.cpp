@@ -10,6 +10,7 @@
 #include "store/corrections.hpp"
 #include "store/report_rules.hpp"
 #include "ui/support/message_box.hpp"
+#include "ui/widgets/row_selection.hpp"
 #include "ui/corrections/report_edit_dialog.hpp"
 #include "ui/reports/report_rows_model.hpp"
 #include "ui/support/style.hpp"
@@ -107,7 +108,7 @@ void ReportViewer::replace_shown_row(std::int64_t id,
     }
     show_count();
     if (kept >= 0) {
-        table_->selectRow(kept);
+        select_row(table_, kept);
     }
 }
 

@@ -8,7 +8,11 @@
 
 namespace ui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+void set_up_application() { QGuiApplication::setLayoutDirection(Qt::RightToLeft); }
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    set_up_application();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,11 +1,16 @@
 #pragma once
 // The application object. An exception that escapes an event handler is
 // written to standard error here and shown in an error box, and the event
-// loop goes on.
+// loop goes on. It is set up with set_up_application().
 
 #include <QApplication>
 
 namespace ui {
+
+// What every window of the program shares, for the program's application
+// and for the window tests' one: the whole program is laid out right to
+// left (labels right of their fields, tables and menus from the right).
+void set_up_application();
 
 class Application : public QApplication {
 public:

@@ -4,6 +4,7 @@
 
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/support/style.hpp"
 
 #include <QLabel>
@@ -96,5 +97,5 @@ void TestAdminPasswordDialog::closing_creates_nothing() {
     QVERIFY(database::get_all_users().empty());
 }
 
-QTEST_MAIN(TestAdminPasswordDialog)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestAdminPasswordDialog)
 #include "test_admin_password_dialog.moc"

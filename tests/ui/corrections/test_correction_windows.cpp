@@ -7,12 +7,14 @@
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/main_window/gui.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/corrections/period_lock_window.hpp"
 #include "ui/corrections/report_edit_dialog.hpp"
+#include "ui/widgets/row_selection.hpp"
 #include "ui/corrections/report_history_window.hpp"
 #include "ui/reports/report_viewer.hpp"
 #include "ui/support/style.hpp"
@@ -125,7 +127,7 @@ class TestCorrectionWindows : public QObject {
         return new ui::ReportViewer(nullptr, static_cast<int>(user.user_level), user.id);
     }
     static void select_row(ui::ReportViewer* v, int row) {
-        child<QTableView>(v, "reports_table")->selectRow(row);
+        ui::select_row(child<QTableView>(v, "reports_table"), row);
     }
 
 private Q_SLOTS:
@@ -350,7 +352,7 @@ private Q_SLOTS:
         auto* w = new ui::ReportHistoryWindow(nullptr, 1, 2);
         auto* table = child<QTableWidget>(w, "history_table");
         QCOMPARE(table->rowCount(), 2);
-        table->selectRow(1);  // the edit
+        ui::select_row(table, 1);  // the edit
         auto* details = child<QTableWidget>(w, "details_table");
         QStringList marked;
         for (int r = 0; r < details->rowCount(); ++r) {
@@ -373,7 +375,7 @@ private Q_SLOTS:
         child<QLineEdit>(w, "from_entry")->clear();
         w->load_history();
 
-        table->selectRow(0);  // the delete
+        ui::select_row(table, 0);  // the delete
         QVERIFY(child<QPushButton>(w, "restore_button")->isEnabled());
         w->restore_selected();
         QCOMPARE(MessageBox::shown().back().text, QStringLiteral("✅ گزارش بازیابی شد."));
@@ -420,16 +422,16 @@ private Q_SLOTS:
         auto* restore = child<QPushButton>(w, "restore_button");
         auto* table = child<QTableWidget>(w, "history_table");
         QCOMPARE(restore->toolTip(), QStringLiteral("یک حذف را در جدول انتخاب کنید."));
-        table->selectRow(1);  // the edit
+        ui::select_row(table, 1);  // the edit
         QVERIFY(!restore->isEnabled());
         QCOMPARE(restore->toolTip(),
                  QStringLiteral("فقط گزارش حذف‌شده بازیابی می‌شود."));
-        table->selectRow(0);  // the delete
+        ui::select_row(table, 0);  // the delete
         QVERIFY(restore->isEnabled());
         QVERIFY(restore->toolTip().isEmpty());
 
         auto* clerk_window = new ui::ReportHistoryWindow(nullptr, 2, 1);
-        child<QTableWidget>(clerk_window, "history_table")->selectRow(0);
+        ui::select_row(child<QTableWidget>(clerk_window, "history_table"), 0);
         QVERIFY(!child<QPushButton>(clerk_window, "restore_button")->isEnabled());
         QCOMPARE(child<QPushButton>(clerk_window, "restore_button")->toolTip(),
                  QStringLiteral("❌ این کار فقط برای مدیر سیستم مجاز است!"));
@@ -451,7 +453,7 @@ private Q_SLOTS:
         QCOMPARE(table->item(1, 2)->text(), QStringLiteral("boss"));
         shoot(w, "lock_window");
 
-        table->selectRow(0);
+        ui::select_row(table, 0);
         MessageBox::setNextAnswer(true);
         w->unlock_selected();
         QCOMPARE(table->rowCount(), 1);
@@ -477,5 +479,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCorrectionWindows)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestCorrectionWindows)
 #include "test_correction_windows.moc"

@@ -7,6 +7,7 @@
 #include "store/database.hpp"
 #include "store/site_diary.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/diary/site_diary_window.hpp"
 #include "documents/formats/site_photo.hpp"
@@ -470,5 +471,5 @@ private:
     std::unique_ptr<test_support::TempProgramFolder> folder_;
 };
 
-QTEST_MAIN(TestSiteDiaryWindow)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestSiteDiaryWindow)
 #include "test_site_diary_window.moc"

@@ -6,6 +6,7 @@
 #include "store/database.hpp"
 #include "store/entry_context.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/main_window/item_search_field.hpp"
 #include "ui/support/message_box.hpp"
@@ -305,8 +306,10 @@ void TestFastEntry::quantity_is_checked_as_typed_with_the_unit_beside_it() {
     QTest::keyClick(app->search_entry(), Qt::Key_Return);
     QCOMPARE(app->quantity_unit_label()->text(), QStringLiteral("kg"));
     QCOMPARE(app->unit_label()->text(), QStringLiteral("kg"));
-    QVERIFY(app->quantity_unit_label()->x() >
-            app->quantity_entry()->x() + app->quantity_entry()->width());
+    // After the field in reading order: to its left, right to left.
+    QVERIFY(app->isRightToLeft());
+    QVERIFY(app->quantity_unit_label()->x() + app->quantity_unit_label()->width() <=
+            app->quantity_entry()->x());
 
     struct Typed {
         QString text;
@@ -473,5 +476,5 @@ void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
             "اسکلت فلزی › ستون‌ها › Box › ستون قوطی ۲۰۰ (kg)"));
 }
 
-QTEST_MAIN(TestFastEntry)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestFastEntry)
 #include "test_fast_entry.moc"

@@ -7,6 +7,7 @@
 #include "calendar/date_utils.hpp"
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/support/message_box.hpp"
@@ -1005,5 +1006,5 @@ void TestProjectReportApp::show_about_messages() {
     QVERIFY(MessageBox::shown().empty());
 }
 
-QTEST_MAIN(TestProjectReportApp)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestProjectReportApp)
 #include "test_project_report_app.moc"

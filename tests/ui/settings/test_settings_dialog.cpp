@@ -2,6 +2,7 @@
 
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/settings/settings_dialog.hpp"
 #include "ui/support/style.hpp"
@@ -209,5 +210,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSettingsDialog)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestSettingsDialog)
 #include "test_settings_dialog.moc"

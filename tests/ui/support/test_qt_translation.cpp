@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
+#include "support/window_test.hpp"
+
 #include <QtTest>
 
 class TestQtTranslation : public QObject {
@@ -18,9 +20,9 @@ private Q_SLOTS:
     void question_box_buttons_read_persian() {
         const QString loaded = ui::install_qt_translation(*QCoreApplication::instance());
         QVERIFY2(loaded.endsWith(QStringLiteral("qtbase_fa.qm")), qPrintable(loaded));
-        // The catalogue's right-to-left layout is not taken over.
+        // The program's right-to-left layout, which the catalogue asks for too.
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
 
         QMessageBox box(QMessageBox::Question, QStringLiteral("تأیید"),
                         QStringLiteral("مطمئن هستید؟"), QMessageBox::Yes | QMessageBox::No);
@@ -43,5 +45,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestQtTranslation)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestQtTranslation)
 #include "test_qt_translation.moc"
