@@ -9,7 +9,9 @@ namespace ui {
 
 // What every window of the program shares, for the program's application
 // and for the window tests' one: the whole program is laid out right to
-// left (labels right of their fields, tables and menus from the right).
+// left (labels right of their fields, tables and menus from the right), and
+// Enter on a focused push button presses it. Called once the application
+// object exists.
 void set_up_application();
 
 class Application : public QApplication {

@@ -192,6 +192,62 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Information);
     }
 
+    // Questions whose yes writes, deletes or discards answer no to Enter:
+    // Enter on the focused "ثبت گزارش" presses it, Enter on the duplicate
+    // question keeps one report, and closing every area waits for a yes;
+    // a deletion in the viewer and a reopening ask the same way.
+    void enter_presses_the_focused_button_and_questions_default_to_the_safe_answer() {
+        store_report("2024-03-20", 4.5, "1");
+        auto app = filled_form(CLERK, QStringLiteral("2"));
+        app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+        app->btn_save()->setFocus();
+        MessageBox::setNextAnswerEnter();
+        QTest::keyClick(app->btn_save(), Qt::Key_Return);
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("تأیید ثبت تکراری"));
+        QCOMPARE(MessageBox::shown()[0].default_answer, MessageBox::Default::no);
+        QCOMPARE(database::get_report_count(), 1);
+        MessageBox::setNextAnswer(true);
+        QTest::keyClick(app->btn_save(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(database::get_report_count(), 2);
+
+        auto* w = new ui::PeriodLockWindow(nullptr, 1, 2);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        child<QLineEdit>(w, "date_entry")->setText(QStringLiteral("1403/01/12"));
+        auto* lock = child<QPushButton>(w, "lock_button");
+        lock->setFocus();
+        MessageBox::clearShown();
+        MessageBox::setNextAnswerEnter();
+        QTest::keyClick(lock, Qt::Key_Return);
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QVERIFY2(MessageBox::shown()[0].text.contains(QStringLiteral("همه نواحی")),
+                 qPrintable(MessageBox::shown()[0].text));
+        QCOMPARE(MessageBox::shown()[0].default_answer, MessageBox::Default::no);
+        QVERIFY(database::get_period_locks().empty());
+        MessageBox::setNextAnswer(true);
+        QTest::keyClick(lock, Qt::Key_Return);
+        QCOMPARE(database::get_period_locks().size(), size_t(1));
+
+        MessageBox::clearShown();
+        ui::select_row(child<QTableWidget>(w, "locks_table"), 0);
+        MessageBox::setNextAnswerEnter();
+        w->unlock_selected();
+        QCOMPARE(database::get_period_locks().size(), size_t(1));
+
+        auto* v = viewer_of(ADMIN);
+        select_row(v, 0);
+        MessageBox::setNextAnswerEnter();
+        child<QPushButton>(v, "delete_button")->click();
+        QCOMPARE(database::get_report_count(), 2);
+        QCOMPARE(MessageBox::shown().size(), size_t(2));
+        for (const MessageBox::Shown& asked : MessageBox::shown()) {
+            QCOMPARE(asked.kind, MessageBox::Kind::Question);
+            QCOMPARE(asked.default_answer, MessageBox::Default::no);
+        }
+    }
+
     void a_closed_period_refuses_level_one_and_asks_level_two() {
         QCOMPARE(database::lock_period({1, 2}, AREA.toStdString(), "2024-03-31").outcome,
                  database::Outcome::done);
