@@ -13,6 +13,8 @@ namespace ui {
 
 namespace {
 
+constexpr const char* ENTER_KEPT = "enter_kept_for_window";
+
 // Enter (or the keypad's Enter) on a focused push button presses it, as the
 // space bar does, in every window; a button that is not focused is never
 // pressed by Enter typed elsewhere.
@@ -31,7 +33,7 @@ protected:
         auto* button = qobject_cast<QPushButton*>(watched);
         if (!button || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
             (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !button->hasFocus() ||
-            !button->isEnabled()) {
+            !button->isEnabled() || button->window()->property(ENTER_KEPT).toBool()) {
             return false;
         }
         if (!key->isAutoRepeat()) {
@@ -42,6 +44,8 @@ protected:
 };
 
 }  // namespace
+
+void keep_enter_for_window(QWidget* window) { window->setProperty(ENTER_KEPT, true); }
 
 void set_up_application() {
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+class QWidget;
+
 namespace ui {
 
 // What every window of the program shares, for the program's application
@@ -13,6 +15,10 @@ namespace ui {
 // Enter on a focused push button presses it. Called once the application
 // object exists.
 void set_up_application();
+
+// A window whose Enter runs its own action wherever the focus is (the
+// login's): Enter on its buttons is left to the window.
+void keep_enter_for_window(QWidget* window);
 
 class Application : public QApplication {
 public:
