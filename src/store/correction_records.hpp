@@ -48,18 +48,28 @@ enum class Outcome {
     not_found  // no such report, history entry or closure
 };
 
+// The questions a report (new, or changed) may have to pass before it is
+// stored, and the answers given to them so far.
+enum class NewReportQuestion {
+    none,
+    closed_period,     // dated inside a closed period (level 2)
+    duplicate,         // a report of that date, area and work is stored already
+    future_date,       // dated after today (level 2; refused for level 1)
+    unusual_quantity,  // far above the item's usual quantity per report
+};
+struct NewReportAnswers {
+    bool closed_period = false;     // yes to saving inside a closed period
+    bool duplicate = false;         // yes to saving a second report of that date, area and work
+    bool future_date = false;       // yes to a date after today
+    bool unusual_quantity = false;  // yes to a quantity far above the usual one
+};
+
 struct ChangeResult {
     Outcome outcome = Outcome::refused;
     std::string message;  // the refusal, the question, or the success text
     std::int64_t history_id = 0;
-};
-
-// The questions a new report may have to pass before it is stored, and the
-// answers given to them so far.
-enum class NewReportQuestion { none, closed_period, duplicate };
-struct NewReportAnswers {
-    bool closed_period = false;  // yes to saving inside a closed period
-    bool duplicate = false;      // yes to saving a second report of that date, area and work
+    // The question of a confirm result; a closed period unless said.
+    NewReportQuestion question = NewReportQuestion::closed_period;
 };
 
 // How saving a new report ended: done (saved), refused, or confirm with the

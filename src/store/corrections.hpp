@@ -56,6 +56,12 @@ NewReportResult save_new_report(const Actor& actor, const ReportRecord& record,
 
 // Replaces the report's date, area, item texts, quantity and remark with
 // those of `fields`; its user and registration time stay.
+// A changed date after today or a changed quantity far above the usual one
+// asks as for a new report (report_plausibility.hpp); `answers` holds the
+// answers given so far (its duplicate answer is not asked for here).
+ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportRecord& fields,
+                           const NewReportAnswers& answers);
+// The same with only the closed period answered.
 ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportRecord& fields,
                            bool confirmed = false);
 ChangeResult delete_report(const Actor& actor, std::int64_t id, bool confirmed = false);

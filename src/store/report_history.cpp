@@ -4,6 +4,7 @@
 #include "store/corrections_internal.hpp"
 #include "store/database.hpp"
 #include "store/lookalike_names.hpp"
+#include "store/report_plausibility.hpp"
 #include "store/report_rules.hpp"
 #include "store/store_internal.hpp"
 
@@ -291,6 +292,14 @@ std::optional<HistoryEntry> get_history_entry(std::int64_t id) {
 
 ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportRecord& fields,
                            bool confirmed) {
+    NewReportAnswers answers;
+    answers.closed_period = confirmed;
+    return update_report(actor, id, fields, answers);
+}
+
+ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportRecord& fields,
+                           const NewReportAnswers& answers) {
+    const bool confirmed = answers.closed_period;
     sql::Database db = get_connection();
     // IMMEDIATE: the row is read under the write lock, so the "before" of
     // this history row is the "after" of the previous one.
@@ -324,6 +333,11 @@ ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportReco
     const report_rules::Decision decision = decide_change(db, actor, *before, &after);
     if (auto stopped = stop(decision, confirmed)) {
         return *stopped;
+    }
+    if (auto stopped = internal::plausibility_stop(
+            db, actor, fields, answers, after.report_date != before->report_date,
+            after.quantity != before->quantity || after.description1 != before->description1)) {
+        return {stopped->outcome, std::move(stopped->message), 0, stopped->question};
     }
     sql::Statement st(db,
                       "UPDATE daily_reports SET report_date = ?, area = ?, main = ?, "

@@ -4,7 +4,10 @@
 #include "app/core/whole_number.hpp"
 #include "calendar/date_utils.hpp"
 
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <cmath>
 
 #include <limits>
 
@@ -74,6 +77,40 @@ Decision may_restore(const Actor& actor, const std::optional<PeriodLock>& closur
         return refused(administrator_only_message());
     }
     return closure ? confirm_closure(*closure) : allowed();
+}
+
+Decision may_date(const Actor& actor, const std::string& report_date, const std::string& today) {
+    if (report_date <= today) {
+        return allowed();
+    }
+    const std::string shown = date_utils::to_jalali_display(report_date);
+    if (actor.level != ADMINISTRATOR) {
+        return refused("❌ تاریخ " + shown + " بعد از امروز (" +
+                       date_utils::to_jalali_display(today) +
+                       ") است؛ گزارش روزی که نیامده ثبت نمی‌شود!");
+    }
+    return {Verdict::confirm, "⚠️ تاریخ " + shown + " بعد از امروز (" +
+                                  date_utils::to_jalali_display(today) + ") است. باز هم ثبت شود؟"};
+}
+
+Decision may_quantity(double quantity, std::optional<double> usual, const std::string& unit) {
+    if (!std::isfinite(quantity) || !(quantity > 0.0)) {
+        return refused("❌ مقدار باید بزرگ‌تر از صفر باشد!");
+    }
+    if (quantity > typed_quantity::MAX_QUANTITY) {
+        return refused(typed_quantity::too_large_reason().toStdString());
+    }
+    if (!usual || !(quantity > UNUSUAL_FACTOR * *usual)) {
+        return allowed();
+    }
+    const auto figure = [](double v) {
+        return QString::number(v, 'f', 6)
+            .remove(QRegularExpression(QStringLiteral("\\.?0+$")))
+            .toStdString();
+    };
+    return {Verdict::confirm, "⚠️ مقدار " + figure(quantity) + " " + unit +
+                                  " بیش از ۱۰۰ برابر مقدار معمول این شرح کار در هر گزارش (" +
+                                  figure(*usual) + " " + unit + ") است. درست است و ثبت شود؟"};
 }
 
 // A real date in a plausible year (Jalali 1300-1499, Gregorian 1921-2120),

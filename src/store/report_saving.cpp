@@ -1,10 +1,12 @@
-// Saving a new daily report with its two questions, the closed period and the
-// duplicate, decided in the transaction that writes the report.
+// Saving a new daily report with its questions (the closed period, a date
+// after today, an unusual quantity, the duplicate), decided in the
+// transaction that writes the report.
 
 #include "store/corrections.hpp"
 #include "store/corrections_internal.hpp"
 #include "store/database.hpp"
 #include "store/lookalike_names.hpp"
+#include "store/report_plausibility.hpp"
 #include "store/report_rules.hpp"
 #include "store/store_internal.hpp"
 
@@ -81,6 +83,13 @@ NewReportResult save_new_report(const Actor& actor, const ReportRecord& record,
     }
     if (decision.verdict == report_rules::Verdict::confirm && !answers.closed_period) {
         return ask(NewReportQuestion::closed_period, decision.message);
+    }
+    if (auto stopped = internal::plausibility_stop(db, actor, record, answers, true, true)) {
+        NewReportResult result;
+        result.outcome = stopped->outcome;
+        result.question = stopped->question;
+        result.message = std::move(stopped->message);
+        return result;
     }
     if (!answers.duplicate) {
         if (auto duplicate =

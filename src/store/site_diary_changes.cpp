@@ -1,6 +1,7 @@
 // Saving and deleting a day of the site diary under the rules of
 // corrections, each change with its history row; the lists of names.
 
+#include "app/core/typed_quantity.hpp"
 #include "store/site_diary.hpp"
 #include "store/site_diary_internal.hpp"
 
@@ -373,6 +374,9 @@ std::string check_site_day(const SiteDiaryDay& d) {
     for (const SiteMaterial& m : d.materials) {
         if (blank(m.material) || blank(m.unit)) {
             return "❌ نام و واحد هر ردیف مصالح را پر کنید!";
+        }
+        if (m.quantity > typed_quantity::MAX_QUANTITY) {
+            return "❌ مقدار مصالح نباید از ۱٬۰۰۰٬۰۰۰٬۰۰۰ بیشتر باشد!";
         }
         if (!std::isfinite(m.quantity) || m.quantity < 0.0) {
             return "❌ مقدار مصالح باید عددی بزرگ‌تر یا مساوی "

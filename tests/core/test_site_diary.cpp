@@ -226,6 +226,10 @@ TEST_P(SiteDiary, FaultyValuesAreRefusedWithTheirMessageAndNothingIsStored) {
          [](SiteDiaryDay& d) {
              d.materials[0].quantity = -1;
          }},
+        {"۱٬۰۰۰٬۰۰۰٬۰۰۰",
+         [](SiteDiaryDay& d) {
+             d.materials[1].quantity = 1e308;
+         }},
         {"نوع رویداد",
          [](SiteDiaryDay& d) {
              d.events[0].kind = "جلسه";

@@ -8,12 +8,15 @@
 #include "store/report_stream.hpp"
 #include "support/test_support.hpp"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -138,6 +141,72 @@ TEST_P(StoreRules, AnAreaThatReadsAsAStoredAreaIsRefusedWithTheStoredName) {
     moved.area = "ناحیه ۱۲";
     EXPECT_EQ(update_report(USER, saved.report_id, moved).outcome, Outcome::done);
     EXPECT_EQ(reports(), 1);
+}
+
+// A date after today: refused for level 1, asked of level 2. A quantity far
+// above the item's median: asked. Above the stored bound: refused, so no
+// document ever holds an infinite sum. Saving and changing judge alike.
+TEST_P(StoreRules, FutureDatesUnusualQuantitiesAndTheBoundAreDecidedInTheStore) {
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    const std::string tomorrow =
+        QDate::currentDate().addDays(1).toString(Qt::ISODate).toStdString();
+    NewReportResult r = save_new_report(USER, report_record(tomorrow, "A", 2, "2"));
+    EXPECT_EQ(r.outcome, Outcome::refused);
+    EXPECT_NE(r.message.find("بعد از امروز"), std::string::npos) << r.message;
+    r = save_new_report(ADMIN, report_record(tomorrow, "A", 2, "1"));
+    EXPECT_EQ(r.outcome, Outcome::confirm);
+    EXPECT_EQ(r.question, NewReportQuestion::future_date);
+    EXPECT_EQ(reports(), 0);
+    NewReportAnswers future;
+    future.future_date = true;
+    ASSERT_EQ(save_new_report(ADMIN, report_record(tomorrow, "A", 2, "1"), future).outcome,
+              Outcome::done);
+    EXPECT_EQ(save_new_report(USER, report_record(today, "B", 2, "2")).outcome, Outcome::done);
+
+    // Five reports make a usual quantity (their median, 2); 100 times it passes.
+    for (const double q : {1.0, 2.0, 3.0}) {
+        ASSERT_EQ(
+            save_new_report(USER, report_record("2024-03-0" + std::to_string(int(q)), "A", q, "2"))
+                .outcome,
+            Outcome::done);
+    }
+    EXPECT_EQ(save_new_report(USER, report_record("2024-03-09", "A", 200, "2")).outcome,
+              Outcome::done);
+    r = save_new_report(USER, report_record("2024-03-10", "A", 201, "2"));
+    EXPECT_EQ(r.outcome, Outcome::confirm);
+    EXPECT_EQ(r.question, NewReportQuestion::unusual_quantity);
+    EXPECT_NE(r.message.find("201"), std::string::npos) << r.message;
+    NewReportAnswers unusual;
+    unusual.unusual_quantity = true;
+    const NewReportResult big =
+        save_new_report(USER, report_record("2024-03-10", "A", 201, "2"), unusual);
+    ASSERT_EQ(big.outcome, Outcome::done);
+
+    for (const double q : {1e9 + 1, 1e308, std::numeric_limits<double>::infinity()}) {
+        r = save_new_report(ADMIN, report_record("2024-03-11", "A", q, "1"),
+                            {true, true, true, true});
+        EXPECT_EQ(r.outcome, Outcome::refused) << q;
+    }
+    const std::int64_t stored = reports();
+
+    // Changing a report: the same rules, with the question named.
+    ReportRecord moved = report_record(tomorrow, "A", 201, "2");
+    ChangeResult c = update_report(USER, big.report_id, moved);
+    EXPECT_EQ(c.outcome, Outcome::refused);
+    c = update_report(ADMIN, big.report_id, moved);
+    EXPECT_EQ(c.outcome, Outcome::confirm);
+    EXPECT_EQ(c.question, NewReportQuestion::future_date);
+    EXPECT_EQ(update_report(ADMIN, big.report_id, moved, future).outcome, Outcome::done);
+    moved.quantity = 1e308;
+    EXPECT_EQ(update_report(ADMIN, big.report_id, moved, NewReportAnswers{true, true, true, true})
+                  .outcome,
+              Outcome::refused);
+    moved.quantity = 5000;
+    c = update_report(ADMIN, big.report_id, moved, future);
+    EXPECT_EQ(c.question, NewReportQuestion::unusual_quantity);
+    EXPECT_EQ(c.outcome, Outcome::confirm);
+    EXPECT_EQ(get_report(big.report_id)->quantity, 201);
+    EXPECT_EQ(reports(), stored);
 }
 
 // The duplicate question is open on one desktop while another closes the

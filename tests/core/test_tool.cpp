@@ -1028,6 +1028,27 @@ TEST_F(ToolCorrections, EditReportReadsTheEntryFormsNumbers) {
     }
 }
 
+// edit-report keeps the store's rules: a date after today is refused for
+// level 1 and asked of level 2 on the terminal; a quantity above the bound
+// is refused.
+TEST_F(ToolCorrections, EditReportRefusesOrAsksAboutFutureDatesAndHugeQuantities) {
+    const std::string before = snapshot();
+    ToolRun run = tool({"edit-report", "1", "--date", "1450-01-01", "--user", "clerk"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("بعد از امروز"), std::string::npos) << run.err;
+    run = tool({"edit-report", "1", "--quantity", "1e308", "--user", "clerk"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("۱٬۰۰۰٬۰۰۰٬۰۰۰"), std::string::npos) << run.err;
+    run = tool({"edit-report", "2", "--date", "1450-01-01", "--user", "boss"}, "n\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("بعد از امروز"), std::string::npos) << run.out;
+    EXPECT_EQ(snapshot(), before);
+    run = tool({"edit-report", "2", "--date", "1450-01-01", "--user", "boss"}, "y\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(query_text(db_file(), "SELECT report_date FROM daily_reports WHERE id = 2"),
+              "2071-03-21|\n");
+}
+
 TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {
     ToolRun run =
         tool({"edit-report", "1", "--quantity", "۱۲.۵", "--remark", " ok ", "--user", "clerk"});

@@ -155,8 +155,31 @@ int run_edit_report(const Args& args) {
     record.quantity = checked.quantity;
     record.contract_no = row->contract_no;
     record.remark = given("remark", row->remark.value_or("")).trimmed().toStdString();
-    return run_change(
-        [&](bool confirmed) { return database::update_report(actor, id, record, confirmed); });
+    // Each question of the store (a closed period, a date after today, an
+    // unusual quantity) is asked on the terminal; the store decides again
+    // with every answer given.
+    database::NewReportAnswers answers;
+    return run_change([&](bool) {
+        ChangeResult result = database::update_report(actor, id, record, answers);
+        while (result.outcome == Outcome::confirm) {
+            if (!confirmed_on_terminal(result.message)) {
+                throw Failure("❌ تأیید نشد؛ چیزی تغییر نکرد.");
+            }
+            switch (result.question) {
+                case database::NewReportQuestion::future_date:
+                    answers.future_date = true;
+                    break;
+                case database::NewReportQuestion::unusual_quantity:
+                    answers.unusual_quantity = true;
+                    break;
+                default:
+                    answers.closed_period = true;
+                    break;
+            }
+            result = database::update_report(actor, id, record, answers);
+        }
+        return result;
+    });
 }
 
 int run_delete_report(const Args& args) {

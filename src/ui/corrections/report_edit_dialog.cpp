@@ -183,13 +183,15 @@ void ReportEditDialog::save() {
         }
         const database::ReportRecord& record = *assembled.record;
 
-        database::ChangeResult result = database::update_report(actor_, row_.id, record);
-        if (result.outcome == database::Outcome::confirm) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message),
-                                      MessageBox::Default::no)) {
+        // The store asks again with every answer given, in the transaction
+        // that writes.
+        database::NewReportAnswers answers;
+        database::ChangeResult result = database::update_report(actor_, row_.id, record, answers);
+        while (result.outcome == database::Outcome::confirm) {
+            if (!ask_report_question(this, result.question, q(result.message), answers)) {
                 return;
             }
-            result = database::update_report(actor_, row_.id, record, true);
+            result = database::update_report(actor_, row_.id, record, answers);
         }
         if (result.outcome != database::Outcome::done) {
             MessageBox::error(this, title, q(result.message));

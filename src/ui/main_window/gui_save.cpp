@@ -121,7 +121,7 @@ void ProjectReportApp::on_area_change() {
 bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
     const database::Actor actor{user_id.value_or(0), user_level};
     database::NewReportAnswers answers;
-    // The store decides both questions in the transaction that saves; each
+    // The store decides each question in the transaction that saves; each
     // answer is given back to it, which decides again on the rows as they
     // are then (another desktop may have closed the period meanwhile).
     for (;;) {
@@ -136,29 +136,24 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
                 MessageBox::error(this, QStringLiteral("خطا"), message);
                 return false;
         }
-        if (result.question == database::NewReportQuestion::closed_period) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), message,
-                                      MessageBox::Default::no)) {
-                return false;
-            }
-            answers.closed_period = true;
-            continue;
+        QString question = message;
+        if (result.question == database::NewReportQuestion::duplicate) {
+            question = QStringLiteral(
+                           "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
+                           "گزارشی "
+                           "با "
+                           "مقدار "
+                           "%1 "
+                           "ثبت "
+                           "شده "
+                           "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
+                           .arg(QString::fromStdString(number_text::plain(
+                                    result.duplicate ? result.duplicate->quantity : 0.0)),
+                                QString::fromStdString(result.duplicate_saved_by));
         }
-        const QString question =
-            QStringLiteral(
-                "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی با مقدار "
-                "%1 "
-                "ثبت "
-                "شده "
-                "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
-                .arg(QString::fromStdString(
-                         number_text::plain(result.duplicate ? result.duplicate->quantity : 0.0)),
-                     QString::fromStdString(result.duplicate_saved_by));
-        if (!MessageBox::question(this, QStringLiteral("تأیید ثبت تکراری"), question,
-                                  MessageBox::Default::no)) {
+        if (!ask_report_question(this, result.question, question, answers)) {
             return false;
         }
-        answers.duplicate = true;
     }
 }
 

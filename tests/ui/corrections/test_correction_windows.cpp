@@ -20,6 +20,7 @@
 #include "ui/support/style.hpp"
 
 #include <QComboBox>
+#include <QDate>
 #include <QHelpEvent>
 #include <QImage>
 #include <QToolTip>
@@ -246,6 +247,53 @@ private Q_SLOTS:
             QCOMPARE(asked.kind, MessageBox::Kind::Question);
             QCOMPARE(asked.default_answer, MessageBox::Default::no);
         }
+    }
+
+    // A date after today: refused for a clerk, asked of the administrator,
+    // Enter keeping it unsaved. A quantity far above the item's usual one is
+    // asked too, and one past the bound is refused while typed and on saving.
+    void future_dates_and_unusual_or_huge_quantities_are_stopped() {
+        const QString tomorrow = QString::fromStdString(date_utils::to_jalali_display(
+            QDate::currentDate().addDays(1).toString(Qt::ISODate).toStdString()));
+        auto clerk = filled_form(CLERK, QStringLiteral("2"));
+        clerk->date_entry()->setText(tomorrow);
+        clerk->save_report();
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
+        QVERIFY2(MessageBox::shown()[0].text.contains(QStringLiteral("بعد از امروز")),
+                 qPrintable(MessageBox::shown()[0].text));
+
+        auto admin = filled_form(ADMIN, QStringLiteral("2"));
+        admin->date_entry()->setText(tomorrow);
+        MessageBox::setNextAnswerEnter();
+        admin->save_report();
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("تأیید تاریخ آینده"));
+        QCOMPARE(MessageBox::shown()[0].default_answer, MessageBox::Default::no);
+        QCOMPARE(database::get_report_count(), 0);
+
+        for (int day = 1; day <= 5; ++day) {
+            store_report("2024-03-0" + std::to_string(day), 1.5, "2");
+        }
+        auto form = filled_form(CLERK, QStringLiteral("۱۵۰٫۱"));
+        MessageBox::setNextAnswerEnter();
+        form->save_report();
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("تأیید مقدار غیرعادی"));
+        QCOMPARE(MessageBox::shown()[0].default_answer, MessageBox::Default::no);
+        QCOMPARE(database::get_report_count(), 5);
+        MessageBox::setNextAnswer(true);
+        form->save_report();
+        QCOMPARE(database::get_report_count(), 6);
+
+        MessageBox::clearShown();
+        form->quantity_entry()->setText(QStringLiteral("1e308"));
+        QVERIFY2(form->quantity_error_label()->text().contains(QStringLiteral("۱٬۰۰۰٬۰۰۰٬۰۰۰")),
+                 qPrintable(form->quantity_error_label()->text()));
+        form->save_report();
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
+        QCOMPARE(database::get_report_count(), 6);
     }
 
     void a_closed_period_refuses_level_one_and_asks_level_two() {

@@ -14,6 +14,7 @@
 #include "ui/support/style.hpp"
 
 #include <QComboBox>
+#include <QDate>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -739,13 +740,21 @@ void TestProjectReportApp::dates_data() {
 void TestProjectReportApp::dates() {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
-    auto app = make();
+    // A date after today is saved by level 2 only, once confirmed.
+    const bool future = stored > QDate::currentDate().toString(Qt::ISODate);
+    auto app = future ? make(ui::UserData{1, QStringLiteral("boss"), QStringLiteral("مدیر"), 2,
+                                          QStringLiteral("مدیر")})
+                      : make();
     choose(app->area_combo(), AREA_A);
     walk_to_d1(*app);
     app->date_entry()->setText(typed);
     app->quantity_entry()->setText(QStringLiteral("1"));
+    MessageBox::setNextAnswer(true);
     app->save_report();
-    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    QCOMPARE(MessageBox::shown().size(), std::size_t(future ? 2 : 1));
+    if (future) {
+        QCOMPARE(MessageBox::shown().front().title, QStringLiteral("تأیید تاریخ آینده"));
+    }
     if (stored.isEmpty()) {
         QCOMPARE(MessageBox::shown().front().title, QStringLiteral("خطا"));
         QCOMPARE(MessageBox::shown().front().text, BAD_DATE);
