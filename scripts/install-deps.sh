@@ -14,6 +14,7 @@ PACKAGES=(
   qt6-translations-l10n
   libqpdf-dev
   libreoffice-core-nogui libreoffice-writer-nogui libreoffice-calc-nogui
+  python3-openpyxl python3-docx
 )
 
 missing=()

@@ -71,36 +71,51 @@ INSTANTIATE_TEST_SUITE_P(Backends, StoreRules,
 // --- saving a new report ---------------------------------------------------
 
 TEST_P(StoreRules, ANewReportPassesTheClosedPeriodAndDuplicateQuestionsInTheStore) {
-    ASSERT_TRUE(add_user("ali", "secret", "Ali Rezaei", 1).success);
-    const std::string ali = std::to_string(find_user("ali")->id);
-    ASSERT_EQ(save_new_report(USER, report_record("2024-03-10", "A", 2, ali)).outcome,
+    ASSERT_TRUE(
+        test_support::session().accounts().add_user("ali", "secret", "Ali Rezaei", 1).success);
+    const std::string ali = std::to_string(test_support::session().accounts().find_user("ali")->id);
+    ASSERT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(USER, report_record("2024-03-10", "A", 2, ali))
+                  .outcome,
               Outcome::done);
 
     // A second report of that date, area and work is asked about, naming the first.
-    NewReportResult r = save_new_report(ADMIN, report_record("2024-03-10", "A", 3, "1"));
+    NewReportResult r = test_support::session().corrections().save_new_report(
+        ADMIN, report_record("2024-03-10", "A", 3, "1"));
     ASSERT_EQ(r.outcome, Outcome::confirm);
     EXPECT_EQ(r.question, NewReportQuestion::duplicate);
     ASSERT_TRUE(r.duplicate);
     EXPECT_DOUBLE_EQ(r.duplicate->quantity, 2);
     EXPECT_EQ(r.duplicate_saved_by, "Ali Rezaei (ali)");
     EXPECT_EQ(reports(), 1);
-    EXPECT_EQ(
-        save_new_report(ADMIN, report_record("2024-03-10", "A", 3, "1"), {false, true}).outcome,
-        Outcome::done);
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(ADMIN, report_record("2024-03-10", "A", 3, "1"), {false, true})
+                  .outcome,
+              Outcome::done);
     EXPECT_EQ(reports(), 2);
 
     // Inside a closed period: level 1 is refused, level 2 asked first.
-    ASSERT_EQ(lock_period(ADMIN, std::string("B"), "2024-03-31").outcome, Outcome::done);
-    r = save_new_report(USER, report_record("2024-03-11", "B", 1, "2"), {true, true});
+    ASSERT_EQ(test_support::session()
+                  .closures()
+                  .lock_period(ADMIN, std::string("B"), "2024-03-31")
+                  .outcome,
+              Outcome::done);
+    r = test_support::session().corrections().save_new_report(
+        USER, report_record("2024-03-11", "B", 1, "2"), {true, true});
     EXPECT_EQ(r.outcome, Outcome::refused);
     EXPECT_NE(r.message.find("بسته"), std::string::npos) << r.message;
-    r = save_new_report(ADMIN, report_record("2024-03-11", "B", 1, "1"));
+    r = test_support::session().corrections().save_new_report(
+        ADMIN, report_record("2024-03-11", "B", 1, "1"));
     EXPECT_EQ(r.outcome, Outcome::confirm);
     EXPECT_EQ(r.question, NewReportQuestion::closed_period);
     EXPECT_EQ(reports(), 2);
-    EXPECT_EQ(
-        save_new_report(ADMIN, report_record("2024-03-11", "B", 1, "1"), {true, false}).outcome,
-        Outcome::done);
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(ADMIN, report_record("2024-03-11", "B", 1, "1"), {true, false})
+                  .outcome,
+              Outcome::done);
     EXPECT_EQ(reports(), 3);
 }
 
@@ -108,8 +123,8 @@ TEST_P(StoreRules, ANewReportPassesTheClosedPeriodAndDuplicateQuestionsInTheStor
 // stored area: adding it is refused with the stored name, and so is a new
 // report or a changed report under it. Letter case still makes two names.
 TEST_P(StoreRules, AnAreaThatReadsAsAStoredAreaIsRefusedWithTheStoredName) {
-    ASSERT_TRUE(add_area("ناحیه الف").success);
-    ASSERT_TRUE(add_area("ناحیه ۱۲").success);
+    ASSERT_TRUE(test_support::session().areas().add_area("ناحیه الف").success);
+    ASSERT_TRUE(test_support::session().areas().add_area("ناحیه ۱۲").success);
     struct Case {
         const char* typed;
         const char* stored;
@@ -117,29 +132,33 @@ TEST_P(StoreRules, AnAreaThatReadsAsAStoredAreaIsRefusedWithTheStoredName) {
     for (const Case& c : {Case{"ناحيه الف", "ناحیه الف"}, Case{"ناحیه\u200cالف", "ناحیه الف"},
                           Case{"ناحیه  الف", "ناحیه الف"}, Case{"ناحیهالف", "ناحیه الف"},
                           Case{"ناحیه 12", "ناحیه ۱۲"}, Case{"ناحیه ١٢", "ناحیه ۱۲"}}) {
-        const AddResult r = add_area(c.typed);
+        const AddResult r = test_support::session().areas().add_area(c.typed);
         EXPECT_FALSE(r.success) << c.typed;
         EXPECT_EQ(r.existing, c.stored) << c.typed;
         EXPECT_NE(r.message.find(c.stored), std::string::npos) << r.message;
     }
-    const AddResult same = add_area("ناحیه الف");
+    const AddResult same = test_support::session().areas().add_area("ناحیه الف");
     EXPECT_FALSE(same.success);
     EXPECT_TRUE(same.existing.empty());
-    EXPECT_TRUE(add_area("North").success);
-    EXPECT_TRUE(add_area("north").success);
-    EXPECT_EQ(get_all_areas().size(), 4u);
+    EXPECT_TRUE(test_support::session().areas().add_area("North").success);
+    EXPECT_TRUE(test_support::session().areas().add_area("north").success);
+    EXPECT_EQ(test_support::session().areas().get_all_areas().size(), 4u);
 
-    const NewReportResult lookalike =
-        save_new_report(USER, report_record("2024-03-10", "ناحيه الف", 2, "2"));
+    const NewReportResult lookalike = test_support::session().corrections().save_new_report(
+        USER, report_record("2024-03-10", "ناحيه الف", 2, "2"));
     EXPECT_EQ(lookalike.outcome, Outcome::refused);
     EXPECT_NE(lookalike.message.find("ناحیه الف"), std::string::npos) << lookalike.message;
-    const NewReportResult saved =
-        save_new_report(USER, report_record("2024-03-10", "ناحیه الف", 2, "2"));
+    const NewReportResult saved = test_support::session().corrections().save_new_report(
+        USER, report_record("2024-03-10", "ناحیه الف", 2, "2"));
     ASSERT_EQ(saved.outcome, Outcome::done);
     ReportRecord moved = report_record("2024-03-10", "ناحیه 12", 2, "2");
-    EXPECT_EQ(update_report(USER, saved.report_id, moved).outcome, Outcome::refused);
+    EXPECT_EQ(
+        test_support::session().corrections().update_report(USER, saved.report_id, moved).outcome,
+        Outcome::refused);
     moved.area = "ناحیه ۱۲";
-    EXPECT_EQ(update_report(USER, saved.report_id, moved).outcome, Outcome::done);
+    EXPECT_EQ(
+        test_support::session().corrections().update_report(USER, saved.report_id, moved).outcome,
+        Outcome::done);
     EXPECT_EQ(reports(), 1);
 }
 
@@ -150,78 +169,111 @@ TEST_P(StoreRules, FutureDatesUnusualQuantitiesAndTheBoundAreDecidedInTheStore) 
     const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
     const std::string tomorrow =
         QDate::currentDate().addDays(1).toString(Qt::ISODate).toStdString();
-    NewReportResult r = save_new_report(USER, report_record(tomorrow, "A", 2, "2"));
+    NewReportResult r = test_support::session().corrections().save_new_report(
+        USER, report_record(tomorrow, "A", 2, "2"));
     EXPECT_EQ(r.outcome, Outcome::refused);
     EXPECT_NE(r.message.find("بعد از امروز"), std::string::npos) << r.message;
-    r = save_new_report(ADMIN, report_record(tomorrow, "A", 2, "1"));
+    r = test_support::session().corrections().save_new_report(ADMIN,
+                                                              report_record(tomorrow, "A", 2, "1"));
     EXPECT_EQ(r.outcome, Outcome::confirm);
     EXPECT_EQ(r.question, NewReportQuestion::future_date);
     EXPECT_EQ(reports(), 0);
     NewReportAnswers future;
     future.future_date = true;
-    ASSERT_EQ(save_new_report(ADMIN, report_record(tomorrow, "A", 2, "1"), future).outcome,
+    ASSERT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(ADMIN, report_record(tomorrow, "A", 2, "1"), future)
+                  .outcome,
               Outcome::done);
-    EXPECT_EQ(save_new_report(USER, report_record(today, "B", 2, "2")).outcome, Outcome::done);
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(USER, report_record(today, "B", 2, "2"))
+                  .outcome,
+              Outcome::done);
 
     // Five reports make a usual quantity (their median, 2); 100 times it passes.
     for (const double q : {1.0, 2.0, 3.0}) {
-        ASSERT_EQ(
-            save_new_report(USER, report_record("2024-03-0" + std::to_string(int(q)), "A", q, "2"))
-                .outcome,
-            Outcome::done);
+        ASSERT_EQ(test_support::session()
+                      .corrections()
+                      .save_new_report(
+                          USER, report_record("2024-03-0" + std::to_string(int(q)), "A", q, "2"))
+                      .outcome,
+                  Outcome::done);
     }
-    EXPECT_EQ(save_new_report(USER, report_record("2024-03-09", "A", 200, "2")).outcome,
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(USER, report_record("2024-03-09", "A", 200, "2"))
+                  .outcome,
               Outcome::done);
-    r = save_new_report(USER, report_record("2024-03-10", "A", 201, "2"));
+    r = test_support::session().corrections().save_new_report(
+        USER, report_record("2024-03-10", "A", 201, "2"));
     EXPECT_EQ(r.outcome, Outcome::confirm);
     EXPECT_EQ(r.question, NewReportQuestion::unusual_quantity);
     EXPECT_NE(r.message.find("201"), std::string::npos) << r.message;
     NewReportAnswers unusual;
     unusual.unusual_quantity = true;
-    const NewReportResult big =
-        save_new_report(USER, report_record("2024-03-10", "A", 201, "2"), unusual);
+    const NewReportResult big = test_support::session().corrections().save_new_report(
+        USER, report_record("2024-03-10", "A", 201, "2"), unusual);
     ASSERT_EQ(big.outcome, Outcome::done);
 
     for (const double q : {1e9 + 1, 1e308, std::numeric_limits<double>::infinity()}) {
-        r = save_new_report(ADMIN, report_record("2024-03-11", "A", q, "1"),
-                            {true, true, true, true});
+        r = test_support::session().corrections().save_new_report(
+            ADMIN, report_record("2024-03-11", "A", q, "1"), {true, true, true, true});
         EXPECT_EQ(r.outcome, Outcome::refused) << q;
     }
     const std::int64_t stored = reports();
 
     // Changing a report: the same rules, with the question named.
     ReportRecord moved = report_record(tomorrow, "A", 201, "2");
-    ChangeResult c = update_report(USER, big.report_id, moved);
+    ChangeResult c =
+        test_support::session().corrections().update_report(USER, big.report_id, moved);
     EXPECT_EQ(c.outcome, Outcome::refused);
-    c = update_report(ADMIN, big.report_id, moved);
+    c = test_support::session().corrections().update_report(ADMIN, big.report_id, moved);
     EXPECT_EQ(c.outcome, Outcome::confirm);
     EXPECT_EQ(c.question, NewReportQuestion::future_date);
-    EXPECT_EQ(update_report(ADMIN, big.report_id, moved, future).outcome, Outcome::done);
-    moved.quantity = 1e308;
-    EXPECT_EQ(update_report(ADMIN, big.report_id, moved, NewReportAnswers{true, true, true, true})
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .update_report(ADMIN, big.report_id, moved, future)
                   .outcome,
-              Outcome::refused);
+              Outcome::done);
+    moved.quantity = 1e308;
+    EXPECT_EQ(
+        test_support::session()
+            .corrections()
+            .update_report(ADMIN, big.report_id, moved, NewReportAnswers{true, true, true, true})
+            .outcome,
+        Outcome::refused);
     moved.quantity = 5000;
-    c = update_report(ADMIN, big.report_id, moved, future);
+    c = test_support::session().corrections().update_report(ADMIN, big.report_id, moved, future);
     EXPECT_EQ(c.question, NewReportQuestion::unusual_quantity);
     EXPECT_EQ(c.outcome, Outcome::confirm);
-    EXPECT_EQ(get_report(big.report_id)->quantity, 201);
+    EXPECT_EQ(test_support::session().corrections().get_report(big.report_id)->quantity, 201);
     EXPECT_EQ(reports(), stored);
 }
 
 // The duplicate question is open on one desktop while another closes the
 // period: the answer yes is decided again and the period counts.
 TEST_P(StoreRules, AnAnswerGivenAfterThePeriodWasClosedMeanwhileIsDecidedAgain) {
-    ASSERT_EQ(save_new_report(USER, report_record("2024-03-10", "A", 2, "2")).outcome,
+    ASSERT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(USER, report_record("2024-03-10", "A", 2, "2"))
+                  .outcome,
               Outcome::done);
-    ASSERT_EQ(save_new_report(USER, report_record("2024-03-10", "A", 2, "2")).question,
+    ASSERT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(USER, report_record("2024-03-10", "A", 2, "2"))
+                  .question,
               NewReportQuestion::duplicate);
-    ASSERT_EQ(lock_period(ADMIN, std::nullopt, "2024-03-31").outcome, Outcome::done);
-    EXPECT_EQ(
-        save_new_report(USER, report_record("2024-03-10", "A", 2, "2"), {false, true}).outcome,
-        Outcome::refused);
-    const NewReportResult r =
-        save_new_report(ADMIN, report_record("2024-03-10", "A", 2, "1"), {false, true});
+    ASSERT_EQ(
+        test_support::session().closures().lock_period(ADMIN, std::nullopt, "2024-03-31").outcome,
+        Outcome::done);
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(USER, report_record("2024-03-10", "A", 2, "2"), {false, true})
+                  .outcome,
+              Outcome::refused);
+    const NewReportResult r = test_support::session().corrections().save_new_report(
+        ADMIN, report_record("2024-03-10", "A", 2, "1"), {false, true});
     EXPECT_EQ(r.outcome, Outcome::confirm);
     EXPECT_EQ(r.question, NewReportQuestion::closed_period);
     EXPECT_EQ(reports(), 1);
@@ -231,7 +283,7 @@ TEST_P(StoreRules, AnAnswerGivenAfterThePeriodWasClosedMeanwhileIsDecidedAgain) 
 // for the closing and then counts it: the check runs in the writing
 // transaction, never on rows read before.
 TEST_P(StoreRules, ASaveRacingAClosureSeesTheClosure) {
-    sql::Database closer = get_connection();
+    sql::Database closer = test_support::session().connect();
     auto tx = std::make_unique<sql::Transaction>(closer, sql::TransactionBehavior::IMMEDIATE);
     tx->lock_table_for_writing("period_locks");
     closer.exec(
@@ -240,7 +292,8 @@ TEST_P(StoreRules, ASaveRacingAClosureSeesTheClosure) {
     std::atomic<bool> finished{false};
     NewReportResult result;
     std::thread saver([&] {
-        result = save_new_report(USER, report_record("2024-03-10", "A", 2, "2"));
+        result = test_support::session().corrections().save_new_report(
+            USER, report_record("2024-03-10", "A", 2, "2"));
         finished = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -257,7 +310,8 @@ TEST_P(StoreRules, ConcurrentSavesOfOneReportAskAllButOne) {
     std::atomic<int> saved{0};
     std::atomic<int> asked{0};
     at_once(4, [&](int) {
-        const NewReportResult r = save_new_report(USER, report_record("2024-03-10", "A", 2, "2"));
+        const NewReportResult r = test_support::session().corrections().save_new_report(
+            USER, report_record("2024-03-10", "A", 2, "2"));
         (r.outcome == Outcome::done ? saved : asked)++;
     });
     EXPECT_EQ(saved.load(), 1);
@@ -273,7 +327,8 @@ TEST_P(StoreRules, ParallelClosingsRecordOneClosureAndParallelReopeningsRemoveIt
         std::atomic<int> done{0};
         std::vector<std::string> messages(4);
         at_once(4, [&](int i) {
-            const ChangeResult r = lock_period(ADMIN, area, "2024-03-31");
+            const ChangeResult r =
+                test_support::session().closures().lock_period(ADMIN, area, "2024-03-31");
             messages[static_cast<size_t>(i)] = r.message;
             if (r.outcome == Outcome::done) {
                 ++done;
@@ -288,7 +343,8 @@ TEST_P(StoreRules, ParallelClosingsRecordOneClosureAndParallelReopeningsRemoveIt
 
     std::atomic<int> reopened{0};
     at_once(4, [&](int) {
-        const ChangeResult r = unlock_period(ADMIN, std::string("A"), "2024-03-31");
+        const ChangeResult r =
+            test_support::session().closures().unlock_period(ADMIN, std::string("A"), "2024-03-31");
         if (r.outcome == Outcome::done) {
             ++reopened;
         } else {
@@ -299,8 +355,8 @@ TEST_P(StoreRules, ParallelClosingsRecordOneClosureAndParallelReopeningsRemoveIt
     EXPECT_EQ(reopened.load(), 1);
     EXPECT_EQ(single_number("SELECT COUNT(*) FROM period_locks"), 1);
     EXPECT_EQ(single_number("SELECT COUNT(*) FROM report_history WHERE action = 'unlock'"), 1);
-    ASSERT_EQ(get_period_locks().size(), 1u);
-    EXPECT_FALSE(get_period_locks()[0].area);
+    ASSERT_EQ(test_support::session().closures().get_period_locks().size(), 1u);
+    EXPECT_FALSE(test_support::session().closures().get_period_locks()[0].area);
 }
 
 // --- minutes numbers -------------------------------------------------------
@@ -318,25 +374,38 @@ MeetingHeader header(const std::string& area, const std::string& number = {}) {
 }  // namespace
 
 TEST_P(StoreRules, TheSameMinutesKeepTheirNumberAndAGivenBackNumberLeavesNoGap) {
-    const MinutesClaim first = claim_meeting_number(header("A"), coverage("A"));
+    const MinutesClaim first =
+        test_support::session().minutes().claim_meeting_number(header("A"), coverage("A"));
     EXPECT_EQ(first.outcome, ClaimOutcome::claimed);
     EXPECT_EQ(first.meeting_number, "001");
     // The other format of the same minutes: the number recorded for them.
-    const MinutesClaim again = claim_meeting_number(header("A"), coverage("A"));
+    const MinutesClaim again =
+        test_support::session().minutes().claim_meeting_number(header("A"), coverage("A"));
     EXPECT_EQ(again.outcome, ClaimOutcome::recorded_before);
     EXPECT_EQ(again.meeting_number, "001");
-    EXPECT_EQ(claim_meeting_number(header("A", "001"), coverage("A")).outcome,
+    EXPECT_EQ(test_support::session()
+                  .minutes()
+                  .claim_meeting_number(header("A", "001"), coverage("A"))
+                  .outcome,
               ClaimOutcome::recorded_before);
     // Other minutes: another period, or a number held by other minutes.
-    EXPECT_EQ(claim_meeting_number(header("A", "001"), coverage("A", "2024-03-30")).outcome,
+    EXPECT_EQ(test_support::session()
+                  .minutes()
+                  .claim_meeting_number(header("A", "001"), coverage("A", "2024-03-30"))
+                  .outcome,
               ClaimOutcome::taken);
-    const MinutesClaim other = claim_meeting_number(header("A"), coverage("A", "2024-03-30"));
+    const MinutesClaim other = test_support::session().minutes().claim_meeting_number(
+        header("A"), coverage("A", "2024-03-30"));
     EXPECT_EQ(other.outcome, ClaimOutcome::claimed);
     EXPECT_EQ(other.meeting_number, "002");
     // A document that could not be written gives its number back.
-    give_back_meeting_number(other.meeting_number);
-    EXPECT_FALSE(is_meeting_number_recorded("002"));
-    EXPECT_EQ(claim_meeting_number(header("B"), coverage("B")).meeting_number, "002");
+    test_support::session().minutes().give_back_meeting_number(other.meeting_number);
+    EXPECT_FALSE(test_support::session().minutes().is_meeting_number_recorded("002"));
+    EXPECT_EQ(test_support::session()
+                  .minutes()
+                  .claim_meeting_number(header("B"), coverage("B"))
+                  .meeting_number,
+              "002");
     EXPECT_EQ(single_number("SELECT COUNT(*) FROM meeting_reports"), 2);
     EXPECT_EQ(single_number("SELECT COUNT(*) FROM minutes_coverage"), 2);
 }
@@ -344,7 +413,8 @@ TEST_P(StoreRules, TheSameMinutesKeepTheirNumberAndAGivenBackNumberLeavesNoGap) 
 TEST_P(StoreRules, ConcurrentClaimsGiveOneNumberPerMinutes) {
     std::vector<MinutesClaim> same(4);
     at_once(4, [&](int i) {
-        same[static_cast<size_t>(i)] = claim_meeting_number(header("A"), coverage("A"));
+        same[static_cast<size_t>(i)] =
+            test_support::session().minutes().claim_meeting_number(header("A"), coverage("A"));
     });
     int claimed = 0;
     for (const MinutesClaim& c : same) {
@@ -356,7 +426,8 @@ TEST_P(StoreRules, ConcurrentClaimsGiveOneNumberPerMinutes) {
     std::vector<MinutesClaim> different(4);
     at_once(4, [&](int i) {
         const std::string area = "area " + std::to_string(i);
-        different[static_cast<size_t>(i)] = claim_meeting_number(header(area), coverage(area));
+        different[static_cast<size_t>(i)] =
+            test_support::session().minutes().claim_meeting_number(header(area), coverage(area));
     });
     std::set<std::string> numbers;
     for (const MinutesClaim& c : different) {
@@ -371,9 +442,9 @@ TEST_P(StoreRules, ConcurrentClaimsGiveOneNumberPerMinutes) {
 
 TEST_P(StoreRules, ReportDatesAreDistinctAndNewestFirst) {
     for (const char* date : {"2024-03-10", "2024-03-12", "2024-03-10", "2024-01-31"}) {
-        save_daily_report(report_record(date, "A", 1, "2"));
+        test_support::session().reports().save_daily_report(report_record(date, "A", 1, "2"));
     }
-    EXPECT_EQ(get_report_dates(),
+    EXPECT_EQ(test_support::session().reports().get_report_dates(),
               (std::vector<std::string>{"2024-03-12", "2024-03-10", "2024-01-31"}));
 }
 
@@ -381,18 +452,41 @@ TEST_P(StoreRules, ReportDatesAreDistinctAndNewestFirst) {
 // is rounded to six decimals, the same on both backends.
 TEST_P(StoreRules, SumsAreRoundedToSixDecimals) {
     for (double q : {0.1, 0.2, 796.06}) {
-        save_daily_report(report_record("2024-03-10", "A", q, "2"));
+        test_support::session().reports().save_daily_report(
+            report_record("2024-03-10", "A", q, "2"));
     }
     const double expected = 796.36;
     ASSERT_NE(0.1 + 0.2 + 796.06, expected);  // the noise the rounding removes
-    EXPECT_EQ(get_total_by_description("Excavation"), expected);
-    EXPECT_EQ(get_total_by_submain2("S2").at(0).total_quantity, expected);
-    EXPECT_EQ(get_analytical_report("2024-03-01", "2024-03-31").at(0).total_quantity, expected);
-    EXPECT_EQ(get_analytical_report_summary("2024-03-01", "2024-03-31").total_quantity, expected);
-    EXPECT_EQ(get_meeting_previous_values("A", "2024-03-31").at(0).total_quantity, expected);
-    EXPECT_EQ(get_meeting_period_values("A", "2024-03-01", "2024-03-31").at(0).total_quantity,
+    EXPECT_EQ(test_support::session().reports().get_total_by_description("Excavation"), expected);
+    EXPECT_EQ(test_support::session().reports().get_total_by_submain2("S2").at(0).total_quantity,
               expected);
-    const ProgressRow progress = get_progress_rows({"2024-03-01", "2024-03-31", "", "", ""}).at(0);
+    EXPECT_EQ(test_support::session()
+                  .reports()
+                  .get_analytical_report("2024-03-01", "2024-03-31")
+                  .at(0)
+                  .total_quantity,
+              expected);
+    EXPECT_EQ(test_support::session()
+                  .reports()
+                  .get_analytical_report_summary("2024-03-01", "2024-03-31")
+                  .total_quantity,
+              expected);
+    EXPECT_EQ(test_support::session()
+                  .minutes()
+                  .get_meeting_previous_values("A", "2024-03-31")
+                  .at(0)
+                  .total_quantity,
+              expected);
+    EXPECT_EQ(test_support::session()
+                  .minutes()
+                  .get_meeting_period_values("A", "2024-03-01", "2024-03-31")
+                  .at(0)
+                  .total_quantity,
+              expected);
+    const ProgressRow progress = test_support::session()
+                                     .progress()
+                                     .get_progress_rows({"2024-03-01", "2024-03-31", "", "", ""})
+                                     .at(0);
     EXPECT_EQ(progress.in_range, expected);
     EXPECT_EQ(progress.daily.at(0).quantity, expected);
 }
@@ -446,21 +540,24 @@ TEST(PostgresRestart, IdleConnectionsAreReplacedAndOpenTransactionsFail) {
     OwnServer server;
     test_support::TempProgramFolder folder(false);
     folder.write_settings("DATABASE_URL=" + server.url());
-    create_tables();
-    create_users_table();
-    ASSERT_TRUE(add_area("A").success);
-    save_daily_report(report_record("2024-03-10", "A", 2, "2"));
+    test_support::session().project().create_tables();
+    test_support::session().project().create_users_table();
+    ASSERT_TRUE(test_support::session().areas().add_area("A").success);
+    test_support::session().reports().save_daily_report(report_record("2024-03-10", "A", 2, "2"));
 
-    sql::Database held = get_connection();  // an open connection of a window
-    std::thread other([] { EXPECT_EQ(get_all_areas().size(), 1u); });  // another thread's idle one
+    sql::Database held = test_support::session().connect();  // an open connection of a window
+    std::thread other([] {
+        EXPECT_EQ(test_support::session().areas().get_all_areas().size(), 1u);
+    });  // another thread's idle one
     other.join();
-    sql::Database in_transaction = get_connection();
+    sql::Database in_transaction = test_support::session().connect();
     auto tx = std::make_unique<sql::Transaction>(in_transaction);
     sql::Statement(in_transaction, "SELECT COUNT(*) FROM areas").executeStep();
 
     server.restart();
 
-    EXPECT_EQ(get_all_areas(), std::vector<std::string>{"A"});  // the pool's idle connection
+    EXPECT_EQ(test_support::session().areas().get_all_areas(),
+              std::vector<std::string>{"A"});  // the pool's idle connection
     {
         sql::Statement st(held, "SELECT COUNT(*) FROM daily_reports");
         ASSERT_TRUE(st.executeStep());
@@ -472,15 +569,19 @@ TEST(PostgresRestart, IdleConnectionsAreReplacedAndOpenTransactionsFail) {
                      .exec(),
                  sql::Exception);
     tx.reset();
-    EXPECT_EQ(get_all_areas(), std::vector<std::string>{"A"});
+    EXPECT_EQ(test_support::session().areas().get_all_areas(), std::vector<std::string>{"A"});
 
     // A streamed walk on a connection the restart broke.
     server.restart();
     std::int64_t walked = 0;
-    for_each_report_in_range("2024-01-01", "2024-12-31", "", [&](const ReportRow&) { ++walked; });
+    test_support::session().reports().for_each_report_in_range("2024-01-01", "2024-12-31", "",
+                                                               [&](const ReportRow&) { ++walked; });
     EXPECT_EQ(walked, 1);
     std::thread after([] {
-        EXPECT_EQ(save_new_report(USER, report_record("2024-03-11", "A", 1, "2")).outcome,
+        EXPECT_EQ(test_support::session()
+                      .corrections()
+                      .save_new_report(USER, report_record("2024-03-11", "A", 1, "2"))
+                      .outcome,
                   Outcome::done);
     });
     after.join();
@@ -490,19 +591,22 @@ TEST(PostgresRestart, IdleConnectionsAreReplacedAndOpenTransactionsFail) {
 // A walk stopped part way leaves its connection fit for the next call.
 TEST_P(StoreRules, AStreamedWalkStoppedEarlyLeavesTheConnectionUsable) {
     for (int i = 0; i < 50; ++i) {
-        save_daily_report(report_record("2024-03-10", "A", i, "2"));
+        test_support::session().reports().save_daily_report(
+            report_record("2024-03-10", "A", i, "2"));
     }
     struct Stop {};
     int seen = 0;
-    EXPECT_THROW(for_each_report_in_range("2024-01-01", "2024-12-31", "",
-                                          [&](const ReportRow&) {
-                                              if (++seen == 3) {
-                                                  throw Stop{};
-                                              }
-                                          }),
-                 Stop);
+    EXPECT_THROW(
+        test_support::session().reports().for_each_report_in_range("2024-01-01", "2024-12-31", "",
+                                                                   [&](const ReportRow&) {
+                                                                       if (++seen == 3) {
+                                                                           throw Stop{};
+                                                                       }
+                                                                   }),
+        Stop);
     EXPECT_EQ(reports(), 50);
     std::int64_t walked = 0;
-    for_each_report_in_range("2024-01-01", "2024-12-31", "A", [&](const ReportRow&) { ++walked; });
+    test_support::session().reports().for_each_report_in_range("2024-01-01", "2024-12-31", "A",
+                                                               [&](const ReportRow&) { ++walked; });
     EXPECT_EQ(walked, 50);
 }

@@ -5,6 +5,7 @@
 
 #include "store/correction_records.hpp"
 #include "store/records.hpp"
+#include "store/session.hpp"
 
 #include <QString>
 
@@ -33,7 +34,7 @@ struct AssembledReport {
     std::optional<database::ReportRecord> record;
     QString error;
 };
-AssembledReport assemble_report(const ReportEntry& entry);
+AssembledReport assemble_report(const database::Session& session, const ReportEntry& entry);
 
 // Asks the store's question about a report being saved or changed (a closed
 // period, a date after today, an unusual quantity, a duplicate) through the

@@ -98,11 +98,12 @@ private Q_SLOTS:
         ui::MessageBox::setTestMode(true);
         ui::style::install_fonts();
         folder_ = std::make_unique<test_support::TempProgramFolder>();
-        database::add_or_update_items(
+        test_support::session().catalogue().add_or_update_items(
             {{"بتن", "سازه", "فونداسیون", "بتن ریزی", "", "متر مکعب", "C-1", std::nullopt}});
-        QVERIFY(database::add_area("ناحیه الف").success);
-        database::save_daily_report({"2024-03-20", "ناحیه الف", "بتن", "سازه", "فونداسیون",
-                                     "بتن ریزی", "", "متر مکعب", 12.5, "C-1", "7", ""});
+        QVERIFY(test_support::session().areas().add_area("ناحیه الف").success);
+        test_support::session().reports().save_daily_report({"2024-03-20", "ناحیه الف", "بتن",
+                                                             "سازه", "فونداسیون", "بتن ریزی", "",
+                                                             "متر مکعب", 12.5, "C-1", "7", ""});
     }
     void cleanupTestCase() { folder_.reset(); }
 
@@ -111,7 +112,7 @@ private Q_SLOTS:
     }
 
     void the_login_has_its_labels_right_of_the_fields() {
-        ui::LoginDialog login;
+        ui::LoginDialog login(test_support::session());
         render(&login, "login");
         QVERIFY(login.isRightToLeft());
         expect_label_right_of(login.username_entry);
@@ -119,7 +120,7 @@ private Q_SLOTS:
     }
 
     void the_main_window_reads_from_the_right() {
-        ui::ProjectReportApp app(CLERK);
+        ui::ProjectReportApp app(test_support::session(), CLERK);
         render(&app, "main_window");
         for (const char* name : {"date_entry", "quantity_entry"}) {
             expect_label_right_of(app.findChild<QLineEdit*>(name));
@@ -133,7 +134,7 @@ private Q_SLOTS:
     }
 
     void the_viewer_starts_its_filters_and_table_at_the_right() {
-        ui::ReportViewer viewer(nullptr, 1, 7);
+        ui::ReportViewer viewer(test_support::session(), nullptr, 1, 7);
         viewer.resize(1100, 600);
         render(&viewer, "viewer");
         auto* table = viewer.findChild<QTableView*>("reports_table");
