@@ -7,12 +7,18 @@
 #include "support/test_support.hpp"
 #include "support/window_test.hpp"
 #include "ui/accounts/login.hpp"
+#include "ui/accounts/user_manager.hpp"
+#include "ui/corrections/period_lock_window.hpp"
+#include "ui/corrections/report_edit_dialog.hpp"
 #include "ui/main_window/gui.hpp"
+#include "ui/reports/report_dialog.hpp"
 #include "ui/reports/report_viewer.hpp"
+#include "ui/settings/settings_dialog.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,6 +28,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,6 +85,42 @@ void expect_label_right_of(QWidget* field) {
                             .arg(left_in_window(field) + field->width())));
 }
 
+// Every row of every grid and form layout of the window whose first cell
+// is a label and whose second a visible field: the label stands right of
+// the field. Returns the rows seen.
+int expect_every_form_row_from_the_right(QWidget* window) {
+    int rows = 0;
+    const auto check = [&](QLayoutItem* first, QLayoutItem* second) {
+        if (first == second) {
+            return;  // one cell across both columns
+        }
+        QWidget* label = first ? first->widget() : nullptr;
+        QWidget* field = second ? second->widget() : nullptr;
+        if (!qobject_cast<QLabel*>(label) || !field || !label->isVisible() || !field->isVisible()) {
+            return;
+        }
+        ++rows;
+        if (left_in_window(label) < left_in_window(field) + field->width()) {
+            QTest::qFail(
+                qPrintable(QStringLiteral("%1: «%2» stands left of its field %3")
+                               .arg(window->objectName(), static_cast<QLabel*>(label)->text(),
+                                    field->objectName())),
+                __FILE__, __LINE__);
+        }
+    };
+    for (QGridLayout* grid : window->findChildren<QGridLayout*>()) {
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            check(grid->itemAtPosition(r, 0), grid->itemAtPosition(r, 1));
+        }
+    }
+    for (QFormLayout* form : window->findChildren<QFormLayout*>()) {
+        for (int r = 0; r < form->rowCount(); ++r) {
+            check(form->itemAt(r, QFormLayout::LabelRole), form->itemAt(r, QFormLayout::FieldRole));
+        }
+    }
+    return rows;
+}
+
 // Column 0 of a table is its rightmost.
 void expect_table_from_the_right(QTableView* table) {
     const QHeaderView* header = table->horizontalHeader();
@@ -117,6 +161,7 @@ private Q_SLOTS:
         QVERIFY(login.isRightToLeft());
         expect_label_right_of(login.username_entry);
         expect_label_right_of(login.password_entry);
+        QVERIFY(expect_every_form_row_from_the_right(&login) >= 2);
     }
 
     void the_main_window_reads_from_the_right() {
@@ -126,11 +171,39 @@ private Q_SLOTS:
             expect_label_right_of(app.findChild<QLineEdit*>(name));
         }
         expect_label_right_of(app.area_combo());
+        QVERIFY(expect_every_form_row_from_the_right(&app) >= 8);
         // The menu starts at the right.
         const QList<QAction*> menus = app.menuBar()->actions();
         QVERIFY(menus.size() > 1);
         QVERIFY(app.menuBar()->actionGeometry(menus[0]).x() >
                 app.menuBar()->actionGeometry(menus[1]).x());
+    }
+
+    // The other windows with forms: each row's label right of its field.
+    void every_form_row_of_the_dialogs_reads_from_the_right() {
+        const database::ReportRow row = test_support::session().corrections().get_report(1).value();
+        std::vector<std::pair<const char*, std::unique_ptr<QWidget>>> windows;
+        windows.emplace_back(
+            "edit_dialog", std::make_unique<ui::ReportEditDialog>(test_support::session(), nullptr,
+                                                                  row, database::Actor{7, 1}));
+        windows.emplace_back("users",
+                             std::make_unique<ui::UserManager>(test_support::session(), nullptr));
+        windows.emplace_back(
+            "areas", std::make_unique<ui::SettingsDialog>(test_support::session(), nullptr, [] {}));
+        windows.emplace_back("closed_periods", std::make_unique<ui::PeriodLockWindow>(
+                                                   test_support::session(), nullptr, 1, 2));
+        windows.emplace_back("date_range_report",
+                             std::make_unique<ui::ReportDialog>(test_support::session(), nullptr));
+        int rows = 0;
+        for (auto& [name, w] : windows) {
+            render(w.get(), name);
+            QVERIFY2(w->isRightToLeft(), name);
+            rows += expect_every_form_row_from_the_right(w.get());
+        }
+        QVERIFY2(rows >= 10, qPrintable(QString::number(rows)));
+        for (QTableView* table : windows[3].second->findChildren<QTableView*>()) {
+            expect_table_from_the_right(table);
+        }
     }
 
     void the_viewer_starts_its_filters_and_table_at_the_right() {
