@@ -44,8 +44,7 @@ std::optional<std::string> area_lookalike(sql::Database& db, std::string_view ar
 
 std::string lookalike_message(std::string_view what, std::string_view typed,
                               std::string_view stored) {
-    return "❌ " + std::string(what) + " «" + std::string(typed) + "» همان «" +
-           std::string(stored) +
+    return "❌ " + std::string(what) + " «" + std::string(typed) + "» همان «" + std::string(stored) +
            "» است که قبلاً ثبت شده (جدا فقط در ي/ی، ك/ک، رقم‌ها، فاصله یا نیم‌فاصله)؛ "
            "همان نام را به کار ببرید.";
 }

@@ -75,8 +75,7 @@ std::string lookalike_name(sql::Database& db, const SiteDiaryDay& day) {
     NameCheck companies("پیمانکار", stored_names(db, "site_manpower", "company", nullptr, date));
     NameCheck machines("ماشین‌آلات",
                        stored_names(db, "site_equipment", "equipment", "equipment", date));
-    NameCheck materials("مصالح",
-                        stored_names(db, "site_materials", "material", "materials", date));
+    NameCheck materials("مصالح", stored_names(db, "site_materials", "material", "materials", date));
     NameCheck areas("ناحیه", area_names(db));
     for (const SiteManpower& m : day.manpower) {
         for (std::string fault : {areas.check(m.area.value_or("")), trades.check(m.trade),

@@ -439,12 +439,12 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
     EXPECT_EQ(book.at("A1").text,
               "گزارش تحلیلی پروژه - جمع‌بندی شرح کار (ناحیه: "
               "الف)");
-    EXPECT_EQ(book.at("A3").text,
-              "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 "
-              "| "
-              "تعداد "
-              "نواحی: "
-              "\u20662\u2069");
+    EXPECT_EQ(
+        book.at("A3").text,
+        "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | "
+        "تعداد "
+        "نواحی: "
+        "\u20662\u2069");
     EXPECT_EQ(book.at("A3").style.size, 10);
     EXPECT_FALSE(book.at("A3").style.bold);
     for (const char* ref : {"A1", "A2", "A3", "D8"})

@@ -82,7 +82,7 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
         make_format(workbook, 10, false, Align::horizontal, layout::TOTALS_FILL);
     lxw_format* total_empty = make_format(workbook, 10, false, Align::none, layout::TOTALS_FILL);
 
-    for (lxw_col_t col = 0; col < COLUMN_WIDTHS.size(); ++col) {
+    for (lxw_col_t col = 0; col < static_cast<lxw_col_t>(COLUMN_WIDTHS.size()); ++col) {
         check(worksheet_set_column(sheet, col, col, COLUMN_WIDTHS[col], nullptr));
     }
 
@@ -97,7 +97,7 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
     check(worksheet_merge_range(sheet, 1, 0, 1, 7, documents_io::xlsx_text(pieces_line).c_str(),
                                 header_line));
 
-    for (lxw_col_t col = 0; col < layout::COLUMN_HEADERS.size(); ++col) {
+    for (lxw_col_t col = 0; col < static_cast<lxw_col_t>(layout::COLUMN_HEADERS.size()); ++col) {
         write_text(sheet, HEADER_ROW, col, std::string(layout::COLUMN_HEADERS[col]), header);
     }
 

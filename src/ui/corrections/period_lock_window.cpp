@@ -170,9 +170,10 @@ void PeriodLockWindow::lock_period() {
     if (!area_value &&
         !MessageBox::question(
             this, QStringLiteral("تأیید بستن دوره"),
-            QStringLiteral("🔒 دوره همه نواحی تا %1 بسته شود؟ پس از آن کاربران عادی در "
-                           "هیچ ناحیه‌ای گزارشی از این دوره ثبت یا تغییر "
-                           "نمی‌دهند.")
+            QStringLiteral(
+                "🔒 دوره همه نواحی تا %1 بسته شود؟ پس از آن کاربران عادی در "
+                "هیچ ناحیه‌ای گزارشی از این دوره ثبت یا تغییر "
+                "نمی‌دهند.")
                 .arg(q(date_utils::to_jalali_display(*through))),
             MessageBox::Default::no)) {
         return;

@@ -318,9 +318,11 @@ QWidget* SiteDiaryWindow::create_table_tab(QTableWidget*& table, const char* nam
 QWidget* SiteDiaryWindow::create_work_tab() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(style::label(QStringLiteral("مقادیر ثبت‌شده این روز در گزارش‌های روزانه "
-                                                  "(فقط خواندنی)"),
-                                   style::nazanin(11), style::HINT, page));
+    layout->addWidget(style::label(
+        QStringLiteral(
+            "مقادیر ثبت‌شده این روز در گزارش‌های روزانه "
+            "(فقط خواندنی)"),
+        style::nazanin(11), style::HINT, page));
     work_ = new QTableWidget(0, 4, page);
     work_->setObjectName("work_table");
     work_->setHorizontalHeaderLabels({QStringLiteral("ناحیه"), QStringLiteral("شرح کار"),

@@ -140,18 +140,19 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
         }
         QString question = message;
         if (result.question == database::NewReportQuestion::duplicate) {
-            question = QStringLiteral(
-                           "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
-                           "گزارشی "
-                           "با "
-                           "مقدار "
-                           "%1 "
-                           "ثبت "
-                           "شده "
-                           "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
-                           .arg(QString::fromStdString(number_text::plain(
-                                    result.duplicate ? result.duplicate->quantity : 0.0)),
-                                QString::fromStdString(result.duplicate_saved_by));
+            question =
+                QStringLiteral(
+                    "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
+                    "گزارشی "
+                    "با "
+                    "مقدار "
+                    "%1 "
+                    "ثبت "
+                    "شده "
+                    "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
+                    .arg(QString::fromStdString(number_text::plain(
+                             result.duplicate ? result.duplicate->quantity : 0.0)),
+                         QString::fromStdString(result.duplicate_saved_by));
         }
         if (!ask_report_question(this, result.question, question, answers)) {
             return false;

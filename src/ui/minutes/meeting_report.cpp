@@ -58,7 +58,7 @@ MeetingReportDialog::MeetingReportDialog(database::Session& session, QWidget* ow
     load_areas();
 }
 
-void MeetingReportDialog::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
+void MeetingReportDialog::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
 
 void MeetingReportDialog::create_widgets() {
     auto* layout = new QVBoxLayout(this);
@@ -214,10 +214,12 @@ void MeetingReportDialog::preview_report() {
     try {
         const minutes::MeetingReportData data = get_report_data();
         if (data.previous_values.empty() && data.period_values.empty()) {
-            MessageBox::error(this, ERROR_TITLE,
-                              QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
-                                             "یافت "
-                                             "نشد!"));
+            MessageBox::error(
+                this, ERROR_TITLE,
+                QStringLiteral(
+                    "❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
+                    "یافت "
+                    "نشد!"));
             return;
         }
         const minutes::MergedMinutes merged =

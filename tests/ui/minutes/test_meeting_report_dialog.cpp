@@ -458,9 +458,10 @@ private Q_SLOTS:
         QCOMPARE(d.number(), QStringLiteral("002"));
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
-        QCOMPARE(MessageBox::shown()[0].text, QStringLiteral("❌ شماره صورت‌جلسه 001 در این فاصله "
-                                                             "ثبت شده است. شماره به 002 "
-                                                             "تغییر کرد؛ دوباره ذخیره کنید."));
+        QCOMPARE(MessageBox::shown()[0].text,
+                 QStringLiteral("❌ شماره صورت‌جلسه 001 در این فاصله "
+                                "ثبت شده است. شماره به 002 "
+                                "تغییر کرد؛ دوباره ذخیره کنید."));
         QCOMPARE(d.status()->text(), QStringLiteral("✅ آماده"));
         QCOMPARE(recorded_headers().size(), size_t(1));
 

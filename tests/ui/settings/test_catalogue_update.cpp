@@ -87,14 +87,15 @@ class TestCatalogueUpdate : public QObject {
     }
     void expect_replaced(int read, int deleted, int added) {
         QCOMPARE(MessageBox::shown().size(), size_t(2));
-        expect_shown(0, MessageBox::Kind::Question, "تأیید جایگزینی",
-                     QString("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و "
-                             "با "
-                             "%1 "
-                             "آیتم "
-                             "جدید "
-                             "جایگزین می‌کند.")
-                         .arg(read));
+        expect_shown(
+            0, MessageBox::Kind::Question, "تأیید جایگزینی",
+            QString(
+                "⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با "
+                "%1 "
+                "آیتم "
+                "جدید "
+                "جایگزین می‌کند.")
+                .arg(read));
         expect_shown(
             1, MessageBox::Kind::Information, "موفقیت",
             QString(
