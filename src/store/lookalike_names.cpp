@@ -42,11 +42,12 @@ std::optional<std::string> area_lookalike(sql::Database& db, std::string_view ar
     return lookalike_of(areas, area);
 }
 
-std::string lookalike_message(std::string_view what, std::string_view typed,
-                              std::string_view stored) {
-    return "❌ " + std::string(what) + " «" + std::string(typed) + "» همان «" + std::string(stored) +
-           "» است که قبلاً ثبت شده (جدا فقط در ي/ی، ك/ک، رقم‌ها، فاصله یا نیم‌فاصله)؛ "
-           "همان نام را به کار ببرید.";
+Notice lookalike_notice(Reason reason, std::string_view typed, std::string_view stored) {
+    Notice notice;
+    notice.reason = reason;
+    notice.name = std::string(typed);
+    notice.stored_name = std::string(stored);
+    return notice;
 }
 
 }  // namespace database::internal

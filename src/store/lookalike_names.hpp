@@ -5,6 +5,7 @@
 // Such a lookalike is refused in the transaction that would store it, with
 // the stored name given back so the window can offer it.
 
+#include "store/outcome_records.hpp"
 #include "store/sql_backend.hpp"
 
 #include <optional>
@@ -22,8 +23,8 @@ std::optional<std::string> lookalike_of(const std::vector<std::string>& names,
 // The same against the stored areas; read inside the caller's transaction.
 std::optional<std::string> area_lookalike(sql::Database& db, std::string_view area);
 
-// The refusal of a name that reads as a stored one: "«typed» ... «stored»".
-std::string lookalike_message(std::string_view what, std::string_view typed,
-                              std::string_view stored);
+// The refusal of a name that reads as a stored one: `reason` (one of the
+// *_reads_as_stored) with both names.
+Notice lookalike_notice(Reason reason, std::string_view typed, std::string_view stored);
 
 }  // namespace database::internal

@@ -19,13 +19,6 @@ struct UserRow {
     std::string created_at;
 };
 
-// Result of the two operations that report success as a pair.
-struct AddResult {
-    bool success = false;
-    std::string message;
-    std::string existing = {};  // the stored name a refused lookalike reads as
-};
-
 // One catalogue item as the workbook reader delivers it.
 struct ProjectItem {
     std::string main;

@@ -40,10 +40,10 @@ std::optional<PlausibilityStop> plausibility_stop(sql::Database& db, const Actor
                          bool answered) -> std::optional<PlausibilityStop> {
         switch (d.verdict) {
             case report_rules::Verdict::refused:
-                return PlausibilityStop{Outcome::refused, question, d.message};
+                return PlausibilityStop{Outcome::refused, question, d.notice};
             case report_rules::Verdict::confirm:
                 if (!answered) {
-                    return PlausibilityStop{Outcome::confirm, question, d.message};
+                    return PlausibilityStop{Outcome::confirm, question, d.notice};
                 }
                 return std::nullopt;
             case report_rules::Verdict::allowed:

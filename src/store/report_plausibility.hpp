@@ -6,6 +6,7 @@
 // changing one ask them alike.
 
 #include "store/correction_records.hpp"
+#include "store/outcome_records.hpp"
 #include "store/sql_backend.hpp"
 
 #include <optional>
@@ -25,7 +26,7 @@ std::optional<double> usual_quantity(sql::Database& db, std::string_view descrip
 struct PlausibilityStop {
     Outcome outcome = Outcome::refused;  // refused or confirm
     NewReportQuestion question = NewReportQuestion::none;
-    std::string message;
+    Notice notice;
 };
 std::optional<PlausibilityStop> plausibility_stop(sql::Database& db, const Actor& actor,
                                                   const ReportRecord& record,

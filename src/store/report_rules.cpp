@@ -4,7 +4,6 @@
 #include "app/core/whole_number.hpp"
 #include "calendar/date_utils.hpp"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -18,12 +17,22 @@ namespace {
 constexpr std::int64_t USER = 1;
 constexpr std::int64_t ADMINISTRATOR = 2;
 
+using database::Notice;
+using database::Reason;
+
 Decision allowed() { return {Verdict::allowed, {}}; }
-Decision refused(std::string message) { return {Verdict::refused, std::move(message)}; }
+Decision refused(Reason reason, const std::optional<PeriodLock>& closure = std::nullopt) {
+    Notice notice;
+    notice.reason = reason;
+    notice.closure = closure;
+    return {Verdict::refused, std::move(notice)};
+}
 
 Decision confirm_closure(const PeriodLock& closure) {
-    return {Verdict::confirm,
-            "⚠️ دوره " + closure_name(closure) + " بسته شده است. باز هم ادامه داده شود؟"};
+    Notice notice;
+    notice.reason = Reason::closed_period_question;
+    notice.closure = closure;
+    return {Verdict::confirm, std::move(notice)};
 }
 
 }  // namespace
@@ -32,31 +41,19 @@ bool may_change_some(std::int64_t level) { return level == USER || level == ADMI
 
 bool is_administrator(std::int64_t level) { return level == ADMINISTRATOR; }
 
-std::string administrator_only_message() { return "❌ این کار فقط برای مدیر سیستم مجاز است!"; }
-
-std::string closure_name(const PeriodLock& closure) {
-    const std::string area = closure.area ? *closure.area : std::string("همه نواحی");
-    return "«" + area + "» تا " + date_utils::to_jalali_display(closure.through_date);
-}
-
 Decision may_change(const Actor& actor, const std::string& row_user_id,
                     const std::optional<PeriodLock>& closure) {
     if (actor.level == ADMINISTRATOR) {
         return closure ? confirm_closure(*closure) : allowed();
     }
     if (actor.level != USER) {
-        return refused("❌ شما اجازه تغییر گزارش‌ها را ندارید!");
+        return refused(Reason::may_not_change_reports);
     }
     if (row_user_id != std::to_string(actor.id)) {
-        return refused(
-            "❌ فقط گزارش‌هایی را که خودتان ثبت کرده‌اید می‌توانید "
-            "تغییر "
-            "دهید!");
+        return refused(Reason::only_own_reports);
     }
     if (closure) {
-        return refused(
-            "❌ دوره " + closure_name(*closure) +
-            " بسته شده است و گزارش‌های آن تغییر نمی‌کند!");
+        return refused(Reason::closed_reports_stay, closure);
     }
     return allowed();
 }
@@ -68,13 +65,12 @@ Decision may_save_new(const Actor& actor, const std::optional<PeriodLock>& closu
     if (actor.level == ADMINISTRATOR) {
         return confirm_closure(*closure);
     }
-    return refused("❌ دوره " + closure_name(*closure) +
-                   " بسته شده است و گزارشی در آن ثبت نمی‌شود!");
+    return refused(Reason::closed_no_new_report, closure);
 }
 
 Decision may_restore(const Actor& actor, const std::optional<PeriodLock>& closure) {
     if (actor.level != ADMINISTRATOR) {
-        return refused(administrator_only_message());
+        return refused(Reason::administrator_only);
     }
     return closure ? confirm_closure(*closure) : allowed();
 }
@@ -83,34 +79,33 @@ Decision may_date(const Actor& actor, const std::string& report_date, const std:
     if (report_date <= today) {
         return allowed();
     }
-    const std::string shown = date_utils::to_jalali_display(report_date);
+    Notice notice;
+    notice.date = report_date;
     if (actor.level != ADMINISTRATOR) {
-        return refused("❌ تاریخ " + shown + " بعد از امروز (" +
-                       date_utils::to_jalali_display(today) +
-                       ") است؛ گزارش روزی که نیامده ثبت نمی‌شود!");
+        notice.reason = Reason::future_date_refused;
+        return {Verdict::refused, std::move(notice)};
     }
-    return {Verdict::confirm, "⚠️ تاریخ " + shown + " بعد از امروز (" +
-                                  date_utils::to_jalali_display(today) + ") است. باز هم ثبت شود؟"};
+    notice.reason = Reason::future_date_question;
+    return {Verdict::confirm, std::move(notice)};
 }
 
 Decision may_quantity(double quantity, std::optional<double> usual, const std::string& unit) {
     if (!std::isfinite(quantity) || !(quantity > 0.0)) {
-        return refused("❌ مقدار باید بزرگ‌تر از صفر باشد!");
+        return refused(Reason::quantity_not_positive);
     }
+    Notice notice;
+    notice.quantity = quantity;
+    notice.name = unit;
     if (quantity > typed_quantity::MAX_QUANTITY) {
-        return refused(typed_quantity::too_large_reason().toStdString());
+        notice.reason = Reason::quantity_above_bound;
+        return {Verdict::refused, std::move(notice)};
     }
     if (!usual || !(quantity > UNUSUAL_FACTOR * *usual)) {
         return allowed();
     }
-    const auto figure = [](double v) {
-        return QString::number(v, 'f', 6)
-            .remove(QRegularExpression(QStringLiteral("\\.?0+$")))
-            .toStdString();
-    };
-    return {Verdict::confirm, "⚠️ مقدار " + figure(quantity) + " " + unit +
-                                  " بیش از ۱۰۰ برابر مقدار معمول این شرح کار در هر گزارش (" +
-                                  figure(*usual) + " " + unit + ") است. درست است و ثبت شود؟"};
+    notice.reason = Reason::unusual_quantity_question;
+    notice.usual = *usual;
+    return {Verdict::confirm, std::move(notice)};
 }
 
 // A real date in a plausible year (Jalali 1300-1499, Gregorian 1921-2120),
@@ -124,23 +119,33 @@ CheckedEntry check_entry(const EntryFields& fields) {
     for (const QString* field : {&fields.date, &fields.area, &fields.main, &fields.submain1,
                                  &fields.submain2, &fields.description, &fields.quantity}) {
         if (field->trimmed().isEmpty()) {
-            result.error = "❌ لطفاً تمام فیلدها را پر کنید!";
+            result.error = Reason::fields_missing;
             return result;
         }
     }
     // The entry form's grammar: Persian digits, "٫", thousands separators.
-    const typed_quantity::Check quantity = typed_quantity::check(fields.quantity);
-    if (!quantity.ok()) {
-        result.error = quantity.reason.toStdString();
+    const std::optional<double> quantity = typed_quantity::read(fields.quantity);
+    if (!quantity) {
+        result.error = typed_quantity::misgrouped(fields.quantity)
+                           ? Reason::quantity_separators_misplaced
+                           : Reason::quantity_not_number;
+        return result;
+    }
+    if (!(*quantity > 0.0)) {
+        result.error = Reason::quantity_not_positive;
+        return result;
+    }
+    if (*quantity > typed_quantity::MAX_QUANTITY) {
+        result.error = Reason::quantity_above_bound;
         return result;
     }
     const std::optional<std::string> date = stored_date(fields.date.trimmed());
     if (!date) {
-        result.error = "❌ تاریخ وارد شده معتبر نیست!";
+        result.error = Reason::date_invalid;
         return result;
     }
     result.report_date = *date;
-    result.quantity = *quantity.value;
+    result.quantity = *quantity;
     return result;
 }
 

@@ -44,6 +44,6 @@ SiteDiaryDay normalized(const SiteDiaryDay& day);
 // material) that reads as another stored name or as an earlier name of the
 // day without being written alike; empty when there is none. Read inside
 // the caller's transaction.
-std::string lookalike_name(sql::Database& db, const SiteDiaryDay& day);
+Notice lookalike_name(sql::Database& db, const SiteDiaryDay& day);
 
 }  // namespace database::site_internal

@@ -12,6 +12,9 @@ namespace database::site_internal {
 
 namespace {
 
+using database::Notice;
+using database::Reason;
+
 // The names of `column` in `table` on days other than `date`, then those of
 // the administrator's list (when there is one), then the areas when asked.
 std::vector<std::string> stored_names(sql::Database& db, const char* table, const char* column,
@@ -36,25 +39,25 @@ std::vector<std::string> stored_names(sql::Database& db, const char* table, cons
 
 class NameCheck {
 public:
-    NameCheck(const char* what, std::vector<std::string> known)
-        : what_(what), known_(std::move(known)) {}
+    NameCheck(Reason reason, std::vector<std::string> known)
+        : reason_(reason), known_(std::move(known)) {}
 
     // The refusal when `name` reads as a known name; a new name is known
     // from here on, so two spellings within the day are refused too.
-    std::string check(const std::string& name) {
+    Notice check(const std::string& name) {
         const std::string trimmed = internal::trim_blanks(name);
         if (trimmed.empty()) {
             return {};
         }
         if (auto stored = internal::lookalike_of(known_, trimmed)) {
-            return internal::lookalike_message(what_, trimmed, *stored);
+            return internal::lookalike_notice(reason_, trimmed, *stored);
         }
         known_.push_back(trimmed);
         return {};
     }
 
 private:
-    const char* what_;
+    Reason reason_;
     std::vector<std::string> known_;
 };
 
@@ -69,31 +72,34 @@ std::vector<std::string> area_names(sql::Database& db) {
 
 }  // namespace
 
-std::string lookalike_name(sql::Database& db, const SiteDiaryDay& day) {
+Notice lookalike_name(sql::Database& db, const SiteDiaryDay& day) {
     const std::string& date = day.day.work_date;
-    NameCheck trades("تخصص", stored_names(db, "site_manpower", "trade", "trades", date));
-    NameCheck companies("پیمانکار", stored_names(db, "site_manpower", "company", nullptr, date));
-    NameCheck machines("ماشین‌آلات",
+    NameCheck trades(Reason::trade_reads_as_stored,
+                     stored_names(db, "site_manpower", "trade", "trades", date));
+    NameCheck companies(Reason::company_reads_as_stored,
+                        stored_names(db, "site_manpower", "company", nullptr, date));
+    NameCheck machines(Reason::equipment_reads_as_stored,
                        stored_names(db, "site_equipment", "equipment", "equipment", date));
-    NameCheck materials("مصالح", stored_names(db, "site_materials", "material", "materials", date));
-    NameCheck areas("ناحیه", area_names(db));
+    NameCheck materials(Reason::material_reads_as_stored,
+                        stored_names(db, "site_materials", "material", "materials", date));
+    NameCheck areas(Reason::area_reads_as_stored, area_names(db));
     for (const SiteManpower& m : day.manpower) {
-        for (std::string fault : {areas.check(m.area.value_or("")), trades.check(m.trade),
-                                  companies.check(m.company)}) {
+        for (Notice fault : {areas.check(m.area.value_or("")), trades.check(m.trade),
+                             companies.check(m.company)}) {
             if (!fault.empty()) {
                 return fault;
             }
         }
     }
     for (const SiteEquipment& e : day.equipment) {
-        for (std::string fault : {areas.check(e.area.value_or("")), machines.check(e.equipment)}) {
+        for (Notice fault : {areas.check(e.area.value_or("")), machines.check(e.equipment)}) {
             if (!fault.empty()) {
                 return fault;
             }
         }
     }
     for (const SiteMaterial& m : day.materials) {
-        if (std::string fault = materials.check(m.material); !fault.empty()) {
+        if (Notice fault = materials.check(m.material); !fault.empty()) {
             return fault;
         }
     }

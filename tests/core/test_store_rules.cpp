@@ -7,6 +7,7 @@
 #include "store/progress_queries.hpp"
 #include "store/report_stream.hpp"
 #include "support/test_support.hpp"
+#include "app/wording/outcome_wording.hpp"
 
 #include <QDate>
 
@@ -105,7 +106,8 @@ TEST_P(StoreRules, ANewReportPassesTheClosedPeriodAndDuplicateQuestionsInTheStor
     r = test_support::session().corrections().save_new_report(
         USER, report_record("2024-03-11", "B", 1, "2"), {true, true});
     EXPECT_EQ(r.outcome, Outcome::refused);
-    EXPECT_NE(r.message.find("بسته"), std::string::npos) << r.message;
+    EXPECT_NE(wording::sentence(r.notice).find("بسته"), std::string::npos)
+        << wording::sentence(r.notice);
     r = test_support::session().corrections().save_new_report(
         ADMIN, report_record("2024-03-11", "B", 1, "1"));
     EXPECT_EQ(r.outcome, Outcome::confirm);
@@ -134,12 +136,13 @@ TEST_P(StoreRules, AnAreaThatReadsAsAStoredAreaIsRefusedWithTheStoredName) {
                           Case{"ناحیه 12", "ناحیه ۱۲"}, Case{"ناحیه ١٢", "ناحیه ۱۲"}}) {
         const AddResult r = test_support::session().areas().add_area(c.typed);
         EXPECT_FALSE(r.success) << c.typed;
-        EXPECT_EQ(r.existing, c.stored) << c.typed;
-        EXPECT_NE(r.message.find(c.stored), std::string::npos) << r.message;
+        EXPECT_EQ(r.notice.stored_name, c.stored) << c.typed;
+        EXPECT_NE(wording::sentence(r.notice).find(c.stored), std::string::npos)
+            << wording::sentence(r.notice);
     }
     const AddResult same = test_support::session().areas().add_area("ناحیه الف");
     EXPECT_FALSE(same.success);
-    EXPECT_TRUE(same.existing.empty());
+    EXPECT_TRUE(same.notice.stored_name.empty());
     EXPECT_TRUE(test_support::session().areas().add_area("North").success);
     EXPECT_TRUE(test_support::session().areas().add_area("north").success);
     EXPECT_EQ(test_support::session().areas().get_all_areas().size(), 4u);
@@ -147,7 +150,8 @@ TEST_P(StoreRules, AnAreaThatReadsAsAStoredAreaIsRefusedWithTheStoredName) {
     const NewReportResult lookalike = test_support::session().corrections().save_new_report(
         USER, report_record("2024-03-10", "ناحيه الف", 2, "2"));
     EXPECT_EQ(lookalike.outcome, Outcome::refused);
-    EXPECT_NE(lookalike.message.find("ناحیه الف"), std::string::npos) << lookalike.message;
+    EXPECT_NE(wording::sentence(lookalike.notice).find("ناحیه الف"), std::string::npos)
+        << wording::sentence(lookalike.notice);
     const NewReportResult saved = test_support::session().corrections().save_new_report(
         USER, report_record("2024-03-10", "ناحیه الف", 2, "2"));
     ASSERT_EQ(saved.outcome, Outcome::done);
@@ -172,7 +176,8 @@ TEST_P(StoreRules, FutureDatesUnusualQuantitiesAndTheBoundAreDecidedInTheStore) 
     NewReportResult r = test_support::session().corrections().save_new_report(
         USER, report_record(tomorrow, "A", 2, "2"));
     EXPECT_EQ(r.outcome, Outcome::refused);
-    EXPECT_NE(r.message.find("بعد از امروز"), std::string::npos) << r.message;
+    EXPECT_NE(wording::sentence(r.notice).find("بعد از امروز"), std::string::npos)
+        << wording::sentence(r.notice);
     r = test_support::session().corrections().save_new_report(ADMIN,
                                                               report_record(tomorrow, "A", 2, "1"));
     EXPECT_EQ(r.outcome, Outcome::confirm);
@@ -209,7 +214,8 @@ TEST_P(StoreRules, FutureDatesUnusualQuantitiesAndTheBoundAreDecidedInTheStore) 
         USER, report_record("2024-03-10", "A", 201, "2"));
     EXPECT_EQ(r.outcome, Outcome::confirm);
     EXPECT_EQ(r.question, NewReportQuestion::unusual_quantity);
-    EXPECT_NE(r.message.find("201"), std::string::npos) << r.message;
+    EXPECT_NE(wording::sentence(r.notice).find("201"), std::string::npos)
+        << wording::sentence(r.notice);
     NewReportAnswers unusual;
     unusual.unusual_quantity = true;
     const NewReportResult big = test_support::session().corrections().save_new_report(
@@ -355,11 +361,12 @@ TEST_P(StoreRules, ParallelClosingsRecordOneClosureAndParallelReopeningsRemoveIt
         at_once(4, [&](int i) {
             const ChangeResult r =
                 test_support::session().closures().lock_period(ADMIN, area, "2024-03-31");
-            messages[static_cast<size_t>(i)] = r.message;
+            messages[static_cast<size_t>(i)] = wording::sentence(r.notice);
             if (r.outcome == Outcome::done) {
                 ++done;
             } else {
-                EXPECT_NE(r.message.find("قبلاً بسته شده است"), std::string::npos) << r.message;
+                EXPECT_NE(wording::sentence(r.notice).find("قبلاً بسته شده است"), std::string::npos)
+                    << wording::sentence(r.notice);
             }
         });
         EXPECT_EQ(done.load(), 1);
@@ -375,7 +382,7 @@ TEST_P(StoreRules, ParallelClosingsRecordOneClosureAndParallelReopeningsRemoveIt
             ++reopened;
         } else {
             EXPECT_EQ(r.outcome, Outcome::not_found);
-            EXPECT_FALSE(r.message.empty());
+            EXPECT_FALSE(wording::sentence(r.notice).empty());
         }
     });
     EXPECT_EQ(reopened.load(), 1);

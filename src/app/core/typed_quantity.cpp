@@ -78,6 +78,8 @@ QString normalise(const QString& text) {
 
 QString too_large_reason() { return QStringLiteral("❌ مقدار نباید از ۱٬۰۰۰٬۰۰۰٬۰۰۰ بیشتر باشد!"); }
 
+bool misgrouped(const QString& text) { return has_separator(normalise(text)); }
+
 std::optional<double> read(const QString& text) {
     const QString plain = normalise(text);
     if (plain.isEmpty() || has_separator(plain)) {

@@ -25,6 +25,9 @@ QString normalise(const QString& text);
 // quantity reader), of any sign; nothing when it is not one. Every number
 // field of the windows and the tool reads through here or check().
 std::optional<double> read(const QString& text);
+// Whether the text has thousands separators that do not stand every three
+// digits (so read() refuses it for that reason).
+bool misgrouped(const QString& text);
 
 // The value of a typed quantity, or the reason it cannot be saved (not a
 // number, not above zero, above MAX_QUANTITY). Nothing

@@ -3,6 +3,7 @@
 #include "store/database.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -125,7 +126,7 @@ void SettingsDialog::add_area() {
         return;
     }
     const database::AddResult result = session_.areas().add_area(name.toStdString());
-    const QString message = QString::fromStdString(result.message);
+    const QString message = worded(result.notice);
     if (result.success) {
         MessageBox::information(this, QStringLiteral("موفقیت"), QStringLiteral("✅ ") + message);
         name_entry_->clear();
@@ -133,9 +134,9 @@ void SettingsDialog::add_area() {
         refresh_main_window();
         style::set_status(status_, QStringLiteral("✅ ناحیه '%1' اضافه شد").arg(name),
                           QString::fromUtf8(style::GREEN));
-    } else if (!result.existing.empty()) {
+    } else if (!result.notice.stored_name.empty()) {
         // The name reads as an area in the list: that area is shown and chosen.
-        const QString existing = QString::fromStdString(result.existing);
+        const QString existing = QString::fromStdString(result.notice.stored_name);
         MessageBox::error(
             this, kTitleError,
             QStringLiteral(
