@@ -139,7 +139,10 @@ void ProjectReportApp::create_widgets() {
     status_label_ = style::label(QString(), style::nazanin(10), QString(), central);
     status_label_->setObjectName(QStringLiteral("status_label"));
     status_label_->setAlignment(Qt::AlignCenter);
-    status_label_->setContentsMargins(0, 10, 0, 10);
+    // A long message is cut at the window's edges rather than widening the
+    // window past its minimum.
+    status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_label_->setContentsMargins(0, 4, 0, 4);
     auto* status_row = new QHBoxLayout;
     status_row->setContentsMargins(30, 0, 30, 0);
     status_row->addWidget(status_label_);

@@ -68,6 +68,8 @@ void ProjectReportApp::save_report() {
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));
         clear_form();
+        // The panel sums the item just saved, its new report included.
+        update_total_display(q(record.description1), q(record.submain2));
     } catch (const std::exception& e) {
         const QString error = QString::fromUtf8(e.what());
         MessageBox::error(this, title, QStringLiteral("❌ خطا در ثبت گزارش: %1").arg(error));
@@ -146,7 +148,8 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
         }
         const QString question =
             QStringLiteral(
-                "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی با مقدار "
+                "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی با "
+                "مقدار "
                 "%1 "
                 "ثبت "
                 "شده "
