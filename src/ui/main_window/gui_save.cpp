@@ -148,8 +148,7 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
         }
         const QString question =
             QStringLiteral(
-                "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی با "
-                "مقدار "
+                "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی با مقدار "
                 "%1 "
                 "ثبت "
                 "شده "
