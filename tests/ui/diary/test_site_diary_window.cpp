@@ -17,10 +17,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QCategoryAxis>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -354,6 +356,45 @@ private Q_SLOTS:
         MessageBox::clearShown();
         w->export_summary(false);
         QVERIFY(MessageBox::shown().at(0).text.contains(QStringLiteral("ثبت نشده است")));
+    }
+
+    // Two months of recorded days: the chart names whole dates under its
+    // axis, a few that stand apart, not "140…" under every tick.
+    void the_headcount_chart_names_whole_dates_apart() {
+        QDate day(2024, 3, 20);
+        for (int i = 0; i < 60; ++i) {
+            QCOMPARE(database::save_site_day(
+                         CLERK, stored_day(day.addDays(i).toString(Qt::ISODate).toStdString()))
+                         .outcome,
+                     database::Outcome::done);
+        }
+        auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
+        w->resize(1200, 820);
+        child<QLineEdit>(w, "summary_from_entry")->setText(QStringLiteral("1403/01/01"));
+        child<QLineEdit>(w, "summary_to_entry")->setText(QStringLiteral("1403/02/31"));
+        w->load_summary();
+        child<QTabWidget>(w, "site_tabs")->setCurrentIndex(7);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        shoot(w, "site_diary_summary_months");
+        QChart* chart = child<QChartView>(w, "headcount_chart")->chart();
+        auto* axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(axis);
+        QVERIFY(!axis->truncateLabels());
+        const QStringList names = axis->categoriesLabels();
+        QVERIFY2(names.size() >= 2 && names.size() <= 12, qPrintable(names.join(' ')));
+        const double per_unit = chart->plotArea().width() / (axis->max() - axis->min());
+        const QFontMetricsF metrics(axis->labelsFont());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QVERIFY(QRegularExpression(QStringLiteral("^1403/0[12]/\\d\\d$"))
+                        .match(names[i])
+                        .hasMatch());
+            if (i > 0) {
+                QVERIFY((axis->endValue(names[i]) - axis->endValue(names[i - 1])) * per_unit >=
+                        metrics.horizontalAdvance(names[i]));
+            }
+        }
     }
 
 private:
