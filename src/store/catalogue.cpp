@@ -4,6 +4,7 @@
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
+#include "app/core/natural_order.hpp"
 
 #include <array>
 #include <iostream>
@@ -196,8 +197,10 @@ AddResult add_area(std::string_view area_name) {
 
 std::vector<std::string> get_all_areas() {
     sql::Database db = get_connection();
-    sql::Statement st(db, "SELECT area_name FROM areas ORDER BY area_name");
-    return collect_texts(st);
+    sql::Statement st(db, "SELECT area_name FROM areas");
+    std::vector<std::string> names = collect_texts(st);
+    natural_order::sort(names);
+    return names;
 }
 
 bool delete_area(std::string_view area_name) {

@@ -132,6 +132,7 @@ ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem
 // --- areas -----------------------------------------------------------------
 
 AddResult add_area(std::string_view area_name);
+// Every area, in the order names are listed (app/core/natural_order.hpp).
 std::vector<std::string> get_all_areas();
 bool delete_area(std::string_view area_name);
 
