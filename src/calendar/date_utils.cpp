@@ -149,6 +149,16 @@ std::string to_jalali_display(std::string_view date_str) {
     }
 }
 
+std::string to_jalali_time_display(std::string_view timestamp) {
+    const std::size_t blank = timestamp.find(' ');
+    const std::string_view date = timestamp.substr(0, blank);
+    const std::string shown = to_jalali_display(date);
+    if (shown == date) {
+        return std::string(timestamp);
+    }
+    return blank == std::string_view::npos ? shown : shown + std::string(timestamp.substr(blank));
+}
+
 std::string get_today_jalali() {
     const std::time_t t = std::time(nullptr);
     std::tm local{};

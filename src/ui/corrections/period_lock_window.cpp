@@ -142,7 +142,8 @@ void PeriodLockWindow::load_locks() {
             locks_table_->setItem(r, 1, cell(q(date_utils::to_jalali_display(lock.through_date))));
             locks_table_->setItem(r, 2,
                                   cell(q(name == names.end() ? lock.locked_by : name->second)));
-            locks_table_->setItem(r, 3, cell(q(lock.locked_at)));
+            locks_table_->setItem(r, 3,
+                                  cell(q(date_utils::to_jalali_time_display(lock.locked_at))));
         }
         style::set_status(status_label_,
                           QStringLiteral("📊 %1 دوره بسته").arg(static_cast<qint64>(locks_.size())),

@@ -247,6 +247,16 @@ void ReportViewer::load_reports() {
 }
 
 void ReportViewer::display_reports(std::vector<database::ReportRow> rows) {
+    try {
+        std::map<std::string, QString> names;
+        for (const database::UserRow& user : database::get_all_users()) {
+            names[std::to_string(user.id)] =
+                q(user.full_name.empty() ? user.username : user.full_name);
+        }
+        model_->set_user_names(std::move(names));
+    } catch (const std::exception&) {
+        // The column shows the account ids it has.
+    }
     model_->set_rows(std::move(rows));
     // Back to the first row and the first columns (ID and date).
     table_->scrollToTop();

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -448,6 +449,13 @@ private Q_SLOTS:
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("همه نواحی"));
         QCOMPARE(table->item(1, 1)->text(), QStringLiteral("1403/01/12"));
         QCOMPARE(table->item(1, 2)->text(), QStringLiteral("boss"));
+        // Closed today, told in the Jalali calendar with its time.
+        const QString today =
+            QString::fromStdString(date_utils::get_today_jalali()).replace(u'-', u'/');
+        QVERIFY2(QRegularExpression(QStringLiteral("^%1 \\d\\d:\\d\\d:\\d\\d$").arg(today))
+                     .match(table->item(0, 3)->text())
+                     .hasMatch(),
+                 qPrintable(table->item(0, 3)->text()));
         shoot(w, "lock_window");
 
         table->selectRow(0);
