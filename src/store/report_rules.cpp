@@ -87,7 +87,9 @@ CheckedEntry check_entry(const EntryFields& fields) {
     for (const QString* field : {&fields.date, &fields.area, &fields.main, &fields.submain1,
                                  &fields.submain2, &fields.description, &fields.quantity}) {
         if (field->trimmed().isEmpty()) {
-            result.error = "❌ لطفاً تمام فیلدها را پر کنید!";
+            // A missing area is named: the rest of a report is one chosen item.
+            result.error = field == &fields.area ? std::string(MISSING_AREA)
+                                                 : "❌ لطفاً تمام فیلدها را پر کنید!";
             return result;
         }
     }

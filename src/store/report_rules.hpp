@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace report_rules {
 
@@ -67,8 +68,12 @@ struct CheckedEntry {
     bool ok() const { return error.empty(); }
 };
 
+// The refusal of a report without an area.
+inline constexpr std::string_view MISSING_AREA = "❌ لطفاً ناحیه را انتخاب کنید!";
+
 // The checks of the entry form, in its order: every field filled (after
-// trimming), the quantity a number above zero, the date a real date.
+// trimming; a blank area with MISSING_AREA), the quantity a number above
+// zero, the date a real date.
 CheckedEntry check_entry(const EntryFields& fields);
 
 // The stored form of a typed date, or nothing when it is not a real date.

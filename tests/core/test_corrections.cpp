@@ -93,7 +93,8 @@ TEST(ReportRules, EntryChecksRefuseInTheFormsOrderWithItsMessages) {
     const auto check = [](QString date, QString quantity, QString area = "A") {
         return report_rules::check_entry({date, area, "M", "S1", "S2", "D", quantity});
     };
-    EXPECT_EQ(check("1403/01/01", "2", " ").error, "❌ لطفاً تمام فیلدها را پر کنید!");
+    EXPECT_EQ(check("1403/01/01", "2", " ").error, "❌ لطفاً ناحیه را انتخاب کنید!");
+    EXPECT_EQ(check(" ", "2").error, "❌ لطفاً تمام فیلدها را پر کنید!");
     EXPECT_EQ(check("nonsense", "abc").error, "❌ مقدار باید یک عدد معتبر باشد!");
     EXPECT_EQ(check("1403/01/01", "-1").error,
               "❌ مقدار باید بزرگ‌تر از صفر باشد!");

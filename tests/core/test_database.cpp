@@ -212,7 +212,7 @@ TEST_P(Store, EveryLoginAttemptVerifiesOnePassword) {
     }
 }
 
-TEST_P(Store, IdsKeepGrowingAfterADeleteAndTextOrderIsByCodePoint) {
+TEST_P(Store, IdsKeepGrowingAfterADeleteAndAreasAreListedNaturally) {
     add_area("B");
     add_area("C");
     delete_area("C");
@@ -227,7 +227,13 @@ TEST_P(Store, IdsKeepGrowingAfterADeleteAndTextOrderIsByCodePoint) {
     add_area("کیلوگرم");
     add_area("متر");
     add_area("b");
-    const std::vector<std::string> expected = {"B", "D", "b", "متر", "کیلوگرم"};
+    add_area("ناحیه ۱۰");
+    add_area("ناحیه 2");
+    add_area("گود");
+    // Persian order (گ after ک, not after every Arabic letter), digits by
+    // value, Latin after Persian, and "B" before "b" where they read alike.
+    const std::vector<std::string> expected = {"کیلوگرم",  "گود", "متر", "ناحیه 2",
+                                               "ناحیه ۱۰", "B",   "b",   "D"};
     EXPECT_EQ(get_all_areas(), expected);
 }
 

@@ -993,7 +993,7 @@ TEST_F(ToolCorrections, RefusalsExitOneAndChangeNothing) {
         {{"edit-report", "2", "--area", "ناحیه ناموجود", "--user", "boss"}, "در فهرست نواحی نیست"},
         {{"lock", "--through", "1403-01-20", "--area", "ناحیه ناموجود", "--user", "boss"},
          "❌ ناحیه «ناحیه ناموجود» در فهرست نواحی نیست!"},
-        {{"edit-report", "2", "--area", " ", "--user", "boss"}, "❌ لطفاً تمام فیلدها را پر کنید!"},
+        {{"edit-report", "2", "--area", " ", "--user", "boss"}, "❌ لطفاً ناحیه را انتخاب کنید!"},
         {{"restore-report", "1", "--user", "clerk"}, "مدیر"},
         {{"restore-report", "77", "--user", "boss"}, "77"},
         {{"lock", "--through", "1403-01-12", "--user", "clerk"}, "مدیر"},

@@ -100,7 +100,7 @@ std::optional<std::string> area_option(const Args& args) {
     }
     const std::string trimmed = q(*area).trimmed().toStdString();
     if (trimmed.empty()) {
-        throw Failure("❌ لطفاً تمام فیلدها را پر کنید!");
+        throw Failure(std::string(report_rules::MISSING_AREA));
     }
     return trimmed;
 }

@@ -66,7 +66,7 @@ void MainMenu::open_site_diary() {
 
 void MainMenu::open_meeting_report() {
     launch(window_, QStringLiteral("❌ خطا در باز کردن صورت جلسه: "),
-           [this] { return new MeetingReportDialog(window_); });
+           [this] { return new MeetingReportDialog(window_, user_id()); });
 }
 
 void MainMenu::open_user_manager() {

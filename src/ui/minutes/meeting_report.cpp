@@ -46,7 +46,8 @@ struct MeetingReportDialog::DocumentKind {
     QString failure_message;  // the failure's text follows
 };
 
-MeetingReportDialog::MeetingReportDialog(QWidget* owner) : QDialog(owner) {
+MeetingReportDialog::MeetingReportDialog(QWidget* owner, std::optional<std::int64_t> user_id)
+    : QDialog(owner) {
     setObjectName(QStringLiteral("meeting_report_dialog"));
     setWindowTitle(QStringLiteral("📋 تهیه صورت جلسه اجرای احجام"));
     resize(550, 550);
@@ -54,6 +55,10 @@ MeetingReportDialog::MeetingReportDialog(QWidget* owner) : QDialog(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     style::set_background(this);
     create_widgets();
+    // The minutes are recorded in the name of the signed-in account.
+    if (user_id) {
+        user_id_entry_->setText(QString::number(*user_id));
+    }
     load_areas();
 }
 
@@ -191,10 +196,19 @@ minutes::MeetingReportData MeetingReportDialog::get_report_data() {
     data.user_id = trimmed(user_id_entry_->text());
     data.meeting_number = meeting_number_entry_->text().toStdString();
 
-    for (const std::string* required : {&data.area, &data.report_date, &data.previous_date,
-                                        &data.start_date, &data.end_date, &data.user_id}) {
-        if (required->empty()) {
-            throw std::runtime_error("❌ تمام فیلدها را پر کنید!");
+    // The first blank field, named.
+    if (data.area.empty()) {
+        throw report_texts::InputRefused("❌ لطفاً ناحیه را انتخاب کنید!");
+    }
+    const std::pair<const std::string*, const char*> required[] = {
+        {&data.report_date, "تاریخ گزارش"},
+        {&data.previous_date, "تاریخ مقادیر قبلی"},
+        {&data.start_date, "تاریخ شروع دوره"},
+        {&data.end_date, "تاریخ پایان دوره"},
+        {&data.user_id, "شناسه کاربر"}};
+    for (const auto& [text, name] : required) {
+        if (text->empty()) {
+            throw report_texts::InputRefused(std::string("❌ لطفاً ") + name + " را وارد کنید!");
         }
     }
 
@@ -203,6 +217,9 @@ minutes::MeetingReportData MeetingReportDialog::get_report_data() {
     const std::string previous = stored_date(data.previous_date, "تاریخ مقادیر قبلی");
     const std::string start = stored_date(data.start_date, "تاریخ شروع دوره");
     const std::string end = stored_date(data.end_date, "تاریخ پایان دوره");
+    if (start > end) {
+        throw report_texts::InputRefused("❌ تاریخ شروع دوره نباید بعد از تاریخ پایان دوره باشد!");
+    }
     data.previous_values = database::get_meeting_previous_values(data.area, previous);
     data.period_values = database::get_meeting_period_values(data.area, start, end);
     return data;
@@ -280,6 +297,7 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
                 .arg(q(data.area), q(data.meeting_number), kind.suffix));
         file_path = FileDialog::getSaveFileName(this, {}, kind.suffix, kind.filter, proposed);
         if (file_path.isEmpty()) {
+            style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
             return;
         }
         // The number is claimed before the file is written, so that two

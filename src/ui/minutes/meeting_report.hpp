@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,13 +23,15 @@ namespace ui {
 class MeetingReportDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit MeetingReportDialog(QWidget* owner);
+    // `user_id`, the signed-in account, fills "شناسه کاربر".
+    explicit MeetingReportDialog(QWidget* owner,
+                                 std::optional<std::int64_t> user_id = std::nullopt);
 
     void load_areas();
     void on_area_select();
     void update_meeting_number();
-    // Throws std::runtime_error("❌ تمام فیلدها را پر کنید!") on missing inputs,
-    // report_texts::InputRefused for a date that is not a real one; store
+    // Throws report_texts::InputRefused naming the first blank field, a date
+    // that is not a real one, or a period that ends before it starts; store
     // failures pass through.
     minutes::MeetingReportData get_report_data();
 

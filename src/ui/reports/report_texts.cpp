@@ -3,6 +3,8 @@
 
 #include "calendar/date_utils.hpp"
 
+#include <algorithm>
+
 namespace ui::report_texts {
 
 std::string stored_date(const std::string& typed, std::string_view field) {
@@ -14,6 +16,21 @@ std::string stored_date(const std::string& typed, std::string_view field) {
         throw InputRefused(date_utils::invalid_date_message(field));
     }
     return *stored;
+}
+
+void check_range(const std::string& start, const std::string& end) {
+    if (!start.empty() && !end.empty() && start > end) {
+        throw InputRefused(REVERSED_RANGE.toStdString());
+    }
+}
+
+std::string normal_date(const std::string& stored) {
+    std::string shown = date_utils::to_jalali_display(stored);
+    if (shown == stored) {
+        return stored;
+    }
+    std::replace(shown.begin(), shown.end(), '/', '-');
+    return shown;
 }
 
 QString safe_file_name(const QString& proposed) {

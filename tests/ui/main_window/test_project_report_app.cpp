@@ -682,13 +682,16 @@ void TestProjectReportApp::empty_fields_refused_before_quantity_parse() {
     for (std::size_t i = 0; i < emptiers.size(); ++i) {
         MessageBox::clearShown();
         app->clear_form();
+        app->date_entry()->setText(QStringLiteral("1403/01/01"));  // kept by clearing
         choose(app->area_combo(), AREA_A);
         walk_to_d1(*app);
         app->quantity_entry()->setText(QStringLiteral("abc"));
         emptiers[i]();
         app->save_report();
         QCOMPARE(MessageBox::shown().size(), std::size_t(1));
-        QCOMPARE(MessageBox::shown().front().text, FILL_ALL);
+        // A missing area is named; any other blank asks for every field.
+        QCOMPARE(MessageBox::shown().front().text,
+                 i == 1 ? QStringLiteral("❌ لطفاً ناحیه را انتخاب کنید!") : FILL_ALL);
     }
     QCOMPARE(database::get_report_count(), 0);
 }

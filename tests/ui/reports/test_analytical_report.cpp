@@ -109,8 +109,9 @@ private Q_SLOTS:
         store_month();
         auto* dialog = open_dialog(QStringLiteral("همه نواحی"), "  1402-05-01 ", "1402/05/31 ");
         const auto data = dialog->get_report_data();
+        // The range in one form, however typed.
         QCOMPARE(data.start_date, std::string("1402-05-01"));
-        QCOMPARE(data.end_date, std::string("1402/05/31"));
+        QCOMPARE(data.end_date, std::string("1402-05-31"));
         QVERIFY(!data.area);
         QCOMPARE(data.rows.size(), size_t(4));
         QVERIFY(data.summary);
@@ -190,15 +191,26 @@ private Q_SLOTS:
         QVERIFY(!second);
     }
 
-    // A reversed range (or one without reports) opens nothing and asks for
-    // no file.
+    // A range without reports opens nothing and asks for no file; a
+    // reversed range is told as such (below).
     void nothing_to_show_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
-        QTest::newRow("reversed range") << "1402-05-31"
-                                        << "1402-05-01";
         QTest::newRow("empty range") << "1401-01-01"
                                      << "1401-01-31";
+    }
+    void a_reversed_range_says_so() {
+        store_month();
+        auto* dialog = open_dialog(QStringLiteral("همه نواحی"), "1402-05-31", "۱۴۰۲-۰۵-۰۱");
+        FileDialog::setNextFileName(QString::fromStdString((*out_ / "a.pdf").string()));
+        dialog->preview_report();
+        dialog->export_pdf();
+        dialog->export_excel();
+        QCOMPARE(MessageBox::shown().size(), size_t(3));
+        for (const auto& shown : MessageBox::shown())
+            QCOMPARE(shown.text, QStringLiteral("❌ تاریخ شروع نباید بعد از تاریخ پایان باشد!"));
+        QVERIFY(previews(dialog).isEmpty());
+        QVERIFY(FileDialog::asked().empty());
     }
     void nothing_to_show() {
         QFETCH(QString, start);
