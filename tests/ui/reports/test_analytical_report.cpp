@@ -295,7 +295,9 @@ private Q_SLOTS:
         QCOMPARE(FileDialog::asked()[1].defaultSuffix, QStringLiteral("xlsx"));
         QCOMPARE(FileDialog::asked()[1].filter, QStringLiteral("Excel files (*.xlsx)"));
         QVERIFY(std::filesystem::is_empty(out_->path()));
-        QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(), QStringLiteral("✅ آماده"));
+        // The cancel is told, not passed over in silence.
+        QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(),
+                 QStringLiteral("❌ عملیات لغو شد"));
     }
 
     void excel_written() {
