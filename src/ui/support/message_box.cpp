@@ -1,5 +1,6 @@
 #include "ui/support/message_box.hpp"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -21,6 +22,25 @@ struct SeamState {
     std::vector<FileDialog::Asked> asked;
 };
 
+// A Persian label without its mnemonic marks; a literal "&&" stays.
+QString without_mnemonic(const QString& label) {
+    if (!label.isRightToLeft()) {
+        return label;
+    }
+    QString plain;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label[i] == u'&') {
+            if (i + 1 < label.size() && label[i + 1] == u'&') {
+                plain += QStringLiteral("&&");
+                ++i;
+            }
+            continue;
+        }
+        plain += label[i];
+    }
+    return plain;
+}
+
 SeamState& seam() {
     static SeamState s;
     return s;
@@ -32,6 +52,11 @@ QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, co
                                      const QString& text, QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // Qt's Persian catalogue names the buttons "&بله", "&خیر": the underlined
+    // letter would stand apart from the rest ("بـله").
+    for (QAbstractButton* button : box.buttons()) {
+        button->setText(without_mnemonic(button->text()));
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
