@@ -87,7 +87,8 @@ void MainMenu::change_my_password() {
 }
 
 void MainMenu::update_from_excel() {
-    ui::update_from_excel(window_, status_label_, [this] { Q_EMIT catalogue_changed(); });
+    ui::choose_and_update_from_excel(window_, status_label_,
+                                     [this] { Q_EMIT catalogue_changed(); });
 }
 
 void MainMenu::open_report_history() {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace ui {
@@ -129,9 +130,9 @@ QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption,
 }
 
 QStringList FileDialog::getOpenFileNames(QWidget* parent, const QString& caption,
-                                         const QString& filter) {
+                                         const QString& filter, const QString& start) {
     if (seam().test_mode) {
-        seam().asked.push_back({caption, {}, filter, {}});
+        seam().asked.push_back({caption, {}, filter, start});
         if (seam().open_names.empty()) {
             return {};
         }
@@ -143,6 +144,13 @@ QStringList FileDialog::getOpenFileNames(QWidget* parent, const QString& caption
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilter(filter);
+    if (!start.isEmpty()) {
+        const QFileInfo place(start);
+        dialog.setDirectory(place.isDir() ? start : place.absolutePath());
+        if (place.isFile()) {
+            dialog.selectFile(place.fileName());
+        }
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
