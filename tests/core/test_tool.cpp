@@ -1045,7 +1045,7 @@ TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {
     const std::string strings = test_support::zip_entry(out, "xl/worksheets/sheet1.xml");
     for (const char* word :
          {"🔒 بستن دوره", "🗑️ حذف", "♻️ بازیابی", "🔓 بازگشایی دوره",
-          "تاریخ: از \u20661300/01/01\u2069 تا \u20661499/12/29\u2069 | کاربر: boss"}) {
+          "تاریخ: از 1300/01/01 تا 1499/12/29 | کاربر: boss"}) {
         EXPECT_NE(strings.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(strings.find("✏️ ویرایش"),

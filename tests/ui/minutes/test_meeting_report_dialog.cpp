@@ -403,7 +403,7 @@ private Q_SLOTS:
 
         const auto document = test_support::find_zip_entry(docx, "word/document.xml");
         QVERIFY(document.has_value());
-        QVERIFY(document->find("شماره: \u2066001\u2069") != std::string::npos);
+        QVERIFY(document->find("شماره: 001") != std::string::npos);
         QVERIFY(test_support::find_zip_entry(xlsx, "xl/worksheets/sheet1.xml").has_value());
 
         const auto headers = recorded_headers();

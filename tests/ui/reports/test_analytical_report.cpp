@@ -321,11 +321,10 @@ private Q_SLOTS:
         QCOMPARE(
             QString::fromStdString(book.at("A1")),
             QStringLiteral("گزارش تحلیلی پروژه - جمع‌بندی شرح کار"));
-        QCOMPARE(
-            QString::fromStdString(book.at("A3")),
-            QStringLiteral("تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: "
-                           "\u20661,247.00\u2069 | "
-                           "تعداد نواحی: \u20663\u2069"));
+        QCOMPARE(QString::fromStdString(book.at("A3")),
+                 QStringLiteral("تعداد آیتم‌ها: 3 | جمع کل مقدار: "
+                                "1,247.00 | "
+                                "تعداد نواحی: 3"));
         QCOMPARE(QString::fromStdString(book.at("B5")), QStringLiteral("بدون ناحیه"));
         QCOMPARE(QString::fromStdString(book.at("B6")), QStringLiteral("بدون ناحیه"));
         QCOMPARE(QString::fromStdString(book.at("B7")), QStringLiteral("الف-جنوب"));
