@@ -122,11 +122,11 @@ void AnalyticalReportDialog::preview_report() {
             return;
         }
         open_preview(data);
-        style::set_status(
-            status_label_,
-            QStringLiteral("✅ %1 آیتم در پیش‌نمایش نمایش داده شد")
-                .arg(static_cast<qint64>(data.rows.size())),
-            style::GREEN);
+        style::set_status(status_label_,
+                          QStringLiteral("✅ %1 ردیف (ناحیه و شرح کار) در پیش‌نمایش نمایش داده "
+                                         "شد")
+                              .arg(static_cast<qint64>(data.rows.size())),
+                          style::GREEN);
     } catch (const WorkCancelled&) {
         style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
     } catch (const InputRefused& e) {

@@ -136,10 +136,12 @@ private Q_SLOTS:
         QCOMPARE(text_of(preview, "preview_range_label"),
                  QStringLiteral("بازه زمانی: %1 تا %2")
                      .arg(ui::ltr_isolate("1402-05-01"), ui::ltr_isolate("1402-05-31")));
+        // Three descriptions in four lines (Excavation in two areas): each
+        // figure says what it counts, and the status agrees with the table.
         QCOMPARE(text_of(preview, "preview_summary_label"),
-                 QStringLiteral("📊 تعداد آیتم‌ها: 3 | جمع کل: 1,247.00 | تعداد "
-                                "نواحی: "
-                                "3"));
+                 QStringLiteral("📊 تعداد شرح‌های کار: 3 | تعداد ردیف‌ها (ناحیه و "
+                                "شرح "
+                                "کار): 4 | جمع کل: 1,247.00 | تعداد نواحی: 3"));
 
         const auto& rows = preview->model()->rows();
         QCOMPARE(rows.size(), size_t(4));
@@ -151,9 +153,8 @@ private Q_SLOTS:
                  QStringLiteral("مقدار کل"));
 
         auto* status = dialog->findChild<QLabel*>("status_label");
-        QCOMPARE(
-            status->text(),
-            QStringLiteral("✅ 4 آیتم در پیش‌نمایش نمایش داده شد"));
+        QCOMPARE(status->text(), QStringLiteral("✅ 4 ردیف (ناحیه و شرح کار) در پیش‌نمایش نمایش "
+                                                "داده شد"));
         QCOMPARE(ui::style::status_color(status), QStringLiteral("#008000"));
     }
 
@@ -175,9 +176,9 @@ private Q_SLOTS:
                          "گزارش تحلیلی - جمع‌بندی شرح کار (ناحیه: "
                          "الف-جنوب)"));
             QCOMPARE(text_of(p, "preview_summary_label"),
-                     QStringLiteral("📊 تعداد آیتم‌ها: 1 | جمع کل: 1,234.50 | تعداد "
-                                    "نواحی: "
-                                    "1"));
+                     QStringLiteral("📊 تعداد شرح‌های کار: 1 | تعداد ردیف‌ها (ناحیه "
+                                    "و "
+                                    "شرح کار): 1 | جمع کل: 1,234.50 | تعداد نواحی: 1"));
             QCOMPARE(p->model()->rows().size(), size_t(1));
         }
         QPointer<ui::AnalyticalPreview> first(open[0]);
