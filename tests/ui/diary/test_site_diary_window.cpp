@@ -12,19 +12,23 @@
 #include "documents/formats/site_photo.hpp"
 #include "ui/support/style.hpp"
 
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QCategoryAxis>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -356,6 +360,32 @@ private Q_SLOTS:
         MessageBox::clearShown();
         w->export_summary(false);
         QVERIFY(MessageBox::shown().at(0).text.contains(QStringLiteral("ثبت نشده است")));
+    }
+
+    // Notes typed in the right-to-left window stand at its right edge,
+    // Persian lines and lines that open with a Latin word or a figure alike.
+    void the_notes_stand_at_the_right() {
+        auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
+        w->resize(1200, 820);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* notes = child<QPlainTextEdit>(w, "notes_edit");
+        QVERIFY(notes);
+        notes->setFocus();
+        QTest::keyClicks(notes, "Crane 2 idle");
+        notes->appendPlainText(QStringLiteral("۳ نفر غایب بودند"));
+        QCoreApplication::processEvents();
+        const int width = notes->viewport()->width();
+        for (int block = 0; block < 2; ++block) {
+            QTextCursor line(notes->document()->findBlockByNumber(block));
+            line.movePosition(QTextCursor::StartOfBlock);
+            const int start = notes->cursorRect(line).x();
+            line.movePosition(QTextCursor::EndOfBlock);
+            const int end = notes->cursorRect(line).x();
+            // The line's right end lies at the right edge.
+            QVERIFY2(std::max(start, end) > width - 20,
+                     qPrintable(QStringLiteral("%1..%2 of %3").arg(start).arg(end).arg(width)));
+        }
     }
 
     // Two months of recorded days: the chart names whole dates under its
