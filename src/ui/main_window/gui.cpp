@@ -86,6 +86,7 @@ ProjectReportApp::ProjectReportApp(std::optional<UserData> user, QWidget* parent
     connect(menus_, &MainMenu::areas_changed, this, &ProjectReportApp::load_areas);
     connect(menus_, &MainMenu::catalogue_changed, this, &ProjectReportApp::load_main_values);
     connect(menus_, &MainMenu::exit_requested, this, &ProjectReportApp::exit_app);
+    connect(menus_, &MainMenu::reports_changed, this, &ProjectReportApp::load_today_list);
     load_main_values();
     load_areas();
     restore_entry_context();

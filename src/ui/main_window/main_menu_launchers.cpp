@@ -43,8 +43,11 @@ void MainMenu::open_settings() {
 }
 
 void MainMenu::open_report_viewer() {
-    launch(window_, QStringLiteral("❌ خطا در باز کردن گزارشات: "),
-           [this] { return new ReportViewer(window_, static_cast<int>(level()), user_id()); });
+    launch(window_, QStringLiteral("❌ خطا در باز کردن گزارشات: "), [this] {
+        auto* viewer = new ReportViewer(window_, static_cast<int>(level()), user_id());
+        connect(viewer, &ReportViewer::reports_changed, this, &MainMenu::reports_changed);
+        return viewer;
+    });
 }
 
 void MainMenu::open_analytical_report() {

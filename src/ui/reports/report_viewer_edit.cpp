@@ -120,6 +120,7 @@ void ReportViewer::edit_selected() {
         auto* dialog =
             new ReportEditDialog(this, *row, actor(), [this](const database::ReportRow& stored) {
                 replace_shown_row(stored.id, stored);
+                Q_EMIT reports_changed();
                 style::set_status(status_label_,
                                   QStringLiteral("✅ گزارش %1 ویرایش شد").arg(stored.id),
                                   style::GREEN);
@@ -160,6 +161,7 @@ void ReportViewer::delete_selected() {
             return;
         }
         replace_shown_row(target.id, std::nullopt);
+        Q_EMIT reports_changed();
         style::set_status(status_label_, q(result.message), style::GREEN);
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),

@@ -255,6 +255,11 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(edit, &hover);
         QTRY_COMPARE(QToolTip::text(), edit->toolTip());
         QToolTip::hideText();
+        // And when the mouse rests on it, as a person points at it.
+        QTest::mouseMove(del, QPoint(6, del->height() / 2));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), del->toolTip());
+        QToolTip::hideText();
         select_row(v, 1);
         QVERIFY(edit->isEnabled() && del->isEnabled());
         QVERIFY(edit->toolTip().isEmpty() && del->toolTip().isEmpty());
