@@ -255,6 +255,7 @@ void SiteDiaryWindow::export_report(bool pdf) {
     const QString name = QStringLiteral("site_report_") + jalali(*date).replace('/', '-');
     const QString path = ask_document_path(this, pdf, name);
     if (path.isEmpty()) {
+        set_status(QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
         return;
     }
     write_document(
@@ -291,6 +292,7 @@ void SiteDiaryWindow::export_summary(bool pdf) {
                              .arg(jalali(*from).replace('/', '-'), jalali(*to).replace('/', '-'));
     const QString path = ask_document_path(this, pdf, name);
     if (path.isEmpty()) {
+        set_status(QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
         return;
     }
     write_document(

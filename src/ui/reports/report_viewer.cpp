@@ -348,6 +348,7 @@ void ReportViewer::export_to_excel() {
         const QString path = FileDialog::getSaveFileName(
             this, {}, QStringLiteral("xlsx"), QStringLiteral("Excel files (*.xlsx)"), name);
         if (path.isEmpty()) {
+            style::set_status(status_label_, QStringLiteral("❌ خروجی لغو شد"), style::ORANGE);
             return;
         }
         const std::string all = s(ALL);

@@ -192,6 +192,15 @@ private Q_SLOTS:
             QVERIFY2(!image.isNull() && image.width() >= 1000, name);
         }
         QVERIFY(!std::filesystem::exists(out_->path() / "c.png"));
+
+        // A cancelled save writes nothing and says so.
+        for (const char* button : {"pdf_button", "excel_button", "png_button"}) {
+            MessageBox::clearShown();
+            click(button);  // no file queued: the dialog is cancelled
+            QVERIFY(MessageBox::shown().empty());
+            QCOMPARE(child<QLabel>("status_label")->text(), QStringLiteral("❌ عملیات لغو شد"));
+            child<QLabel>("status_label")->clear();
+        }
     }
 
     // The window with 25 lines: the percent chart is as tall as its bars

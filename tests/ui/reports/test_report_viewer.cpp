@@ -364,6 +364,8 @@ private Q_SLOTS:
         QCOMPARE(FileDialog::asked().size(), size_t(1));
         QVERIFY(MessageBox::shown().empty());
         QVERIFY(std::filesystem::is_empty(out_->path()));
+        // The cancel is told, not passed over in silence.
+        QCOMPARE(label(viewer, "status_label")->text(), QStringLiteral("❌ خروجی لغو شد"));
     }
 
     void export_failure_shown() {
