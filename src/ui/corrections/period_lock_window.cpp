@@ -7,6 +7,7 @@
 #include "store/report_rules.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
+#include "ui/widgets/bidi_text.hpp"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -69,6 +70,7 @@ void PeriodLockWindow::create_widgets() {
         for (const std::string& area : database::get_all_areas()) {
             area_combo_->addItem(q(area), q(area));
         }
+        align_entries_right(area_combo_);
     } catch (const std::exception& e) {
         // Only "every area" can be closed.
         show_store_failure(this, QStringLiteral("خطا در خواندن نواحی"), e);

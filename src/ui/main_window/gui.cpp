@@ -13,6 +13,7 @@
 #include "ui/support/style.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/widgets/tooltip.hpp"
+#include "ui/widgets/bidi_text.hpp"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -243,6 +244,7 @@ void ProjectReportApp::load_areas() {
     try {
         const auto names = database::get_all_areas();
         combo::set_choices(form_->area_combo(), names);
+        align_entries_right(form_->area_combo());
         if (!names.empty()) {
             combo::set_text(form_->area_combo(), QString());
         }

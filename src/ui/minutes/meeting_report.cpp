@@ -165,6 +165,7 @@ void MeetingReportDialog::load_areas() {
         for (const std::string& area : areas) {
             area_combo_->addItem(q(area));
         }
+        align_entries_right(area_combo_);
         if (!areas.empty()) {
             area_combo_->setCurrentIndex(0);
             update_meeting_number();

@@ -203,6 +203,7 @@ void ReportViewer::load_area_filter() {
         for (const std::string& name : areas) {
             area_combo_->addItem(q(name));
         }
+        align_entries_right(area_combo_);
         area_combo_->setCurrentIndex(0);
     } catch (const std::exception& e) {
         // The list stays as it was.

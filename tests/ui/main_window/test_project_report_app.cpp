@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QToolButton>
@@ -125,6 +127,7 @@ private Q_SLOTS:
     void totals_panel();
     void totals_failure_shows_khata();
     void window_at_its_minimum_keeps_every_field_whole();
+    void areas_listed_naturally_with_latin_names_at_the_right();
 
     void exit_asks_first();
     void show_about_messages();
@@ -1070,6 +1073,46 @@ void TestProjectReportApp::window_at_its_minimum_keeps_every_field_whole() {
         QVERIFY(app->totals_frame()->width() >= app->totals_frame()->sizeHint().width());
         QVERIFY(app->total_all_label()->width() >= app->total_all_label()->sizeHint().width());
     }
+}
+
+// The area list in natural order, Latin names after the Persian ones and,
+// in the drop-down and on the closed face, at the same right edge.
+void TestProjectReportApp::areas_listed_naturally_with_latin_names_at_the_right() {
+    for (const char* name : {"Zone A", "ناحیه ۱۰", "ناحیه ۲"}) {
+        QVERIFY(database::add_area(name).success);
+    }
+    auto app = make();
+    app->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+    QComboBox* areas = app->area_combo();
+    QCOMPARE(ui::combo::choices(areas),
+             (QStringList{QStringLiteral("ناحیه ۲"), QStringLiteral("ناحیه ۱۰"), AREA_A, AREA_B,
+                          QStringLiteral("Zone A")}));
+    for (int i = 0; i < areas->count(); ++i) {
+        QCOMPARE(areas->itemData(i, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                 int(Qt::AlignRight | Qt::AlignAbsolute));
+    }
+    choose(areas, QStringLiteral("Zone A"));
+    QStyleOptionComboBox option;
+    option.initFrom(areas);
+    const QRect field = areas->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, areas);
+    const QImage face = areas->grab().toImage();
+    int left = face.width(), right = -1;
+    for (int y = field.top(); y <= field.bottom(); ++y) {
+        for (int x = field.left() + 3; x <= field.right() - 3; ++x) {
+            if (qGray(face.pixel(x, y)) < 110) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    QVERIFY2(right > field.right() - 20 && left > field.left() + 40,
+             qPrintable(QStringLiteral("%1..%2 in %3..%4")
+                            .arg(left)
+                            .arg(right)
+                            .arg(field.left())
+                            .arg(field.right())));
 }
 QTEST_MAIN(TestProjectReportApp)
 #include "test_project_report_app.moc"
