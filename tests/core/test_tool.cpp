@@ -429,6 +429,18 @@ TEST_P(ToolOnSeededFolder, EachDocumentCommandWritesAReadableFile) {
     }
 }
 
+// Dates typed in any digits and either separator reach the document's
+// range line in one form.
+TEST_P(ToolOnSeededFolder, TypedDatesReachTheDocumentInOneForm) {
+    const fs::path file = out_ / "typed.pdf";
+    const ToolRun run = tool(
+        {"report", "pdf", "--from", "۱۳۹۹/۰۱/۰۱", "--to", "1403-12-29", "--out", file.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string content = pdf_text(file);
+    EXPECT_NE(content.find("1399-01-01"), std::string::npos) << content;
+    EXPECT_EQ(content.find("۱۳۹۹"), std::string::npos) << content;
+}
+
 TEST_P(ToolOnSeededFolder, DocumentsShowAProgressBarOnATerminal) {
     // script(1) gives the tool a terminal and copies what it shows.
     const fs::path file = out_ / "bar.xlsx";

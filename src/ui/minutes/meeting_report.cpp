@@ -213,11 +213,17 @@ minutes::MeetingReportData MeetingReportDialog::get_report_data() {
         }
     }
 
+    using report_texts::normal_date;
     using report_texts::stored_date;
-    stored_date(data.report_date, "تاریخ گزارش");
+    const std::string report = stored_date(data.report_date, "تاریخ گزارش");
     const std::string previous = stored_date(data.previous_date, "تاریخ مقادیر قبلی");
     const std::string start = stored_date(data.start_date, "تاریخ شروع دوره");
     const std::string end = stored_date(data.end_date, "تاریخ پایان دوره");
+    // The dates as the documents and the stored header show them, however typed.
+    data.report_date = normal_date(report);
+    data.previous_date = normal_date(previous);
+    data.start_date = normal_date(start);
+    data.end_date = normal_date(end);
     if (start > end) {
         throw report_texts::InputRefused("❌ تاریخ شروع دوره نباید بعد از تاریخ پایان دوره باشد!");
     }

@@ -3,8 +3,6 @@
 
 #include "calendar/date_utils.hpp"
 
-#include <algorithm>
-
 namespace ui::report_texts {
 
 std::string stored_date(const std::string& typed, std::string_view field) {
@@ -24,14 +22,7 @@ void check_range(const std::string& start, const std::string& end) {
     }
 }
 
-std::string normal_date(const std::string& stored) {
-    std::string shown = date_utils::to_jalali_display(stored);
-    if (shown == stored) {
-        return stored;
-    }
-    std::replace(shown.begin(), shown.end(), '/', '-');
-    return shown;
-}
+std::string normal_date(const std::string& stored) { return date_utils::to_jalali_entry(stored); }
 
 QString safe_file_name(const QString& proposed) {
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");

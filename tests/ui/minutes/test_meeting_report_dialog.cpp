@@ -272,7 +272,7 @@ private Q_SLOTS:
         delete dialog.data();
     }
 
-    void report_data_keeps_the_texts_as_typed_and_queries_converted_dates() {
+    void report_data_reads_dates_in_one_form_and_queries_converted_dates() {
         test_support::TempProgramFolder folder;
         add_sample_data();
         DialogHolder d;
@@ -281,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(data.area, std::string("الف"));
         QCOMPARE(data.report_date, std::string("1403-02-05"));
         QCOMPARE(data.previous_date, std::string("1402-12-29"));
-        QCOMPARE(data.start_date, std::string("1403/01/01"));
+        QCOMPARE(data.start_date, std::string("1403-01-01"));  // typed "1403/01/01"
         QCOMPARE(data.end_date, std::string("1403-01-31"));
         QCOMPARE(data.user_id, std::string("user7"));
         QCOMPARE(data.meeting_number, std::string("001"));
