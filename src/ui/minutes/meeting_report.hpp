@@ -4,6 +4,7 @@
 // DOCX or XLSX. Saving a document records the minutes header once per
 // minutes number.
 
+#include "store/session.hpp"
 #include "documents/reports/minutes.hpp"
 #include "store/database.hpp"
 
@@ -22,9 +23,11 @@ namespace ui {
 
 class MeetingReportDialog : public QDialog {
     Q_OBJECT
+    database::Session& session_;
+
 public:
     // `user_id`, the signed-in account, fills "شناسه کاربر".
-    explicit MeetingReportDialog(QWidget* owner,
+    explicit MeetingReportDialog(database::Session& session, QWidget* owner,
                                  std::optional<std::int64_t> user_id = std::nullopt);
 
     void load_areas();

@@ -67,14 +67,15 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog,
         const database::AnalyticalSummary& s = *data.summary;
         // The summary counts distinct descriptions; the table has a line per
         // area and description (and unit): both are named for what they count.
-        auto* summary =
-            style::label(QStringLiteral("📊 تعداد شرح‌های کار: %1 | تعداد ردیف‌ها (ناحیه و "
-                                        "شرح "
-                                        "کار): %2 | جمع کل: %3 | تعداد نواحی: %4")
-                             .arg(QString::number(s.total_items), QString::number(data.rows.size()),
-                                  q(number_text::thousands(s.total_quantity.value_or(0.0))),
-                                  QString::number(s.total_areas)),
-                         style::nazanin(10), style::HEADING, this);
+        auto* summary = style::label(
+            QStringLiteral(
+                "📊 تعداد شرح‌های کار: %1 | تعداد ردیف‌ها (ناحیه و "
+                "شرح "
+                "کار): %2 | جمع کل: %3 | تعداد نواحی: %4")
+                .arg(QString::number(s.total_items), QString::number(data.rows.size()),
+                     q(number_text::thousands(s.total_quantity.value_or(0.0))),
+                     QString::number(s.total_areas)),
+            style::nazanin(10), style::HEADING, this);
         summary->setObjectName("preview_summary_label");
         root->addWidget(summary, 0, Qt::AlignHCenter);
     }

@@ -29,7 +29,8 @@ namespace {
 const QString CANCELLED = QStringLiteral("❌ عملیات لغو شد");
 }  // namespace
 
-ReportDialog::ReportDialog(QWidget* owner) : QDialog(owner) {
+ReportDialog::ReportDialog(database::Session& session, QWidget* owner)
+    : QDialog(owner), session_(session) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("📊 گزارش‌گیری - بازه زمانی"));
@@ -84,7 +85,7 @@ void ReportDialog::set_status(const QString& text, const QString& color) {
     style::set_status(status_label_, text, color);
 }
 
-void ReportDialog::load_areas() { load_area_choices(area_combo_); }
+void ReportDialog::load_areas() { load_area_choices(session_, area_combo_); }
 
 void ReportDialog::generate_pdf() { generate(Format::Pdf); }
 void ReportDialog::generate_excel() { generate(Format::Excel); }
@@ -106,9 +107,9 @@ void ReportDialog::generate(Format format) {
         report_generator::ReportSource rows;
         rows.total = run_with_progress(
             this, QStringLiteral("⏳ در حال خواندن گزارش‌ها..."),
-            [&](Work&) { return database::count_reports_in_range(start_g, end_g, area); });
+            [&](Work&) { return session_.reports().count_reports_in_range(start_g, end_g, area); });
         rows.each = [&](const report_generator::ReportSource::Sink& sink) {
-            database::for_each_report_in_range(start_g, end_g, area, sink);
+            session_.reports().for_each_report_in_range(start_g, end_g, area, sink);
         };
         if (rows.total == 0) {
             MessageBox::error(this, QStringLiteral("خطا"),

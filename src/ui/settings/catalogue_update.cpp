@@ -52,14 +52,16 @@ QString replacement_question(std::size_t items, const std::filesystem::path& wor
                     "می‌شود.")
                     .arg(names);
     }
-    return text + QStringLiteral(
-                      "\nگزارش‌های ثبت‌شده، دفتر روزانه، نواحی و کاربران تغییر "
-                      "نمی‌کنند.");
+    return text +
+           QStringLiteral(
+               "\nگزارش‌های ثبت‌شده، دفتر روزانه، نواحی و کاربران تغییر "
+               "نمی‌کنند.");
 }
 
 }  // namespace
 
-void choose_and_update_from_excel(QWidget* parent, QLabel* status_label,
+void choose_and_update_from_excel(const database::Session& session, QWidget* parent,
+                                  QLabel* status_label,
                                   const std::function<void()>& load_main_values) {
     const QStringList chosen = FileDialog::getOpenFileNames(
         parent, QStringLiteral("📂 فایل اکسل آیتم‌های پروژه"),
@@ -69,10 +71,10 @@ void choose_and_update_from_excel(QWidget* parent, QLabel* status_label,
         style::set_status(status_label, CANCELLED, QString::fromUtf8(style::ORANGE));
         return;
     }
-    update_from_excel(parent, status_label, load_main_values, to_path(chosen.front()));
+    update_from_excel(session, parent, status_label, load_main_values, to_path(chosen.front()));
 }
 
-void update_from_excel(QWidget* parent, QLabel* status_label,
+void update_from_excel(const database::Session& session, QWidget* parent, QLabel* status_label,
                        const std::function<void()>& load_main_values,
                        const std::optional<std::filesystem::path>& workbook) {
     try {
@@ -101,10 +103,10 @@ void update_from_excel(QWidget* parent, QLabel* status_label,
                     work.progress(done, total);
                 };
                 control.cancel = work.cancel_flag();
-                return database::add_or_update_items(items, control);
+                return session.catalogue().add_or_update_items(items, control);
             });
         // The diary's lists given by the workbook's extra sheets replace the stored ones.
-        database::replace_site_lists(site_lists);
+        session.diary().replace_site_lists(site_lists);
         if (load_main_values) {
             load_main_values();
         }

@@ -31,7 +31,8 @@ const QString NO_AREA = QStringLiteral("❌ لطفاً ناحیه را انتخ�
 
 // The dialog deletes itself when closed; this owner deletes it otherwise.
 struct DialogHolder {
-    QPointer<MeetingReportDialog> dialog = new MeetingReportDialog(nullptr);
+    QPointer<MeetingReportDialog> dialog =
+        new MeetingReportDialog(test_support::session(), nullptr);
     ~DialogHolder() { delete dialog.data(); }
     MeetingReportDialog* operator->() const { return dialog.data(); }
     template <typename T>
@@ -76,14 +77,14 @@ void add_report(const std::string& date, const std::string& area, const std::str
     r.contract_no = contract;
     r.quantity = quantity;
     r.user_id = "user7";
-    database::save_daily_report(r);
+    test_support::session().reports().save_daily_report(r);
 }
 
 // Area "الف": concrete only before the cut-off, rebar only in the period,
 // excavation in both. Area "ب" holds concrete that must not show up.
 void add_sample_data() {
-    database::add_area("ب");
-    database::add_area("الف");
+    test_support::session().areas().add_area("ب");
+    test_support::session().areas().add_area("الف");
     add_report("2024-03-10", "الف", "بتن", "m3", "C-1", 1234.5);
     add_report("2024-03-19", "الف", "خاکبرداری", "m3", "C-2", 10);
     add_report("2024-04-19", "الف", "خاکبرداری", "m3", "C-2", 5);
@@ -97,7 +98,7 @@ struct Header {
 };
 
 std::vector<Header> recorded_headers() {
-    sql::Database db = database::get_connection();
+    sql::Database db = test_support::session().connect();
     sql::Statement q(db,
                      "SELECT meeting_number, area, report_date, previous_date, edit_number, "
                      "user_id FROM meeting_reports ORDER BY id");
@@ -158,9 +159,10 @@ private Q_SLOTS:
 
     void opening_selects_the_first_area_and_proposes_its_number() {
         test_support::TempProgramFolder folder;
-        database::add_area("ب");
-        database::add_area("الف");
-        database::save_meeting_report({"004", "ب", "1403-01-01", "1402-12-01", "0", "u"});
+        test_support::session().areas().add_area("ب");
+        test_support::session().areas().add_area("الف");
+        test_support::session().minutes().save_meeting_report(
+            {"004", "ب", "1403-01-01", "1402-12-01", "0", "u"});
         DialogHolder d;
         QCOMPARE(d.areas()->count(), 2);
         QCOMPARE(d.areas()->currentText(), QStringLiteral("الف"));
@@ -168,7 +170,8 @@ private Q_SLOTS:
         QVERIFY(d.entry("meeting_number_entry")->isReadOnly());
 
         // Picking an area asks the store again.
-        database::save_meeting_report({"005", "الف", "1403-01-01", "1402-12-01", "0", "u"});
+        test_support::session().minutes().save_meeting_report(
+            {"005", "الف", "1403-01-01", "1402-12-01", "0", "u"});
         d.areas()->setCurrentIndex(1);
         Q_EMIT d.areas()->activated(1);
         QCOMPARE(d.number(), QStringLiteral("006"));
@@ -200,7 +203,7 @@ private Q_SLOTS:
         owner.setGeometry(300, 200, 1000, 750);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        auto* dialog = new MeetingReportDialog(&owner);
+        auto* dialog = new MeetingReportDialog(test_support::session(), &owner);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QVERIFY(!dialog->testAttribute(Qt::WA_Moved));
@@ -238,7 +241,7 @@ private Q_SLOTS:
         QFETCH(bool, required);
         QFETCH(QString, message);
         test_support::TempProgramFolder folder;
-        database::add_area("الف");
+        test_support::session().areas().add_area("الف");
         DialogHolder d;
         fill_form(d);
         d.entry(field.constData())->setText(QStringLiteral("   "));
@@ -259,7 +262,8 @@ private Q_SLOTS:
     void the_account_fills_its_id_and_a_reversed_period_is_named() {
         test_support::TempProgramFolder folder;
         add_sample_data();
-        QPointer<MeetingReportDialog> dialog = new MeetingReportDialog(nullptr, 42);
+        QPointer<MeetingReportDialog> dialog =
+            new MeetingReportDialog(test_support::session(), nullptr, 42);
         QCOMPARE(dialog->findChild<QLineEdit*>("user_id_entry")->text(), QStringLiteral("42"));
         dialog->findChild<QLineEdit*>("previous_date_entry")->setText(QStringLiteral("1402-12-29"));
         dialog->findChild<QLineEdit*>("start_date_entry")->setText(QStringLiteral("1403-01-31"));
@@ -309,8 +313,10 @@ private Q_SLOTS:
         d->export_word();
         d->export_excel();
         const QStringList expected{
-            QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی یافت "
-                           "نشد!"),
+            QStringLiteral(
+                "❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
+                "یافت "
+                "نشد!"),
             QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
             QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
         };
@@ -467,7 +473,8 @@ private Q_SLOTS:
         fill_form(d);
         QCOMPARE(d.number(), QStringLiteral("001"));
         // Another user, or the tool, records 001 after the dialog proposed it.
-        database::save_meeting_report({"001", "ب", "1403-01-01", "1402-12-01", "0", "u"});
+        test_support::session().minutes().save_meeting_report(
+            {"001", "ب", "1403-01-01", "1402-12-01", "0", "u"});
         const fs::path docx = out / "m.docx";
         FileDialog::setNextFileName(q(docx));
         d->export_word();
@@ -475,9 +482,10 @@ private Q_SLOTS:
         QCOMPARE(d.number(), QStringLiteral("002"));
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
-        QCOMPARE(MessageBox::shown()[0].text, QStringLiteral("❌ شماره صورت‌جلسه 001 در این فاصله "
-                                                             "ثبت شده است. شماره به 002 "
-                                                             "تغییر کرد؛ دوباره ذخیره کنید."));
+        QCOMPARE(MessageBox::shown()[0].text,
+                 QStringLiteral("❌ شماره صورت‌جلسه 001 در این فاصله "
+                                "ثبت شده است. شماره به 002 "
+                                "تغییر کرد؛ دوباره ذخیره کنید."));
         QCOMPARE(d.status()->text(), QStringLiteral("✅ آماده"));
         QCOMPARE(recorded_headers().size(), size_t(1));
 
@@ -497,7 +505,7 @@ private Q_SLOTS:
         add_sample_data();
         DialogHolder d;
         fill_form(d);
-        database::get_connection().exec(
+        test_support::session().connect().exec(
             "CREATE TRIGGER refuse BEFORE INSERT ON meeting_reports "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         const fs::path docx = out / "m.docx";
@@ -518,9 +526,11 @@ private Q_SLOTS:
         test_support::TempProgramFolder folder;
         test_support::TempDir out;
         add_sample_data();
-        database::save_meeting_report({"004", "ب", "1403-01-01", "1402-12-01", "0", "u"});
+        test_support::session().minutes().save_meeting_report(
+            {"004", "ب", "1403-01-01", "1402-12-01", "0", "u"});
         for (const char* bad : {"x", "12a", "99999999999999999999"}) {
-            database::save_meeting_report({bad, "ب", "1403-01-01", "1402-12-01", "0", "u"});
+            test_support::session().minutes().save_meeting_report(
+                {bad, "ب", "1403-01-01", "1402-12-01", "0", "u"});
         }
         DialogHolder d;
         QCOMPARE(d.number(), QStringLiteral("005"));
@@ -585,7 +595,7 @@ private Q_SLOTS:
 
     void an_area_name_makes_a_safe_file_name() {
         test_support::TempProgramFolder folder;
-        database::add_area("بلوک A/B");
+        test_support::session().areas().add_area("بلوک A/B");
         add_report("2024-03-10", "بلوک A/B", "بتن", "m3", "C-1", 5);
         DialogHolder d;
         fill_form(d);
