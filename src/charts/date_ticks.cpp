@@ -95,7 +95,8 @@ std::vector<Entry> chosen(const std::vector<Entry>& entries, const std::vector<i
     return {entries.front()};
 }
 
-void fit(QChart* chart, QCategoryAxis* axis, std::vector<Entry> entries, std::vector<int> steps) {
+void fit(QChart* chart, QCategoryAxis* axis, std::vector<Entry> entries,
+         const std::vector<int>& steps) {
     auto shared = std::make_shared<const std::vector<Entry>>(std::move(entries));
     const QPointer<QCategoryAxis> guarded(axis);
     const auto refit = [guarded, shared, steps](double width) {

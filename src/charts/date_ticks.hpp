@@ -26,7 +26,7 @@ struct Entry {
 // already and spans them, and keeps refitting them to the plot's width.
 // `steps` are the counts of entries a name may skip (1, 2, 7, 14 for days).
 void fit(QChart* chart, QCategoryAxis* axis, std::vector<Entry> entries,
-         std::vector<int> steps = {1, 2, 7, 14});
+         const std::vector<int>& steps = {1, 2, 7, 14});
 
 // The dates `fit` shows at `width` pixels of plot, positions and names.
 std::vector<Entry> chosen(const std::vector<Entry>& entries, const std::vector<int>& steps,
