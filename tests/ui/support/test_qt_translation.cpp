@@ -4,10 +4,14 @@
 #include "ui/support/qt_translation.hpp"
 
 #include "app/core/config.hpp"
+#include "ui/support/message_box.hpp"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 #include "support/window_test.hpp"
 
@@ -30,6 +34,33 @@ private Q_SLOTS:
         const QString no = box.button(QMessageBox::No)->text().remove(QLatin1Char('&'));
         QCOMPARE(yes, QStringLiteral("بله"));
         QCOMPARE(no, QStringLiteral("نه"));
+    }
+
+    // A question shown through the seam, answered as a person would: its
+    // Persian buttons carry no mnemonic, which would cut "بله" in two.
+    void seam_buttons_carry_no_mnemonic() {
+        ui::install_qt_translation(*QCoreApplication::instance());
+        ui::MessageBox::setTestMode(false);
+        QStringList texts;
+        bool no_is_default = false;
+        QTimer::singleShot(0, [&texts, &no_is_default] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton* b : box->buttons())
+                texts << b->text();
+            // The real box takes the seam's default: Enter would answer no.
+            no_is_default = box->defaultButton() == box->button(QMessageBox::No) &&
+                            box->escapeButton() == box->button(QMessageBox::No);
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        const bool yes =
+            ui::MessageBox::question(nullptr, QStringLiteral("تأیید"),
+                                     QStringLiteral("مطمئن هستید؟"), ui::MessageBox::Default::no);
+        ui::MessageBox::setTestMode(true);
+        QVERIFY(!yes);
+        QVERIFY(no_is_default);
+        texts.sort();
+        QCOMPARE(texts, (QStringList{QStringLiteral("بله"), QStringLiteral("نه")}));
     }
 
     // The copy in the resource folder serves machines without Qt's
