@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1156,6 +1157,9 @@ TEST_F(ReportDocuments, APdfWrittenOnManyThreadsIsTheOneWrittenOnOne) {
     EXPECT_EQ(pdf_pages(one), pdf_pages(many));
     EXPECT_EQ(one_text, without_time_line(pdf_text(many)));
     EXPECT_TRUE(one_text.contains("3000"));
-    // The time line aside, the files are byte for byte the same.
-    EXPECT_EQ(fs::file_size(one), fs::file_size(many));
+    // The time line aside, the files are the same: a second's other digits
+    // may deflate a byte or two longer or shorter.
+    const auto size_one = static_cast<long long>(fs::file_size(one));
+    const auto size_many = static_cast<long long>(fs::file_size(many));
+    EXPECT_LE(std::llabs(size_one - size_many), 8);
 }
