@@ -103,6 +103,14 @@ constexpr const char* SITE_HISTORY_TABLE = R"(CREATE TABLE IF NOT EXISTS site_hi
     confirmed_closed INTEGER NOT NULL DEFAULT 0
 ))";
 
+// The number of each date's daily site report, given when the day is first
+// saved and kept from then on, also when the day is deleted and saved again.
+constexpr const char* SITE_REPORT_NUMBERS_TABLE =
+    R"(CREATE TABLE IF NOT EXISTS site_report_numbers (
+    work_date TEXT PRIMARY KEY,
+    report_number INTEGER NOT NULL UNIQUE
+))";
+
 QJsonValue json_text(const std::optional<std::string>& text) {
     return text ? QJsonValue(QString::fromStdString(*text)) : QJsonValue(QJsonValue::Null);
 }
@@ -124,8 +132,9 @@ std::optional<double> optional_double(const sql::Column& c) {
 
 const std::vector<const char*>& site_diary_table_definitions() {
     static const std::vector<const char*> tables = {
-        SITE_DAYS_TABLE,   SITE_MANPOWER_TABLE, SITE_EQUIPMENT_TABLE, SITE_MATERIALS_TABLE,
-        SITE_EVENTS_TABLE, SITE_PHOTOS_TABLE,   SITE_LISTS_TABLE,     SITE_HISTORY_TABLE};
+        SITE_DAYS_TABLE,      SITE_MANPOWER_TABLE, SITE_EQUIPMENT_TABLE,
+        SITE_MATERIALS_TABLE, SITE_EVENTS_TABLE,   SITE_PHOTOS_TABLE,
+        SITE_LISTS_TABLE,     SITE_HISTORY_TABLE,  SITE_REPORT_NUMBERS_TABLE};
     return tables;
 }
 
@@ -138,6 +147,34 @@ const std::vector<const char*>& site_diary_index_definitions() {
         "CREATE INDEX IF NOT EXISTS site_photos_date ON site_photos (work_date)",
         "CREATE INDEX IF NOT EXISTS site_history_date ON site_history (work_date)"};
     return indexes;
+}
+
+void number_site_days(sql::Database& db) {
+    // Days recorded before the numbers were kept get theirs in date order;
+    // afterwards every day has its number from its first save, and this
+    // finds nothing to do.
+    db.exec(
+        "INSERT INTO site_report_numbers (work_date, report_number) "
+        "SELECT d.work_date, (SELECT COALESCE(MAX(report_number), 0) FROM site_report_numbers) + "
+        "ROW_NUMBER() OVER (ORDER BY d.work_date) FROM site_days d "
+        "WHERE NOT EXISTS (SELECT 1 FROM site_report_numbers n WHERE n.work_date = d.work_date)");
+}
+
+void site_internal::give_report_number(sql::Database& db, const std::string& work_date) {
+    sql::Statement st(db,
+                      "INSERT INTO site_report_numbers (work_date, report_number) "
+                      "SELECT ?, (SELECT COALESCE(MAX(report_number), 0) + 1 FROM "
+                      "site_report_numbers) "
+                      "WHERE NOT EXISTS (SELECT 1 FROM site_report_numbers WHERE work_date = ?)");
+    bind_text(st, 1, work_date);
+    bind_text(st, 2, work_date);
+    st.exec();
+}
+
+std::int64_t site_internal::report_number(sql::Database& db, std::string_view work_date) {
+    sql::Statement st(db, "SELECT report_number FROM site_report_numbers WHERE work_date = ?");
+    bind_text(st, 1, work_date);
+    return st.executeStep() ? st.getColumn(0).getInt64() : 0;
 }
 
 double round_site_figure(double value) {

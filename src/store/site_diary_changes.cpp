@@ -321,6 +321,7 @@ std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>&
             continue;
         }
         site_internal::insert_day_rows(db, normalized(day), writer, now);
+        site_internal::give_report_number(db, day.day.work_date);
         ++inserted;
     }
     return inserted;
@@ -466,6 +467,7 @@ ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& given, bool c
         return {Outcome::done,
                 "ℹ️ تغییری در دفتر روزانه این روز نبود.", 0};
     }
+    site_internal::give_report_number(db, date);
     const std::int64_t history_id =
         insert_history(db, date, "save", actor, before_json, after_json, confirmed);
     tx.commit();

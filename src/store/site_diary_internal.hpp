@@ -23,4 +23,9 @@ SiteDiaryDay read_day(sql::Database& db, std::string_view work_date, bool with_i
 void insert_day_rows(sql::Database& db, const SiteDiaryDay& day, const std::string& name,
                      const std::string& now);
 
+// Gives the date the next daily site report number unless it has one.
+void give_report_number(sql::Database& db, const std::string& work_date);
+// The date's report number; 0 when it has none.
+std::int64_t report_number(sql::Database& db, std::string_view work_date);
+
 }  // namespace database::site_internal

@@ -5,6 +5,7 @@
 #include "store/site_diary_internal.hpp"
 
 #include "store/database.hpp"
+#include "store/project_info.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -27,17 +28,14 @@ constexpr const char* IN_RANGE = " WHERE work_date >= ? AND work_date <= ?";
 
 SiteDayReport get_site_day_report(std::string_view work_date) {
     SiteDayReport report;
-    report.project_name = config::settings().PROJECT_NAME;
     sql::Database db = get_connection();
     // One read transaction: the number, the day and its work agree.
     sql::Transaction tx(db);
+    report.project_name = config::project_name(read_project_info(db).project_name);
     report.diary = site_internal::read_day(db, work_date, true);
-    {
-        sql::Statement st(db, "SELECT COUNT(*) FROM site_days WHERE work_date <= ?");
-        bind_text(st, 1, work_date);
-        st.executeStep();
-        report.report_number = st.getColumn(0).getInt64();
-    }
+    // A date without a diary has no number (a deleted day keeps its own for
+    // when it is saved again).
+    report.report_number = report.diary.recorded ? site_internal::report_number(db, work_date) : 0;
     {
         // CASE puts the lines without an area first on both backends.
         sql::Statement st(db,
@@ -61,11 +59,11 @@ SiteDayReport get_site_day_report(std::string_view work_date) {
 
 SiteSummary get_site_summary(std::string_view from_date, std::string_view to_date) {
     SiteSummary s;
-    s.project_name = config::settings().PROJECT_NAME;
     s.from_date = std::string(from_date);
     s.to_date = std::string(to_date);
     sql::Database db = get_connection();
     sql::Transaction tx(db);
+    s.project_name = config::project_name(read_project_info(db).project_name);
     {
         sql::Statement st(db,
                           std::string("SELECT COUNT(*), "

@@ -378,6 +378,21 @@ TEST_F(SiteDocuments, AnEmptyDaySaysSoInEverySection) {
     EXPECT_FALSE(test_support::find_zip_entry(xlsx, "xl/drawings/drawing1.xml"));
 }
 
+// A day's work without its diary: no number to repeat, and both documents
+// say why.
+TEST_F(SiteDocuments, WorkWithoutADiarySaysSoInPlaceOfTheNumber) {
+    database::SiteDayReport report;
+    report.diary.day.work_date = "2024-03-20";
+    report.work = {{std::string("ناحیه ۱"), "بتن", "m3", 12.5}};
+    const fs::path pdf = dir_ / "work.pdf", xlsx = dir_ / "work.xlsx";
+    report_generator::generate_site_report_pdf(report, pdf);
+    report_generator::generate_site_report_excel(report, xlsx);
+    EXPECT_TRUE(has(pdf_text(pdf), "دفتر روزانه این روز ثبت نشده است"));
+    EXPECT_FALSE(pdf_text(pdf).contains(QStringLiteral("شماره گزارش")));
+    EXPECT_EQ(without_isolates(read_sheet(xlsx).at("A3")),
+              "بدون شماره: دفتر روزانه این روز ثبت نشده است");
+}
+
 TEST_F(SiteDocuments, LongTablesAndManyPhotosSplitOverPages) {
     auto report = full_day();
     auto& d = report.diary;
@@ -432,9 +447,10 @@ TEST_F(SiteDocuments, SummaryPdfShowsTheRangeTotalsEventsAndChart) {
     const fs::path file = dir_ / "summary.pdf";
     report_generator::generate_site_summary_pdf(summary, file);
     const QString text = pdf_text(file);
-    EXPECT_TRUE(has(text,
-                    "خلاصه گزارش‌های روزانه کارگاه مجتمع مسکونی "
-                    "آفتاب"));
+    EXPECT_TRUE(
+        has(text,
+            "خلاصه گزارش‌های روزانه کارگاه مجتمع مسکونی "
+            "آفتاب"));
     EXPECT_TRUE(has(text, "از یک‌شنبه 1402/05/01 تا سه‌شنبه 1402/05/31"));
     double days = 0, hours = 0, working = 0, idle = 0, lost = 0;
     for (const auto& t : summary.trades)
@@ -452,7 +468,8 @@ TEST_F(SiteDocuments, SummaryPdfShowsTheRangeTotalsEventsAndChart) {
     EXPECT_EQ(idle, 117.5);
     EXPECT_TRUE(has(text, "میلگرد تن 331.5"));
     EXPECT_TRUE(has(text,
-                    "روزهای ثبت‌شده 26 روزهای توقف به علت شرایط جوی 3 ساعات توقف به علت شرایط "
+                    "روزهای ثبت‌شده 26 روزهای توقف به علت شرایط جوی 3 ساعات توقف به علت "
+                    "شرایط "
                     "جوی "
                     "11.5"));
     EXPECT_TRUE(has(text, "ساعات از دست رفته در رویدادها 5.5"));

@@ -289,19 +289,28 @@ TEST_P(StoreRules, SumsAreRoundedToSixDecimals) {
     EXPECT_EQ(progress.daily.at(0).quantity, expected);
 }
 
-// --- PostgreSQL only: indexes and a server restart ------------------------
+// --- indexes; PostgreSQL only: a server restart ---------------------------
 
-TEST_P(StoreRules, OnlyPostgresGainsIndexesForTheViewerAndTheDocuments) {
+TEST_P(StoreRules, BothBackendsGainTheIndexesOfTheViewerAndTheDocuments) {
     const bool postgres = GetParam() == Backend::postgresql;
+    const std::string names = "('daily_reports_by_time', 'daily_reports_by_area_time')";
     const std::int64_t indexes =
         postgres ? single_number(
-                       "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
-                       "AND indexname IN ('daily_reports_by_time', 'daily_reports_by_area_time')")
+                       "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = "
+                       "current_schema() AND indexname IN " +
+                       names)
                  : single_number(
                        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                       "name NOT LIKE 'sqlite_%' AND tbl_name IN ('users', 'areas', "
-                       "'project_items', 'daily_reports', 'meeting_reports')");
-    EXPECT_EQ(indexes, postgres ? 2 : 0);
+                       "tbl_name = 'daily_reports' AND name IN " +
+                       names);
+    EXPECT_EQ(indexes, 2);
+    // The other original tables keep their schema as it was.
+    if (!postgres) {
+        EXPECT_EQ(single_number("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                                "name NOT LIKE 'sqlite_%' AND tbl_name IN ('users', 'areas', "
+                                "'project_items', 'meeting_reports')"),
+                  0);
+    }
 }
 
 namespace {

@@ -42,9 +42,10 @@ int run_site_report(const Args& args) {
     } else {
         report_generator::generate_site_report_excel(report, out);
     }
-    std::cout << "✅ site report " << format << " written to " << out.string() << " (number "
-              << report.report_number << ", " << report.diary.photos.size() << " photos)"
-              << std::endl;
+    std::cout << "✅ site report " << format << " written to " << out.string() << " ("
+              << (report.diary.recorded ? "number " + std::to_string(report.report_number)
+                                        : std::string("no diary"))
+              << ", " << report.diary.photos.size() << " photos)" << std::endl;
     return 0;
 }
 
