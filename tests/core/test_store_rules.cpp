@@ -1,10 +1,12 @@
 // Rules decided by the store inside the transaction that writes, on both
-// backends: saving a new report, closing and reopening periods, and minutes
-// numbers, each also with several connections at once.
+// backends: saving a new report, closing and reopening periods, minutes
+// numbers and the project's particulars, each also with several connections
+// at once.
 
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/progress.hpp"
+#include "store/project_info.hpp"
 #include "store/report_stream.hpp"
 #include "support/test_support.hpp"
 
@@ -287,6 +289,67 @@ TEST_P(StoreRules, SumsAreRoundedToSixDecimals) {
     const ProgressRow progress = get_progress_rows({"2024-03-01", "2024-03-31", "", "", ""}).at(0);
     EXPECT_EQ(progress.in_range, expected);
     EXPECT_EQ(progress.daily.at(0).quantity, expected);
+}
+
+// --- the project's particulars ---------------------------------------------
+
+ProjectInfo particulars() {
+    return {" مجتمع آفتاب ",       "۱۲۳/ق",        "2023-05-01",
+            "شرکت ساختمانی البرز", "رضا کریمی",    "مهندسین مشاور پارس",
+            "مریم احمدی",          "سازمان عمران", "علی رضایی"};
+}
+
+TEST_P(StoreRules, ProjectParticularsAreSavedByAnAdministratorAndCopiedWithTheProject) {
+    EXPECT_EQ(get_project_info().project_name, "");
+    add_user("chief", "pass-word-1", "مدیر", 2);
+    add_user("clerk", "pass-word-1", "کاربر", 1);
+    const Actor chief{find_user("chief")->id, 2};
+    const Actor clerk{find_user("clerk")->id, 1};
+
+    // Refusals change nothing: a user, an account that claims level 2 but
+    // is not one now, an unknown account, a date that does not exist.
+    ProjectInfo bad_date = particulars();
+    bad_date.contract_date = "2023-02-30";
+    for (const auto& [actor, info] :
+         std::vector<std::pair<Actor, ProjectInfo>>{{clerk, particulars()},
+                                                    {Actor{clerk.id, 2}, particulars()},
+                                                    {Actor{9999, 2}, particulars()},
+                                                    {chief, bad_date}}) {
+        EXPECT_EQ(save_project_info(actor, info).outcome, Outcome::refused);
+    }
+    EXPECT_EQ(single_number("SELECT COUNT(*) FROM project_info"), 0);
+
+    ASSERT_EQ(save_project_info(chief, particulars()).outcome, Outcome::done);
+    ProjectInfo expected = particulars();
+    expected.project_name = "مجتمع آفتاب";
+    const auto fields = [](const ProjectInfo& i) {
+        return std::vector<std::string>{i.project_name,
+                                        i.contract_number,
+                                        i.contract_date,
+                                        i.contractor,
+                                        i.contractor_representative,
+                                        i.consultant,
+                                        i.consultant_representative,
+                                        i.employer,
+                                        i.employer_representative};
+    };
+    EXPECT_EQ(fields(get_project_info()), fields(expected));
+
+    // A field emptied is empty again; the others are replaced.
+    ProjectInfo changed = expected;
+    changed.contract_date.clear();
+    changed.employer = "شهرداری";
+    ASSERT_EQ(save_project_info(chief, changed).outcome, Outcome::done);
+    EXPECT_EQ(fields(get_project_info()), fields(changed));
+
+    // A backup (or migration) carries them.
+    test_support::TempDir dir;
+    sql::Connection from = get_connection();
+    sql::Connection to = sql::Connection::open_sqlite(dir / "copy.db", 5000);
+    copy_project(from, to);
+    sql::Statement st(to, "SELECT value FROM project_info WHERE field = 'employer'");
+    ASSERT_TRUE(st.executeStep());
+    EXPECT_EQ(st.getColumn(0).getString(), "شهرداری");
 }
 
 // --- indexes; PostgreSQL only: a server restart ---------------------------
