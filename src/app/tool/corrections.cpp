@@ -119,6 +119,9 @@ int run_edit_report(const Args& args) {
     args.check({"date", "area", "quantity", "remark", "user"}, 2, 2);
     const std::int64_t id = id_word(args, "the report id");
     args.require("user");
+    if (!args.get("date") && !args.get("area") && !args.get("quantity") && !args.get("remark")) {
+        throw UsageError("'edit-report' needs --date, --area, --quantity or --remark");
+    }
     if (args.get("date")) {
         args.stored_date("date", "تاریخ گزارش");
     }
@@ -155,6 +158,11 @@ int run_edit_report(const Args& args) {
     record.quantity = checked.quantity;
     record.contract_no = row->contract_no;
     record.remark = given("remark", row->remark.value_or("")).trimmed().toStdString();
+    if (record.report_date == row->report_date && record.area == row->area.value_or("") &&
+        record.quantity == row->quantity && record.remark == row->remark.value_or("")) {
+        throw UsageError("edit-report: report " + std::to_string(id) +
+                         " already holds these values; nothing to change");
+    }
     return run_change(
         [&](bool confirmed) { return database::update_report(actor, id, record, confirmed); });
 }
@@ -181,18 +189,20 @@ int run_restore_report(const Args& args) {
 
 int run_history(const Args& args) {
     args.check({"from", "to", "user", "out"}, 1, 1);
-    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
     const std::string from =
         args.get("from") ? args.stored_date("from", "تاریخ شروع") : std::string();
     const std::string to = args.get("to") ? args.stored_date("to", "تاریخ پایان") : std::string();
+    // The dates come as a pair, as the window's range does.
+    if (from.empty() != to.empty()) {
+        throw UsageError(from.empty() ? "--to needs --from" : "--from needs --to");
+    }
+    if (!from.empty()) {
+        check_range(args, from, to);
+    }
+    const std::filesystem::path out = args.out_file("xlsx", false);
     open_program_folder(args);
     const std::string user =
         args.get("user") ? std::to_string(account(args.require("user")).id) : std::string();
-    if (!from.empty() && !to.empty() && from > to) {
-        throw Failure(
-            "❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
-            "باشد!");
-    }
     const std::vector<database::HistoryEntry> entries =
         database::get_report_history(from, to, user);
     const history_book::UserNames names = user_names();

@@ -53,8 +53,9 @@ RangeRequest range_request(const Args& args, const char* pdf_or_docx, const char
     r.to_text = args.require("to");
     r.from = args.stored_date("from", "تاریخ شروع");
     r.to = args.stored_date("to", "تاریخ پایان");
+    check_range(args, r.from, r.to);
     r.area = args.get("area").value_or("");
-    r.out = std::filesystem::absolute(args.require("out"));
+    r.out = args.out_file(r.format);
     return r;
 }
 
@@ -63,6 +64,9 @@ void report_written(const std::string& what, const std::filesystem::path& out, s
     std::cout << "✅ " << what << " written to " << out.string() << " (" << count << " " << unit
               << ")" << std::endl;
 }
+
+// The largest edit number of a minutes.
+constexpr std::int64_t MAX_EDIT_NUMBER = 999;
 
 // --number as the minutes number text ("7" gives "007").
 std::string meeting_number_option(const Args& args) {
@@ -166,9 +170,7 @@ int run_minutes(const Args& args) {
     coverage.previous_date = args.stored_date("previous", "تاریخ مقادیر قبلی");
     coverage.start_date = args.stored_date("start", "تاریخ شروع دوره");
     coverage.end_date = args.stored_date("end", "تاریخ پایان دوره");
-    if (coverage.start_date > coverage.end_date) {
-        throw UsageError("--start " + data.start_date + " is after --end " + data.end_date);
-    }
+    check_range(args, coverage.start_date, coverage.end_date, "start", "end");
     if (args.get("date")) {
         coverage.report_date = args.stored_date("date", "تاریخ گزارش");
         data.report_date = args.require("date");
@@ -176,9 +178,9 @@ int run_minutes(const Args& args) {
         data.report_date = date_utils::get_today_jalali();
         coverage.report_date = date_utils::to_gregorian(data.report_date);
     }
-    data.edit_number = args.get("edit").value_or("0");
+    data.edit_number = std::to_string(args.number("edit", 0, 0, MAX_EDIT_NUMBER));
     data.user_id = args.require("user");
-    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    const std::filesystem::path out = args.out_file(format);
     if (args.get("number")) {
         data.meeting_number = meeting_number_option(args);
     }

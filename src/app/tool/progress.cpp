@@ -27,9 +27,10 @@ int run_progress(const Args& args) {
     const std::string to_text = args.require("to");
     query.start_date = args.stored_date("from", "تاریخ شروع");
     query.end_date = args.stored_date("to", "تاریخ پایان");
+    check_range(args, query.start_date, query.end_date);
     query.area = args.get("area").value_or("");
     query.group = args.get("group").value_or("");
-    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    const std::filesystem::path out = args.out_file(format);
     open_program_folder(args);
 
     progress::ProgressReport report =

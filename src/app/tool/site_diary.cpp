@@ -28,7 +28,7 @@ int run_site_report(const Args& args) {
     args.check({"date", "out"}, 2, 2);
     const std::string format = format_of(args, "site-report");
     const std::string date = args.stored_date("date", "تاریخ");
-    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    const std::filesystem::path out = args.out_file(format);
     open_program_folder(args);
 
     const database::SiteDayReport report = database::get_site_day_report(date);
@@ -54,10 +54,8 @@ int run_site_summary(const Args& args) {
     const std::string format = format_of(args, "site-summary");
     const std::string from = args.stored_date("from", "تاریخ شروع");
     const std::string to = args.stored_date("to", "تاریخ پایان");
-    if (from > to) {
-        throw UsageError("--from lies after --to");
-    }
-    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    check_range(args, from, to);
+    const std::filesystem::path out = args.out_file(format);
     open_program_folder(args);
 
     const database::SiteSummary summary = database::get_site_summary(from, to);
