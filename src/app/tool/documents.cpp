@@ -14,6 +14,7 @@
 #include "documents/reports/report_generator.hpp"
 #include "store/corrections.hpp"
 #include "store/database.hpp"
+#include "store/project_info.hpp"
 #include "store/report_stream.hpp"
 
 #include <QGuiApplication>
@@ -192,6 +193,7 @@ int run_minutes(const Args& args) {
     data.previous_values = database::get_meeting_previous_values(data.area, coverage.previous_date);
     data.period_values =
         database::get_meeting_period_values(data.area, coverage.start_date, coverage.end_date);
+    data.project = database::get_project_info();
     if (data.previous_values.empty() && data.period_values.empty()) {
         throw Failure("❌ هیچ داده‌ای برای خروجی وجود ندارد!");
     }

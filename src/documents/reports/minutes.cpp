@@ -1,6 +1,9 @@
 #include "documents/reports/minutes.hpp"
 
 #include "documents/formats/number_text.hpp"
+#include "documents/formats/persian_text.hpp"
+
+#include "app/core/config.hpp"
 
 #include <map>
 #include <tuple>
@@ -50,6 +53,37 @@ MergedMinutes merge_meeting_values(const std::vector<database::QuantityRow>& pre
         merged.lines.push_back(std::move(line));
     }
     return merged;
+}
+
+std::vector<std::string> header_lines(const MeetingReportData& data) {
+    using report_generator::ltr_isolate;
+    std::vector<std::string> lines;
+    const std::string name = config::project_name(data.project.project_name);
+    if (!name.empty()) {
+        std::string line = "پروژه: " + name;
+        if (!data.project.contract_number.empty()) {
+            line += "    شماره قرارداد: " + data.project.contract_number;
+        }
+        lines.push_back(std::move(line));
+    }
+    lines.push_back("مقدار قبلی تا تاریخ: " + ltr_isolate(data.previous_date));
+    lines.push_back("دوره: از " + ltr_isolate(data.start_date) + " تا " +
+                    ltr_isolate(data.end_date));
+    return lines;
+}
+
+std::vector<SignatureBlock> signature_blocks(const MeetingReportData& data) {
+    const database::ProjectInfo& p = data.project;
+    return {{"پیمانکار", p.contractor, p.contractor_representative},
+            {"ناظر مقیم", p.consultant, p.consultant_representative},
+            {"کارفرما", p.employer, p.employer_representative}};
+}
+
+std::vector<std::string> signature_lines(const SignatureBlock& block) {
+    return {
+        block.role, block.organisation,
+        block.representative.empty() ? std::string("نماینده:") : "نماینده: " + block.representative,
+        "امضاء:", "تاریخ:"};
 }
 
 std::string quantity_text(double quantity) {

@@ -8,6 +8,8 @@
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/minutes/meeting_preview.hpp"
+
+#include "store/project_info.hpp"
 #include "ui/reports/report_texts.hpp"
 #include "ui/support/style.hpp"
 
@@ -205,6 +207,7 @@ minutes::MeetingReportData MeetingReportDialog::get_report_data() {
     const std::string end = stored_date(data.end_date, "تاریخ پایان دوره");
     data.previous_values = database::get_meeting_previous_values(data.area, previous);
     data.period_values = database::get_meeting_period_values(data.area, start, end);
+    data.project = database::get_project_info();
     return data;
 }
 
@@ -212,10 +215,12 @@ void MeetingReportDialog::preview_report() {
     try {
         const minutes::MeetingReportData data = get_report_data();
         if (data.previous_values.empty() && data.period_values.empty()) {
-            MessageBox::error(this, ERROR_TITLE,
-                              QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
-                                             "یافت "
-                                             "نشد!"));
+            MessageBox::error(
+                this, ERROR_TITLE,
+                QStringLiteral(
+                    "❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
+                    "یافت "
+                    "نشد!"));
             return;
         }
         const minutes::MergedMinutes merged =
@@ -327,7 +332,8 @@ void MeetingReportDialog::number_taken(const minutes::MeetingReportData& data) {
     // next free number, and the user saves again.
     update_meeting_number();
     MessageBox::error(this, ERROR_TITLE,
-                      QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. شماره "
+                      QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. "
+                                     "شماره "
                                      "به "
                                      "%2 "
                                      "تغییر کرد؛ دوباره ذخیره کنید.")

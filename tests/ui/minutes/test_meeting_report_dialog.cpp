@@ -1,4 +1,6 @@
+#include "store/corrections.hpp"
 #include "store/database.hpp"
+#include "store/project_info.hpp"
 #include "support/test_support.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/minutes/meeting_preview.hpp"
@@ -285,7 +287,8 @@ private Q_SLOTS:
         d->export_word();
         d->export_excel();
         const QStringList expected{
-            QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی یافت "
+            QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
+                           "یافت "
                            "نشد!"),
             QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
             QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
@@ -300,6 +303,14 @@ private Q_SLOTS:
     void preview_lists_the_merged_lines() {
         test_support::TempProgramFolder folder;
         add_sample_data();
+        database::add_user("chief", "pass-word-1", "مدیر", 2);
+        database::ProjectInfo project;
+        project.project_name = "مجتمع آفتاب";
+        project.consultant = "مهندسین مشاور پارس";
+        project.consultant_representative = "مریم احمدی";
+        QCOMPARE(
+            database::save_project_info({database::find_user("chief")->id, 2}, project).outcome,
+            database::Outcome::done);
         DialogHolder d;
         fill_form(d, QString());
         QTest::mouseClick(d.child<QPushButton>("preview_button"), Qt::LeftButton);
@@ -315,6 +326,21 @@ private Q_SLOTS:
         QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("preview_info"))->text(),
                  QStringLiteral("شماره: %1 | تاریخ: %2 | ویرایش: ")
                      .arg(ui::ltr_isolate("001"), ui::ltr_isolate("1403-02-05")));
+        QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("preview_coverage"))->text(),
+                 QStringLiteral("پروژه: مجتمع آفتاب\nمقدار قبلی تا تاریخ: %1\nدوره: از %2 تا %3")
+                     .arg(ui::ltr_isolate("1402-12-29"), ui::ltr_isolate("1403/01/01"),
+                          ui::ltr_isolate("1403-01-31")));
+        // The signature blocks, the contractor's first (at the right).
+        const QString supervisor =
+            preview->findChild<QLabel*>(QStringLiteral("preview_supervisor"))->text();
+        QVERIFY(supervisor.startsWith(QStringLiteral("<b>ناظر مقیم</b>")));
+        QVERIFY(supervisor.contains(QStringLiteral("مهندسین مشاور پارس<br>نماینده: مریم احمدی")));
+        QVERIFY(preview->findChild<QLabel*>(QStringLiteral("preview_contractor"))
+                    ->text()
+                    .contains(QStringLiteral("پیمانکار")));
+        QVERIFY(preview->findChild<QLabel*>(QStringLiteral("preview_employer"))
+                    ->text()
+                    .contains(QStringLiteral("کارفرما")));
 
         const std::vector<QStringList> expected{
             {"1", "آرماتور", "0", "100.00", "100.00", "kg", "C-1", ""},
@@ -451,9 +477,10 @@ private Q_SLOTS:
         QCOMPARE(d.number(), QStringLiteral("002"));
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
-        QCOMPARE(MessageBox::shown()[0].text, QStringLiteral("❌ شماره صورت‌جلسه 001 در این فاصله "
-                                                             "ثبت شده است. شماره به 002 "
-                                                             "تغییر کرد؛ دوباره ذخیره کنید."));
+        QCOMPARE(MessageBox::shown()[0].text,
+                 QStringLiteral("❌ شماره صورت‌جلسه 001 در این فاصله "
+                                "ثبت شده است. شماره به 002 "
+                                "تغییر کرد؛ دوباره ذخیره کنید."));
         QCOMPARE(d.status()->text(), QStringLiteral("✅ آماده"));
         QCOMPARE(recorded_headers().size(), size_t(1));
 
