@@ -468,7 +468,8 @@ TEST_F(SiteDocuments, SummaryPdfShowsTheRangeTotalsEventsAndChart) {
     EXPECT_EQ(idle, 117.5);
     EXPECT_TRUE(has(text, "میلگرد تن 331.5"));
     EXPECT_TRUE(has(text,
-                    "روزهای ثبت‌شده 26 روزهای توقف به علت شرایط جوی 3 ساعات توقف به علت "
+                    "روزهای ثبت‌شده 26 روزهای توقف به علت شرایط جوی 3 ساعات توقف به "
+                    "علت "
                     "شرایط "
                     "جوی "
                     "11.5"));
@@ -507,6 +508,9 @@ TEST_F(SiteDocuments, SummaryWorkbookHoldsTheFiguresAndANativeChart) {
     const int company_total = sheet.row_of("B", "جمع کل", trades_total);
     EXPECT_EQ(sheet.number("C" + std::to_string(company_total)), 596);
     const int machines_total = sheet.row_of("B", "جمع کل", company_total);
+    // Machine hours are units times hours, named as the daily report names them.
+    EXPECT_GT(sheet.row_of("C", "کارکرد (دستگاه-ساعت)"), company_total);
+    EXPECT_GT(sheet.row_of("D", "توقف (دستگاه-ساعت)"), company_total);
     EXPECT_EQ(sheet.number("C" + std::to_string(machines_total)), 533);
     EXPECT_EQ(sheet.number("D" + std::to_string(machines_total)), 117.5);
     EXPECT_EQ(sheet.number("C" + std::to_string(sheet.row_of("B", "ساعات توقف به علت شرایط جوی"))),

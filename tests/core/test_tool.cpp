@@ -937,6 +937,8 @@ TEST_P(ToolSiteDiary, SiteDocumentTotalsMatchTheStoredRows) {
             run = run_tool({"--folder", f, "site-summary", format, "--from", c.from, "--to", c.to,
                             "--out", (out / ("range." + ext)).string()});
             ASSERT_EQ(run.status, 0) << run.err;
+            // The offscreen platform's notes about windows stay off the output.
+            EXPECT_EQ(run.err.find("propagateSizeHints"), std::string::npos) << run.err;
         }
         EXPECT_NE(pdf_text(out / "day.pdf").find(c.day), std::string::npos);
         const std::string range = pdf_text(out / "range.pdf");

@@ -1,7 +1,7 @@
 // The analytical report as PDF (landscape).
 #include "documents/reports/report_generator.hpp"
 
-#include "app/core/config.hpp"
+#include "calendar/date_utils.hpp"
 #include "documents/formats/persian_text.hpp"
 #include "documents/formats/replace_file.hpp"
 #include "documents/reports/analytical_table.hpp"
@@ -45,7 +45,7 @@ void write_analytical(const AnalyticalSource& reports,
     doc.table_row(texts, light);
 
     doc.space(36);
-    doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
+    doc.paragraph("تولید شده در: " + ltr_isolate(date_utils::jalali_now()), custom_normal());
     doc.finish();
     progress.finished(count, reports.total);
 }

@@ -1,6 +1,6 @@
 #include "documents/reports/progress_documents.hpp"
 
-#include "app/core/config.hpp"
+#include "calendar/date_utils.hpp"
 #include "documents/formats/persian_text.hpp"
 #include "documents/formats/replace_file.hpp"
 #include "documents/reports/progress_table.hpp"
@@ -42,7 +42,7 @@ void generate_progress_pdf(const progress::ProgressReport& report,
             doc.image(chart, 680);
         }
         doc.space(24);
-        doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
+        doc.paragraph("تولید شده در: " + ltr_isolate(date_utils::jalali_now()), custom_normal());
         doc.finish();
     });
 }

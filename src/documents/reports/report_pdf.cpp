@@ -1,7 +1,7 @@
 // The date-range report as PDF.
 #include "documents/reports/report_generator.hpp"
 
-#include "app/core/config.hpp"
+#include "calendar/date_utils.hpp"
 #include "documents/formats/persian_text.hpp"
 #include "documents/formats/replace_file.hpp"
 #include "documents/reports/date_range_table.hpp"
@@ -40,7 +40,7 @@ void write_report(const ReportSource& reports, std::string_view start_date,
     for (const std::string& line : date_range::pdf_summary(totals))
         doc.paragraph(line, custom_normal());
     doc.space(36);
-    doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
+    doc.paragraph("تولید شده در: " + ltr_isolate(date_utils::jalali_now()), custom_normal());
     doc.finish();
     progress.finished(totals.count, reports.total);
 }

@@ -265,11 +265,12 @@ std::vector<Table> summary_tables(const database::SiteSummary& s) {
     tables.push_back(people_table("نفر-روز به تفکیک پیمانکار", "پیمانکار", s.companies,
                                   &database::SiteCompanyTotal::company));
 
-    Table machines{"ساعات کارکرد و توقف ماشین‌آلات",
-                   {ROW_NUMBER, "ماشین‌آلات", "ساعت کارکرد", "ساعت توقف"},
-                   {35, 240, 120, 120},
-                   {},
-                   NOTHING_RECORDED};
+    Table machines{
+        "ساعات کارکرد و توقف ماشین‌آلات",
+        {ROW_NUMBER, "ماشین‌آلات", "کارکرد (دستگاه-ساعت)", "توقف (دستگاه-ساعت)"},
+        {35, 240, 120, 120},
+        {},
+        NOTHING_RECORDED};
     double working = 0, idle = 0;
     for (std::size_t i = 0; i < s.equipment.size(); ++i) {
         const auto& e = s.equipment[i];
