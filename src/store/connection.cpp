@@ -1,5 +1,6 @@
 // Connection and schema.
 
+#include "store/catalogue_search.hpp"
 #include "store/database.hpp"
 #include "store/corrections.hpp"
 #include "store/site_diary.hpp"
@@ -137,7 +138,24 @@ void create_tables(sql::Connection& db) {
     for (const char* index : REPORT_INDEXES) {
         db.exec_schema(index);
     }
-    number_site_days(db);
+    // What a database from before these tables lacks: the days' report
+    // numbers and the catalogue's search index. Written only when missing, so
+    // an ordinary start takes no write lock on the SQLite file.
+    const bool unnumbered = site_days_unnumbered(db);
+    const bool stale = catalogue_search_stale(db);
+    if (unnumbered || stale) {
+        std::optional<sql::Transaction> fill;
+        if (!tx) {
+            fill.emplace(db, sql::TransactionBehavior::IMMEDIATE);
+        }
+        number_site_days(db);
+        if (catalogue_search_stale(db)) {
+            refresh_catalogue_search(db);
+        }
+        if (fill) {
+            fill->commit();
+        }
+    }
     if (tx) {
         tx->commit();
     }
@@ -162,6 +180,7 @@ const std::vector<const char*>& table_definitions() {
         all.push_back(entry_context_table_definition());
         all.push_back(minutes_coverage_definition());
         all.push_back(project_info_table_definition());
+        all.push_back(catalogue_search_definition());
         return all;
     }();
     return tables;

@@ -149,6 +149,13 @@ const std::vector<const char*>& site_diary_index_definitions() {
     return indexes;
 }
 
+bool site_days_unnumbered(sql::Database& db) {
+    sql::Statement st(db,
+                      "SELECT 1 FROM site_days d WHERE NOT EXISTS (SELECT 1 FROM "
+                      "site_report_numbers n WHERE n.work_date = d.work_date) LIMIT 1");
+    return st.executeStep();
+}
+
 void number_site_days(sql::Database& db) {
     // Days recorded before the numbers were kept get theirs in date order;
     // afterwards every day has its number from its first save, and this

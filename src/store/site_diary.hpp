@@ -29,6 +29,8 @@ const std::vector<const char*>& site_diary_index_definitions();
 // (the days of a database from before the numbers were kept); start-up runs
 // it after creating the tables.
 void number_site_days(sql::Database& db);
+// Whether a recorded day has no number yet.
+bool site_days_unnumbered(sql::Database& db);
 
 // --- reading ---------------------------------------------------------------
 

@@ -90,6 +90,10 @@ public:
     // the case of ASCII letters only, with % and _ as wildcards: SQLite's
     // LIKE '%' || ? || '%' on both backends.
     std::string contains_ignoring_ascii_case(std::string_view column) const;
+    // A condition true when `column` contains the next bound text exactly
+    // (no wildcards, every letter as it is): instr() on SQLite, strpos() on
+    // PostgreSQL.
+    std::string contains_exactly(std::string_view column) const;
 
     detail::ConnectionImpl& impl() const { return *impl_; }
     explicit Connection(std::shared_ptr<detail::ConnectionImpl> impl) : impl_(std::move(impl)) {}

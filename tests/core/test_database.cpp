@@ -89,6 +89,7 @@ protected:
 // The five tables of the record, and those of later features.
 TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) {
     const std::vector<std::string> expected = {"table:areas",
+                                               "table:catalogue_search",
                                                "table:contract_quantities",
                                                "table:daily_reports",
                                                "table:entry_context",
