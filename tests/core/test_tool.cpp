@@ -1118,6 +1118,26 @@ TEST_F(ToolCorrections, ProjectParticularsAreSetByAnAdministratorAndShown) {
               "name\tمجتمع آفتاب\ncontract-number\t\ncontract-date\t1402/02/11\n"
               "contractor\tشرکت البرز\ncontractor-representative\t\nconsultant\t\n"
               "consultant-representative\t\nemployer\t\nemployer-representative\tعلی رضایی\n");
+
+    // The documents' headers name it.
+    const fs::path report = folder_ / "r.xlsx", history = folder_ / "h.xlsx";
+    ASSERT_EQ(
+        tool({"report", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO, "--out", report.string()})
+            .status,
+        0);
+    ASSERT_EQ(tool({"history", "--out", history.string()}).status, 0);
+    for (const fs::path& file : {report, history}) {
+        const std::string sheet =
+            test_support::zip_entry(file, "xl/worksheets/sheet1.xml") +
+            test_support::find_zip_entry(file, "xl/sharedStrings.xml").value_or("");
+        EXPECT_NE(sheet.find("پروژه: مجتمع آفتاب"), std::string::npos) << file;
+    }
+    const fs::path pdf = folder_ / "a.pdf";
+    ASSERT_EQ(
+        tool({"analytical", "pdf", "--from", WHOLE_FROM, "--to", WHOLE_TO, "--out", pdf.string()})
+            .status,
+        0);
+    EXPECT_NE(pdf_text(pdf).find("مجتمع آفتاب"), std::string::npos) << pdf_text(pdf);
 }
 
 TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {

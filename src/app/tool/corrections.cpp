@@ -5,6 +5,8 @@
 
 #include "app/tool/tool_commands.hpp"
 
+#include "store/project_info.hpp"
+
 #include "calendar/date_utils.hpp"
 #include "documents/reports/history_book.hpp"
 #include "documents/formats/number_text.hpp"
@@ -210,7 +212,8 @@ int run_history(const Args& args) {
         from.empty() ? std::string() : date_utils::to_jalali_display(from),
         to.empty() ? std::string() : date_utils::to_jalali_display(to),
         args.get("user").value_or("")};
-    history_book::write_xlsx(entries, names, out, filters);
+    history_book::write_xlsx(entries, names, out, filters,
+                             database::get_project_info().project_name);
     std::cout << "✅ history written to " << out.string() << " (" << entries.size() << " entries)"
               << std::endl;
     return 0;

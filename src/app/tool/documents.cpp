@@ -116,14 +116,15 @@ int run_report(const Args& args) {
     rows.each = [&r](const report_generator::ReportSource::Sink& sink) {
         database::for_each_report_in_range(r.from, r.to, r.area, sink);
     };
+    const std::string project = database::get_project_info().project_name;
     ProgressBar bar("rows");
     if (r.format == "pdf") {
         const auto app = make_gui_application();
         report_generator::generate_pdf_report(rows, r.from_text, r.to_text, r.out, r.area,
-                                              bar.progress());
+                                              bar.progress(), project);
     } else {
         report_generator::generate_excel_report(rows, r.from_text, r.to_text, r.out, r.area,
-                                                bar.progress());
+                                                bar.progress(), project);
     }
     bar.finish();
     report_written("report", r.out, static_cast<std::size_t>(rows.total), "rows");
@@ -144,14 +145,15 @@ int run_analytical(const Args& args) {
     };
     const std::optional<database::AnalyticalSummary> summary =
         database::get_analytical_report_summary(r.from, r.to, r.area);
+    const std::string project = database::get_project_info().project_name;
     ProgressBar bar("groups");
     if (r.format == "pdf") {
         const auto app = make_gui_application();
         report_generator::generate_analytical_pdf(rows, summary, r.from_text, r.to_text, r.out,
-                                                  r.area, bar.progress());
+                                                  r.area, bar.progress(), project);
     } else {
         report_generator::generate_analytical_excel(rows, summary, r.from_text, r.to_text, r.out,
-                                                    r.area, bar.progress());
+                                                    r.area, bar.progress(), project);
     }
     bar.finish();
     report_written("analytical report", r.out, static_cast<std::size_t>(rows.total), "groups");

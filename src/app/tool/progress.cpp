@@ -3,6 +3,8 @@
 
 #include "app/tool/tool_commands.hpp"
 
+#include "store/project_info.hpp"
+
 #include "documents/reports/progress_documents.hpp"
 #include "documents/reports/progress_figures.hpp"
 #include "documents/formats/replace_file.hpp"
@@ -36,6 +38,7 @@ int run_progress(const Args& args) {
     progress::ProgressReport report =
         progress::compute_progress(database::get_progress_rows(query), query);
     report.start_text = from_text;
+    report.project_name = database::get_project_info().project_name;
     report.end_text = to_text;
     if (report.report_count == 0) {
         throw Failure(

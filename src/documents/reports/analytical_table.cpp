@@ -7,8 +7,10 @@ namespace report_generator::analytical {
 
 const char* const PDF_SUMMARY_MARK = "📊 ";
 
-ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area) {
+ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area,
+                  std::string_view project_name) {
     ReportTable t;
+    t.project_line = project_line(project_name);
     t.pdf_title = "گزارش تحلیلی پروژه - جمع‌بندی شرح کار";
     if (!area.empty())
         t.pdf_title += " (ناحیه: " + std::string(area) + ")";

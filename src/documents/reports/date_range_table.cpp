@@ -20,8 +20,10 @@ Column differing(std::string pdf_header, std::string xlsx_header, double pdf_wid
 
 }  // namespace
 
-ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area) {
+ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area,
+                  std::string_view project_name) {
     ReportTable t;
+    t.project_line = project_line(project_name);
     t.pdf_title = "گزارش پروژه";
     t.xlsx_title = "گزارش روزانه  پروژه";
     if (!area.empty()) {

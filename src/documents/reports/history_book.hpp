@@ -16,8 +16,8 @@ namespace history_book {
 // User ids (decimal text) to the names shown for them.
 using UserNames = std::map<std::string, std::string>;
 
-// "✏️ ویرایش", "🗑️ حذف", "♻️ بازیابی", "🔒 بستن دوره", "🔓 بازگشایی
-// دوره"; any other action as it is stored.
+// "✏️ ویرایش", "🗑️ حذف", "♻️ بازیابی", "🔒 بستن دوره", "🔓
+// بازگشایی دوره"; any other action as it is stored.
 std::string action_name(std::string_view action);
 
 struct Field {
@@ -49,11 +49,13 @@ struct Filters {
 // The filters as one Persian line: "تاریخ: از 1403/01/01 تا 1403/12/29 | کاربر: همه".
 std::string filters_line(const Filters& filters);
 
-// Writes the entries as one sheet: the title, the filters in row 2, then
-// id, time, user, action, report id, the confirmation of a closed period,
-// changed fields, before and after. Throws std::runtime_error when the file
-// cannot be written.
+// Writes the entries as one sheet: the title, the project (the recorded
+// name, else PROJECT_NAME) and the filters in row 2, then id, time, user,
+// action, report id, the confirmation of a closed period, changed fields,
+// before and after. Throws std::runtime_error when the file cannot be
+// written.
 void write_xlsx(const std::vector<database::HistoryEntry>& entries, const UserNames& names,
-                const std::filesystem::path& path, const Filters& filters = {});
+                const std::filesystem::path& path, const Filters& filters = {},
+                std::string_view project_name = {});
 
 }  // namespace history_book

@@ -27,6 +27,8 @@ void generate_progress_pdf(const progress::ProgressReport& report,
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
         PdfDocument doc(temporary, QPageLayout::Landscape);
         doc.paragraph(table.pdf_title, custom_title());
+        if (!table.project_line.empty())
+            doc.paragraph(table.project_line, custom_normal());
         doc.paragraph(table.range_line, custom_normal());
         doc.paragraph(progress_table::pdf_summary_line(report), custom_normal());
         doc.space(14.4);

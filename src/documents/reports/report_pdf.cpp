@@ -13,15 +13,18 @@ namespace {
 
 void write_report(const ReportSource& reports, std::string_view start_date,
                   std::string_view end_date, const std::filesystem::path& file_path,
-                  std::string_view area, const WriteProgress& progress) {
+                  std::string_view area, const WriteProgress& progress,
+                  std::string_view project_name) {
     using namespace detail;
-    const ReportTable table = date_range::table(start_date, end_date, area);
+    const ReportTable table = date_range::table(start_date, end_date, area, project_name);
     TableLayout layout = table_layout(table);
     layout.cell_style = cell_style(7);
     layout.header_padding_v = 8;
 
     PdfDocument doc(file_path, QPageLayout::Portrait);
     doc.paragraph(table.pdf_title, custom_title());
+    if (!table.project_line.empty())
+        doc.paragraph(table.project_line, custom_normal());
     doc.paragraph(table.range_line, custom_normal());
     doc.space(14.4);
     doc.begin_table(layout);
@@ -49,10 +52,11 @@ void write_report(const ReportSource& reports, std::string_view start_date,
 
 void generate_pdf_report(const ReportSource& reports, std::string_view start_date,
                          std::string_view end_date, const std::filesystem::path& file_path,
-                         std::string_view area, const WriteProgress& progress) {
+                         std::string_view area, const WriteProgress& progress,
+                         std::string_view project_name) {
     font_setup();
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
-        write_report(reports, start_date, end_date, temporary, area, progress);
+        write_report(reports, start_date, end_date, temporary, area, progress, project_name);
     });
 }
 

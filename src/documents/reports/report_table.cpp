@@ -2,6 +2,8 @@
 
 #include "documents/formats/persian_text.hpp"
 
+#include "app/core/config.hpp"
+
 namespace report_generator {
 
 Column column(std::string header, double pdf_width, double xlsx_width, bool pdf_whole) {
@@ -12,6 +14,16 @@ Column column(std::string header, double pdf_width, double xlsx_width, bool pdf_
     c.xlsx_width = xlsx_width;
     c.pdf_whole = pdf_whole;
     return c;
+}
+
+std::string project_line(std::string_view project_name) {
+    const std::string name = config::project_name(project_name);
+    return name.empty() ? std::string() : "پروژه: " + name;
+}
+
+std::string xlsx_range_row(const ReportTable& table) {
+    return table.project_line.empty() ? table.range_line
+                                      : table.project_line + "    " + table.range_line;
 }
 
 std::string range_line(std::string_view start, std::string_view end) {

@@ -32,8 +32,17 @@ struct ReportTable {
     std::string xlsx_title;
     std::string sheet_name;
     std::string range_line;
+    // "پروژه: NAME": the project's name as the caller gives it, else
+    // PROJECT_NAME of settings.ini; empty when neither names one. The PDF
+    // prints it on a line under the title, the workbook before the range.
+    std::string project_line;
     std::vector<Column> columns;  // in the order of each row's cells
 };
+
+// The project line of `project_name` (see ReportTable::project_line).
+std::string project_line(std::string_view project_name);
+// The workbook's second row: the project line, then the range line.
+std::string xlsx_range_row(const ReportTable& table);
 
 // "بازه زمانی: START تا END", each date isolated so that it reads whole.
 std::string range_line(std::string_view start, std::string_view end);

@@ -17,7 +17,7 @@ void set_widths(XlsxBook& book, const ReportTable& table) {
 
 void write_title_and_range(XlsxBook& book, const ReportTable& table) {
     book.merged(0, 0, last_col(table), table.xlsx_title, book.title);
-    book.merged(1, 0, last_col(table), table.range_line, book.range);
+    book.merged(1, 0, last_col(table), xlsx_range_row(table), book.range);
 }
 
 void write_headers(XlsxBook& book, int row, const ReportTable& table) {

@@ -1,4 +1,6 @@
 #include "ui/corrections/report_history_window.hpp"
+
+#include "store/project_info.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -187,9 +189,11 @@ void ReportHistoryWindow::load_history() {
         return;
     }
     if (from && to && *from > *to) {
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
-                                         "باشد!"));
+        MessageBox::error(
+            this, QStringLiteral("خطا"),
+            QStringLiteral(
+                "❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
+                "باشد!"));
         return;
     }
     try {
@@ -331,7 +335,8 @@ void ReportHistoryWindow::export_to_excel() {
         return;
     }
     try {
-        history_book::write_xlsx(entries_, names_, to_path(path), filters_);
+        history_book::write_xlsx(entries_, names_, to_path(path), filters_,
+                                 database::get_project_info().project_name);
         MessageBox::information(
             this, QStringLiteral("موفقیت"),
             QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));

@@ -1,4 +1,6 @@
 #include "ui/progress/progress_dialog.hpp"
+
+#include "store/project_info.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -363,7 +365,8 @@ QString ProgressDialog::base_name() const {
 void ProgressDialog::export_document(const QString& format, const QString& extension,
                                      const QString& filter, const DocumentWriter& write) {
     try {
-        const progress::ProgressReport report = get_progress();
+        progress::ProgressReport report = get_progress();
+        report.project_name = database::get_project_info().project_name;
         if (report.report_count == 0) {
             MessageBox::error(this, QStringLiteral("خطا"), NOTHING_TO_EXPORT);
             return;

@@ -1,4 +1,6 @@
 #include "ui/reports/report_viewer.hpp"
+
+#include "store/project_info.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -275,9 +277,11 @@ void ReportViewer::apply_filter() {
             area.clear();
         }
         if (!start_g.empty() && !end_g.empty() && start_g > end_g) {
-            MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
-                                             "باشد!"));
+            MessageBox::error(
+                this, QStringLiteral("خطا"),
+                QStringLiteral(
+                    "❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
+                    "باشد!"));
             return;
         }
         struct Found {
@@ -343,13 +347,16 @@ void ReportViewer::export_to_excel() {
         const std::string all = s(ALL);
         const std::filesystem::path target = to_path(path);
         const auto total = static_cast<std::int64_t>(shown_rows().size());
+        const std::string project = database::get_project_info().project_name;
         run_with_progress(
             this,
             QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(QStringLiteral("Excel"))),
             [&](Work& work) {
                 work.progress(0, total);
                 work.stop_if_cancelled();
-                report_generator::generate_excel_report(shown_rows(), all, all, target, all);
+                report_generator::generate_excel_report(
+                    report_generator::ReportSource::of(shown_rows()), all, all, target, all, {},
+                    project);
                 work.progress(total, total);
             });
         MessageBox::information(

@@ -139,7 +139,8 @@ void ReportViewer::delete_selected() {
     const database::ReportRow target = *row;
     const QString question =
         QStringLiteral(
-            "🗑️ این گزارش حذف شود؟\n\n📅 تاریخ: %1\n📍 ناحیه: %2\n📝 شرح کار: "
+            "🗑️ این گزارش حذف شود؟\n\n📅 تاریخ: %1\n📍 ناحیه: %2\n📝 شرح "
+            "کار: "
             "%3\n"
             "🔢 مقدار: %4 %5")
             .arg(q(date_utils::to_jalali_display(target.report_date)), q(target.area.value_or("")),
