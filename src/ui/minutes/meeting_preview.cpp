@@ -108,6 +108,7 @@ MeetingPreview::MeetingPreview(QWidget* dialog, const minutes::MeetingReportData
 
     // Who signs, the first at the right, as on the documents.
     auto* signatures = new QHBoxLayout;
+    signatures->setDirection(QBoxLayout::RightToLeft);
     const char* const names[] = {"preview_contractor", "preview_supervisor", "preview_employer"};
     const std::vector<minutes::SignatureBlock> blocks = minutes::signature_blocks(data);
     for (std::size_t i = 0; i < blocks.size() && i < std::size(names); ++i) {

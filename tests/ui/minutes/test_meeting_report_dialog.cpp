@@ -56,6 +56,16 @@ struct DialogHolder {
 // Fills every input with the dates of the sample data below: previous values
 // up to 1402-12-29 (2024-03-19), period 1403-01-01 to 1403-01-31
 // (2024-03-20 to 2024-04-19).
+// With DAILY_REPORT_SHOTS set, a picture of the window for looking at.
+void shoot(QWidget* w, const char* name) {
+    const QString dir = qEnvironmentVariable("DAILY_REPORT_SHOTS");
+    if (dir.isEmpty()) {
+        return;
+    }
+    QCoreApplication::processEvents();
+    w->grab().save(dir + "/" + name + ".png");
+}
+
 void fill_form(const DialogHolder& d, const QString& edit_number = QStringLiteral("2")) {
     d.entry("report_date_entry")->setText(QStringLiteral("1403-02-05"));
     d.entry("previous_date_entry")->setText(QStringLiteral("1402-12-29"));
@@ -287,9 +297,10 @@ private Q_SLOTS:
         d->export_word();
         d->export_excel();
         const QStringList expected{
-            QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
-                           "یافت "
-                           "نشد!"),
+            QStringLiteral(
+                "❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
+                "یافت "
+                "نشد!"),
             QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
             QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
         };
@@ -330,6 +341,7 @@ private Q_SLOTS:
                  QStringLiteral("پروژه: مجتمع آفتاب\nمقدار قبلی تا تاریخ: %1\nدوره: از %2 تا %3")
                      .arg(ui::ltr_isolate("1402-12-29"), ui::ltr_isolate("1403/01/01"),
                           ui::ltr_isolate("1403-01-31")));
+        shoot(preview, "meeting_preview");
         // The signature blocks, the contractor's first (at the right).
         const QString supervisor =
             preview->findChild<QLabel*>(QStringLiteral("preview_supervisor"))->text();
@@ -341,6 +353,10 @@ private Q_SLOTS:
         QVERIFY(preview->findChild<QLabel*>(QStringLiteral("preview_employer"))
                     ->text()
                     .contains(QStringLiteral("کارفرما")));
+        preview->show();
+        QCoreApplication::processEvents();
+        QVERIFY(preview->findChild<QLabel*>(QStringLiteral("preview_contractor"))->x() >
+                preview->findChild<QLabel*>(QStringLiteral("preview_employer"))->x());
 
         const std::vector<QStringList> expected{
             {"1", "آرماتور", "0", "100.00", "100.00", "kg", "C-1", ""},

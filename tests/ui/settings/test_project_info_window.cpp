@@ -17,6 +17,21 @@
 
 using ui::MessageBox;
 
+namespace {
+
+// With DAILY_REPORT_SHOTS set, a picture of the window for looking at.
+void shoot(QWidget* w, const char* name) {
+    const QString dir = qEnvironmentVariable("DAILY_REPORT_SHOTS");
+    if (dir.isEmpty()) {
+        return;
+    }
+    w->show();
+    QCoreApplication::processEvents();
+    w->grab().save(dir + "/" + name + ".png");
+}
+
+}  // namespace
+
 class TestProjectInfoWindow : public QObject {
     Q_OBJECT
 
@@ -52,6 +67,7 @@ private Q_SLOTS:
         field(w, "contractor_entry")->setText(QStringLiteral("شرکت البرز"));
         field(w, "consultant_representative_entry")->setText(QStringLiteral("مریم احمدی"));
         field(w, "employer_representative_entry")->setText(QStringLiteral("علی رضایی"));
+        shoot(w, "project_info_window");
         w->findChild<QPushButton*>("save_button")->click();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Information);
