@@ -114,7 +114,7 @@ int main() {
                            reports_startup, reports_startup});
         const fs::path out = fs::temp_directory_path() / "daily-report-tool-bench-day.xlsx";
         // A Gregorian date is taken as it is.
-        const std::string day = database::get_report_dates().at(100);
+        const std::string day = bench::session().reports().get_report_dates().at(100);
         figures.push_back({"report xlsx of one day",
                            median_ms(reports, {"report", "xlsx", "--from", day, "--to", day,
                                                "--out", out.string()}),

@@ -31,20 +31,23 @@ int main(int argc, char** argv) {
             app.emplace(argc, argv);
             ui::install_qt_translation(*app);
             config::create_folders();
-            const database::DefaultAdmin admin = startup::prepare_data();
+            // The project is opened once; the session on it is handed to the
+            // login and, signed in, to the main window and its windows.
+            database::Session session(startup::open_project());
+            const database::DefaultAdmin admin = startup::prepare_data(session);
 
             ui::style::install_fonts();
             ui::install_entry_directions(&*app);
 
             if (admin == database::DefaultAdmin::no_password_configured &&
-                !ui::AdminPasswordDialog::ask()) {
+                !ui::AdminPasswordDialog::ask(session)) {
                 std::cout << LOGIN_FAILED << std::endl;
                 return 0;
             }
 
             std::optional<ui::UserData> user;
             {
-                ui::LoginDialog login;
+                ui::LoginDialog login(session);
                 user = login.show();
             }
             if (!user) {
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
             }
 
             // The window places itself: WINDOW_SIZE, centred horizontally, top 0.
-            ui::ProjectReportApp window(*user);
+            ui::ProjectReportApp window(session, *user);
             window.show();
             return app->exec();
         },

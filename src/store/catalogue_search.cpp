@@ -3,7 +3,7 @@
 #include "store/catalogue_search.hpp"
 
 #include "store/database.hpp"
-#include "store/entry_context.hpp"
+#include "store/item_search.hpp"
 #include "store/store_internal.hpp"
 #include "store/text_match.hpp"
 
@@ -99,11 +99,11 @@ bool catalogue_search_stale(sql::Database& db) {
     return count_of(db, "catalogue_search") != count_of(db, "project_items");
 }
 
-std::vector<item_search::Item> search_catalogue(const QString& typed,
-                                                const std::vector<std::string>& recent,
-                                                std::size_t limit) {
+std::vector<item_search::Item> Catalogue::search_catalogue(const QString& typed,
+                                                           const std::vector<std::string>& recent,
+                                                           std::size_t limit) const {
     const text_match::Query query(typed);
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     std::string conditions;
     for (qsizetype i = 0; i < query.words().size(); ++i) {
         conditions += (i ? " AND " : "") + db.contains_exactly("folded");

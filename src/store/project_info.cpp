@@ -4,6 +4,7 @@
 #include "store/project_info.hpp"
 
 #include "store/database.hpp"
+#include "store/session.hpp"
 #include "store/report_rules.hpp"
 #include "store/store_internal.hpp"
 
@@ -56,9 +57,19 @@ std::optional<std::int64_t> active_level(sql::Database& db, std::int64_t user_id
 
 const char* project_info_table_definition() { return PROJECT_INFO_TABLE; }
 
-ProjectInfo get_project_info() {
-    sql::Database db = get_connection();
+ProjectInfo Particulars::get_project_info() const {
+    sql::Database db = connect();
     return read_project_info(db);
+}
+
+ProjectInfo Particulars::for_documents() const {
+    ProjectInfo info = get_project_info();
+    info.project_name = project_name_of(session(), info);
+    return info;
+}
+
+std::string project_name_of(const Session& session, const ProjectInfo& recorded) {
+    return recorded.project_name.empty() ? session.project().name() : recorded.project_name;
 }
 
 ProjectInfo read_project_info(sql::Database& db) {
@@ -75,7 +86,7 @@ ProjectInfo read_project_info(sql::Database& db) {
     return info;
 }
 
-ChangeResult save_project_info(const Actor& actor, const ProjectInfo& given) {
+ChangeResult Particulars::save_project_info(const Actor& actor, const ProjectInfo& given) const {
     ProjectInfo info = given;
     for (const auto& [name, member] : fields()) {
         info.*member = internal::trim_blanks(info.*member);
@@ -83,7 +94,7 @@ ChangeResult save_project_info(const Actor& actor, const ProjectInfo& given) {
     if (!info.contract_date.empty() && !real_date(info.contract_date)) {
         return {Outcome::refused, "❌ تاریخ قرارداد معتبر نیست!", 0};
     }
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     tx.lock_table_for_writing("project_info");
     // The level as it stands when writing: an account demoted meanwhile

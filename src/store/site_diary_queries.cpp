@@ -1,14 +1,13 @@
 // The figures of the site diary's two documents: the daily site report of
 // one date and the summary of a date range. Sums are rounded to 6 decimals.
 
+#include "store/session.hpp"
 #include "store/site_diary.hpp"
 #include "store/site_diary_internal.hpp"
 
 #include "store/database.hpp"
 #include "store/project_info.hpp"
 #include "store/store_internal.hpp"
-
-#include "app/core/config.hpp"
 
 namespace database {
 using internal::bind_text;
@@ -26,12 +25,12 @@ constexpr const char* IN_RANGE = " WHERE work_date >= ? AND work_date <= ?";
 
 }  // namespace
 
-SiteDayReport get_site_day_report(std::string_view work_date) {
+SiteDayReport Diary::get_site_day_report(std::string_view work_date) const {
     SiteDayReport report;
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     // One read transaction: the number, the day and its work agree.
     sql::Transaction tx(db);
-    report.project_name = config::project_name(read_project_info(db).project_name);
+    report.project_name = project_name_of(session(), read_project_info(db));
     report.diary = site_internal::read_day(db, work_date, true);
     // A date without a diary has no number (a deleted day keeps its own for
     // when it is saved again).
@@ -57,13 +56,13 @@ SiteDayReport get_site_day_report(std::string_view work_date) {
     return report;
 }
 
-SiteSummary get_site_summary(std::string_view from_date, std::string_view to_date) {
+SiteSummary Diary::get_site_summary(std::string_view from_date, std::string_view to_date) const {
     SiteSummary s;
     s.from_date = std::string(from_date);
     s.to_date = std::string(to_date);
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Transaction tx(db);
-    s.project_name = config::project_name(read_project_info(db).project_name);
+    s.project_name = project_name_of(session(), read_project_info(db));
     {
         sql::Statement st(db,
                           std::string("SELECT COUNT(*), "

@@ -109,7 +109,8 @@ class SqliteConnection : public detail::ConnectionImpl {
 public:
     SqliteConnection(const std::filesystem::path& file, int busy_timeout_ms)
         : db_(guarded([&] {
-              return SQLite::Database(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+              return SQLite::Database(
+                  file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_URI);
           })) {
         guarded([&] { db_.setBusyTimeout(busy_timeout_ms); });
     }

@@ -122,7 +122,7 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     std::vector<pugi::xml_node> rows;
     for (pugi::xml_node row : table.children("w:tr"))
         rows.push_back(row);
-    ASSERT_EQ(rows.size(), 5u);  // header, three lines, totals
+    ASSERT_EQ(rows.size(), 7u);  // header, three lines, totals, the totals of kg and of m3
     EXPECT_EQ(cell_texts(rows[0]),
               (std::vector<std::string>{"ردیف", "شرح کار", "مقدار قبلی", "مقدار دوره", "جمع کل",
                                         "واحد", "شماره قرارداد", "ملاحظات"}));
@@ -134,9 +134,21 @@ TEST(MeetingWord, DocumentBodyAndTable) {
               (std::vector<std::string>{"3", "خاک", "1,234.50", "0", "1,234.50", "m3", "C-2", ""}));
     EXPECT_EQ(cell_texts(rows[4]),
               (std::vector<std::string>{"", "جمع کل", "1,244.50", "5.25", "1,249.75", "", "", ""}));
+    // Two units: each unit's own totals follow, in the units' order.
+    EXPECT_EQ(cell_texts(rows[5]),
+              (std::vector<std::string>{"", "جمع واحد", "0.00", "3.00", "3.00", "kg", "", ""}));
+    EXPECT_EQ(cell_texts(rows[6]), (std::vector<std::string>{"", "جمع واحد", "1,244.50", "2.25",
+                                                             "1,246.75", "m3", "", ""}));
+    // The header row repeats on every page; no row is split across pages.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(static_cast<bool>(rows[r].child("w:trPr").child("w:tblHeader")), r == 0) << r;
+        EXPECT_TRUE(rows[r].child("w:trPr").child("w:cantSplit")) << r;
+        EXPECT_EQ(rows[r].first_child(), rows[r].child("w:trPr")) << r;
+    }
 
     // Shading: only w:fill, as the last child of w:tcPr; none on the lines.
-    const std::map<std::size_t, std::string> fills = {{0, "D9D9D9"}, {4, "E8E8E8"}};
+    const std::map<std::size_t, std::string> fills = {
+        {0, "D9D9D9"}, {4, "E8E8E8"}, {5, "E8E8E8"}, {6, "E8E8E8"}};
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (pugi::xml_node cell : rows[r].children("w:tc")) {
             const pugi::xml_node shd = cell.child("w:tcPr").child("w:shd");
@@ -163,7 +175,7 @@ TEST(MeetingWord, DocumentBodyAndTable) {
             EXPECT_TRUE(rpr.child("w:rtl"));
             EXPECT_STREQ(rpr.child("w:rFonts").attribute("w:cs").value(), "B Nazanin");
             EXPECT_STREQ(rpr.child("w:rFonts").attribute("w:ascii").value(), "B Nazanin");
-            const bool bold = r == 0 || (r == 4 && c == 1);
+            const bool bold = r == 0 || (r >= 4 && c == 1);
             EXPECT_EQ(static_cast<bool>(rpr.child("w:b")), bold);
             EXPECT_EQ(rpr.child("w:sz").attribute("w:val").as_int(), r == 0 ? 22 : 20);
             ++c;
@@ -359,6 +371,14 @@ struct Sheet {
         const std::string bg = pattern.child("bgColor").attribute("rgb").value();
         return fg == bg ? fg : fg + "/" + bg;
     }
+    // The format code of a cell's custom number format; "" for the general one.
+    std::string number_format(const std::string& ref) const {
+        const unsigned id = xf(ref).attribute("numFmtId").as_uint();
+        for (pugi::xml_node f : styles.child("styleSheet").child("numFmts").children("numFmt"))
+            if (f.attribute("numFmtId").as_uint() == id)
+                return f.attribute("formatCode").value();
+        return "";
+    }
     std::string align(const std::string& ref) const {
         const pugi::xml_node a = xf(ref).child("alignment");
         return std::string(a.attribute("horizontal").value()) + "/" +
@@ -387,7 +407,7 @@ TEST(MeetingExcel, SheetLayout) {
     const auto reading_order = [&](const std::string& ref) {
         return std::string(s.xf(ref).child("alignment").attribute("readingOrder").value());
     };
-    for (const char* ref : {"A1", "A2", "A3", "A4", "B5", "B9", "A11", "C13"})
+    for (const char* ref : {"A1", "A2", "A3", "A4", "B5", "B9", "A13", "C15"})
         EXPECT_EQ(reading_order(ref), "2") << ref;
     for (const char* ref : {"B6", "C6"})
         EXPECT_EQ(reading_order(ref), "") << ref;
@@ -396,8 +416,8 @@ TEST(MeetingExcel, SheetLayout) {
         merges.push_back(m.attribute("ref").value());
     ASSERT_EQ(merges.size(), 4u + 3 * 5);  // the header lines, five lines of three blocks
     EXPECT_EQ(std::vector<std::string>(merges.begin(), merges.begin() + 5),
-              (std::vector<std::string>{"A1:H1", "A2:H2", "A3:H3", "A4:H4", "A11:B11"}));
-    for (const char* ref : {"C11:E11", "F11:H11", "F15:H15"})
+              (std::vector<std::string>{"A1:H1", "A2:H2", "A3:H3", "A4:H4", "A13:B13"}));
+    for (const char* ref : {"C13:E13", "F13:H13", "F17:H17"})
         EXPECT_NE(std::find(merges.begin(), merges.end(), ref), merges.end()) << ref;
 
     // The writer stores a width in characters plus the cell padding.
@@ -432,28 +452,38 @@ TEST(MeetingExcel, SheetLayout) {
         EXPECT_TRUE(s.font(columns[c] + "5").child("b"));
     }
 
+    // Quantities are numbers, shown as the DOCX's texts read ("0" for none,
+    // "1,234.50"); the other columns hold what the DOCX does.
     const std::vector<std::vector<std::string>> lines = {
-        {"#1", "<&> \"q\"", "0", "3.00", "3.00", "kg", "C-3", ""},
-        {"#2", "بتن", "10.00", "2.25", "12.25", "m3", "C-1", ""},
-        {"#3", "خاک", "1,234.50", "0", "1,234.50", "m3", "C-2", ""}};
+        {"#1", "<&> \"q\"", "#0", "#3", "#3", "kg", "C-3", ""},
+        {"#2", "بتن", "#10", "#2.25", "#12.25", "m3", "C-1", ""},
+        {"#3", "خاک", "#1234.5", "#0", "#1234.5", "m3", "C-2", ""}};
     for (std::size_t r = 0; r < lines.size(); ++r) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const std::string ref = columns[c] + std::to_string(r + 6);
             EXPECT_EQ(s.value(ref), lines[r][c]) << ref;
+            EXPECT_EQ(s.number_format(ref), c >= 2 && c <= 4 ? "#,##0.00;-#,##0.00;0" : "") << ref;
             EXPECT_EQ(s.fill(ref), "") << ref;
             EXPECT_EQ(s.align(ref), "center/center") << ref;
             EXPECT_STREQ(s.font(ref).child("sz").attribute("val").value(), "10") << ref;
         }
     }
 
-    // Totals directly under the last line: row 9 with three lines.
-    const std::vector<std::string> totals = {"",         "جمع کل", "1,244.50", "5.25",
-                                             "1,249.75", "",       "",         ""};
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        const std::string ref = columns[c] + "9";
-        EXPECT_EQ(s.value(ref), totals[c]) << ref;
-        EXPECT_EQ(s.fill(ref), "FFE8E8E8") << ref;
+    // Totals directly under the last line: row 9 with three lines, then
+    // the totals of each of the two units, in the units' order.
+    const std::vector<std::vector<std::string>> totals = {
+        {"", "جمع کل", "#1244.5", "#5.25", "#1249.75", "", "", ""},
+        {"", "جمع واحد", "#0", "#3", "#3", "kg", "", ""},
+        {"", "جمع واحد", "#1244.5", "#2.25", "#1246.75", "m3", "", ""}};
+    for (std::size_t r = 0; r < totals.size(); ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::string ref = columns[c] + std::to_string(r + 9);
+            EXPECT_EQ(s.value(ref), totals[r][c]) << ref;
+            EXPECT_EQ(s.fill(ref), "FFE8E8E8") << ref;
+            EXPECT_EQ(s.number_format(ref), c >= 2 && c <= 4 ? "#,##0.00" : "") << ref;
+        }
     }
+    EXPECT_TRUE(s.font("B11").child("b"));
     EXPECT_TRUE(s.font("B9").child("b"));
     EXPECT_STREQ(s.font("B9").child("sz").attribute("val").value(), "11");
     EXPECT_EQ(s.align("B9"), "center/");
@@ -461,15 +491,15 @@ TEST(MeetingExcel, SheetLayout) {
     EXPECT_EQ(s.align("A9"), "/");
 
     // One empty row, then the three signature blocks, the contractor's at the right.
-    EXPECT_FALSE(s.sheet.select_node("//row[@r='10']"));
+    EXPECT_FALSE(s.sheet.select_node("//row[@r='12']"));
     const std::vector<std::pair<const char*, const char*>> signature_cells = {
-        {"A11", "پیمانکار"}, {"C11", "ناظر مقیم"}, {"F11", "کارفرما"}, {"A12", ""},
-        {"C13", "نماینده:"}, {"F14", "امضاء:"},    {"A15", "تاریخ:"}};
+        {"A13", "پیمانکار"}, {"C13", "ناظر مقیم"}, {"F13", "کارفرما"}, {"A14", ""},
+        {"C15", "نماینده:"}, {"F16", "امضاء:"},    {"A17", "تاریخ:"}};
     for (const auto& [ref, text] : signature_cells)
         EXPECT_EQ(s.value(ref), text) << ref;
-    EXPECT_TRUE(s.font("C11").child("b"));
-    EXPECT_FALSE(s.font("C13").child("b"));
-    EXPECT_FALSE(s.sheet.select_node("//row[@r='16']"));
+    EXPECT_TRUE(s.font("C13").child("b"));
+    EXPECT_FALSE(s.font("C15").child("b"));
+    EXPECT_FALSE(s.sheet.select_node("//row[@r='18']"));
 }
 
 TEST(MeetingExcel, OnlyPeriodDataAndAnEmptyEditNumber) {
@@ -483,18 +513,18 @@ TEST(MeetingExcel, OnlyPeriodDataAndAnEmptyEditNumber) {
     EXPECT_EQ(
         s.value("A2"),
         "ناحیه: ناحیه ۱    شماره: \u2066004\u2069    تاریخ: \u20661403-05-20\u2069    ویرایش: ");
-    EXPECT_EQ(s.value("C6"), "0");
-    EXPECT_EQ(s.value("C7"), "0");
+    EXPECT_EQ(s.value("C6"), "#0");
+    EXPECT_EQ(s.value("C7"), "#0");
+    EXPECT_EQ(s.number_format("C7"), "#,##0.00;-#,##0.00;0");  // shown "0"
     EXPECT_EQ(s.value("B8"), "جمع کل");
-    EXPECT_EQ(s.value("C8"), "0.00");
-    EXPECT_EQ(s.value("E8"), "5.25");
+    EXPECT_EQ(s.value("C8"), "#0");
+    EXPECT_EQ(s.number_format("C8"), "#,##0.00");  // shown "0.00"
+    EXPECT_EQ(s.value("E8"), "#5.25");
 }
 
-// The recorded project heads both documents, its parties and their
-// representatives fill the signature blocks; without a recorded name,
-// PROJECT_NAME of settings.ini heads them.
+// The project heads both documents and their printed pages, its parties and
+// their representatives fill the signature blocks.
 TEST(MeetingDocuments, TheProjectAndItsSignersComeFromTheRecord) {
-    test_support::TempProgramFolder folder(false);
     TempDir dir;
     auto data = sample_data();
     data.project = {"مجتمع آفتاب", "۱۲۳/ق",        "2023-05-01",
@@ -523,14 +553,9 @@ TEST(MeetingDocuments, TheProjectAndItsSignersComeFromTheRecord) {
     const Sheet s(xlsx);
     EXPECT_EQ(s.value("A3"), project_line);
     EXPECT_EQ(s.value("A6"), "ردیف");
-    EXPECT_EQ(s.value("A13"), "شرکت البرز");
-    EXPECT_EQ(s.value("A14"), "نماینده: رضا کریمی");
-    EXPECT_EQ(s.value("F14"), "نماینده:");
-
-    folder.write_settings("PROJECT_NAME=پروژه از تنظیمات\n");
-    data.project = {};
-    meeting_generator::generate_meeting_excel(data, xlsx);
-    EXPECT_EQ(Sheet(xlsx).value("A3"), "پروژه: پروژه از تنظیمات");
+    EXPECT_EQ(s.value("A15"), "شرکت البرز");
+    EXPECT_EQ(s.value("A16"), "نماینده: رضا کریمی");
+    EXPECT_EQ(s.value("F16"), "نماینده:");
 }
 
 // A control character pasted into an area or a description (U+000B is the

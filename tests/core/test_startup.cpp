@@ -28,7 +28,7 @@ protected:
 
     database::DefaultAdmin start() {
         testing::internal::CaptureStdout();
-        const database::DefaultAdmin admin = startup::prepare_data();
+        const database::DefaultAdmin admin = startup::prepare_data(folder.session());
         testing::internal::GetCapturedStdout();
         return admin;
     }
@@ -36,29 +36,32 @@ protected:
 
 TEST_F(Startup, FirstStartWithoutAPasswordCreatesNoAccount) {
     EXPECT_EQ(start(), database::DefaultAdmin::no_password_configured);
-    EXPECT_TRUE(database::get_all_users().empty());
+    EXPECT_TRUE(test_support::session().accounts().get_all_users().empty());
     EXPECT_TRUE(fs::exists(config::paths().DB_PATH));
     EXPECT_EQ(excel_importer::read_excel().size(), 10u);
-    EXPECT_TRUE(database::get_distinct_values("main").empty());  // only the update fills it
+    EXPECT_TRUE(test_support::session()
+                    .catalogue()
+                    .get_distinct_values("main")
+                    .empty());  // only the update fills it
 }
 
 TEST_F(Startup, FirstAndSecondStartWithAConfiguredPassword) {
     folder.write_settings("INITIAL_ADMIN_PASSWORD=from-settings\n");
     EXPECT_EQ(start(), database::DefaultAdmin::created);
-    ASSERT_EQ(database::get_all_users().size(), 1u);
-    EXPECT_TRUE(database::get_user("admin", "from-settings").has_value());
+    ASSERT_EQ(test_support::session().accounts().get_all_users().size(), 1u);
+    EXPECT_TRUE(test_support::session().accounts().get_user("admin", "from-settings").has_value());
 
     // A workbook edited by the user is left alone, and nothing is created twice.
     std::ofstream(config::paths().EXCEL_PATH, std::ios::trunc) << "edited";
     EXPECT_EQ(start(), database::DefaultAdmin::users_exist);
-    EXPECT_EQ(database::get_all_users().size(), 1u);
+    EXPECT_EQ(test_support::session().accounts().get_all_users().size(), 1u);
     EXPECT_EQ(test_support::read_file(config::paths().EXCEL_PATH), "edited");
 
     // A deleted workbook is written again; the catalogue is not touched.
     fs::remove(config::paths().EXCEL_PATH);
     start();
     EXPECT_EQ(excel_importer::read_excel().size(), 10u);
-    EXPECT_TRUE(database::get_distinct_values("main").empty());
+    EXPECT_TRUE(test_support::session().catalogue().get_distinct_values("main").empty());
 }
 
 // The first login of the process does the same work for an unknown name as
@@ -70,7 +73,7 @@ TEST_F(Startup, FirstLoginDoesTheSameWorkForUnknownAndKnownNames) {
         SCOPED_TRACE(name);
         const std::uint64_t hashes = database::internal::password_hashes();
         const std::uint64_t verifications = database::internal::password_verifications();
-        EXPECT_FALSE(database::get_user(name, "wrong").has_value());
+        EXPECT_FALSE(test_support::session().accounts().get_user(name, "wrong").has_value());
         EXPECT_EQ(database::internal::password_hashes(), hashes);
         EXPECT_EQ(database::internal::password_verifications(), verifications + 1);
     }
@@ -80,7 +83,7 @@ TEST_F(Startup, FirstLoginDoesTheSameWorkForUnknownAndKnownNames) {
 TEST_F(Startup, AdministratorLogsInWithTheTrimmedPassword) {
     folder.write_settings("INITIAL_ADMIN_PASSWORD=  from-settings \n");
     EXPECT_EQ(start(), database::DefaultAdmin::created);
-    EXPECT_TRUE(database::get_user("admin", "from-settings").has_value());
+    EXPECT_TRUE(test_support::session().accounts().get_user("admin", "from-settings").has_value());
 }
 
 TEST(StartupGuard, AnErrorWritesItsTraceThenWaitsForEnter) {
@@ -103,7 +106,9 @@ TEST(StartupGuard, ErrorTypesAreReadableAndGoToTheDisplay) {
     const std::vector<std::tuple<std::function<int()>, std::string, std::string>> cases = {
         {[]() -> int { throw SQLite::Exception("unable to open database file"); },
          "SQLite::Exception: unable to open database file",
-         "پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open database "
+         "پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to "
+         "open "
+         "database "
          "file"},
         {[]() -> int { throw std::out_of_range("no such row"); }, "std::out_of_range: no such row",
          "برنامه به سبب یک خطا راه‌اندازی نشد\nno such row"},

@@ -64,8 +64,7 @@ fs::path program_folder_from(const std::optional<fs::path>& executable) {
         }
     }
     throw std::runtime_error(
-        "❌ پوشه برنامه پیدا نشد: سیستم‌عامل مسیر فایل اجرایی برنامه "
-        "را "
+        "❌ پوشه برنامه پیدا نشد: سیستم‌عامل مسیر فایل اجرایی برنامه را "
         "نداد");
 }
 
@@ -148,10 +147,6 @@ Settings read_settings(const fs::path& base_dir) {
         s.PROJECT_NAME = it->second;
     }
     return s;
-}
-
-std::string project_name(std::string_view recorded) {
-    return recorded.empty() ? settings().PROJECT_NAME : std::string(recorded);
 }
 
 std::string now_timestamp() {

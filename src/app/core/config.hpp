@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace config {
 
@@ -37,7 +36,7 @@ struct Settings {
     std::string WEBSITE_TEXT;
     std::string WEBSITE_URL;
     std::string DATABASE_URL;
-    std::string PROJECT_NAME;  // the documents' project when the database names none; may be empty
+    std::string PROJECT_NAME;  // shown on the site diary's documents; may be empty
 };
 
 // The folder holding the running executable, as an absolute path; never the
@@ -69,9 +68,5 @@ Settings read_settings(const std::filesystem::path& base_dir);
 
 // Current local time in DATETIME_FORMAT and today's local date in DATE_FORMAT.
 std::string now_timestamp();
-
-// The project's name as the documents show it: `recorded` (the name kept in
-// the database), or PROJECT_NAME of settings.ini when none is recorded.
-std::string project_name(std::string_view recorded);
 
 }  // namespace config

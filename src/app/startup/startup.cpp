@@ -19,10 +19,20 @@
 
 namespace startup {
 
-database::DefaultAdmin prepare_data() {
-    database::create_tables();
-    database::create_users_table();
-    const database::DefaultAdmin admin = database::create_default_admin();
+database::Project open_project() {
+    const config::Settings& settings = config::settings();
+    database::Project project = settings.DATABASE_URL.empty()
+                                    ? database::Project::sqlite(config::paths().DB_PATH)
+                                    : database::Project::postgresql(settings.DATABASE_URL);
+    project.set_name(settings.PROJECT_NAME);
+    return project;
+}
+
+database::DefaultAdmin prepare_data(const database::Session& session) {
+    session.project().create_tables();
+    session.project().create_users_table();
+    const database::DefaultAdmin admin =
+        session.accounts().create_default_admin(config::settings().INITIAL_ADMIN_PASSWORD);
     database::prepare_login();
     std::error_code ec;
     if (!std::filesystem::exists(config::paths().EXCEL_PATH, ec)) {

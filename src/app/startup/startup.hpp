@@ -2,7 +2,7 @@
 // The start-up steps that need no window, shared by the program and the
 // companion tool, and the guard around the whole start-up sequence.
 
-#include "store/database.hpp"
+#include "store/session.hpp"
 
 #include <exception>
 #include <functional>
@@ -10,10 +10,16 @@
 
 namespace startup {
 
-// Steps 1 to 4: create the tables, create the default administrator when the
-// users table is empty, make the login's stand-in for unknown names, write
-// the sample workbook when there is none.
-database::DefaultAdmin prepare_data();
+// The project of the program folder in force: the PostgreSQL database of
+// settings.ini's DATABASE_URL, or else the SQLite file DB_PATH; named by
+// PROJECT_NAME. Opened once, by each executable.
+database::Project open_project();
+
+// Steps 1 to 4: create the tables, create the default administrator (with
+// settings.ini's INITIAL_ADMIN_PASSWORD) when the users table is empty, make
+// the login's stand-in for unknown names, write the sample workbook when
+// there is none.
+database::DefaultAdmin prepare_data(const database::Session& session);
 
 // The readable name of an exception's type ("SQLite::Exception"), or an empty
 // text when the compiler gives no readable form.

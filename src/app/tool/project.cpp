@@ -7,6 +7,7 @@
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/project_info.hpp"
+#include "store/session.hpp"
 
 #include <array>
 #include <iostream>
@@ -39,8 +40,8 @@ const std::array<Field, 9>& fields() {
 
 int show(const Args& args) {
     args.check({}, 2, 2);
-    open_program_folder(args);
-    const database::ProjectInfo info = database::get_project_info();
+    const database::Session session = open_program_folder(args);
+    const database::ProjectInfo info = session.particulars().get_project_info();
     for (const Field& f : fields()) {
         std::string value = info.*f.member;
         if (f.option == std::string_view(CONTRACT_DATE) && !value.empty()) {
@@ -70,12 +71,12 @@ int set(const Args& args) {
     if (const auto typed = args.get(CONTRACT_DATE); typed && !typed->empty()) {
         date = args.stored_date(CONTRACT_DATE, "تاریخ قرارداد");
     }
-    open_program_folder(args);
-    const auto user = database::find_user(username);
+    const database::Session session = open_program_folder(args);
+    const auto user = session.accounts().find_user(username);
     if (!user) {
         throw Failure("❌ کاربری با نام «" + username + "» یافت نشد!");
     }
-    database::ProjectInfo info = database::get_project_info();
+    database::ProjectInfo info = session.particulars().get_project_info();
     for (const Field& f : fields()) {
         if (const auto value = args.get(f.option)) {
             info.*f.member = *value;
@@ -85,7 +86,7 @@ int set(const Args& args) {
         info.contract_date = *date;
     }
     const database::ChangeResult result =
-        database::save_project_info({user->id, user->user_level}, info);
+        session.particulars().save_project_info({user->id, user->user_level}, info);
     if (result.outcome != database::Outcome::done) {
         throw Failure(result.message);
     }

@@ -20,12 +20,12 @@ int run_search_items(const Args& args) {
         throw UsageError("search-items: nothing to search for");
     }
     const auto limit = static_cast<std::size_t>(args.number("limit", 50, 1));
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
     // The window lists the items its user saved lately first.
     std::vector<std::string> recent;
     if (const auto name = args.get("user")) {
         std::optional<std::int64_t> id;
-        for (const database::UserRow& user : database::get_all_users()) {
+        for (const database::UserRow& user : session.accounts().get_all_users()) {
             if (user.username == *name) {
                 id = user.id;
             }
@@ -33,10 +33,11 @@ int run_search_items(const Args& args) {
         if (!id) {
             throw Failure("search-items: no account named '" + *name + "'");
         }
-        recent = database::get_recent_descriptions(std::to_string(*id), 30);
+        recent = session.entry().get_recent_descriptions(std::to_string(*id), 30);
     }
     // The store's search index answers without reading the whole catalogue.
-    for (const item_search::Item& item : database::search_catalogue(typed, recent, limit)) {
+    for (const item_search::Item& item :
+         session.catalogue().search_catalogue(typed, recent, limit)) {
         std::cout << item_search::path_text(item).toStdString() << '\n';
     }
     std::cout << std::flush;

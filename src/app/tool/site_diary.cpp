@@ -29,9 +29,9 @@ int run_site_report(const Args& args) {
     const std::string format = format_of(args, "site-report");
     const std::string date = args.stored_date("date", "تاریخ");
     const std::filesystem::path out = args.out_file(format);
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
 
-    const database::SiteDayReport report = database::get_site_day_report(date);
+    const database::SiteDayReport report = session.diary().get_site_day_report(date);
     if (!report.diary.recorded && report.work.empty()) {
         throw Failure(
             "❌ برای این روز دفتر روزانه‌ای ثبت نشده است!");
@@ -42,10 +42,10 @@ int run_site_report(const Args& args) {
     } else {
         report_generator::generate_site_report_excel(report, out);
     }
-    std::cout << "✅ site report " << format << " written to " << out.string() << " ("
-              << (report.diary.recorded ? "number " + std::to_string(report.report_number)
-                                        : std::string("no diary"))
-              << ", " << report.diary.photos.size() << " photos)" << std::endl;
+    success_stream(out) << "✅ site report " << format << " written to " << out.string() << " ("
+                        << (report.diary.recorded ? "number " + std::to_string(report.report_number)
+                                                  : std::string("no diary"))
+                        << ", " << report.diary.photos.size() << " photos)" << std::endl;
     return 0;
 }
 
@@ -56,9 +56,9 @@ int run_site_summary(const Args& args) {
     const std::string to = args.stored_date("to", "تاریخ پایان");
     check_range(args, from, to);
     const std::filesystem::path out = args.out_file(format);
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
 
-    const database::SiteSummary summary = database::get_site_summary(from, to);
+    const database::SiteSummary summary = session.diary().get_site_summary(from, to);
     if (summary.recorded_days == 0) {
         throw Failure(
             "❌ در این بازه زمانی دفتر روزانه‌ای ثبت نشده "
@@ -70,8 +70,8 @@ int run_site_summary(const Args& args) {
     } else {
         report_generator::generate_site_summary_excel(summary, out);
     }
-    std::cout << "✅ site summary " << format << " written to " << out.string() << " ("
-              << summary.recorded_days << " days)" << std::endl;
+    success_stream(out) << "✅ site summary " << format << " written to " << out.string() << " ("
+                        << summary.recorded_days << " days)" << std::endl;
     return 0;
 }
 

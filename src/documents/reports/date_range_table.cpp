@@ -8,6 +8,7 @@ namespace report_generator::date_range {
 
 const char* const COUNT_LABEL = "تعداد کل گزارش‌ها:";
 const char* const XLSX_TOTAL_LABEL = "جمع کل:";
+const char* const QUANTITY_FORMAT = "#,##0.00";
 
 namespace {
 
@@ -18,11 +19,19 @@ Column differing(std::string pdf_header, std::string xlsx_header, double pdf_wid
     return c;
 }
 
+// Shown in the workbook with thousands separators and two decimals.
+Column quantity_column() {
+    Column c = column("مقدار", 35, 14, true);
+    c.xlsx_number_format = QUANTITY_FORMAT;
+    return c;
+}
+
 }  // namespace
 
 ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area,
                   std::string_view project_name) {
     ReportTable t;
+    t.project_name = std::string(project_name);
     t.project_line = project_line(project_name);
     t.pdf_title = "گزارش پروژه";
     t.xlsx_title = "گزارش روزانه  پروژه";
@@ -41,7 +50,7 @@ ReportTable table(std::string_view start_date, std::string_view end_date, std::s
                  differing("Sub2", "Submain2", 35, 18),
                  column("شرح کار", 90, 30),
                  column("واحد", 30, 12),
-                 column("مقدار", 35, 14, true),
+                 quantity_column(),
                  column("شماره قرارداد", 45, 18),
                  column("شناسه کاربر", 35, 16),
                  column("Remark", 60, 20)};
@@ -57,7 +66,7 @@ std::vector<Cell> cells(const database::ReportRow& r, std::int64_t number) {
             text_cell(r.submain2),
             text_cell(r.description1),
             text_cell(r.unit),
-            figure_cell(r.quantity != 0 ? number_text::plain(r.quantity) : "0", r.quantity),
+            figure_cell(number_text::thousands(r.quantity), r.quantity),
             text_cell(r.contract_no),
             text_cell(r.user_id),
             text_cell(r.remark.value_or(""))};
@@ -67,12 +76,21 @@ void Totals::add(const database::ReportRow& report) {
     quantity += report.quantity;
     any_quantity = any_quantity || report.quantity != 0;
     ++count;
+    units[report.unit] += report.quantity;
 }
 
+std::string unit_total_label(const std::string& unit) { return "جمع واحد " + unit + ":"; }
+
 std::vector<std::string> pdf_summary(const Totals& totals) {
-    return {"جمع کل مقدار: " +
-                ltr_isolate(totals.any_quantity ? number_text::plain(totals.quantity) : "0"),
-            std::string(COUNT_LABEL) + " " + ltr_isolate(std::to_string(totals.count))};
+    std::vector<std::string> lines = {
+        "جمع کل مقدار: " + ltr_isolate(number_text::thousands(totals.quantity)),
+        std::string(COUNT_LABEL) + " " + ltr_isolate(std::to_string(totals.count))};
+    if (totals.mixed_units()) {
+        for (const auto& [unit, sum] : totals.units)
+            lines.push_back(unit_total_label(unit) + " " +
+                            ltr_isolate(number_text::thousands(sum)));
+    }
+    return lines;
 }
 
 }  // namespace report_generator::date_range

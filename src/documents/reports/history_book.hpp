@@ -49,8 +49,8 @@ struct Filters {
 // The filters as one Persian line: "تاریخ: از 1403/01/01 تا 1403/12/29 | کاربر: همه".
 std::string filters_line(const Filters& filters);
 
-// Writes the entries as one sheet: the title, the project (the recorded
-// name, else PROJECT_NAME) and the filters in row 2, then id, time, user,
+// Writes the entries as one sheet: the title, the project (when named) and
+// the filters in row 2, then id, time, user,
 // action, report id, the confirmation of a closed period, changed fields,
 // before and after. Throws std::runtime_error when the file cannot be
 // written.

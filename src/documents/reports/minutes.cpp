@@ -3,8 +3,6 @@
 #include "documents/formats/number_text.hpp"
 #include "documents/formats/persian_text.hpp"
 
-#include "app/core/config.hpp"
-
 #include <map>
 #include <tuple>
 
@@ -40,8 +38,13 @@ MergedMinutes merge_meeting_values(const std::vector<database::QuantityRow>& pre
     merged.grand_total = merged.previous_total + merged.period_total;
 
     merged.lines.reserve(sums.size());
+    std::map<std::string, UnitTotal> units;
     int number = 0;
     for (const auto& [key, sum] : sums) {
+        UnitTotal& unit = units[std::get<1>(key)];
+        unit.previous_quantity += sum.previous;
+        unit.period_quantity += sum.period;
+        unit.total_quantity += sum.previous + sum.period;
         MeetingLine line;
         line.number = ++number;
         line.description = std::get<0>(key);
@@ -52,15 +55,18 @@ MergedMinutes merge_meeting_values(const std::vector<database::QuantityRow>& pre
         line.total_quantity = sum.previous + sum.period;
         merged.lines.push_back(std::move(line));
     }
+    for (auto& [name, unit] : units) {
+        unit.unit = name;
+        merged.unit_totals.push_back(std::move(unit));
+    }
     return merged;
 }
 
 std::vector<std::string> header_lines(const MeetingReportData& data) {
     using report_generator::ltr_isolate;
     std::vector<std::string> lines;
-    const std::string name = config::project_name(data.project.project_name);
-    if (!name.empty()) {
-        std::string line = "پروژه: " + name;
+    if (!data.project.project_name.empty()) {
+        std::string line = "پروژه: " + data.project.project_name;
         if (!data.project.contract_number.empty()) {
             line += "    شماره قرارداد: " + data.project.contract_number;
         }
@@ -89,5 +95,7 @@ std::vector<std::string> signature_lines(const SignatureBlock& block) {
 std::string quantity_text(double quantity) {
     return quantity > 0 ? number_text::thousands(quantity) : "0";
 }
+
+double quantity_value(double quantity) { return quantity > 0 ? quantity : 0.0; }
 
 }  // namespace minutes

@@ -38,8 +38,7 @@ using ReportSource = documents_io::RowSource<database::ReportRow>;
 using AnalyticalSource = documents_io::RowSource<database::AnalyticalRow>;
 using documents_io::WriteProgress;
 
-// `project_name` is the recorded project's name for the header; empty:
-// PROJECT_NAME of settings.ini.
+// `project_name` heads the document and its printed pages; none when empty.
 void generate_pdf_report(const ReportSource& reports, std::string_view start_date,
                          std::string_view end_date, const std::filesystem::path& file_path,
                          std::string_view area = {}, const WriteProgress& progress = {},

@@ -2,8 +2,6 @@
 
 #include "documents/formats/persian_text.hpp"
 
-#include "app/core/config.hpp"
-
 namespace report_generator {
 
 Column column(std::string header, double pdf_width, double xlsx_width, bool pdf_whole) {
@@ -17,8 +15,7 @@ Column column(std::string header, double pdf_width, double xlsx_width, bool pdf_
 }
 
 std::string project_line(std::string_view project_name) {
-    const std::string name = config::project_name(project_name);
-    return name.empty() ? std::string() : "پروژه: " + name;
+    return project_name.empty() ? std::string() : "پروژه: " + std::string(project_name);
 }
 
 std::string xlsx_range_row(const ReportTable& table) {

@@ -32,14 +32,16 @@ struct ReportTable {
     std::string xlsx_title;
     std::string sheet_name;
     std::string range_line;
-    // "پروژه: NAME": the project's name as the caller gives it, else
-    // PROJECT_NAME of settings.ini; empty when neither names one. The PDF
-    // prints it on a line under the title, the workbook before the range.
+    // The project's name as the caller gives it (none when empty): it heads
+    // the workbook's printed pages, and its line "پروژه: NAME" is printed
+    // under the PDF's title and before the range in the workbook.
+    std::string project_name;
     std::string project_line;
     std::vector<Column> columns;  // in the order of each row's cells
 };
 
-// The project line of `project_name` (see ReportTable::project_line).
+// The project line of `project_name` (see ReportTable::project_line);
+// empty without a name.
 std::string project_line(std::string_view project_name);
 // The workbook's second row: the project line, then the range line.
 std::string xlsx_range_row(const ReportTable& table);

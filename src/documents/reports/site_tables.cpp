@@ -135,7 +135,7 @@ Table materials_table(const std::vector<database::SiteMaterial>& materials) {
     for (std::size_t i = 0; i < materials.size(); ++i) {
         const auto& m = materials[i];
         t.rows.push_back({{index_cell(i), text_cell(m.material), text_cell(m.unit),
-                           number_cell(m.quantity), text_cell(m.supplier), text_cell(m.note)}});
+                           quantity_cell(m.quantity), text_cell(m.supplier), text_cell(m.note)}});
     }
     return t;
 }
@@ -150,7 +150,7 @@ Table work_table(const std::vector<database::SiteWorkLine>& work) {
         const auto& w = work[i];
         t.rows.push_back(
             {{index_cell(i), text_cell(w.area && !w.area->empty() ? *w.area : "بدون ناحیه"),
-              text_cell(w.description1), text_cell(w.unit), number_cell(w.quantity)}});
+              text_cell(w.description1), text_cell(w.unit), quantity_cell(w.quantity)}});
     }
     return t;
 }
@@ -292,7 +292,7 @@ std::vector<Table> summary_tables(const database::SiteSummary& s) {
     for (std::size_t i = 0; i < s.materials.size(); ++i) {
         const auto& m = s.materials[i];
         materials.rows.push_back(
-            {{index_cell(i), text_cell(m.material), text_cell(m.unit), number_cell(m.quantity)}});
+            {{index_cell(i), text_cell(m.material), text_cell(m.unit), quantity_cell(m.quantity)}});
     }
     tables.push_back(std::move(materials));
 

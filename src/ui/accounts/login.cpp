@@ -17,7 +17,7 @@ constexpr int WIDTH = 420;
 constexpr int HEIGHT = 420;
 }  // namespace
 
-LoginDialog::LoginDialog() : QDialog(nullptr) {
+LoginDialog::LoginDialog(database::Session& session) : QDialog(nullptr), session_(session) {
     setObjectName(QStringLiteral("login_dialog"));
     setWindowTitle(QStringLiteral("🔐 ورود به سیستم"));
     setFixedSize(WIDTH, HEIGHT);
@@ -119,7 +119,7 @@ void LoginDialog::login() {
                           style::RED);
         return;
     }
-    const auto user = database::get_user(username.toStdString(), password.toStdString());
+    const auto user = session_.accounts().get_user(username.toStdString(), password.toStdString());
     if (!user) {
         style::set_status(status_label, QStringLiteral("❌ نام کاربری یا رمز عبور اشتباه است"),
                           style::RED);
@@ -130,6 +130,7 @@ void LoginDialog::login() {
     user_data_ = UserData{user->id, QString::fromStdString(user->username),
                           QString::fromStdString(user->full_name), user->user_level,
                           level_name(user->user_level)};
+    session_.sign_in(*user);
     done(QDialog::Accepted);
 }
 

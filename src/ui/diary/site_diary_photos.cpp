@@ -172,10 +172,12 @@ void SiteDiaryWindow::add_photo_files(const QStringList& paths) {
             dirty_ = true;
             show_photos();
             photo_list_->setCurrentRow(static_cast<int>(photos_.size()) - 1);
-            set_status(QStringLiteral("📷 %1 عکس اضافه شد؛ برای ماندن آن‌ها روز را ذخیره "
-                                      "کنید.")
-                           .arg(read.photos.size()),
-                       style::BLUE);
+            set_status(
+                QStringLiteral(
+                    "📷 %1 عکس اضافه شد؛ برای ماندن آن‌ها روز را ذخیره "
+                    "کنید.")
+                    .arg(read.photos.size()),
+                style::BLUE);
         }
         if (!read.failed.isEmpty()) {
             MessageBox::error(

@@ -4,6 +4,7 @@
 // DOCX or XLSX. Saving a document records the minutes header once per
 // minutes number.
 
+#include "store/session.hpp"
 #include "documents/reports/minutes.hpp"
 #include "store/database.hpp"
 
@@ -21,8 +22,10 @@ namespace ui {
 
 class MeetingReportDialog : public QDialog {
     Q_OBJECT
+    database::Session& session_;
+
 public:
-    explicit MeetingReportDialog(QWidget* owner);
+    explicit MeetingReportDialog(database::Session& session, QWidget* owner);
 
     void load_areas();
     void on_area_select();

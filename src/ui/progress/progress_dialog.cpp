@@ -1,6 +1,6 @@
 #include "ui/progress/progress_dialog.hpp"
 
-#include "store/project_info.hpp"
+#include "store/session.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -8,6 +8,7 @@
 #include "documents/formats/replace_file.hpp"
 #include "documents/reports/report_generator.hpp"
 #include "store/database.hpp"
+#include "store/progress_queries.hpp"
 #include "ui/reports/date_range_form.hpp"
 #include "ui/support/message_box.hpp"
 #include "charts/progress_charts.hpp"
@@ -73,7 +74,8 @@ void show_chart(QChartView* view, QChart* chart) {
 
 }  // namespace
 
-ProgressDialog::ProgressDialog(QWidget* owner) : QDialog(owner) {
+ProgressDialog::ProgressDialog(database::Session& session, QWidget* owner)
+    : QDialog(owner), session_(session) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("📈 پیشرفت کار"));
@@ -81,7 +83,7 @@ ProgressDialog::ProgressDialog(QWidget* owner) : QDialog(owner) {
     style::set_background(this);
     report_generator::font_setup();
     create_widgets();
-    load_area_choices(area_combo_);
+    load_area_choices(session_, area_combo_);
 }
 
 void ProgressDialog::create_widgets() {
@@ -226,7 +228,7 @@ void ProgressDialog::on_group_level_changed() {
     if (level.isEmpty())
         return;
     try {
-        for (const std::string& value : database::get_distinct_values(s(level))) {
+        for (const std::string& value : session_.catalogue().get_distinct_values(s(level))) {
             group_combo_->addItem(q(value));
         }
     } catch (const std::exception& e) {
@@ -247,7 +249,7 @@ progress::ProgressReport ProgressDialog::get_progress() const {
     if (!query.group_level.empty())
         query.group = trimmed(group_combo_->currentText());
     progress::ProgressReport report =
-        progress::compute_progress(database::get_progress_rows(query), query);
+        progress::compute_progress(session_.progress().get_progress_rows(query), query);
     report.start_text = start_text;
     report.end_text = end_text;
     return report;
@@ -366,7 +368,7 @@ void ProgressDialog::export_document(const QString& format, const QString& exten
                                      const QString& filter, const DocumentWriter& write) {
     try {
         progress::ProgressReport report = get_progress();
-        report.project_name = database::get_project_info().project_name;
+        report.project_name = session_.particulars().for_documents().project_name;
         if (report.report_count == 0) {
             MessageBox::error(this, QStringLiteral("خطا"), NOTHING_TO_EXPORT);
             return;

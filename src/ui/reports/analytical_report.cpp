@@ -1,6 +1,6 @@
 #include "ui/reports/analytical_report.hpp"
 
-#include "store/project_info.hpp"
+#include "store/session.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "ui/reports/analytical_preview.hpp"
@@ -29,7 +29,8 @@ namespace ui {
 
 using namespace report_texts;
 
-AnalyticalReportDialog::AnalyticalReportDialog(QWidget* owner) : QDialog(owner) {
+AnalyticalReportDialog::AnalyticalReportDialog(database::Session& session, QWidget* owner)
+    : QDialog(owner), session_(session) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(
@@ -86,7 +87,7 @@ void AnalyticalReportDialog::create_widgets() {
     root->addSpacing(10);
 }
 
-void AnalyticalReportDialog::load_areas() { load_area_choices(area_combo_); }
+void AnalyticalReportDialog::load_areas() { load_area_choices(session_, area_combo_); }
 
 AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() {
     ReportData data;
@@ -102,10 +103,10 @@ AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() {
     return run_with_progress(
         this, QStringLiteral("⏳ در حال محاسبه گزارش تحلیلی..."), [&](Work& work) {
             work.step(0, 2);
-            data.rows = database::get_analytical_report(start_g, end_g, area);
+            data.rows = session_.reports().get_analytical_report(start_g, end_g, area);
             work.step(1, 2);
             work.stop_if_cancelled();
-            data.summary = database::get_analytical_report_summary(start_g, end_g, area);
+            data.summary = session_.reports().get_analytical_report_summary(start_g, end_g, area);
             work.step(2, 2);
             return std::move(data);
         });
@@ -171,7 +172,7 @@ void AnalyticalReportDialog::export_file(Format format) {
         const std::string area = data.area.value_or(std::string());
         const std::filesystem::path target = to_path(path);
         const auto total = static_cast<std::int64_t>(data.rows.size());
-        const std::string project = database::get_project_info().project_name;
+        const std::string project = session_.particulars().for_documents().project_name;
         run_with_progress(
             this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(kind)),
             [&](Work& work) {

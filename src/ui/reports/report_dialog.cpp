@@ -1,6 +1,6 @@
 #include "ui/reports/report_dialog.hpp"
 
-#include "store/project_info.hpp"
+#include "store/session.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -27,7 +27,8 @@ namespace ui {
 
 using namespace report_texts;
 
-ReportDialog::ReportDialog(QWidget* owner) : QDialog(owner) {
+ReportDialog::ReportDialog(database::Session& session, QWidget* owner)
+    : QDialog(owner), session_(session) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("📊 گزارش‌گیری - بازه زمانی"));
@@ -75,7 +76,7 @@ void ReportDialog::create_widgets() {
     root->addStretch(1);
 }
 
-void ReportDialog::load_areas() { load_area_choices(area_combo_); }
+void ReportDialog::load_areas() { load_area_choices(session_, area_combo_); }
 
 void ReportDialog::generate_pdf() { generate(Format::Pdf); }
 void ReportDialog::generate_excel() { generate(Format::Excel); }
@@ -95,9 +96,9 @@ void ReportDialog::generate(Format format) {
         report_generator::ReportSource rows;
         rows.total = run_with_progress(
             this, QStringLiteral("⏳ در حال خواندن گزارش‌ها..."),
-            [&](Work&) { return database::count_reports_in_range(start_g, end_g, area); });
+            [&](Work&) { return session_.reports().count_reports_in_range(start_g, end_g, area); });
         rows.each = [&](const report_generator::ReportSource::Sink& sink) {
-            database::for_each_report_in_range(start_g, end_g, area, sink);
+            session_.reports().for_each_report_in_range(start_g, end_g, area, sink);
         };
         if (rows.total == 0) {
             MessageBox::error(this, QStringLiteral("خطا"),
@@ -114,7 +115,7 @@ void ReportDialog::generate(Format format) {
             return;
         }
         const std::int64_t total = rows.total;
-        const std::string project = database::get_project_info().project_name;
+        const std::string project = session_.particulars().for_documents().project_name;
         run_with_progress(
             this,
             QStringLiteral("⏳ در حال ساختن گزارش %1...")

@@ -1,7 +1,7 @@
 #include "ui/settings/project_info_window.hpp"
 
 #include "calendar/date_utils.hpp"
-#include "store/project_info.hpp"
+#include "store/session.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/qt_text.hpp"
 #include "ui/support/style.hpp"
@@ -48,8 +48,9 @@ const std::array<Field, 9>& field_list() {
 
 }  // namespace
 
-ProjectInfoWindow::ProjectInfoWindow(QWidget* owner, database::Actor actor)
-    : QDialog(owner), actor_(actor) {
+ProjectInfoWindow::ProjectInfoWindow(database::Session& session, QWidget* owner,
+                                     database::Actor actor)
+    : QDialog(owner), session_(session), actor_(actor) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("project_info_window"));
     create_widgets();
@@ -115,7 +116,7 @@ void ProjectInfoWindow::create_widgets() {
 }
 
 void ProjectInfoWindow::load() {
-    const database::ProjectInfo info = database::get_project_info();
+    const database::ProjectInfo info = session_.particulars().get_project_info();
     for (std::size_t i = 0; i < field_list().size(); ++i) {
         QString text = q(info.*field_list()[i].member);
         if (i == CONTRACT_DATE && !text.isEmpty()) {
@@ -141,7 +142,8 @@ void ProjectInfoWindow::save() {
         info.contract_date = *stored;
     }
     try {
-        const database::ChangeResult result = database::save_project_info(actor_, info);
+        const database::ChangeResult result =
+            session_.particulars().save_project_info(actor_, info);
         if (result.outcome != database::Outcome::done) {
             MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
             style::set_status(status_, q(result.message), QString::fromUtf8(style::RED));

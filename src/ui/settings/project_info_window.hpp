@@ -14,12 +14,18 @@
 class QLabel;
 class QLineEdit;
 
+namespace database {
+class Session;
+}
+
 namespace ui {
 
 class ProjectInfoWindow : public QDialog {
     Q_OBJECT
+    database::Session& session_;
+
 public:
-    ProjectInfoWindow(QWidget* owner, database::Actor actor);
+    ProjectInfoWindow(database::Session& session, QWidget* owner, database::Actor actor);
 
     // Fills the fields from the store.
     void load();

@@ -33,7 +33,8 @@ const QString MISSING = QStringLiteral("❌ تمام فیلدها را پر کن
 
 // The dialog deletes itself when closed; this owner deletes it otherwise.
 struct DialogHolder {
-    QPointer<MeetingReportDialog> dialog = new MeetingReportDialog(nullptr);
+    QPointer<MeetingReportDialog> dialog =
+        new MeetingReportDialog(test_support::session(), nullptr);
     ~DialogHolder() { delete dialog.data(); }
     MeetingReportDialog* operator->() const { return dialog.data(); }
     template <typename T>
@@ -88,14 +89,14 @@ void add_report(const std::string& date, const std::string& area, const std::str
     r.contract_no = contract;
     r.quantity = quantity;
     r.user_id = "user7";
-    database::save_daily_report(r);
+    test_support::session().reports().save_daily_report(r);
 }
 
 // Area "الف": concrete only before the cut-off, rebar only in the period,
 // excavation in both. Area "ب" holds concrete that must not show up.
 void add_sample_data() {
-    database::add_area("ب");
-    database::add_area("الف");
+    test_support::session().areas().add_area("ب");
+    test_support::session().areas().add_area("الف");
     add_report("2024-03-10", "الف", "بتن", "m3", "C-1", 1234.5);
     add_report("2024-03-19", "الف", "خاکبرداری", "m3", "C-2", 10);
     add_report("2024-04-19", "الف", "خاکبرداری", "m3", "C-2", 5);
@@ -109,7 +110,7 @@ struct Header {
 };
 
 std::vector<Header> recorded_headers() {
-    sql::Database db = database::get_connection();
+    sql::Database db = test_support::session().connect();
     sql::Statement q(db,
                      "SELECT meeting_number, area, report_date, previous_date, edit_number, "
                      "user_id FROM meeting_reports ORDER BY id");
@@ -173,9 +174,10 @@ private Q_SLOTS:
 
     void opening_selects_the_first_area_and_proposes_its_number() {
         test_support::TempProgramFolder folder;
-        database::add_area("ب");
-        database::add_area("الف");
-        database::save_meeting_report({"004", "ب", "1403-01-01", "1402-12-01", "0", "u"});
+        test_support::session().areas().add_area("ب");
+        test_support::session().areas().add_area("الف");
+        test_support::session().minutes().save_meeting_report(
+            {"004", "ب", "1403-01-01", "1402-12-01", "0", "u"});
         DialogHolder d;
         QCOMPARE(d.areas()->count(), 2);
         QCOMPARE(d.areas()->currentText(), QStringLiteral("الف"));
@@ -183,7 +185,8 @@ private Q_SLOTS:
         QVERIFY(d.entry("meeting_number_entry")->isReadOnly());
 
         // Picking an area asks the store again.
-        database::save_meeting_report({"005", "الف", "1403-01-01", "1402-12-01", "0", "u"});
+        test_support::session().minutes().save_meeting_report(
+            {"005", "الف", "1403-01-01", "1402-12-01", "0", "u"});
         d.areas()->setCurrentIndex(1);
         Q_EMIT d.areas()->activated(1);
         QCOMPARE(d.number(), QStringLiteral("006"));
@@ -215,7 +218,7 @@ private Q_SLOTS:
         owner.setGeometry(300, 200, 1000, 750);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        auto* dialog = new MeetingReportDialog(&owner);
+        auto* dialog = new MeetingReportDialog(test_support::session(), &owner);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QVERIFY(!dialog->testAttribute(Qt::WA_Moved));
@@ -244,7 +247,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, field);
         QFETCH(bool, required);
         test_support::TempProgramFolder folder;
-        database::add_area("الف");
+        test_support::session().areas().add_area("الف");
         DialogHolder d;
         fill_form(d);
         d.entry(field.constData())->setText(QStringLiteral("   "));
@@ -314,14 +317,17 @@ private Q_SLOTS:
     void preview_lists_the_merged_lines() {
         test_support::TempProgramFolder folder;
         add_sample_data();
-        database::add_user("chief", "pass-word-1", "مدیر", 2);
+        test_support::session().accounts().add_user("chief", "pass-word-1", "مدیر", 2);
         database::ProjectInfo project;
         project.project_name = "مجتمع آفتاب";
         project.consultant = "مهندسین مشاور پارس";
         project.consultant_representative = "مریم احمدی";
-        QCOMPARE(
-            database::save_project_info({database::find_user("chief")->id, 2}, project).outcome,
-            database::Outcome::done);
+        QCOMPARE(test_support::session()
+                     .particulars()
+                     .save_project_info(
+                         {test_support::session().accounts().find_user("chief")->id, 2}, project)
+                     .outcome,
+                 database::Outcome::done);
         DialogHolder d;
         fill_form(d, QString());
         QTest::mouseClick(d.child<QPushButton>("preview_button"), Qt::LeftButton);
@@ -485,7 +491,8 @@ private Q_SLOTS:
         fill_form(d);
         QCOMPARE(d.number(), QStringLiteral("001"));
         // Another user, or the tool, records 001 after the dialog proposed it.
-        database::save_meeting_report({"001", "ب", "1403-01-01", "1402-12-01", "0", "u"});
+        test_support::session().minutes().save_meeting_report(
+            {"001", "ب", "1403-01-01", "1402-12-01", "0", "u"});
         const fs::path docx = out / "m.docx";
         FileDialog::setNextFileName(q(docx));
         d->export_word();
@@ -516,7 +523,7 @@ private Q_SLOTS:
         add_sample_data();
         DialogHolder d;
         fill_form(d);
-        database::get_connection().exec(
+        test_support::session().connect().exec(
             "CREATE TRIGGER refuse BEFORE INSERT ON meeting_reports "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         const fs::path docx = out / "m.docx";
@@ -537,9 +544,11 @@ private Q_SLOTS:
         test_support::TempProgramFolder folder;
         test_support::TempDir out;
         add_sample_data();
-        database::save_meeting_report({"004", "ب", "1403-01-01", "1402-12-01", "0", "u"});
+        test_support::session().minutes().save_meeting_report(
+            {"004", "ب", "1403-01-01", "1402-12-01", "0", "u"});
         for (const char* bad : {"x", "12a", "99999999999999999999"}) {
-            database::save_meeting_report({bad, "ب", "1403-01-01", "1402-12-01", "0", "u"});
+            test_support::session().minutes().save_meeting_report(
+                {bad, "ب", "1403-01-01", "1402-12-01", "0", "u"});
         }
         DialogHolder d;
         QCOMPARE(d.number(), QStringLiteral("005"));
@@ -604,7 +613,7 @@ private Q_SLOTS:
 
     void an_area_name_makes_a_safe_file_name() {
         test_support::TempProgramFolder folder;
-        database::add_area("بلوک A/B");
+        test_support::session().areas().add_area("بلوک A/B");
         add_report("2024-03-10", "بلوک A/B", "بتن", "m3", "C-1", 5);
         DialogHolder d;
         fill_form(d);

@@ -69,7 +69,7 @@ private:
     ui::AnalyticalReportDialog* open_dialog(const QString& area = QStringLiteral("همه نواحی"),
                                             const QString& start = "1402-05-01",
                                             const QString& end = "1402-05-31") {
-        auto* dialog = new ui::AnalyticalReportDialog(nullptr);
+        auto* dialog = new ui::AnalyticalReportDialog(test_support::session(), nullptr);
         dialog->show();
         dialog->findChild<QLineEdit*>("start_date_entry")->setText(start);
         dialog->findChild<QLineEdit*>("end_date_entry")->setText(end);
@@ -90,7 +90,7 @@ private Q_SLOTS:
 
     void opens_with_today_and_all_areas() {
         report_fixture::add_areas({"ب-شمال", "الف-جنوب"});
-        auto* dialog = new ui::AnalyticalReportDialog(nullptr);
+        auto* dialog = new ui::AnalyticalReportDialog(test_support::session(), nullptr);
         const QString today = QString::fromStdString(date_utils::get_today_jalali());
         QCOMPARE(dialog->findChild<QLineEdit*>("start_date_entry")->text(), today);
         QCOMPARE(dialog->findChild<QLineEdit*>("end_date_entry")->text(), today);
@@ -136,9 +136,10 @@ private Q_SLOTS:
                  QStringLiteral("بازه زمانی: %1 تا %2")
                      .arg(ui::ltr_isolate("1402-05-01"), ui::ltr_isolate("1402-05-31")));
         QCOMPARE(text_of(preview, "preview_summary_label"),
-                 QStringLiteral("📊 تعداد آیتم‌ها: 3 | جمع کل: 1,247.00 | تعداد "
-                                "نواحی: "
-                                "3"));
+                 QStringLiteral(
+                     "📊 تعداد آیتم‌ها: 3 | جمع کل: 1,247.00 | تعداد "
+                     "نواحی: "
+                     "3"));
 
         const auto& rows = preview->model()->rows();
         QCOMPARE(rows.size(), size_t(4));
@@ -174,9 +175,10 @@ private Q_SLOTS:
                          "گزارش تحلیلی - جمع‌بندی شرح کار (ناحیه: "
                          "الف-جنوب)"));
             QCOMPARE(text_of(p, "preview_summary_label"),
-                     QStringLiteral("📊 تعداد آیتم‌ها: 1 | جمع کل: 1,234.50 | تعداد "
-                                    "نواحی: "
-                                    "1"));
+                     QStringLiteral(
+                         "📊 تعداد آیتم‌ها: 1 | جمع کل: 1,234.50 | تعداد "
+                         "نواحی: "
+                         "1"));
             QCOMPARE(p->model()->rows().size(), size_t(1));
         }
         QPointer<ui::AnalyticalPreview> first(open[0]);
@@ -359,7 +361,7 @@ private Q_SLOTS:
 
     void store_failure_traced() {
         auto* dialog = open_dialog();
-        database::get_connection().exec("DROP TABLE daily_reports");
+        test_support::session().connect().exec("DROP TABLE daily_reports");
         StderrCapture err;
         dialog->preview_report();
         dialog->export_pdf();

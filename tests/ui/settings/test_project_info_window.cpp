@@ -4,7 +4,7 @@
 
 #include "store/corrections.hpp"
 #include "store/database.hpp"
-#include "store/project_info.hpp"
+#include "store/session.hpp"
 #include "support/test_support.hpp"
 #include "ui/settings/project_info_window.hpp"
 #include "ui/support/message_box.hpp"
@@ -51,15 +51,15 @@ private Q_SLOTS:
         MessageBox::setTestMode(true);
         MessageBox::clearShown();
         folder_ = std::make_unique<test_support::TempProgramFolder>();
-        database::add_user("chief", "pass-word-1", "مدیر", 2);
-        database::add_user("clerk", "pass-word-1", "کاربر", 1);
-        admin_ = {database::find_user("chief")->id, 2};
-        clerk_ = {database::find_user("clerk")->id, 1};
+        test_support::session().accounts().add_user("chief", "pass-word-1", "مدیر", 2);
+        test_support::session().accounts().add_user("clerk", "pass-word-1", "کاربر", 1);
+        admin_ = {test_support::session().accounts().find_user("chief")->id, 2};
+        clerk_ = {test_support::session().accounts().find_user("clerk")->id, 1};
     }
     void cleanup() { folder_.reset(); }
 
     void an_administrator_saves_what_is_typed_and_sees_it_again() {
-        auto* w = new ui::ProjectInfoWindow(nullptr, admin_);
+        auto* w = new ui::ProjectInfoWindow(test_support::session(), nullptr, admin_);
         w->show();
         field(w, "project_name_entry")->setText(QStringLiteral(" مجتمع آفتاب "));
         field(w, "contract_number_entry")->setText(QStringLiteral("۱۲۳/ق"));
@@ -72,14 +72,14 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Information);
 
-        const database::ProjectInfo info = database::get_project_info();
+        const database::ProjectInfo info = test_support::session().particulars().get_project_info();
         QCOMPARE(info.project_name, std::string("مجتمع آفتاب"));
         QCOMPARE(info.contract_date, std::string("2023-05-01"));
         QCOMPARE(info.consultant_representative, std::string("مریم احمدی"));
         QCOMPARE(info.employer, std::string());
         w->close();
 
-        auto* again = new ui::ProjectInfoWindow(nullptr, admin_);
+        auto* again = new ui::ProjectInfoWindow(test_support::session(), nullptr, admin_);
         QCOMPARE(field(again, "contract_date_entry")->text(), QStringLiteral("1402/02/11"));
         QCOMPARE(field(again, "contractor_entry")->text(), QStringLiteral("شرکت البرز"));
         QCOMPARE(field(again, "employer_representative_entry")->text(),
@@ -88,7 +88,7 @@ private Q_SLOTS:
     }
 
     void a_bad_date_or_another_account_saves_nothing() {
-        auto* w = new ui::ProjectInfoWindow(nullptr, admin_);
+        auto* w = new ui::ProjectInfoWindow(test_support::session(), nullptr, admin_);
         field(w, "project_name_entry")->setText(QStringLiteral("الف"));
         field(w, "contract_date_entry")->setText(QStringLiteral("1402/07/31"));
         w->save();
@@ -97,13 +97,14 @@ private Q_SLOTS:
         delete w;
 
         MessageBox::clearShown();
-        auto* clerk = new ui::ProjectInfoWindow(nullptr, clerk_);
+        auto* clerk = new ui::ProjectInfoWindow(test_support::session(), nullptr, clerk_);
         field(clerk, "project_name_entry")->setText(QStringLiteral("الف"));
         clerk->save();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
         QVERIFY(MessageBox::shown()[0].text.contains(QStringLiteral("مدیر سیستم")));
-        QCOMPARE(database::get_project_info().project_name, std::string());
+        QCOMPARE(test_support::session().particulars().get_project_info().project_name,
+                 std::string());
         delete clerk;
     }
 };
