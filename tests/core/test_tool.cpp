@@ -325,9 +325,9 @@ TEST(ToolUsage, ArgumentsAreCheckedAsTheUsageStatesThem) {
 TEST(ToolUsage, HelpNamesEveryCommandAndExitCode) {
     const ToolRun run = run_tool({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* word :
-         {"seed", "import-catalogue", "report", "analytical", "minutes", "progress", "backup",
-          "migrate", "site-report", "site-summary", "--diary", "--folder", "Exit status"}) {
+    for (const char* word : {"seed", "import-catalogue", "report", "analytical", "minutes",
+                             "progress", "backup", "migrate", "site-report", "site-summary",
+                             "project show", "project set", "--diary", "--folder", "Exit status"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }
