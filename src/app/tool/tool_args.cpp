@@ -125,7 +125,7 @@ std::filesystem::path Args::out_file(std::string_view format, bool format_named)
     const std::filesystem::path out = std::filesystem::absolute(require("out"));
     const QString extension =
         QString::fromStdString(out.extension().string()).toLower().remove(0, 1);
-    const bool matches = extension == QString::fromUtf8(format.data(), format.size());
+    const bool matches = extension == QString::fromStdString(std::string(format));
     if (!matches && (!extension.isEmpty() || !format_named)) {
         throw UsageError("--out must end in ." + std::string(format) + ", not '" + require("out") +
                          "'");

@@ -177,7 +177,7 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
 
     report_generator::detail::SheetPrint print;
     print.landscape = true;
-    print.first_repeated = print.last_repeated = header_row;
+    print.first_repeated = print.last_repeated = static_cast<int>(header_row);
     print.project_name = data.project.project_name;
     report_generator::detail::set_print(sheet, print);
 }
