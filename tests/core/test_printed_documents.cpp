@@ -265,7 +265,7 @@ test_support::TempDir* PrintedDocuments::dir_ = nullptr;
 
 #define NEEDS_PYTHON_MODULE(module) \
     if (!python_has(module))        \
-    GTEST_SKIP() << module << " is not installed for " << PYTHON
+    GTEST_SKIP() << (module) << " is not installed for " << PYTHON
 
 std::string text(const QJsonValue& value) { return value.toString().toStdString(); }
 
