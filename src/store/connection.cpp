@@ -150,6 +150,7 @@ const std::vector<const char*>& table_definitions() {
         }
         all.push_back(entry_context_table_definition());
         all.push_back(minutes_coverage_definition());
+        all.push_back(site_report_numbers_definition());
         all.push_back(project_info_table_definition());
         all.push_back(catalogue_search_definition());
         return all;

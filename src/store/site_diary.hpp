@@ -26,6 +26,9 @@ namespace database {
 // missing. The indexes on their dates follow in site_diary_index_definitions.
 const std::vector<const char*>& site_diary_table_definitions();
 const std::vector<const char*>& site_diary_index_definitions();
+// The daily site reports' numbers (site_report_numbers), a table beside the
+// diary's; create_tables creates it where missing.
+const char* site_report_numbers_definition();
 // Numbers, in date order, the recorded days that have no report number yet
 // (the days of a database from before the numbers were kept); start-up runs
 // it after creating the tables.
@@ -33,18 +36,6 @@ void number_site_days(sql::Database& db);
 // Whether a recorded day has no number yet.
 bool site_days_unnumbered(sql::Database& db);
 
-// One row of `site_history`: the day before and after the change as JSON
-// (photos by their id and caption, not their bytes).
-struct SiteHistoryEntry {
-    std::int64_t id = 0;
-    std::string work_date;
-    std::string action;  // save, delete
-    std::string user_id;
-    std::string changed_at;
-    std::string before_day;  // empty when there was no recorded day
-    std::string after_day;   // empty after a delete
-    bool confirmed_closed = false;
-};
 enum class SiteList { trades, equipment, materials };
 
 class Diary : public Feature {
