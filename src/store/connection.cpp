@@ -9,7 +9,6 @@
 #include "store/store_internal.hpp"
 
 #include <iterator>
-#include <optional>
 
 namespace database {
 
@@ -96,11 +95,10 @@ constexpr const char* REPORT_INDEXES[] = {
 }  // namespace
 
 void create_tables(sql::Connection& db) {
-    // Desktops starting at once on one server would race on CREATE TABLE
-    // IF NOT EXISTS; PostgreSQL's DDL is transactional, so one lock orders them.
-    std::optional<sql::Transaction> tx;
-    if (db.backend() == sql::Backend::postgresql) {
-        tx.emplace(db);
+    // On PostgreSQL only upgrade calls this, inside its transaction; the
+    // lock orders two upgrades started at once (DDL there is transactional).
+    const bool postgres = db.backend() == sql::Backend::postgresql;
+    if (postgres) {
         db.exec("SELECT pg_advisory_xact_lock(" + std::to_string(SCHEMA_LOCK) + ")");
     }
     for (const char* ddl : table_definitions()) {
@@ -114,12 +112,11 @@ void create_tables(sql::Connection& db) {
     }
     // What a database from before these tables lacks: the days' report
     // numbers and the catalogue's search index. Written only when missing, so
-    // an ordinary start takes no write lock on the SQLite file.
-    const bool unnumbered = site_days_unnumbered(db);
-    const bool stale = catalogue_search_stale(db);
-    if (unnumbered || stale) {
+    // an ordinary start takes no write lock on the SQLite file; on
+    // PostgreSQL inside the upgrade's transaction.
+    if (site_days_unnumbered(db) || catalogue_search_stale(db)) {
         std::optional<sql::Transaction> fill;
-        if (!tx) {
+        if (!postgres) {
             fill.emplace(db, sql::TransactionBehavior::IMMEDIATE);
         }
         number_site_days(db);
@@ -129,9 +126,6 @@ void create_tables(sql::Connection& db) {
         if (fill) {
             fill->commit();
         }
-    }
-    if (tx) {
-        tx->commit();
     }
 }
 
