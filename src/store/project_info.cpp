@@ -96,14 +96,17 @@ ChangeResult Particulars::save_project_info(const Actor& actor, const ProjectInf
     }
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
-    tx.lock_table_for_writing("project_info");
     // The level as it stands when writing: an account demoted meanwhile
-    // saves nothing.
+    // saves nothing. (Checked before the lock, which the server grants to
+    // administrators only.)
     const std::optional<std::int64_t> level = active_level(db, actor.id);
     if (!report_rules::is_administrator(actor.level) || !level ||
         !report_rules::is_administrator(*level)) {
         return {Outcome::refused, report_rules::administrator_only_message(), 0};
     }
+    // One save at a time replaces the fields (PostgreSQL; SQLite's IMMEDIATE
+    // transaction already does).
+    tx.lock_table_for_writing("project_info");
     db.exec("DELETE FROM project_info");
     sql::Statement insert(db, "INSERT INTO project_info (field, value) VALUES (?, ?)");
     for (const auto& [name, member] : fields()) {
