@@ -3,6 +3,7 @@
 
 #include "store/project_info.hpp"
 
+#include "store/corrections_internal.hpp"
 #include "store/database.hpp"
 #include "store/session.hpp"
 #include "store/report_rules.hpp"
@@ -15,6 +16,7 @@
 #include <utility>
 
 namespace database {
+using corrections_internal::answer;
 using internal::bind_text;
 using internal::text_of;
 
@@ -92,7 +94,7 @@ ChangeResult Particulars::save_project_info(const Actor& actor, const ProjectInf
         info.*member = internal::trim_blanks(info.*member);
     }
     if (!info.contract_date.empty() && !real_date(info.contract_date)) {
-        return {Outcome::refused, "❌ تاریخ قرارداد معتبر نیست!", 0};
+        return answer(Outcome::refused, Reason::contract_date_invalid);
     }
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
@@ -102,7 +104,7 @@ ChangeResult Particulars::save_project_info(const Actor& actor, const ProjectInf
     const std::optional<std::int64_t> level = active_level(db, actor.id);
     if (!report_rules::is_administrator(actor.level) || !level ||
         !report_rules::is_administrator(*level)) {
-        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+        return answer(Outcome::refused, Reason::administrator_only);
     }
     // One save at a time replaces the fields (PostgreSQL; SQLite's IMMEDIATE
     // transaction already does).
@@ -119,7 +121,7 @@ ChangeResult Particulars::save_project_info(const Actor& actor, const ProjectInf
         insert.exec();
     }
     tx.commit();
-    return {Outcome::done, "✅ مشخصات پروژه ذخیره شد.", 0};
+    return answer(Outcome::done, Reason::particulars_saved);
 }
 
 }  // namespace database

@@ -5,6 +5,7 @@
 // signature blocks read them; only an administrator changes them.
 
 #include "store/correction_records.hpp"
+#include "store/outcome_records.hpp"
 #include "store/feature.hpp"
 #include "store/project_records.hpp"
 

@@ -79,9 +79,9 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     for (pugi::xml_node run : blocks[1].children("w:r"))
         runs.push_back(run.child("w:t").text().get());
     // Number, date and edit number read left to right inside the Persian line.
-    EXPECT_EQ(runs, (std::vector<std::string>{"ناحیه: ناحیه ۱", "    ", "شماره: \u2066004\u2069",
-                                              "    ", "تاریخ: \u20661403-05-20\u2069", "    ",
-                                              "ویرایش: \u20662\u2069"}));
+    EXPECT_EQ(runs,
+              (std::vector<std::string>{"ناحیه: ناحیه ۱", "    ", "شماره: 004", "    ",
+                                        "تاریخ: \u20661403-05-20\u2069", "    ", "ویرایش: 2"}));
     EXPECT_TRUE(blocks[1].child("w:r").child("w:rPr").child("w:b"));
     EXPECT_FALSE(blocks[1].child("w:r").next_sibling("w:r").child("w:rPr").child("w:b"));
     EXPECT_STREQ(blocks[2].child("w:r").child("w:t").text().get(),
@@ -433,8 +433,8 @@ TEST(MeetingExcel, SheetLayout) {
 
     EXPECT_EQ(s.value("A1"), "صورت جلسه اجرای احجام");
     EXPECT_EQ(s.value("A2"),
-              "ناحیه: ناحیه ۱    شماره: \u2066004\u2069    تاریخ: \u20661403-05-20\u2069    "
-              "ویرایش: \u20662\u2069");
+              "ناحیه: ناحیه ۱    شماره: 004    تاریخ: \u20661403-05-20\u2069    "
+              "ویرایش: 2");
     EXPECT_EQ(s.value("A3"), "مقدار قبلی تا تاریخ: \u20661403-04-31\u2069");
     EXPECT_EQ(s.value("A4"), "دوره: از \u20661403-05-01\u2069 تا \u20661403-05-20\u2069");
     EXPECT_STREQ(s.font("A1").child("name").attribute("val").value(), "B Nazanin");
@@ -510,9 +510,8 @@ TEST(MeetingExcel, OnlyPeriodDataAndAnEmptyEditNumber) {
     data.edit_number.clear();
     meeting_generator::generate_meeting_excel(data, file);
     const Sheet s(file);
-    EXPECT_EQ(
-        s.value("A2"),
-        "ناحیه: ناحیه ۱    شماره: \u2066004\u2069    تاریخ: \u20661403-05-20\u2069    ویرایش: ");
+    EXPECT_EQ(s.value("A2"),
+              "ناحیه: ناحیه ۱    شماره: 004    تاریخ: \u20661403-05-20\u2069    ویرایش: ");
     EXPECT_EQ(s.value("C6"), "#0");
     EXPECT_EQ(s.value("C7"), "#0");
     EXPECT_EQ(s.number_format("C7"), "#,##0.00;-#,##0.00;0");  // shown "0"

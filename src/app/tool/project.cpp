@@ -6,6 +6,7 @@
 #include "calendar/date_utils.hpp"
 #include "store/corrections.hpp"
 #include "store/database.hpp"
+#include "app/wording/outcome_wording.hpp"
 #include "store/project_info.hpp"
 #include "store/session.hpp"
 
@@ -88,9 +89,9 @@ int set(const Args& args) {
     const database::ChangeResult result =
         session.particulars().save_project_info({user->id, user->user_level}, info);
     if (result.outcome != database::Outcome::done) {
-        throw Failure(result.message);
+        throw Failure(wording::sentence(result.notice));
     }
-    std::cout << result.message << std::endl;
+    std::cout << wording::sentence(result.notice) << std::endl;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/settings/project_info_window.hpp"
 
 #include "calendar/date_utils.hpp"
+#include "app/wording/outcome_wording.hpp"
 #include "store/session.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/qt_text.hpp"
@@ -136,7 +137,7 @@ void ProjectInfoWindow::save() {
         const auto stored = date_utils::checked_gregorian(info.contract_date);
         if (!stored) {
             MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ تاریخ قرارداد معتبر نیست!"));
+                              q(wording::sentence(database::Reason::contract_date_invalid)));
             return;
         }
         info.contract_date = *stored;
@@ -145,12 +146,15 @@ void ProjectInfoWindow::save() {
         const database::ChangeResult result =
             session_.particulars().save_project_info(actor_, info);
         if (result.outcome != database::Outcome::done) {
-            MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
-            style::set_status(status_, q(result.message), QString::fromUtf8(style::RED));
+            MessageBox::error(this, QStringLiteral("خطا"), q(wording::sentence(result.notice)));
+            style::set_status(status_, q(wording::sentence(result.notice)),
+                              QString::fromUtf8(style::RED));
             return;
         }
-        style::set_status(status_, q(result.message), QString::fromUtf8(style::GREEN));
-        MessageBox::information(this, QStringLiteral("موفقیت"), q(result.message));
+        style::set_status(status_, q(wording::sentence(result.notice)),
+                          QString::fromUtf8(style::GREEN));
+        MessageBox::information(this, QStringLiteral("موفقیت"),
+                                q(wording::sentence(result.notice)));
     } catch (const std::exception& e) {
         MessageBox::error(
             this, QStringLiteral("خطا"),
