@@ -106,9 +106,9 @@ MeetingPreview::MeetingPreview(QWidget* dialog, const minutes::MeetingReportData
     }
     layout->addWidget(table_, 1);
 
-    // Who signs, the first at the right, as on the documents.
+    // Who signs, the first at the right (the window reads right to left), as
+    // on the documents.
     auto* signatures = new QHBoxLayout;
-    signatures->setDirection(QBoxLayout::RightToLeft);
     const char* const names[] = {"preview_contractor", "preview_supervisor", "preview_employer"};
     const std::vector<minutes::SignatureBlock> blocks = minutes::signature_blocks(data);
     for (std::size_t i = 0; i < blocks.size() && i < std::size(names); ++i) {
