@@ -1,10 +1,13 @@
 // The catalogue of work items and the areas.
 
+#include "store/catalogue_search.hpp"
 #include "store/database.hpp"
+#include "store/lookalike_names.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
 #include "app/core/logging.hpp"
+#include "app/core/natural_order.hpp"
 
 #include <array>
 #include <stdexcept>
@@ -157,6 +160,7 @@ ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem
         }
     }
     internal::replace_contract_quantities(db, items);
+    refresh_catalogue_search(db);
 
     if (control.report) {
         control.report(static_cast<std::int64_t>(n), static_cast<std::int64_t>(n));
@@ -168,7 +172,15 @@ AddResult Areas::add_area(std::string_view area_name) const {
     try {
         const std::string name = internal::trim_blanks(area_name);
         sql::Database db = connect();
-        sql::Transaction tx(db);
+        // The lookalike is judged on the areas as they are when this one is
+        // written: one desktop adding an area at a time.
+        sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+        tx.lock_table_for_writing("areas");
+        if (auto existing = internal::area_lookalike(db, name)) {
+            AddResult refused{
+                false, internal::lookalike_notice(Reason::area_reads_as_stored, name, *existing)};
+            return refused;
+        }
         sql::Statement insert(db, "INSERT INTO areas (area_name, created_at) VALUES (?, ?)");
         bind_text(insert, 1, name);
         bind_text(insert, 2, config::now_timestamp());
@@ -189,8 +201,10 @@ AddResult Areas::add_area(std::string_view area_name) const {
 
 std::vector<std::string> Areas::get_all_areas() const {
     sql::Database db = connect();
-    sql::Statement st(db, "SELECT area_name FROM areas ORDER BY area_name");
-    return collect_texts(st);
+    sql::Statement st(db, "SELECT area_name FROM areas");
+    std::vector<std::string> names = collect_texts(st);
+    natural_order::sort(names);
+    return names;
 }
 
 bool Areas::delete_area(std::string_view area_name) const {

@@ -4,7 +4,9 @@
 #include "store/change_feed.hpp"
 #include "store/corrections_internal.hpp"
 #include "store/database.hpp"
+#include "store/lookalike_names.hpp"
 #include "store/record_versions.hpp"
+#include "store/report_plausibility.hpp"
 #include "store/report_rules.hpp"
 #include "store/store_internal.hpp"
 
@@ -331,12 +333,42 @@ std::optional<HistoryEntry> Corrections::get_history_entry(std::int64_t id) cons
 namespace {
 
 // Writes `after` over the report `before` (read in this transaction) under
-// the rules of a change, with its history row and the next version.
+// the rules of a change (a lookalike area, the closed period, the date's and
+// quantity's plausibility), with its history row and the next version.
 ChangeResult write_update(sql::Database& db, sql::Transaction& tx, const Actor& actor,
-                          const ReportRow& before, const ReportRow& after, bool confirmed) {
+                          const ReportRow& before, const ReportRow& after,
+                          const NewReportAnswers& answers) {
+    // A report keeps the area it was saved with; a new area must not read as
+    // another one.
+    if (after.area && after.area != before.area) {
+        if (auto existing = internal::area_lookalike(db, *after.area)) {
+            return {
+                Outcome::refused,
+                internal::lookalike_notice(Reason::area_reads_as_stored, *after.area, *existing),
+                0};
+        }
+    }
     const report_rules::Decision decision = decide_change(db, actor, before, &after);
-    if (auto stopped = stop(decision, confirmed)) {
+    if (auto stopped = stop(decision, answers.closed_period)) {
         return *stopped;
+    }
+    ReportRecord fields;
+    fields.report_date = after.report_date;
+    fields.area = after.area.value_or("");
+    fields.main = after.main;
+    fields.submain1 = after.submain1;
+    fields.submain2 = after.submain2;
+    fields.description1 = after.description1;
+    fields.description2 = after.description2.value_or("");
+    fields.unit = after.unit;
+    fields.quantity = after.quantity;
+    fields.contract_no = after.contract_no;
+    fields.user_id = after.user_id;
+    fields.remark = after.remark.value_or("");
+    if (auto stopped = internal::plausibility_stop(
+            db, actor, fields, answers, after.report_date != before.report_date,
+            after.quantity != before.quantity || after.description1 != before.description1)) {
+        return {stopped->outcome, std::move(stopped->notice), 0, stopped->question};
     }
     sql::Statement st(db,
                       "UPDATE daily_reports SET report_date = ?, area = ?, main = ?, "
@@ -391,6 +423,14 @@ std::optional<VersionedReport> Corrections::get_versioned_report(std::int64_t id
 
 ChangeResult Corrections::update_report(const Actor& actor, std::int64_t id,
                                         const ReportRecord& fields, bool confirmed) const {
+    NewReportAnswers answers;
+    answers.closed_period = confirmed;
+    return update_report(actor, id, fields, answers);
+}
+
+ChangeResult Corrections::update_report(const Actor& actor, std::int64_t id,
+                                        const ReportRecord& fields,
+                                        const NewReportAnswers& answers) const {
     sql::Database db = connect();
     // IMMEDIATE: the row is read under the write lock, so the "before" of
     // this history row is the "after" of the previous one.
@@ -414,11 +454,19 @@ ChangeResult Corrections::update_report(const Actor& actor, std::int64_t id,
     after.quantity = fields.quantity;
     after.contract_no = fields.contract_no;
     after.remark = fields.remark;
-    return write_update(db, tx, actor, *before, after, confirmed);
+    return write_update(db, tx, actor, *before, after, answers);
 }
 
 ChangeResult Corrections::change_report(const Actor& actor, std::int64_t id,
                                         const ReportChange& change, bool confirmed) const {
+    NewReportAnswers answers;
+    answers.closed_period = confirmed;
+    return change_report(actor, id, change, answers);
+}
+
+ChangeResult Corrections::change_report(const Actor& actor, std::int64_t id,
+                                        const ReportChange& change,
+                                        const NewReportAnswers& answers) const {
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     corrections_internal::hold_closures(db, tx);
@@ -457,7 +505,7 @@ ChangeResult Corrections::change_report(const Actor& actor, std::int64_t id,
         return corrections_internal::answer(Outcome::done, Reason::report_unchanged, std::nullopt,
                                             id);
     }
-    return write_update(db, tx, actor, *before, after, confirmed);
+    return write_update(db, tx, actor, *before, after, answers);
 }
 
 ChangeResult Corrections::delete_report(const Actor& actor, std::int64_t id, bool confirmed) const {

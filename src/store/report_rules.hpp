@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace report_rules {
 
@@ -46,6 +47,20 @@ Decision may_save_new(const Actor& actor, const std::optional<PeriodLock>& closu
 // Restoring a deleted report (level 2; confirmation inside a closed period).
 Decision may_restore(const Actor& actor, const std::optional<PeriodLock>& closure);
 
+// A report dated `report_date`, today being `today` (both stored dates):
+// a date after today is refused for level 1 and confirmed by level 2.
+Decision may_date(const Actor& actor, const std::string& report_date, const std::string& today);
+
+// A quantity is unusual above UNUSUAL_FACTOR times the item's usual quantity
+// per report, the median of its stored reports, once it has at least
+// USUAL_AFTER_REPORTS of them.
+inline constexpr double UNUSUAL_FACTOR = 100.0;
+inline constexpr std::int64_t USUAL_AFTER_REPORTS = 5;
+// Confirmed when `quantity` is unusual against `usual` (nothing: no usual
+// quantity yet), refused above the stored bound (typed_quantity::MAX_QUANTITY)
+// or when not a number above zero, else allowed.
+Decision may_quantity(double quantity, std::optional<double> usual, const std::string& unit);
+
 // --- the typed fields of a report ---------------------------------------
 
 struct EntryFields {
@@ -66,7 +81,8 @@ struct CheckedEntry {
 };
 
 // The checks of the entry form, in its order: every field filled (after
-// trimming), the quantity a number above zero, the date a real date.
+// trimming; a blank area is Reason::area_missing), the quantity a number
+// above zero, the date a real date.
 CheckedEntry check_entry(const EntryFields& fields);
 
 // The stored form of a typed date, or nothing when it is not a real date.

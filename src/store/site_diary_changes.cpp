@@ -1,6 +1,7 @@
 // Saving and deleting a day of the site diary under the rules of
 // corrections, each change with its history row; the lists of names.
 
+#include "app/core/typed_quantity.hpp"
 #include "store/site_diary.hpp"
 #include "store/site_diary_internal.hpp"
 
@@ -149,6 +150,7 @@ std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>&
             continue;
         }
         site_internal::insert_day_rows(db, site_internal::normalized(day), writer, now);
+        site_internal::give_report_number(db, day.day.work_date);
         ++inserted;
     }
     return inserted;
@@ -211,6 +213,9 @@ Notice check_site_day(const SiteDiaryDay& d) {
         if (blank(m.material) || blank(m.unit)) {
             return fault(Reason::material_names_missing, i + 1);
         }
+        if (m.quantity > typed_quantity::MAX_QUANTITY) {
+            return fault(Reason::material_quantity_above_bound, i + 1);
+        }
         if (!std::isfinite(m.quantity) || m.quantity < 0.0) {
             return fault(Reason::material_quantity_negative, i + 1);
         }
@@ -258,6 +263,9 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     }
     if (auto stop = refusal(actor, closure_of(db, date, before, &day), confirmed)) {
         return *stop;
+    }
+    if (Notice lookalike = site_internal::lookalike_name(db, day); !lookalike.empty()) {
+        return {Outcome::refused, std::move(lookalike), 0};
     }
     std::map<std::int64_t, const SitePhoto*> stored_photos;
     for (const SitePhoto& p : before.photos) {
@@ -308,6 +316,7 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     if (before.recorded && !new_image && before_json == after_json) {
         return answer(Outcome::done, Reason::diary_unchanged);
     }
+    site_internal::give_report_number(db, date);
     const std::int64_t history_id =
         insert_history(db, date, "save", actor, before_json, after_json, confirmed);
     notify_change(db, ChangeKind::diary, date, record_versions::advance_site_day(db, date));

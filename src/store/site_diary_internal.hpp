@@ -40,4 +40,15 @@ std::vector<SiteHistoryEntry> read_history(sql::Database& db, std::string_view w
 // The stored form of the day's values: names trimmed, missing areas absent.
 SiteDiaryDay normalized(const SiteDiaryDay& day);
 
+// The refusal of the first name of the day (area, trade, company, machine,
+// material) that reads as another stored name or as an earlier name of the
+// day without being written alike; empty when there is none. Read inside
+// the caller's transaction.
+Notice lookalike_name(sql::Database& db, const SiteDiaryDay& day);
+
+// Gives the date the next daily site report number unless it has one.
+void give_report_number(sql::Database& db, const std::string& work_date);
+// The date's report number; 0 when it has none.
+std::int64_t report_number(sql::Database& db, std::string_view work_date);
+
 }  // namespace database::site_internal

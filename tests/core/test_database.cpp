@@ -92,12 +92,14 @@ protected:
 // The five tables of the record, and those of later features.
 TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) {
     const std::vector<std::string> expected = {"table:areas",
+                                               "table:catalogue_search",
                                                "table:contract_quantities",
                                                "table:daily_reports",
                                                "table:entry_context",
                                                "table:meeting_reports",
                                                "table:minutes_coverage",
                                                "table:period_locks",
+                                               "table:project_info",
                                                "table:project_items",
                                                "table:report_history",
                                                "table:report_versions",
@@ -110,12 +112,15 @@ TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) 
                                                "table:site_manpower",
                                                "table:site_materials",
                                                "table:site_photos",
+                                               "table:site_report_numbers",
                                                "table:users"};
-    // SQLite lists the diary's date indexes too; they are left out here.
+    // SQLite lists the date indexes too; they are left out here.
     // A PostgreSQL project also records its schema's version.
     std::vector<std::string> expected_here = expected;
     if (GetParam() == Backend::postgresql) {
-        expected_here.insert(expected_here.begin() + 10, "table:schema_version");
+        expected_here.insert(
+            std::find(expected_here.begin(), expected_here.end(), "table:site_day_versions"),
+            "table:schema_version");
     }
     const auto tables = [] {
         std::vector<std::string> names = schema_objects();
@@ -298,7 +303,7 @@ TEST_P(Store, EveryLoginAttemptVerifiesOnePassword) {
     }
 }
 
-TEST_P(Store, IdsKeepGrowingAfterADeleteAndTextOrderIsByCodePoint) {
+TEST_P(Store, IdsKeepGrowingAfterADeleteAndAreasAreListedNaturally) {
     test_support::session().areas().add_area("B");
     test_support::session().areas().add_area("C");
     test_support::session().areas().delete_area("C");
@@ -313,7 +318,13 @@ TEST_P(Store, IdsKeepGrowingAfterADeleteAndTextOrderIsByCodePoint) {
     test_support::session().areas().add_area("کیلوگرم");
     test_support::session().areas().add_area("متر");
     test_support::session().areas().add_area("b");
-    const std::vector<std::string> expected = {"B", "D", "b", "متر", "کیلوگرم"};
+    test_support::session().areas().add_area("ناحیه ۱۰");
+    test_support::session().areas().add_area("ناحیه 2");
+    test_support::session().areas().add_area("گود");
+    // Persian order (گ after ک, not after every Arabic letter), digits by
+    // value, Latin after Persian, and "B" before "b" where they read alike.
+    const std::vector<std::string> expected = {"کیلوگرم",  "گود", "متر", "ناحیه 2",
+                                               "ناحیه ۱۰", "B",   "b",   "D"};
     EXPECT_EQ(test_support::session().areas().get_all_areas(), expected);
 }
 
@@ -323,8 +334,11 @@ TEST_P(Store, AreasAreTrimmedAndUnique) {
     const AddResult dup = test_support::session().areas().add_area("ناحیه ۱");
     EXPECT_FALSE(dup.success);
     EXPECT_EQ(wording::sentence(dup.notice), "این ناحیه قبلاً در دیتابیس وجود دارد");
-    EXPECT_TRUE(
-        test_support::session().areas().add_area("ناحیه  ۱").success);  // inner blanks count
+    // Inner blanks read as one name: the stored one is given back.
+    const AddResult blanks = test_support::session().areas().add_area("ناحیه  ۱");
+    EXPECT_FALSE(blanks.success);
+    EXPECT_EQ(blanks.notice.stored_name, "ناحیه ۱");
+    EXPECT_TRUE(test_support::session().areas().add_area("ناحیه ۲").success);
     EXPECT_TRUE(test_support::session().areas().delete_area("missing"));
     EXPECT_EQ(test_support::session().areas().get_all_areas().size(), 2u);
 }

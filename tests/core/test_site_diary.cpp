@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -273,6 +274,10 @@ TEST_P(SiteDiary, FaultyValuesAreRefusedWithTheirMessageAndNothingIsStored) {
          [](SiteDiaryDay& d) {
              d.materials[0].quantity = -1;
          }},
+        {"۱٬۰۰۰٬۰۰۰٬۰۰۰",
+         [](SiteDiaryDay& d) {
+             d.materials[1].quantity = 1e308;
+         }},
         {"نوع رویداد",
          [](SiteDiaryDay& d) {
              d.events[0].kind = "جلسه";
@@ -430,7 +435,8 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
     const SiteDayReport r = test_support::session().diary().get_site_day_report("2024-04-04");
     EXPECT_EQ(r.project_name, "پروژه آزمایشی");
     EXPECT_EQ(r.report_number, 3);
-    EXPECT_EQ(test_support::session().diary().get_site_day_report("2024-04-03").report_number, 2);
+    // A date without a diary has no number of its own to repeat.
+    EXPECT_EQ(test_support::session().diary().get_site_day_report("2024-04-03").report_number, 0);
     EXPECT_FALSE(test_support::session().diary().get_site_day_report("2024-04-03").diary.recorded);
     EXPECT_EQ(r.diary.photos.at(0).image, binary_image(2));
     ASSERT_EQ(r.work.size(), 3u);
@@ -442,6 +448,67 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
 
     EXPECT_EQ(test_support::session().diary().previous_site_day("2024-04-04"), "2024-04-02");
     EXPECT_FALSE(test_support::session().diary().previous_site_day("2024-04-01"));
+}
+
+// A trade, company, machine, material or area of the day that reads as one
+// of the lists, of another day or of an earlier row is refused with that
+// name, and nothing of the day is stored.
+TEST_P(SiteDiary, NamesThatReadAsStoredNamesAreRefusedWithTheStoredName) {
+    ASSERT_TRUE(test_support::session().areas().add_area("ناحیه ۱").success);
+    ASSERT_EQ(test_support::session()
+                  .diary()
+                  .set_site_list(ADMIN, SiteList::trades, {"کارگر ساده"})
+                  .outcome,
+              Outcome::done);
+    ASSERT_EQ(test_support::session()
+                  .diary()
+                  .set_site_list(ADMIN, SiteList::materials, {"سیمان تیپ ۲"})
+                  .outcome,
+              Outcome::done);
+    ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-03-01")).outcome,
+              Outcome::done);
+    struct Case {
+        const char* what;
+        std::function<void(SiteDiaryDay&)> change;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"trade of the list", [](SiteDiaryDay& d) { d.manpower[0].trade = "كارگر ساده"; },
+         "کارگر ساده"},
+        {"trade of another day", [](SiteDiaryDay& d) { d.manpower[0].trade = "آرماتور بند"; },
+         "آرماتوربند"},
+        {"company of another day",
+         [](SiteDiaryDay& d) { d.manpower[0].company = "شرکت‌الف"; }, "شرکت الف"},
+        {"machine of another day",
+         [](SiteDiaryDay& d) { d.equipment[1].equipment = "بيل مكانيكی"; }, "بیل مکانیکی"},
+        {"material of the list", [](SiteDiaryDay& d) { d.materials[0].material = "سیمان تیپ 2"; },
+         "سیمان تیپ ۲"},
+        {"area", [](SiteDiaryDay& d) { d.equipment[0].area = "ناحیه 1"; }, "ناحیه ۱"},
+        {"two spellings in one day",
+         [](SiteDiaryDay& d) {
+             d.manpower[0].trade = "قالب بند";
+             d.manpower[2].trade = "قالب‌بند";
+         },
+         "قالب بند"},
+    };
+    for (const Case& c : cases) {
+        SiteDiaryDay day = a_day("2024-03-02");
+        c.change(day);
+        const ChangeResult r = test_support::session().diary().save_site_day(USER, day);
+        EXPECT_EQ(r.outcome, Outcome::refused) << c.what;
+        EXPECT_NE(wording::sentence(r.notice).find(std::string("«") + c.stored + "»"),
+                  std::string::npos)
+            << c.what << ": " << wording::sentence(r.notice);
+        EXPECT_FALSE(test_support::session().diary().get_site_day("2024-03-02").recorded) << c.what;
+    }
+    // The day's own stored rows do not count: its spelling may be corrected.
+    SiteDiaryDay corrected = a_day("2024-03-01");
+    corrected.manpower[1].trade = "آرماتور‌بند";
+    for (SiteManpower& m : corrected.manpower) {
+        m.company = m.company == "شرکت الف" ? "شرکت‌الف" : m.company;
+    }
+    EXPECT_EQ(test_support::session().diary().save_site_day(USER, corrected).outcome,
+              Outcome::done);
 }
 
 TEST_P(SiteDiary, ListsAreKeptByTheAdministratorTrimmedAndWithoutRepeats) {
@@ -463,6 +530,46 @@ TEST_P(SiteDiary, ListsAreKeptByTheAdministratorTrimmedAndWithoutRepeats) {
     EXPECT_EQ(test_support::session().diary().get_site_list(SiteList::materials),
               (std::vector<std::string>{"سیمان"}));
     EXPECT_TRUE(test_support::session().diary().get_site_list(SiteList::equipment).empty());
+}
+
+// A report's number is given at the day's first save and never changes: a
+// missed day recorded later takes the next number, a later save or a
+// deletion and new save keeps it. Days recorded before the numbers were kept
+// get theirs in date order.
+TEST_P(SiteDiary, AReportNumberIsGivenOnceAndKept) {
+    const auto number = [](const char* date) {
+        return test_support::session().diary().get_site_day_report(date).report_number;
+    };
+    for (const char* date : {"2024-05-01", "2024-05-03", "2024-05-04"})
+        ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day(date)).outcome,
+                  Outcome::done);
+    ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-05-02")).outcome,
+              Outcome::done);  // missed day
+    EXPECT_EQ(number("2024-05-02"), 4);
+    EXPECT_EQ(number("2024-05-03"), 2);
+    ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-05-03", 1)).outcome,
+              Outcome::done);
+    ASSERT_EQ(test_support::session().diary().delete_site_day(USER, "2024-05-01").outcome,
+              Outcome::done);
+    EXPECT_EQ(number("2024-05-01"), 0);
+    ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-05-01", 2)).outcome,
+              Outcome::done);
+    EXPECT_EQ(number("2024-05-01"), 1);
+    EXPECT_EQ(number("2024-05-03"), 2);
+    EXPECT_EQ(number("2024-05-04"), 3);
+
+    // A database from before: its days are numbered by date at start-up.
+    {
+        sql::Database db = test_support::session().connect();
+        db.exec("DELETE FROM site_report_numbers");
+    }
+    test_support::session().project().create_tables();
+    for (const auto& [date, expected] : std::vector<std::pair<const char*, int>>{
+             {"2024-05-01", 1}, {"2024-05-02", 2}, {"2024-05-03", 3}, {"2024-05-04", 4}})
+        EXPECT_EQ(number(date), expected) << date;
+    ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-04-30")).outcome,
+              Outcome::done);
+    EXPECT_EQ(number("2024-04-30"), 5);
 }
 
 // The copy of a project (backup and migration) carries the diary, photos too.

@@ -266,12 +266,77 @@ TEST(ToolUsage, DatesThatAreNoRealDatesAndBadMinutesNumbersAreWrongUsage) {
     }
 }
 
+// The arguments as the usage text states them: each case is wrong usage
+// (status 2, the reason on standard error) and touches nothing.
+TEST(ToolUsage, ArgumentsAreCheckedAsTheUsageStatesThem) {
+    TempDir folder;
+    const std::string f = folder.path().string();
+    const auto minutes = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {
+            "--folder",   f,         "minutes",    "docx",  "--area",     "A",      "--previous",
+            "1402-01-01", "--start", "1402-01-02", "--end", "1402-02-01", "--user", "u"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    const auto range = [&](const char* command, const char* format, const char* from,
+                           const char* to, const char* out) {
+        return std::vector<std::string>{"--folder", f,      command, format,  "--from",
+                                        from,       "--to", to,      "--out", out};
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string edit_message = "--edit needs a whole number from 0 to 999";
+    const std::vector<Case> cases = {
+        {minutes({"--edit", "abc", "--out", "m.docx"}), edit_message},
+        {minutes({"--edit", "-1", "--out", "m.docx"}), edit_message},
+        {minutes({"--edit", "1.5", "--out", "m.docx"}), edit_message},
+        {minutes({"--edit", "123456789012345678901234567890", "--out", "m.docx"}), edit_message},
+        {minutes({"--edit", "1000", "--out", "m.docx"}), edit_message},
+        {{"--folder", f, "edit-report", "2", "--user", "boss"}, "needs --date, --area"},
+        {{"--folder", f, "history", "--from", "1403-01-01", "--out", "h.xlsx"},
+         "--from needs --to"},
+        {{"--folder", f, "history", "--to", "1403-01-01", "--out", "h.xlsx"}, "--to needs --from"},
+        {{"--folder", f, "history", "--out", "h.pdf"}, "--out must end in .xlsx"},
+        {{"--folder", f, "history", "--out", "/dev/stdout"}, "--out must end in .xlsx"},
+        {range("report", "pdf", "1403-01-01", "1403-01-31", "r.xlsx"), "--out must end in .pdf"},
+        {range("analytical", "xlsx", "1403-01-01", "1403-01-31", "a.pdf"),
+         "--out must end in .xlsx"},
+        {range("progress", "png", "1403-01-01", "1403-01-31", "p.pdf"), "--out must end in .png"},
+        {minutes({"--out", "m.xlsx"}), "--out must end in .docx"},
+        {{"--folder", f, "site-report", "pdf", "--date", "1403-01-01", "--out", "d.xlsx"},
+         "--out must end in .pdf"},
+        {{"--folder", f, "backup", ""}, "the file name is empty"},
+        {{"--folder", f, "backup", "  "}, "the file name is empty"},
+        // A start after the end, in every command that takes a range.
+        {range("report", "pdf", "1403-01-02", "1403-01-01", "r.pdf"),
+         "--from 1403-01-02 is after --to 1403-01-01"},
+        {range("analytical", "xlsx", "1403-02-01", "1403-01-31", "a.xlsx"), "is after --to"},
+        {range("progress", "xlsx", "1403/02/01", "1403/01/31", "p.xlsx"), "is after --to"},
+        {range("site-summary", "pdf", "1403-02-01", "1403-01-31", "s.pdf"), "is after --to"},
+        {{"--folder", f, "history", "--from", "1403-02-01", "--to", "1403-01-31", "--out",
+          "h.xlsx"},
+         "is after --to"},
+        {minutes({"--start", "1402-03-01", "--end", "1402-02-01"}), "--start"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = run_tool(c.args);
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += a + " ";
+        EXPECT_EQ(run.status, 2) << shown << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << shown << "\n" << run.err;
+        EXPECT_FALSE(fs::exists(folder / "data")) << shown;
+    }
+}
+
 TEST(ToolUsage, HelpNamesEveryCommandAndExitCode) {
     const ToolRun run = run_tool({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* word :
-         {"seed", "import-catalogue", "report", "analytical", "minutes", "progress", "backup",
-          "migrate", "site-report", "site-summary", "--diary", "--folder", "Exit status"}) {
+    for (const char* word : {"seed", "import-catalogue", "report", "analytical", "minutes",
+                             "progress", "backup", "migrate", "site-report", "site-summary",
+                             "project show", "project set", "--diary", "--folder", "Exit status"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }
@@ -438,6 +503,18 @@ TEST_P(ToolOnSeededFolder, EachDocumentCommandWritesAReadableFile) {
             EXPECT_TRUE(test_support::find_zip_entry(file, c.expected)) << c.file;
         }
     }
+}
+
+// Dates typed in any digits and either separator reach the document's
+// range line in one form.
+TEST_P(ToolOnSeededFolder, TypedDatesReachTheDocumentInOneForm) {
+    const fs::path file = out_ / "typed.pdf";
+    const ToolRun run = tool(
+        {"report", "pdf", "--from", "۱۳۹۹/۰۱/۰۱", "--to", "1403-12-29", "--out", file.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string content = pdf_text(file);
+    EXPECT_NE(content.find("1399-01-01"), std::string::npos) << content;
+    EXPECT_EQ(content.find("۱۳۹۹"), std::string::npos) << content;
 }
 
 TEST_P(ToolOnSeededFolder, DocumentsShowAProgressBarOnATerminal) {
@@ -707,18 +784,20 @@ TEST_P(ToolOnSeededFolder, NothingToWriteOrAnUnwritableFileFails) {
         {"report", "xlsx", "--from", "1390-01-01", "--to", "1390-12-29", "--out", file.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("❌ هیچ گزارشی در این بازه زمانی یافت نشد!"), std::string::npos);
-    run = tool({"analytical", "xlsx", "--from", "1403-01-02", "--to", "1403-01-01", "--out",
+    run = tool({"analytical", "xlsx", "--from", "1390-01-02", "--to", "1390-02-01", "--out",
                 file.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(
         run.err.find("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"),
         std::string::npos);
+    const fs::path docx = out_ / "none.docx";
     run = tool({"minutes", "docx", "--area", "ناحیه ناموجود", "--previous", "1401-01-01", "--start",
-                "1401-01-02", "--end", "1402-12-29", "--user", "u", "--out", file.string()});
+                "1401-01-02", "--end", "1402-12-29", "--user", "u", "--out", docx.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(docx));
 
     // A writer's failure (here: no such output folder) is a failure too.
     run = tool({"report", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO, "--out",
@@ -884,6 +963,8 @@ TEST_P(ToolSiteDiary, SiteDocumentTotalsMatchTheStoredRows) {
             run = run_tool({"--folder", f, "site-summary", format, "--from", c.from, "--to", c.to,
                             "--out", (out / ("range." + ext)).string()});
             ASSERT_EQ(run.status, 0) << run.err;
+            // The offscreen platform's notes about windows stay off the output.
+            EXPECT_EQ(run.err.find("propagateSizeHints"), std::string::npos) << run.err;
         }
         EXPECT_NE(pdf_text(out / "day.pdf").find(c.day), std::string::npos);
         const std::string range = pdf_text(out / "range.pdf");
@@ -1118,12 +1199,14 @@ TEST_F(ToolCorrections, RefusalsExitOneAndChangeNothing) {
         {{"delete-report", "2", "--user", "nobody"}, "nobody"},
         {{"edit-report", "2", "--quantity", "0", "--user", "boss"},
          "❌ مقدار باید بزرگ‌تر از صفر باشد!"},
-        {{"edit-report", "2", "--quantity", "1,000", "--user", "boss"},
+        {{"edit-report", "2", "--quantity", "1,00", "--user", "boss"},
+         "❌ جداکننده هزارگان باید هر سه رقم بیاید"},
+        {{"edit-report", "2", "--quantity", "۱۲٫۵٫۱", "--user", "boss"},
          "❌ مقدار باید یک عدد معتبر باشد!"},
         {{"edit-report", "2", "--area", "ناحیه ناموجود", "--user", "boss"}, "در فهرست نواحی نیست"},
         {{"lock", "--through", "1403-01-20", "--area", "ناحیه ناموجود", "--user", "boss"},
          "❌ ناحیه «ناحیه ناموجود» در فهرست نواحی نیست!"},
-        {{"edit-report", "2", "--area", " ", "--user", "boss"}, "❌ لطفاً تمام فیلدها را پر کنید!"},
+        {{"edit-report", "2", "--area", " ", "--user", "boss"}, "❌ لطفاً ناحیه را انتخاب کنید!"},
         {{"restore-report", "1", "--user", "clerk"}, "مدیر"},
         {{"restore-report", "77", "--user", "boss"}, "77"},
         {{"lock", "--through", "1403-01-12", "--user", "clerk"}, "مدیر"},
@@ -1141,6 +1224,98 @@ TEST_F(ToolCorrections, RefusalsExitOneAndChangeNothing) {
     }
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(fs::exists(folder_ / "h.xlsx"));
+}
+
+// The quantity reads as the entry form reads it: Persian digits, "٫" and
+// thousands separators.
+TEST_F(ToolCorrections, EditReportReadsTheEntryFormsNumbers) {
+    for (const auto& [typed, stored] :
+         {std::pair{"۷٫۵", "7.5"}, std::pair{"۱٬۲۵۰٫۵", "1250.5"}, std::pair{"2,500", "2500.0"}}) {
+        const ToolRun run = tool({"edit-report", "1", "--quantity", typed, "--user", "clerk"});
+        ASSERT_EQ(run.status, 0) << typed << ": " << run.err;
+        EXPECT_EQ(query_text(db_file(), "SELECT quantity FROM daily_reports WHERE id = 1"),
+                  std::string(stored) + "|\n")
+            << typed;
+    }
+}
+
+// edit-report keeps the store's rules: a date after today is refused for
+// level 1 and asked of level 2 on the terminal; a quantity above the bound
+// is refused.
+TEST_F(ToolCorrections, EditReportRefusesOrAsksAboutFutureDatesAndHugeQuantities) {
+    const std::string before = snapshot();
+    ToolRun run = tool({"edit-report", "1", "--date", "1450-01-01", "--user", "clerk"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("بعد از امروز"), std::string::npos) << run.err;
+    run = tool({"edit-report", "1", "--quantity", "1e308", "--user", "clerk"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("۱٬۰۰۰٬۰۰۰٬۰۰۰"), std::string::npos) << run.err;
+    run = tool({"edit-report", "2", "--date", "1450-01-01", "--user", "boss"}, "n\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("بعد از امروز"), std::string::npos) << run.out;
+    EXPECT_EQ(snapshot(), before);
+    run = tool({"edit-report", "2", "--date", "1450-01-01", "--user", "boss"}, "y\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(query_text(db_file(), "SELECT report_date FROM daily_reports WHERE id = 2"),
+              "2071-03-21|\n");
+}
+
+// An edit that would change nothing is wrong usage and writes no history row.
+TEST_F(ToolCorrections, AnEditThatChangesNothingIsWrongUsage) {
+    const std::string before = snapshot();
+    const std::string date = date_utils::to_jalali_display(query_text(db_file(),
+                                                                      "SELECT report_date FROM "
+                                                                      "daily_reports WHERE id = 1")
+                                                               .substr(0, 10));
+    const ToolRun run =
+        tool({"edit-report", "1", "--date", date, "--area", AREA, "--user", "boss"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("nothing to change"), std::string::npos) << run.err;
+    EXPECT_EQ(snapshot(), before);
+}
+
+// The project's particulars: set by an administrator, field by field, and
+// shown; the usage rules as for every command.
+TEST_F(ToolCorrections, ProjectParticularsAreSetByAnAdministratorAndShown) {
+    EXPECT_EQ(tool({"project", "set", "--user", "boss"}).status, 2);
+    EXPECT_EQ(tool({"project", "set", "--contract-date", "1402-07-31", "--user", "boss"}).status,
+              2);
+    EXPECT_EQ(tool({"project", "list"}).status, 2);
+    ToolRun run = tool({"project", "set", "--name", "مجتمع آفتاب", "--user", "clerk"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("مدیر"), std::string::npos) << run.err;
+
+    run = tool({"project", "set", "--name", " مجتمع آفتاب ", "--contract-date", "1402/02/11",
+                "--employer-representative", "علی رضایی", "--user", "boss"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = tool({"project", "set", "--contractor", "شرکت البرز", "--user", "boss"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = tool({"project", "show"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "name\tمجتمع آفتاب\ncontract-number\t\ncontract-date\t1402/02/11\n"
+              "contractor\tشرکت البرز\ncontractor-representative\t\nconsultant\t\n"
+              "consultant-representative\t\nemployer\t\nemployer-representative\tعلی رضایی\n");
+
+    // The documents' headers name it.
+    const fs::path report = folder_ / "r.xlsx", history = folder_ / "h.xlsx";
+    ASSERT_EQ(
+        tool({"report", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO, "--out", report.string()})
+            .status,
+        0);
+    ASSERT_EQ(tool({"history", "--out", history.string()}).status, 0);
+    for (const fs::path& file : {report, history}) {
+        const std::string sheet =
+            test_support::zip_entry(file, "xl/worksheets/sheet1.xml") +
+            test_support::find_zip_entry(file, "xl/sharedStrings.xml").value_or("");
+        EXPECT_NE(sheet.find("پروژه: مجتمع آفتاب"), std::string::npos) << file;
+    }
+    const fs::path pdf = folder_ / "a.pdf";
+    ASSERT_EQ(
+        tool({"analytical", "pdf", "--from", WHOLE_FROM, "--to", WHOLE_TO, "--out", pdf.string()})
+            .status,
+        0);
+    EXPECT_NE(pdf_text(pdf).find("مجتمع آفتاب"), std::string::npos) << pdf_text(pdf);
 }
 
 TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {
@@ -1175,7 +1350,7 @@ TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {
     const std::string strings = test_support::zip_entry(out, "xl/worksheets/sheet1.xml");
     for (const char* word :
          {"🔒 بستن دوره", "🗑️ حذف", "♻️ بازیابی", "🔓 بازگشایی دوره",
-          "تاریخ: از \u20661300/01/01\u2069 تا \u20661499/12/29\u2069 | کاربر: boss"}) {
+          "تاریخ: از 1300/01/01 تا 1499/12/29 | کاربر: boss"}) {
         EXPECT_NE(strings.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(strings.find("✏️ ویرایش"),

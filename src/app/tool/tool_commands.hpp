@@ -59,6 +59,7 @@ int run_site_summary(const Args& args);
 int run_search_items(const Args& args);
 int run_upgrade(const Args& args);
 int run_user(const Args& args);
+int run_project(const Args& args);
 int run_site_day(const Args& args);
 
 // The active account with this user name; a Failure otherwise.

@@ -10,6 +10,7 @@
 #include "ui/support/style.hpp"
 #include "app/wording/outcome_wording.hpp"
 #include "ui/support/worded.hpp"
+#include "ui/widgets/bidi_text.hpp"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -81,6 +82,7 @@ void PeriodLockWindow::create_widgets() {
         for (const std::string& area : session_.areas().get_all_areas()) {
             area_combo_->addItem(q(area), q(area));
         }
+        align_entries_right(area_combo_);
     } catch (const std::exception& e) {
         // Only "every area" can be closed.
         show_store_failure(this, QStringLiteral("خطا در خواندن نواحی"), e);
@@ -154,7 +156,8 @@ void PeriodLockWindow::load_locks() {
             locks_table_->setItem(r, 1, cell(q(date_utils::to_jalali_display(lock.through_date))));
             locks_table_->setItem(r, 2,
                                   cell(q(name == names.end() ? lock.locked_by : name->second)));
-            locks_table_->setItem(r, 3, cell(q(lock.locked_at)));
+            locks_table_->setItem(r, 3,
+                                  cell(q(date_utils::to_jalali_time_display(lock.locked_at))));
         }
         style::set_status(status_label_,
                           QStringLiteral("📊 %1 دوره بسته").arg(static_cast<qint64>(locks_.size())),
@@ -178,6 +181,18 @@ void PeriodLockWindow::lock_period() {
     const QString area = area_combo_->currentData().toString();
     const std::optional<std::string> area_value =
         area.isEmpty() ? std::nullopt : std::optional<std::string>(area.toStdString());
+    // Closing every area at once stops every clerk: asked first, Enter keeps it open.
+    if (!area_value &&
+        !MessageBox::question(
+            this, QStringLiteral("تأیید بستن دوره"),
+            QStringLiteral(
+                "🔒 دوره همه نواحی تا %1 بسته شود؟ پس از آن کاربران عادی در "
+                "هیچ ناحیه‌ای گزارشی از این دوره ثبت یا تغییر "
+                "نمی‌دهند.")
+                .arg(q(date_utils::to_jalali_display(*through))),
+            MessageBox::Default::no)) {
+        return;
+    }
     apply_change([&] { return session_.closures().lock_period(actor_, area_value, *through); },
                  QStringLiteral("❌ خطا در بستن دوره: "));
 }
@@ -192,7 +207,8 @@ void PeriodLockWindow::unlock_selected() {
     const database::PeriodLock lock = locks_[static_cast<size_t>(ranges.front().topRow())];
     if (!MessageBox::question(
             this, QStringLiteral("تأیید بازگشایی"),
-            QStringLiteral("🔓 دوره %1 بازگشایی شود؟").arg(q(wording::closure_name(lock))))) {
+            QStringLiteral("🔓 دوره %1 بازگشایی شود؟").arg(q(wording::closure_name(lock))),
+            MessageBox::Default::no)) {
         return;
     }
     apply_change(

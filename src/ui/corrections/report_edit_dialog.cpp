@@ -10,6 +10,7 @@
 #include "ui/support/report_entry.hpp"
 #include "ui/support/style.hpp"
 #include "ui/support/worded.hpp"
+#include "ui/widgets/bidi_text.hpp"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -118,6 +119,7 @@ void ReportEditDialog::create_widgets() {
 void ReportEditDialog::fill_from_row() {
     date_entry_->setText(q(date_utils::to_jalali_display(row_.report_date)));
     combo::set_choices(area_combo_, session_.areas().get_all_areas());
+    align_entries_right(area_combo_);
     combo::set_text(area_combo_, q(row_.area.value_or("")));
     combo::set_choices(main_combo_, session_.catalogue().get_distinct_values("main"));
     combo::set_choices(submain1_combo_,
@@ -206,7 +208,9 @@ void ReportEditDialog::offer_reload(const database::ChangeResult& result) {
             "تغییرات شما در فرم می‌ماند تا دوباره ذخیره کنید.")
             .arg(worded(result.notice),
                  changes.isEmpty() ? QStringLiteral("—") : changes.join('\n'));
-    if (!MessageBox::question(this, QStringLiteral("تغییر در رایانه دیگر"), text)) {
+    // Reading again keeps the person's changes in the form: Enter reads.
+    if (!MessageBox::question(this, QStringLiteral("تغییر در رایانه دیگر"), text,
+                              MessageBox::Default::yes)) {
         return;
     }
     const ReportEntry mine = typed();
@@ -289,14 +293,16 @@ void ReportEditDialog::save() {
             change.remark = std::optional<std::string>(record.remark);
         }
 
+        // The store asks again with every answer given, in the transaction
+        // that writes.
+        database::NewReportAnswers answers;
         database::ChangeResult result =
-            session_.corrections().change_report(actor_, row_.id, change);
-        if (result.outcome == database::Outcome::confirm) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"),
-                                      worded(result.notice))) {
+            session_.corrections().change_report(actor_, row_.id, change, answers);
+        while (result.outcome == database::Outcome::confirm) {
+            if (!ask_report_question(this, result.question, worded(result.notice), answers)) {
                 return;
             }
-            result = session_.corrections().change_report(actor_, row_.id, change, true);
+            result = session_.corrections().change_report(actor_, row_.id, change, answers);
         }
         if (result.outcome == database::Outcome::stale) {
             offer_reload(result);

@@ -1,4 +1,6 @@
 #include "ui/corrections/report_history_window.hpp"
+
+#include "store/session.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -296,14 +298,15 @@ void ReportHistoryWindow::restore_selected() {
     const std::int64_t history_id = entry->id;
     if (!MessageBox::question(this, QStringLiteral("تأیید بازیابی"),
                               QStringLiteral("♻️ گزارش %1 بازیابی شود؟")
-                                  .arg(entry->report_id.value_or(0)))) {
+                                  .arg(entry->report_id.value_or(0)),
+                              MessageBox::Default::no)) {
         return;
     }
     try {
         database::ChangeResult result = session_.corrections().restore_report(actor_, history_id);
         if (result.outcome == database::Outcome::confirm) {
             if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"),
-                                      worded(result.notice))) {
+                                      worded(result.notice), MessageBox::Default::no)) {
                 return;
             }
             result = session_.corrections().restore_report(actor_, history_id, true);
@@ -331,10 +334,12 @@ void ReportHistoryWindow::export_to_excel() {
     const QString path = FileDialog::getSaveFileName(this, {}, QStringLiteral("xlsx"),
                                                      QStringLiteral("Excel files (*.xlsx)"), name);
     if (path.isEmpty()) {
+        style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
         return;
     }
     try {
-        history_book::write_xlsx(entries_, names_, to_path(path), filters_);
+        history_book::write_xlsx(entries_, names_, to_path(path), filters_,
+                                 session_.particulars().for_documents().project_name);
         MessageBox::information(
             this, QStringLiteral("موفقیت"),
             QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -279,6 +281,12 @@ QWidget* SiteDiaryWindow::create_weather_tab() {
     notes_ = new QPlainTextEdit(page);
     notes_->setObjectName("notes_edit");
     notes_->setFont(style::arial(11));
+    // Every line at the window's right edge, also one that opens with a
+    // Latin word or a figure; each still reads in its own direction.
+    QTextOption notes_layout = notes_->document()->defaultTextOption();
+    notes_layout.setTextDirection(Qt::RightToLeft);
+    notes_layout.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    notes_->document()->setDefaultTextOption(notes_layout);
     write_controls_.push_back(notes_);
     const QFont font = style::nazanin(11, true);
     const std::pair<QString, QWidget*> rows[] = {
@@ -426,7 +434,16 @@ bool SiteDiaryWindow::leave_unsaved() {
         QStringLiteral(
             "⚠️ تغییرات روز %1 ذخیره نشده است. بدون ذخیره "
             "ادامه داده شود؟")
-            .arg(jalali(loaded_date_)));
+            .arg(jalali(loaded_date_)),
+        MessageBox::Default::no);
+}
+
+void SiteDiaryWindow::reject() {
+    if (!leave_unsaved()) {
+        return;
+    }
+    dirty_ = false;
+    QDialog::reject();
 }
 
 void SiteDiaryWindow::load_day() {
@@ -596,7 +613,8 @@ std::optional<database::SiteDiaryDay> SiteDiaryWindow::day_from_form() {
 
 bool SiteDiaryWindow::confirm_closed(const database::ChangeResult& result) {
     return result.outcome == database::Outcome::confirm &&
-           MessageBox::question(this, QStringLiteral("دوره بسته"), worded(result.notice));
+           MessageBox::question(this, QStringLiteral("دوره بسته"), worded(result.notice),
+                                MessageBox::Default::no);
 }
 
 void SiteDiaryWindow::save_day() {
@@ -648,7 +666,9 @@ void SiteDiaryWindow::offer_reload(const database::ChangeResult& result) {
             "آنچه در این پنجره تغییر داده‌اید کنار گذاشته می‌شود.")
             .arg(worded(result.notice), jalali(loaded_date_),
                  changes.isEmpty() ? QStringLiteral("—") : changes.join('\n'));
-    if (!MessageBox::question(this, QStringLiteral("تغییر در رایانه دیگر"), text)) {
+    // Reading again sets aside what was typed: Enter keeps it.
+    if (!MessageBox::question(this, QStringLiteral("تغییر در رایانه دیگر"), text,
+                              MessageBox::Default::no)) {
         return;
     }
     dirty_ = false;
@@ -665,7 +685,8 @@ void SiteDiaryWindow::delete_day() {
             QStringLiteral(
                 "⚠️ همه اطلاعات دفتر روز %1، عکس‌ها نیز، حذف "
                 "شود؟")
-                .arg(jalali(loaded_date_)))) {
+                .arg(jalali(loaded_date_)),
+            MessageBox::Default::no)) {
         return;
     }
     try {

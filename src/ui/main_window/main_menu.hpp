@@ -35,6 +35,7 @@ public:
     void create_menu();
 
     void open_settings();
+    void open_project_info();
     void open_report_viewer();
     void open_analytical_report();
     void open_progress_report();
@@ -61,6 +62,8 @@ public:
 Q_SIGNALS:
     void areas_changed();
     void catalogue_changed();
+    // A window of this menu edited or deleted reports.
+    void reports_changed();
     void exit_requested();
 
 private:

@@ -12,6 +12,7 @@
 #include "ui/support/message_box.hpp"
 #include "ui/reports/report_dialog.hpp"
 #include "ui/reports/report_viewer.hpp"
+#include "ui/settings/project_info_window.hpp"
 #include "ui/settings/settings_dialog.hpp"
 #include "ui/diary/site_diary_window.hpp"
 #include "ui/accounts/user_manager.hpp"
@@ -43,9 +44,17 @@ void MainMenu::open_settings() {
     });
 }
 
+void MainMenu::open_project_info() {
+    const database::Actor actor{user_id().value_or(0), level()};
+    launch(window_, QStringLiteral("❌ خطا در باز کردن مشخصات پروژه: "),
+           [this, actor] { return new ProjectInfoWindow(session_, window_, actor); });
+}
+
 void MainMenu::open_report_viewer() {
     launch(window_, QStringLiteral("❌ خطا در باز کردن گزارشات: "), [this] {
-        return new ReportViewer(session_, window_, static_cast<int>(level()), user_id());
+        auto* viewer = new ReportViewer(session_, window_, static_cast<int>(level()), user_id());
+        connect(viewer, &ReportViewer::reports_changed, this, &MainMenu::reports_changed);
+        return viewer;
     });
 }
 
@@ -68,7 +77,7 @@ void MainMenu::open_site_diary() {
 
 void MainMenu::open_meeting_report() {
     launch(window_, QStringLiteral("❌ خطا در باز کردن صورت جلسه: "),
-           [this] { return new MeetingReportDialog(session_, window_); });
+           [this] { return new MeetingReportDialog(session_, window_, user_id()); });
 }
 
 void MainMenu::open_user_manager() {
@@ -89,7 +98,8 @@ void MainMenu::change_my_password() {
 }
 
 void MainMenu::update_from_excel() {
-    ui::update_from_excel(session_, window_, status_label_, [this] { Q_EMIT catalogue_changed(); });
+    ui::choose_and_update_from_excel(session_, window_, status_label_,
+                                     [this] { Q_EMIT catalogue_changed(); });
 }
 
 void MainMenu::open_report_history() {

@@ -1,4 +1,6 @@
 #include "ui/progress/progress_dialog.hpp"
+
+#include "store/session.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -364,15 +366,18 @@ QString ProgressDialog::base_name() const {
 void ProgressDialog::export_document(const QString& format, const QString& extension,
                                      const QString& filter, const DocumentWriter& write) {
     try {
-        const progress::ProgressReport report = get_progress();
+        progress::ProgressReport report = get_progress();
+        report.project_name = session_.particulars().for_documents().project_name;
         if (report.report_count == 0) {
             MessageBox::error(this, QStringLiteral("خطا"), NOTHING_TO_EXPORT);
             return;
         }
         const QString path =
             FileDialog::getSaveFileName(this, {}, extension, filter, base_name() + "." + extension);
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
             return;
+        }
         write(report, to_path(path));
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.").arg(format, path));
@@ -419,8 +424,10 @@ void ProgressDialog::export_png() {
         const QString path =
             FileDialog::getSaveFileName(this, {}, QStringLiteral("png"),
                                         QStringLiteral("PNG files (*.png)"), base_name() + ".png");
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
             return;
+        }
         // One file per chart, named after the chosen file.
         QString stem = path;
         if (stem.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))

@@ -1,4 +1,6 @@
 #include "ui/reports/analytical_report.hpp"
+
+#include "store/session.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "ui/reports/analytical_preview.hpp"
@@ -90,10 +92,12 @@ void AnalyticalReportDialog::load_areas() { load_area_choices(session_, area_com
 
 AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() {
     ReportData data;
-    data.start_date = trimmed(start_entry_->text());
-    data.end_date = trimmed(end_entry_->text());
-    const std::string start_g = stored_date(data.start_date, START_FIELD);
-    const std::string end_g = stored_date(data.end_date, END_FIELD);
+    const std::string start_g = stored_date(trimmed(start_entry_->text()), START_FIELD);
+    const std::string end_g = stored_date(trimmed(end_entry_->text()), END_FIELD);
+    check_range(start_g, end_g);
+    // The range as the documents and their file names show it, however typed.
+    data.start_date = normal_date(start_g);
+    data.end_date = normal_date(end_g);
     const QString area_choice = area_combo_->currentText();
     if (area_choice != ALL_AREAS) {
         data.area = s(area_choice);
@@ -124,7 +128,9 @@ void AnalyticalReportDialog::preview_report() {
         open_preview(data);
         style::set_status(
             status_label_,
-            QStringLiteral("✅ %1 آیتم در پیش‌نمایش نمایش داده شد")
+            QStringLiteral(
+                "✅ %1 ردیف (ناحیه و شرح کار) در پیش‌نمایش نمایش داده "
+                "شد")
                 .arg(static_cast<qint64>(data.rows.size())),
             style::GREEN);
     } catch (const WorkCancelled&) {
@@ -166,11 +172,13 @@ void AnalyticalReportDialog::export_file(Format format) {
             safe_file_name(QStringLiteral("Analytical_Report_%1_to_%2.%3")
                                .arg(q(data.start_date), q(data.end_date), suffix)));
         if (path.isEmpty()) {
+            style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
             return;
         }
         const std::string area = data.area.value_or(std::string());
         const std::filesystem::path target = to_path(path);
         const auto total = static_cast<std::int64_t>(data.rows.size());
+        const std::string project = session_.particulars().for_documents().project_name;
         run_with_progress(
             this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(kind)),
             [&](Work& work) {
@@ -179,11 +187,13 @@ void AnalyticalReportDialog::export_file(Format format) {
                 const report_generator::WriteProgress progress = work.write_progress();
                 const auto rows = report_generator::AnalyticalSource::of(data.rows);
                 if (pdf) {
-                    report_generator::generate_analytical_pdf(
-                        rows, data.summary, data.start_date, data.end_date, target, area, progress);
+                    report_generator::generate_analytical_pdf(rows, data.summary, data.start_date,
+                                                              data.end_date, target, area, progress,
+                                                              project);
                 } else {
-                    report_generator::generate_analytical_excel(
-                        rows, data.summary, data.start_date, data.end_date, target, area, progress);
+                    report_generator::generate_analytical_excel(rows, data.summary, data.start_date,
+                                                                data.end_date, target, area,
+                                                                progress, project);
                 }
             });
         MessageBox::information(

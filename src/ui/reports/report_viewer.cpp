@@ -1,4 +1,6 @@
 #include "ui/reports/report_viewer.hpp"
+
+#include "store/session.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -233,6 +235,7 @@ void ReportViewer::load_area_filter() {
         for (const std::string& name : areas) {
             area_combo_->addItem(q(name));
         }
+        align_entries_right(area_combo_);
         area_combo_->setCurrentIndex(0);
     } catch (const std::exception& e) {
         // The list stays as it was.
@@ -277,6 +280,16 @@ void ReportViewer::load_reports() {
 }
 
 void ReportViewer::display_reports(std::vector<database::ReportRow> rows) {
+    try {
+        std::map<std::string, QString> names;
+        for (const database::UserRow& user : session_.accounts().get_all_users()) {
+            names[std::to_string(user.id)] =
+                q(user.full_name.empty() ? user.username : user.full_name);
+        }
+        model_->set_user_names(std::move(names));
+    } catch (const std::exception&) {
+        // The column shows the account ids it has.
+    }
     model_->set_rows(std::move(rows));
     // Back to the first row and the first columns (ID and date).
     table_->scrollToTop();
@@ -373,18 +386,22 @@ void ReportViewer::export_to_excel() {
         const QString path = FileDialog::getSaveFileName(
             this, {}, QStringLiteral("xlsx"), QStringLiteral("Excel files (*.xlsx)"), name);
         if (path.isEmpty()) {
+            style::set_status(status_label_, QStringLiteral("❌ خروجی لغو شد"), style::ORANGE);
             return;
         }
         const std::string all = s(ALL);
         const std::filesystem::path target = to_path(path);
         const auto total = static_cast<std::int64_t>(shown_rows().size());
+        const std::string project = session_.particulars().for_documents().project_name;
         run_with_progress(
             this,
             QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(QStringLiteral("Excel"))),
             [&](Work& work) {
                 work.progress(0, total);
                 work.stop_if_cancelled();
-                report_generator::generate_excel_report(shown_rows(), all, all, target, all);
+                report_generator::generate_excel_report(
+                    report_generator::ReportSource::of(shown_rows()), all, all, target, all, {},
+                    project);
                 work.progress(total, total);
             });
         MessageBox::information(

@@ -17,27 +17,35 @@ namespace ui {
 class MessageBox {
 public:
     enum class Kind { Error, Information, Question };
+    // The answer Enter (or a hurried click) gives a question: a question
+    // whose yes writes, deletes or discards defaults to the safe no.
+    enum class Default { yes, no };
     struct Shown {
         Kind kind;
         QString title;
         QString text;
+        Default default_answer = Default::yes;  // of a question
     };
 
     static void error(QWidget* parent, const QString& title, const QString& text);
     static void information(QWidget* parent, const QString& title, const QString& text);
-    // Yes/no question; true for yes.
-    static bool question(QWidget* parent, const QString& title, const QString& text);
+    // Yes/no question; true for yes. Escape answers no.
+    static bool question(QWidget* parent, const QString& title, const QString& text,
+                         Default default_answer);
 
     // --- test seam ---
     static void setTestMode(bool on);
     static bool testMode();
     // Answer for the next question (queued; without one, questions answer yes).
     static void setNextAnswer(bool yes);
+    // The next question is answered as Enter answers it: with its default.
+    static void setNextAnswerEnter();
     static const std::vector<Shown>& shown();
     static void clearShown();
 
 private:
-    static void record(Kind kind, const QString& title, const QString& text);
+    static void record(Kind kind, const QString& title, const QString& text,
+                       Default default_answer = Default::yes);
 };
 
 // The box of a store call that failed in a window: what could not be done,
@@ -59,12 +67,14 @@ public:
                                    const QString& initialName);
 
     // Existing files to read (several may be chosen); empty when cancelled.
+    // `start` names the folder, or a file in it, the dialog opens at.
     static QStringList getOpenFileNames(QWidget* parent, const QString& caption,
-                                        const QString& filter);
+                                        const QString& filter, const QString& start = {});
 
     // --- test seam (active while MessageBox test mode is on) ---
     // The answer for the next open dialog (asked() records it too, without a
-    // suffix); an empty list cancels, as does no queued answer.
+    // suffix, its start as the initial name); an empty list cancels, as does
+    // no queued answer.
     static void setNextOpenFileNames(const QStringList& paths);
     // The answer for the next save dialog; an empty text cancels. Without a
     // queued answer the dialog is cancelled.

@@ -3,6 +3,7 @@
 
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 #include "ui/widgets/text_table_model.hpp"
@@ -141,7 +142,8 @@ private Q_SLOTS:
         QCOMPARE(rows()[1].mid(0, 5),
                  (QStringList{QString::number(ali), "ali", "علی رضایی", "نامشخص", "فعال"}));
         QCOMPARE(rows()[2].mid(3, 2), (QStringList{"کاربر", "غیرفعال"}));
-        QCOMPARE(rows()[2].at(5), QString("2026-01-02 03:04:05"));
+        // The Jalali date of 2026-01-02, with its time.
+        QCOMPARE(rows()[2].at(5), QString("1404/10/12 03:04:05"));
         QCOMPARE(status()->text(), QString("✅ 3 کاربر در سیستم وجود دارد"));
         QCOMPARE(ui::style::status_color(status()), QString("#008000"));
 
@@ -370,5 +372,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestUserManager)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestUserManager)
 #include "test_user_manager.moc"

@@ -6,6 +6,7 @@
 #include "documents/reports/excel_importer.hpp"
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/reports/analytical_report.hpp"
 #include "ui/progress/progress_dialog.hpp"
 #include "ui/diary/site_diary_window.hpp"
@@ -14,12 +15,14 @@
 #include "ui/support/message_box.hpp"
 #include "ui/reports/report_dialog.hpp"
 #include "ui/reports/report_viewer.hpp"
+#include "ui/settings/project_info_window.hpp"
 #include "ui/settings/settings_dialog.hpp"
 #include "ui/accounts/user_manager.hpp"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
 
@@ -85,13 +88,18 @@ private Q_SLOTS:
             ->trigger();
         QVERIFY(open_window<ui::SiteDiaryWindow>());
         action(app_->report_menu(), QStringLiteral("📋 صورت جلسه"))->trigger();
-        QVERIFY(open_window<ui::MeetingReportDialog>());
+        auto* minutes = open_window<ui::MeetingReportDialog>();
+        QVERIFY(minutes);
+        // The signed-in account's id, not typed by hand.
+        QCOMPARE(minutes->findChild<QLineEdit*>("user_id_entry")->text(), QStringLiteral("1"));
         action(app_->admin_menu(), QStringLiteral("👥 مدیریت کاربران"))->trigger();
         QVERIFY(open_window<ui::UserManager>());
         action(app_->admin_menu(), QStringLiteral("⚙️ تنظیمات نواحی"))->trigger();
         auto* settings = open_window<ui::SettingsDialog>();
         QVERIFY(settings);
         QCOMPARE(settings->parentWidget(), app_->root());
+        action(app_->admin_menu(), QStringLiteral("🏗️ مشخصات پروژه"))->trigger();
+        QVERIFY(open_window<ui::ProjectInfoWindow>());
         action(app_->user_menu(), QStringLiteral("🔑 تغییر رمز عبور"))->trigger();
         QVERIFY(open_window<ui::ChangePasswordDialog>());
         QVERIFY(MessageBox::shown().empty());
@@ -126,5 +134,5 @@ private:
     std::unique_ptr<ui::ProjectReportApp> app_;
 };
 
-QTEST_MAIN(TestLaunchers)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestLaunchers)
 #include "test_launchers.moc"

@@ -2,6 +2,7 @@
 
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/settings/settings_dialog.hpp"
 #include "ui/support/style.hpp"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -72,6 +74,32 @@ private Q_SLOTS:
         expect_status("✅ 2 ناحیه در دیتابیس موجود است", "#008000");
     }
 
+    // Areas typed in any order and any digits come back in the order a
+    // reader expects, in this list and in every window's list of areas.
+    void areas_are_listed_naturally() {
+        open_dialog();
+        const QStringList typed{"ناحیه ۱۰", "Zone B",  "ناحیه ۲",  "ناحیه ١١",  "پارکینگ",
+                                "ناحیه 3",  "ناحیه ۱", "بلوک الف", "گودبرداری", "Zone A"};
+        for (const QString& name : typed) {
+            entry()->setText(name);
+            QTest::mouseClick(dialog_->findChild<QPushButton*>("add_button"), Qt::LeftButton);
+            QCOMPARE(entry()->text(), QString());
+        }
+        const QStringList expected{"بلوک الف", "پارکینگ",  "گودبرداری", "ناحیه ۱", "ناحیه ۲",
+                                   "ناحیه 3",  "ناحیه ۱۰", "ناحیه ١١",  "Zone A",  "Zone B"};
+        QCOMPARE(shown_areas(), expected);
+        QCOMPARE(test_support::session().areas().get_all_areas().size(),
+                 std::size_t(expected.size()));
+        for (std::size_t i = 0; i < test_support::session().areas().get_all_areas().size(); ++i)
+            QCOMPARE(QString::fromStdString(test_support::session().areas().get_all_areas()[i]),
+                     expected[int(i)]);
+        // Latin names stand at the same edge as the Persian ones.
+        for (int i = 0; i < list()->count(); ++i)
+            QCOMPARE(
+                list()->item(i)->textAlignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute),
+                int(Qt::AlignRight | Qt::AlignAbsolute));
+    }
+
     void add_trims_the_name_and_refreshes() {
         open_dialog();
         entry()->setText("  ناحیه  یک ");
@@ -111,6 +139,32 @@ private Q_SLOTS:
         entry()->setText("north");
         dialog_->add_area();
         QCOMPARE(shown_areas().size(), 2);
+    }
+
+    // A name typed on an Arabic keyboard, with other digits or a ZWNJ for the
+    // space, is the area in the list: Enter in the field is refused with the
+    // listed name, which is chosen in the list.
+    void enter_adds_and_a_lookalike_is_refused_with_the_listed_name() {
+        open_dialog();
+        dialog_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+        entry()->setText(QStringLiteral("ناحیه الف"));
+        QTest::keyClick(entry(), Qt::Key_Return);
+        QCOMPARE(shown_areas(), QStringList{QStringLiteral("ناحیه الف")});
+        for (const QString& typed : {QStringLiteral("ناحيه الف"), QStringLiteral("ناحیه\u200cالف"),
+                                     QStringLiteral(" ناحیه   الف")}) {
+            MessageBox::clearShown();
+            entry()->setText(typed);
+            QTest::keyClick(entry(), Qt::Key_Return);
+            QCOMPARE(shown_areas(), QStringList{QStringLiteral("ناحیه الف")});
+            QCOMPARE(MessageBox::shown().size(), size_t(1));
+            QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
+            QVERIFY2(MessageBox::shown()[0].text.contains(QStringLiteral("«ناحیه الف»")),
+                     qPrintable(MessageBox::shown()[0].text));
+            QCOMPARE(list()->currentItem()->text(), QStringLiteral("ناحیه الف"));
+            QCOMPARE(entry()->text(), typed);
+        }
+        QCOMPARE(test_support::session().areas().get_all_areas().size(), size_t(1));
     }
 
     void delete_asks_then_removes() {
@@ -187,5 +241,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSettingsDialog)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestSettingsDialog)
 #include "test_settings_dialog.moc"
