@@ -6,6 +6,7 @@
 #include "support/report_fixture.hpp"
 #include "store/corrections.hpp"
 #include "store/database.hpp"
+#include "support/child.hpp"
 #include "support/test_support.hpp"
 #include "ui/main_window/gui.hpp"
 #include "ui/widgets/bidi_text.hpp"
@@ -32,6 +33,7 @@
 #include <memory>
 #include <stdexcept>
 
+using test_support::child;
 using ui::FileDialog;
 using ui::MessageBox;
 
@@ -113,12 +115,12 @@ class TestCorrectionWindows : public QObject {
     std::unique_ptr<ui::ProjectReportApp> filled_form(const ui::UserData& user,
                                                       const QString& quantity) {
         auto app = std::make_unique<ui::ProjectReportApp>(test_support::session(), user);
-        app->date_entry()->setText(QStringLiteral("1403-01-01"));
-        choose(app->area_combo(), AREA);
-        choose(app->main_combo(), QStringLiteral("M1"));
-        choose(app->submain1_combo(), QStringLiteral("S1"));
-        choose(app->submain2_combo(), QStringLiteral("T1"));
-        app->quantity_entry()->setText(quantity);
+        child<QLineEdit>(*app, "date_entry")->setText(QStringLiteral("1403-01-01"));
+        choose(child<QComboBox>(*app, "area_combo"), AREA);
+        choose(child<QComboBox>(*app, "main_combo"), QStringLiteral("M1"));
+        choose(child<QComboBox>(*app, "submain1_combo"), QStringLiteral("S1"));
+        choose(child<QComboBox>(*app, "submain2_combo"), QStringLiteral("T1"));
+        child<QLineEdit>(*app, "quantity_entry")->setText(quantity);
         MessageBox::clearShown();
         return app;
     }
@@ -179,8 +181,9 @@ private Q_SLOTS:
                  qPrintable(asked.text));
         QVERIFY2(asked.text.contains(QStringLiteral("مدیر پروژه (boss)")), qPrintable(asked.text));
         QCOMPARE(test_support::session().reports().get_report_count(), 1);
-        QCOMPARE(app->quantity_entry()->text(), QStringLiteral("2"));  // the form is kept
-        QCOMPARE(ui::combo::text(app->desc_combo()), QStringLiteral("D1"));
+        QCOMPARE(child<QLineEdit>(*app, "quantity_entry")->text(),
+                 QStringLiteral("2"));  // the form is kept
+        QCOMPARE(ui::combo::text(child<QComboBox>(*app, "desc_combo")), QStringLiteral("D1"));
 
         MessageBox::clearShown();
         MessageBox::setNextAnswer(true);
@@ -190,11 +193,11 @@ private Q_SLOTS:
 
         // Another area or description is no duplicate: saved without a question.
         auto other = filled_form(CLERK, QStringLiteral("1"));
-        choose(other->area_combo(), QStringLiteral("ناحیه ب"));
-        choose(other->main_combo(), QStringLiteral("M1"));
-        choose(other->submain1_combo(), QStringLiteral("S1"));
-        choose(other->submain2_combo(), QStringLiteral("T1"));
-        other->quantity_entry()->setText(QStringLiteral("1"));
+        choose(child<QComboBox>(*other, "area_combo"), QStringLiteral("ناحیه ب"));
+        choose(child<QComboBox>(*other, "main_combo"), QStringLiteral("M1"));
+        choose(child<QComboBox>(*other, "submain1_combo"), QStringLiteral("S1"));
+        choose(child<QComboBox>(*other, "submain2_combo"), QStringLiteral("T1"));
+        child<QLineEdit>(*other, "quantity_entry")->setText(QStringLiteral("1"));
         MessageBox::clearShown();
         other->save_report();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
@@ -487,7 +490,7 @@ private Q_SLOTS:
 
     void the_administrators_menu_opens_both_windows() {
         ui::ProjectReportApp app(test_support::session(), ADMIN);
-        for (QAction* a : app.admin_menu()->actions()) {
+        for (QAction* a : child<QMenu>(app, "admin_menu")->actions()) {
             if (a->text() == QStringLiteral("📜 تاریخچه تغییرات") ||
                 a->text() == QStringLiteral("🔒 بستن دوره")) {
                 a->trigger();
