@@ -6,6 +6,7 @@
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "ui/widgets/choice_signal.hpp"
+#include "ui/support/confirm_retry.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/report_entry.hpp"
 #include "ui/support/style.hpp"
@@ -187,13 +188,12 @@ void ReportEditDialog::save() {
         }
         const database::ReportRecord& record = *assembled.record;
 
-        database::ChangeResult result =
-            session_.corrections().update_report(actor_, row_.id, record);
+        const database::ChangeResult result =
+            confirm_and_retry(this, QStringLiteral("تأیید دوره بسته"), [&](bool confirmed) {
+                return session_.corrections().update_report(actor_, row_.id, record, confirmed);
+            });
         if (result.outcome == database::Outcome::confirm) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message))) {
-                return;
-            }
-            result = session_.corrections().update_report(actor_, row_.id, record, true);
+            return;
         }
         if (result.outcome != database::Outcome::done) {
             MessageBox::error(this, title, q(result.message));

@@ -11,6 +11,7 @@
 #include "store/corrections.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/main_window/entry_form.hpp"
+#include "ui/support/confirm_retry.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/report_entry.hpp"
 #include "ui/support/style.hpp"
@@ -126,43 +127,46 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
     // The store decides both questions in the transaction that saves; each
     // answer is given back to it, which decides again on the rows as they
     // are then (another desktop may have closed the period meanwhile).
-    for (;;) {
-        const database::NewReportResult result =
-            session_.corrections().save_new_report(actor, record, answers);
-        const QString message = QString::fromStdString(result.message);
-        switch (result.outcome) {
-            case database::Outcome::done:
-                return true;
-            case database::Outcome::confirm:
-                break;
-            default:
-                MessageBox::error(this, QStringLiteral("خطا"), message);
-                return false;
-        }
-        if (result.question == database::NewReportQuestion::closed_period) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), message)) {
-                return false;
+    const database::NewReportResult result = confirm_and_retry(
+        this, [&] { return session_.corrections().save_new_report(actor, record, answers); },
+        [](const database::NewReportResult& asked) -> std::optional<Confirmation> {
+            if (asked.outcome != database::Outcome::confirm) {
+                return std::nullopt;
             }
-            answers.closed_period = true;
-            continue;
-        }
-        const QString question =
-            QStringLiteral(
-                "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
-                "گزارشی "
-                "با "
-                "مقدار "
-                "%1 "
-                "ثبت "
-                "شده "
-                "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
-                .arg(QString::fromStdString(
-                         number_text::plain(result.duplicate ? result.duplicate->quantity : 0.0)),
-                     QString::fromStdString(result.duplicate_saved_by));
-        if (!MessageBox::question(this, QStringLiteral("تأیید ثبت تکراری"), question)) {
+            if (asked.question == database::NewReportQuestion::closed_period) {
+                return Confirmation{QStringLiteral("تأیید دوره بسته"),
+                                    QString::fromStdString(asked.message)};
+            }
+            return Confirmation{
+                QStringLiteral("تأیید ثبت تکراری"),
+                QStringLiteral(
+                    "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
+                    "گزارشی "
+                    "با "
+                    "مقدار "
+                    "%1 "
+                    "ثبت "
+                    "شده "
+                    "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
+                    .arg(QString::fromStdString(
+                             number_text::plain(asked.duplicate ? asked.duplicate->quantity : 0.0)),
+                         QString::fromStdString(asked.duplicate_saved_by))};
+        },
+        [&](const database::NewReportResult& agreed) {
+            if (agreed.question == database::NewReportQuestion::closed_period) {
+                answers.closed_period = true;
+            } else {
+                answers.duplicate = true;
+            }
+        });
+    switch (result.outcome) {
+        case database::Outcome::done:
+            return true;
+        case database::Outcome::confirm:  // declined
             return false;
-        }
-        answers.duplicate = true;
+        default:
+            MessageBox::error(this, QStringLiteral("خطا"), QString::fromStdString(result.message));
+            return false;
     }
 }
 
