@@ -12,6 +12,7 @@
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/report_rules.hpp"
+#include "app/wording/outcome_wording.hpp"
 
 #include <QString>
 
@@ -71,16 +72,17 @@ int run_change(Change change) {
     ChangeResult result = change(false);
     if (result.outcome == Outcome::confirm) {
         const std::optional<ChangeResult> again =
-            confirm_and_retry(result.message, [&] { return change(true); });
+            confirm_and_retry(wording::sentence(result.notice), [&] { return change(true); });
         if (!again) {
             throw Failure("❌ تأیید نشد؛ چیزی تغییر نکرد.");
         }
         result = *again;
     }
     if (result.outcome != Outcome::done) {
-        throw Failure(result.message);
+        throw Failure(wording::sentence(result.notice));
     }
-    std::cout << result.message << " (history " << result.history_id << ")" << std::endl;
+    std::cout << wording::sentence(result.notice) << " (history " << result.history_id << ")"
+              << std::endl;
     return 0;
 }
 
@@ -132,7 +134,7 @@ int run_edit_report(const Args& args) {
          given("area", row->area.value_or("")), q(row->main), q(row->submain1), q(row->submain2),
          q(row->description1), given("quantity", number_text::plain(row->quantity))});
     if (!checked.ok()) {
-        throw Failure(checked.error);
+        throw Failure(wording::sentence(checked.error));
     }
     database::ReportRecord record;
     record.report_date = checked.report_date;

@@ -15,6 +15,7 @@
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/report_stream.hpp"
+#include "app/wording/catalogue_wording.hpp"
 
 #include <QGuiApplication>
 
@@ -92,7 +93,9 @@ int run_import_catalogue(const Args& args) {
     } catch (const excel_importer::ReadError& e) {
         throw Failure(e.what());
     }
-    const database::ReplaceResult result = session.catalogue().add_or_update_items(items);
+    const database::ReplaceResult result =
+        session.catalogue().add_or_update_items(items, wording::printing_to(std::cout));
+    std::cout << wording::replace_summary(result);
     session.diary().replace_site_lists(sheets);
     std::cout << "✅ آپدیت با موفقیت انجام شد!\n🗑️ " << result.deleted
               << " رکورد حذف شد\n📌 " << result.added << " رکورد جدید اضافه شد" << std::endl;

@@ -10,6 +10,7 @@
 #include "ui/support/message_box.hpp"
 #include "ui/support/report_entry.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -196,18 +197,17 @@ void ReportEditDialog::save() {
             return;
         }
         if (result.outcome != database::Outcome::done) {
-            MessageBox::error(this, title, q(result.message));
+            MessageBox::error(this, title, worded(result.notice));
             return;
         }
-        MessageBox::information(this, QStringLiteral("موفقیت"), q(result.message));
+        MessageBox::information(this, QStringLiteral("موفقیت"), worded(result.notice));
         if (const auto stored = session_.corrections().get_report(row_.id); stored && on_saved_) {
             on_saved_(*stored);
         }
         close();
     } catch (const std::exception& e) {
-        const QString error = QString::fromUtf8(e.what());
-        MessageBox::error(this, title, QStringLiteral("❌ خطا در ویرایش گزارش: %1").arg(error));
-        style::set_status(status_label_, QStringLiteral("❌ خطا: %1").arg(error), style::RED);
+        MessageBox::error(this, title, error_text(QStringLiteral("❌ خطا در ویرایش گزارش: "), e));
+        style::set_status(status_label_, error_text(QStringLiteral("❌ خطا: "), e), style::RED);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ui/support/style.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/widgets/tooltip.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QAction>
 #include <QComboBox>
@@ -262,7 +263,7 @@ void ProjectReportApp::load_main_values() {
         cascade_->load_main_values();
         load_search_items();
     } catch (const std::exception& e) {
-        set_status(QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
+        set_status(error_text(QStringLiteral("❌ خطا: "), e), style::RED);
     }
 }
 

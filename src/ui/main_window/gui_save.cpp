@@ -15,6 +15,8 @@
 #include "ui/support/message_box.hpp"
 #include "ui/support/report_entry.hpp"
 #include "ui/support/style.hpp"
+#include "app/core/logging.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QLabel>
@@ -70,9 +72,8 @@ void ProjectReportApp::save_report() {
                                 QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));
         clear_form();
     } catch (const std::exception& e) {
-        const QString error = QString::fromUtf8(e.what());
-        MessageBox::error(this, title, QStringLiteral("❌ خطا در ثبت گزارش: %1").arg(error));
-        set_status(QStringLiteral("❌ خطا: %1").arg(error), style::RED);
+        MessageBox::error(this, title, error_text(QStringLiteral("❌ خطا در ثبت گزارش: "), e));
+        set_status(error_text(QStringLiteral("❌ خطا: "), e), style::RED);
     }
 }
 
@@ -106,7 +107,8 @@ void ProjectReportApp::update_total_display(const QString& description1, const Q
         } else {
             form_->set_totals(QStringLiteral("0"), QStringLiteral("0"));
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        qCWarning(ui_log).noquote() << "the totals could not be read:" << e.what();
         form_->set_totals(QStringLiteral("خطا"), QStringLiteral("خطا"));
     }
 }
@@ -134,8 +136,7 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
                 return std::nullopt;
             }
             if (asked.question == database::NewReportQuestion::closed_period) {
-                return Confirmation{QStringLiteral("تأیید دوره بسته"),
-                                    QString::fromStdString(asked.message)};
+                return Confirmation{QStringLiteral("تأیید دوره بسته"), worded(asked.notice)};
             }
             return Confirmation{
                 QStringLiteral("تأیید ثبت تکراری"),
@@ -165,7 +166,7 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
         case database::Outcome::confirm:  // declined
             return false;
         default:
-            MessageBox::error(this, QStringLiteral("خطا"), QString::fromStdString(result.message));
+            MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));
             return false;
     }
 }

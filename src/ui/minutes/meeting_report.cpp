@@ -10,6 +10,7 @@
 #include "ui/minutes/meeting_preview.hpp"
 #include "ui/reports/report_texts.hpp"
 #include "ui/support/style.hpp"
+#include "app/core/logging.hpp"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 
 namespace ui {
@@ -28,7 +28,8 @@ namespace ui {
 namespace {
 
 void print_trace(const char* where, const std::exception& error) {
-    std::cerr << "MeetingReportDialog::" << where << ": " << error.what() << '\n';
+    qCWarning(ui_log).noquote() << QStringLiteral("MeetingReportDialog::%1:").arg(where)
+                                << error.what();
 }
 
 const QString ERROR_TITLE = QStringLiteral("خطا");

@@ -3,7 +3,7 @@
 #include "ui/support/confirm_retry.hpp"
 
 #include "ui/support/message_box.hpp"
-#include "ui/support/qt_text.hpp"
+#include "ui/support/worded.hpp"
 
 namespace ui {
 
@@ -21,7 +21,7 @@ database::ChangeResult confirm_and_retry(
             if (confirmed || result.outcome != database::Outcome::confirm) {
                 return std::nullopt;
             }
-            return Confirmation{title, q(result.message)};
+            return Confirmation{title, worded(result.notice)};
         },
         [&](const database::ChangeResult&) { confirmed = true; });
 }

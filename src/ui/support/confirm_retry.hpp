@@ -5,7 +5,7 @@
 // seam and, on yes, the same call is made again with the answer, so that
 // the store decides again on the rows as they are then.
 
-#include "store/correction_records.hpp"
+#include "store/outcome_records.hpp"
 
 #include <QString>
 

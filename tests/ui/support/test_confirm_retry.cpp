@@ -3,6 +3,7 @@
 
 #include "ui/support/confirm_retry.hpp"
 #include "ui/support/message_box.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QtTest>
 
@@ -28,15 +29,15 @@ private Q_SLOTS:
     void a_change_is_made_again_only_after_yes_data() {
         QTest::addColumn<Outcome>("first");
         QTest::addColumn<std::optional<bool>>("answer");  // nothing: no question
-        QTest::addColumn<std::vector<bool>>("calls");    // the `confirmed` of each call
+        QTest::addColumn<std::vector<bool>>("calls");     // the `confirmed` of each call
         QTest::addColumn<Outcome>("last");
         using Calls = std::vector<bool>;
-        QTest::newRow("done at once") << Outcome::done << std::optional<bool>() << Calls{false}
-                                      << Outcome::done;
+        QTest::newRow("done at once")
+            << Outcome::done << std::optional<bool>() << Calls{false} << Outcome::done;
         QTest::newRow("refused at once")
             << Outcome::refused << std::optional<bool>() << Calls{false} << Outcome::refused;
-        QTest::newRow("yes") << Outcome::confirm << std::optional<bool>(true)
-                             << Calls{false, true} << Outcome::done;
+        QTest::newRow("yes") << Outcome::confirm << std::optional<bool>(true) << Calls{false, true}
+                             << Outcome::done;
         QTest::newRow("no") << Outcome::confirm << std::optional<bool>(false) << Calls{false}
                             << Outcome::confirm;
     }
@@ -49,11 +50,12 @@ private Q_SLOTS:
         if (answer) {
             MessageBox::setNextAnswer(*answer);
         }
+        const database::Notice asks{database::Reason::report_not_found, std::nullopt, 4, 0, {}};
         std::vector<bool> made;
         const ChangeResult result =
             ui::confirm_and_retry(nullptr, QStringLiteral("دوره بسته"), [&](bool confirmed) {
                 made.push_back(confirmed);
-                return ChangeResult{confirmed ? Outcome::done : first, "question", 0};
+                return ChangeResult{confirmed ? Outcome::done : first, asks, 0};
             });
         QCOMPARE(made, calls);
         QCOMPARE(result.outcome, last);
@@ -61,7 +63,7 @@ private Q_SLOTS:
         if (answer) {
             QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Question);
             QCOMPARE(MessageBox::shown().front().title, QStringLiteral("دوره بسته"));
-            QCOMPARE(MessageBox::shown().front().text, QStringLiteral("question"));
+            QCOMPARE(MessageBox::shown().front().text, ui::worded(asks));
         }
     }
 
