@@ -15,6 +15,7 @@
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/widgets/tooltip.hpp"
 #include "ui/support/worded.hpp"
+#include "ui/widgets/bidi_text.hpp"
 
 #include <QAction>
 #include <QComboBox>
@@ -90,6 +91,7 @@ ProjectReportApp::ProjectReportApp(database::Session& session, std::optional<Use
     launchers_ = new Launchers(session_, this, user_data, status_label_);
     connect(launchers_, &Launchers::areas_changed, this, &ProjectReportApp::load_areas);
     connect(launchers_, &Launchers::catalogue_changed, this, &ProjectReportApp::load_main_values);
+    connect(launchers_, &Launchers::reports_changed, this, &ProjectReportApp::load_today_list);
     load_main_values();
     load_areas();
     restore_entry_context();
@@ -123,6 +125,8 @@ void ProjectReportApp::connect_menu() {
 
 void ProjectReportApp::clear_form() {
     form_->clear();
+    // The panel follows the form: with no item chosen it shows nothing summed.
+    update_total_display();
     set_status(QStringLiteral("🔄 فرم پاک شد (ناحیه حفظ شد)"), style::BLUE);
 }
 
@@ -171,7 +175,10 @@ void ProjectReportApp::create_widgets() {
     status_label_ = style::label(QString(), style::nazanin(10), QString(), central);
     status_label_->setObjectName(QStringLiteral("status_label"));
     status_label_->setAlignment(Qt::AlignCenter);
-    status_label_->setContentsMargins(0, 10, 0, 10);
+    // A long message is cut at the window's edges rather than widening the
+    // window past its minimum.
+    status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_label_->setContentsMargins(0, 4, 0, 4);
     auto* status_row = new QHBoxLayout;
     status_row->setContentsMargins(30, 0, 30, 0);
     status_row->addWidget(status_label_);
@@ -271,6 +278,7 @@ void ProjectReportApp::load_areas() {
     try {
         const auto names = session_.areas().get_all_areas();
         combo::set_choices(form_->area_combo(), names);
+        align_entries_right(form_->area_combo());
         if (!names.empty()) {
             combo::set_text(form_->area_combo(), QString());
         }

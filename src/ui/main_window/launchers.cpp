@@ -64,7 +64,9 @@ void Launchers::open_settings() {
 
 void Launchers::open_report_viewer() {
     launch(window_, QStringLiteral("❌ خطا در باز کردن گزارشات: "), [this] {
-        return new ReportViewer(session_, window_, static_cast<int>(level()), user_id());
+        auto* viewer = new ReportViewer(session_, window_, static_cast<int>(level()), user_id());
+        connect(viewer, &ReportViewer::reports_changed, this, &Launchers::reports_changed);
+        return viewer;
     });
 }
 
@@ -87,7 +89,7 @@ void Launchers::open_site_diary() {
 
 void Launchers::open_meeting_report() {
     launch(window_, QStringLiteral("❌ خطا در باز کردن صورت جلسه: "),
-           [this] { return new MeetingReportDialog(session_, window_); });
+           [this] { return new MeetingReportDialog(session_, window_, user_id()); });
 }
 
 void Launchers::open_user_manager() {
@@ -108,7 +110,8 @@ void Launchers::change_my_password() {
 }
 
 void Launchers::update_from_excel() {
-    ui::update_from_excel(session_, window_, status_label_, [this] { Q_EMIT catalogue_changed(); });
+    ui::choose_and_update_from_excel(session_, window_, status_label_,
+                                     [this] { Q_EMIT catalogue_changed(); });
 }
 
 void Launchers::open_report_history() {

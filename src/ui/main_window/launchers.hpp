@@ -51,6 +51,8 @@ public:
 Q_SIGNALS:
     void areas_changed();
     void catalogue_changed();
+    // A window of these launchers edited or deleted reports.
+    void reports_changed();
 
 private:
     std::int64_t level() const { return user_ ? user_->user_level : 1; }

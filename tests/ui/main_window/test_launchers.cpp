@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
 
@@ -90,7 +91,10 @@ private Q_SLOTS:
             ->trigger();
         QVERIFY(open_window<ui::SiteDiaryWindow>());
         action(child<QMenu>(*app_, "report_menu"), QStringLiteral("📋 صورت جلسه"))->trigger();
-        QVERIFY(open_window<ui::MeetingReportDialog>());
+        auto* minutes = open_window<ui::MeetingReportDialog>();
+        QVERIFY(minutes);
+        // The signed-in account's id, not typed by hand.
+        QCOMPARE(minutes->findChild<QLineEdit*>("user_id_entry")->text(), QStringLiteral("1"));
         action(child<QMenu>(*app_, "admin_menu"), QStringLiteral("👥 مدیریت کاربران"))->trigger();
         QVERIFY(open_window<ui::UserManager>());
         action(child<QMenu>(*app_, "admin_menu"),
