@@ -6,7 +6,6 @@
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "ui/widgets/choice_signal.hpp"
-#include "ui/support/confirm_retry.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/report_entry.hpp"
 #include "ui/support/style.hpp"
@@ -191,11 +190,14 @@ void ReportEditDialog::save() {
         }
         const database::ReportRecord& record = *assembled.record;
 
-        const database::ChangeResult result =
-            confirm_and_retry(this, QStringLiteral("تأیید دوره بسته"), [&](bool confirmed) {
-                return session_.corrections().update_report(actor_, row_.id, record, confirmed);
-            });
-        if (result.outcome == database::Outcome::confirm) {
+        // The store asks again with every answer given, in the transaction
+        // that writes.
+        database::NewReportAnswers answers;
+        const database::ChangeResult result = confirm_report_and_retry(
+            this, answers,
+            [&] { return session_.corrections().update_report(actor_, row_.id, record, answers); },
+            [](const database::ChangeResult& asked) { return worded(asked.notice); });
+        if (result.outcome == database::Outcome::confirm) {  // declined
             return;
         }
         if (result.outcome != database::Outcome::done) {

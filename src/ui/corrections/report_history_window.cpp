@@ -297,7 +297,8 @@ void ReportHistoryWindow::restore_selected() {
     const std::int64_t history_id = entry->id;
     if (!MessageBox::question(this, QStringLiteral("تأیید بازیابی"),
                               QStringLiteral("♻️ گزارش %1 بازیابی شود؟")
-                                  .arg(entry->report_id.value_or(0)))) {
+                                  .arg(entry->report_id.value_or(0)),
+                              MessageBox::Default::no)) {
         return;
     }
     try {

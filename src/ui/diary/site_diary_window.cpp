@@ -396,7 +396,16 @@ bool SiteDiaryWindow::leave_unsaved() {
         QStringLiteral(
             "⚠️ تغییرات روز %1 ذخیره نشده است. بدون ذخیره "
             "ادامه داده شود؟")
-            .arg(jalali(loaded_date_)));
+            .arg(jalali(loaded_date_)),
+        MessageBox::Default::no);
+}
+
+void SiteDiaryWindow::reject() {
+    if (!leave_unsaved()) {
+        return;
+    }
+    dirty_ = false;
+    QDialog::reject();
 }
 
 void SiteDiaryWindow::load_day() {
@@ -596,7 +605,8 @@ void SiteDiaryWindow::delete_day() {
             QStringLiteral(
                 "⚠️ همه اطلاعات دفتر روز %1، عکس‌ها نیز، حذف "
                 "شود؟")
-                .arg(jalali(loaded_date_)))) {
+                .arg(jalali(loaded_date_)),
+            MessageBox::Default::no)) {
         return;
     }
     try {

@@ -4,14 +4,12 @@
 #include "ui/main_window/gui.hpp"
 #include "ui/support/qt_text.hpp"
 
-#include "app/core/typed_quantity.hpp"
 #include "calendar/date_utils.hpp"
 #include "documents/formats/number_text.hpp"
 #include "store/database.hpp"
 #include "store/corrections.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/main_window/entry_form.hpp"
-#include "ui/support/confirm_retry.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/report_entry.hpp"
 #include "ui/support/style.hpp"
@@ -40,8 +38,7 @@ QString format_total(double value) { return QString::fromStdString(number_text::
 
 void ProjectReportApp::save_report() {
     const QString title = QStringLiteral("خطا");
-    ReportEntry entry = form_->entry();
-    entry.quantity = typed_quantity::normalise(entry.quantity);
+    const ReportEntry entry = form_->entry();
     // The checks and the record shared with the edit dialog.
     const AssembledReport assembled = assemble_report(session_, entry);
     if (!assembled.record) {
@@ -56,7 +53,8 @@ void ProjectReportApp::save_report() {
                               QStringLiteral("⚠️ ناحیه '%1' در فهرست "
                                              "نواحی نیست. با این حال ثبت "
                                              "شود؟")
-                                  .arg(area))) {
+                                  .arg(area),
+                              MessageBox::Default::no)) {
         return;
     }
 
@@ -128,39 +126,28 @@ void ProjectReportApp::on_area_change() {
 bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
     const database::Actor actor{user_id.value_or(0), user_level};
     database::NewReportAnswers answers;
-    // The store decides both questions in the transaction that saves; each
+    // The store decides each question in the transaction that saves; each
     // answer is given back to it, which decides again on the rows as they
     // are then (another desktop may have closed the period meanwhile).
-    const database::NewReportResult result = confirm_and_retry(
-        this, [&] { return session_.corrections().save_new_report(actor, record, answers); },
-        [](const database::NewReportResult& asked) -> std::optional<Confirmation> {
-            if (asked.outcome != database::Outcome::confirm) {
-                return std::nullopt;
+    const database::NewReportResult result = confirm_report_and_retry(
+        this, answers,
+        [&] { return session_.corrections().save_new_report(actor, record, answers); },
+        [](const database::NewReportResult& asked) {
+            if (asked.question != database::NewReportQuestion::duplicate) {
+                return worded(asked.notice);
             }
-            if (asked.question == database::NewReportQuestion::closed_period) {
-                return Confirmation{QStringLiteral("تأیید دوره بسته"), worded(asked.notice)};
-            }
-            return Confirmation{
-                QStringLiteral("تأیید ثبت تکراری"),
-                QStringLiteral(
-                    "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
-                    "گزارشی "
-                    "با "
-                    "مقدار "
-                    "%1 "
-                    "ثبت "
-                    "شده "
-                    "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
-                    .arg(QString::fromStdString(
-                             number_text::plain(asked.duplicate ? asked.duplicate->quantity : 0.0)),
-                         QString::fromStdString(asked.duplicate_saved_by))};
-        },
-        [&](const database::NewReportResult& agreed) {
-            if (agreed.question == database::NewReportQuestion::closed_period) {
-                answers.closed_period = true;
-            } else {
-                answers.duplicate = true;
-            }
+            return QStringLiteral(
+                       "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
+                       "گزارشی "
+                       "با "
+                       "مقدار "
+                       "%1 "
+                       "ثبت "
+                       "شده "
+                       "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
+                .arg(QString::fromStdString(
+                         number_text::plain(asked.duplicate ? asked.duplicate->quantity : 0.0)),
+                     QString::fromStdString(asked.duplicate_saved_by));
         });
     switch (result.outcome) {
         case database::Outcome::done:

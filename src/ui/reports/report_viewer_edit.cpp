@@ -11,6 +11,7 @@
 #include "store/report_rules.hpp"
 #include "ui/support/confirm_retry.hpp"
 #include "ui/support/message_box.hpp"
+#include "ui/widgets/row_selection.hpp"
 #include "ui/corrections/report_edit_dialog.hpp"
 #include "ui/reports/report_rows_model.hpp"
 #include "ui/support/style.hpp"
@@ -110,7 +111,7 @@ void ReportViewer::replace_shown_row(std::int64_t id,
     }
     show_count();
     if (kept >= 0) {
-        table_->selectRow(kept);
+        select_row(table_, kept);
     }
 }
 
@@ -151,7 +152,8 @@ void ReportViewer::delete_selected() {
             "🔢 مقدار: %4 %5")
             .arg(q(date_utils::to_jalali_display(target.report_date)), q(target.area.value_or("")),
                  q(target.description1), q(number_text::plain(target.quantity)), q(target.unit));
-    if (!MessageBox::question(this, QStringLiteral("تأیید حذف"), question)) {
+    if (!MessageBox::question(this, QStringLiteral("تأیید حذف"), question,
+                              MessageBox::Default::no)) {
         return;
     }
     try {

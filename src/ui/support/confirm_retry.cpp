@@ -8,7 +8,7 @@
 namespace ui {
 
 bool ask(QWidget* parent, const Confirmation& question) {
-    return MessageBox::question(parent, question.title, question.text);
+    return MessageBox::question(parent, question.title, question.text, MessageBox::Default::no);
 }
 
 database::ChangeResult confirm_and_retry(

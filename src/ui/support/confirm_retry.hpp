@@ -22,7 +22,8 @@ struct Confirmation {
     QString text;
 };
 
-// Asks `question` through the message-box seam; true for yes.
+// Asks `question` through the message-box seam, with no as the answer
+// Enter gives: a hurried key changes nothing. True for yes.
 bool ask(QWidget* parent, const Confirmation& question);
 
 // Runs `attempt()` until its result asks nothing more: `question(result)`

@@ -2,6 +2,7 @@
 
 #include "store/database.hpp"
 #include "store/report_rules.hpp"
+#include "ui/support/message_box.hpp"
 #include "ui/support/qt_text.hpp"
 #include "ui/support/worded.hpp"
 
@@ -40,6 +41,41 @@ AssembledReport assemble_report(const database::Session& session, const ReportEn
     record.remark = trimmed(entry.remark);
     result.record = std::move(record);
     return result;
+}
+
+QString report_question_title(database::NewReportQuestion question) {
+    using Question = database::NewReportQuestion;
+    switch (question) {
+        case Question::duplicate:
+            return QStringLiteral("تأیید ثبت تکراری");
+        case Question::future_date:
+            return QStringLiteral("تأیید تاریخ آینده");
+        case Question::unusual_quantity:
+            return QStringLiteral("تأیید مقدار غیرعادی");
+        case Question::none:
+        case Question::closed_period:
+            break;
+    }
+    return QStringLiteral("تأیید دوره بسته");
+}
+
+void note_yes(database::NewReportQuestion question, database::NewReportAnswers& answers) {
+    using Question = database::NewReportQuestion;
+    switch (question) {
+        case Question::duplicate:
+            answers.duplicate = true;
+            return;
+        case Question::future_date:
+            answers.future_date = true;
+            return;
+        case Question::unusual_quantity:
+            answers.unusual_quantity = true;
+            return;
+        case Question::none:
+        case Question::closed_period:
+            answers.closed_period = true;
+            return;
+    }
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include "store/database.hpp"
 #include "support/child.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/reports/analytical_report.hpp"
 #include "ui/progress/progress_dialog.hpp"
 #include "ui/diary/site_diary_window.hpp"
@@ -138,5 +139,5 @@ private:
     std::unique_ptr<ui::ProjectReportApp> app_;
 };
 
-QTEST_MAIN(TestLaunchers)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestLaunchers)
 #include "test_launchers.moc"

@@ -63,6 +63,7 @@ private Q_SLOTS:
         if (answer) {
             QCOMPARE(MessageBox::shown().front().kind, MessageBox::Kind::Question);
             QCOMPARE(MessageBox::shown().front().title, QStringLiteral("دوره بسته"));
+            QCOMPARE(MessageBox::shown().front().default_answer, MessageBox::Default::no);
             QCOMPARE(MessageBox::shown().front().text, ui::worded(asks));
         }
     }
