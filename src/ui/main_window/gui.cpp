@@ -118,6 +118,7 @@ void ProjectReportApp::connect_menu() {
     to(menu_->open_meeting_report, &Launchers::open_meeting_report);
     to(menu_->open_user_manager, &Launchers::open_user_manager);
     to(menu_->open_settings, &Launchers::open_settings);
+    to(menu_->open_project_info, &Launchers::open_project_info);
     to(menu_->update_from_excel, &Launchers::update_from_excel);
     to(menu_->open_report_history, &Launchers::open_report_history);
     to(menu_->open_period_locks, &Launchers::open_period_locks);

@@ -29,6 +29,7 @@ public:
               QLabel* status_label);
 
     void open_settings();
+    void open_project_info();
     void open_report_viewer();
     void open_analytical_report();
     void open_progress_report();

@@ -67,6 +67,9 @@ MainMenu::MainMenu(QMainWindow* window, std::int64_t level) : QObject(window) {
         open_settings = add_item(admin_menu, QStringLiteral("⚙️ تنظیمات نواحی"),
                                  "open_settings");
         admin_menu->addSeparator();
+        open_project_info = add_item(admin_menu, QStringLiteral("🏗️ مشخصات پروژه"),
+                                     "open_project_info");
+        admin_menu->addSeparator();
         update_from_excel =
             add_item(admin_menu, QStringLiteral("📤 آپدیت اطلاعات پایه"), "update_from_excel");
         admin_menu->addSeparator();

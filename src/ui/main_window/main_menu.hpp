@@ -38,6 +38,7 @@ public:
 
     QAction* open_user_manager = nullptr;
     QAction* open_settings = nullptr;
+    QAction* open_project_info = nullptr;
     QAction* update_from_excel = nullptr;
     QAction* open_report_history = nullptr;
     QAction* open_period_locks = nullptr;
