@@ -4,6 +4,7 @@
 #include "store/corrections.hpp"
 #include "store/site_diary.hpp"
 #include "store/entry_context.hpp"
+#include "store/statements.hpp"
 #include "store/store_internal.hpp"
 
 #include <iterator>
@@ -130,6 +131,9 @@ const std::vector<const char*>& table_definitions() {
         }
         all.push_back(entry_context_table_definition());
         all.push_back(minutes_coverage_definition());
+        for (const char* ddl : statement_table_definitions()) {
+            all.push_back(ddl);
+        }
         return all;
     }();
     return tables;

@@ -18,6 +18,7 @@
 #include "store/progress_queries.hpp"
 #include "store/project.hpp"
 #include "store/site_diary.hpp"
+#include "store/statements.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -50,6 +51,9 @@ public:
     Diary diary() const { return Diary(*this); }
     Entry entry() const { return Entry(*this); }
     Progress progress() const { return Progress(*this); }
+    PriceLists prices() const { return PriceLists(*this); }
+    Contract contract() const { return Contract(*this); }
+    Statements statements() const { return Statements(*this); }
 
 private:
     Project project_;
