@@ -54,6 +54,9 @@ int run_migrate(const Args& args);
 int run_site_report(const Args& args);
 int run_site_summary(const Args& args);
 int run_search_items(const Args& args);
+int run_prices(const Args& args);
+int run_contract(const Args& args);
+int run_statement(const Args& args);
 
 // Thrown for an expected failure whose message is already complete for the
 // user (exit status 1).
