@@ -62,6 +62,13 @@ sql::Connection Project::connect() const {
     return sql::Connection::open_sqlite(s.file, s.busy_timeout_ms);
 }
 
+sql::Connection Project::connect_as(const std::string& user, const std::string& password) const {
+    if (state_->backend != sql::Backend::postgresql) {
+        return connect();
+    }
+    return sql::Connection::open_postgresql(state_->url, user, password);
+}
+
 sql::Backend Project::backend() const { return state_->backend; }
 
 const std::string& Project::name() const { return state_->name; }
@@ -71,14 +78,27 @@ Project& Project::set_name(std::string name) {
     return *this;
 }
 
-void Project::create_tables() const {
+void Project::upgrade() const {
     sql::Connection db = connect();
-    database::create_tables(db);
+    database::upgrade(db);
 }
 
 void Project::create_users_table() const {
+    if (backend() == sql::Backend::postgresql) {
+        return;  // upgrade creates it with the others
+    }
     sql::Connection db = connect();
     database::create_users_table(db);
+}
+
+void Project::open_tables() const {
+    sql::Connection db = connect();
+    if (backend() == sql::Backend::postgresql) {
+        check_schema(db);
+    } else {
+        database::create_tables(db);
+        database::create_users_table(db);
+    }
 }
 
 }  // namespace database

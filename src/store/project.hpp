@@ -30,16 +30,26 @@ public:
     // A new connection; on PostgreSQL one of this thread's idle ones when
     // there is one. It closes (or goes back to the pool) with its last copy.
     sql::Connection connect() const;
+    // PostgreSQL: a connection as the login `user` with `password` (the
+    // connection string names the server and the database).
+    sql::Connection connect_as(const std::string& user, const std::string& password) const;
     sql::Backend backend() const;
 
     // The project's name, shown on the site diary's documents; may be empty.
     const std::string& name() const;
     Project& set_name(std::string name);
 
-    // Creates the tables missing from the database (both backends); the
-    // users table alone, for a start that needs nothing else.
-    void create_tables() const;
+    // Creates or upgrades the schema (database::upgrade): the owner's step on
+    // PostgreSQL; create_tables is its older name. The users table alone,
+    // for a start that needs nothing else (SQLite; nothing on PostgreSQL).
+    void upgrade() const;
+    void create_tables() const { upgrade(); }
     void create_users_table() const;
+    // What an ordinary start does to the database: SQLite creates its
+    // missing tables; PostgreSQL changes nothing and throws
+    // database::SchemaMismatch when the tables are missing or of another
+    // version.
+    void open_tables() const;
 
 private:
     struct State;

@@ -119,12 +119,17 @@ std::string pdf_text(const fs::path& file) {
 }
 
 // Accounts of level 1 with these user names (the minutes name their user).
+// Accounts in the table alone (on PostgreSQL without login roles: the tool
+// connects as the project's owner and names them with --user).
 void add_accounts(const fs::path& place, const std::vector<std::string>& names) {
+    const bool postgres = !config::read_settings(place).DATABASE_URL.empty();
     for (const std::string& name : names) {
-        query_text(place,
-                   "INSERT INTO users (username, password, full_name, user_level, "
-                   "created_at) VALUES ('" +
-                       name + "', 'x', 'N', 1, 't')");
+        query_text(place, postgres ? "INSERT INTO users (username, full_name, user_level, "
+                                     "created_at) VALUES ('" +
+                                         name + "', 'N', 1, 't')"
+                                   : "INSERT INTO users (username, password, full_name, "
+                                     "user_level, created_at) VALUES ('" +
+                                         name + "', 'x', 'N', 1, 't')");
     }
 }
 
@@ -342,12 +347,14 @@ TEST(ToolSeed, AFailedSeedLeavesTheDatabaseAsItWas) {
 }
 
 // A program folder on either backend: on PostgreSQL its settings.ini points
-// at a new schema of the test server.
+// at a new schema of the test server, which the owner's `upgrade` prepares.
 std::unique_ptr<TempDir> program_folder(Backend backend) {
     auto folder = std::make_unique<TempDir>();
     if (backend == Backend::postgresql) {
         std::ofstream(*folder / "settings.ini")
             << "DATABASE_URL=" << test_support::new_postgres_schema_url() << "\n";
+        const ToolRun run = run_tool({"--folder", folder->path().string(), "upgrade"});
+        EXPECT_EQ(run.status, 0) << run.err;
     }
     return folder;
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/config.hpp"
 #include "documents/reports/excel_importer.hpp"
+#include "store/database.hpp"
 #include "store/sql_backend.hpp"
 
 #include <SQLiteCpp/Exception.h>
@@ -29,10 +30,16 @@ database::Project open_project() {
 }
 
 database::DefaultAdmin prepare_data(const database::Session& session) {
-    session.project().create_tables();
-    session.project().create_users_table();
+    // A PostgreSQL project is never changed by a start: its owner upgrades
+    // it and makes its accounts, and the login's connection checks its
+    // version (nothing connects before the login gives the credentials).
+    const bool shared = session.project().backend() == sql::Backend::postgresql;
+    if (!shared) {
+        session.project().open_tables();
+    }
     const database::DefaultAdmin admin =
-        session.accounts().create_default_admin(config::settings().INITIAL_ADMIN_PASSWORD);
+        shared ? database::DefaultAdmin::users_exist
+               : session.accounts().create_default_admin(config::settings().INITIAL_ADMIN_PASSWORD);
     database::prepare_login();
     std::error_code ec;
     if (!std::filesystem::exists(config::paths().EXCEL_PATH, ec)) {
@@ -53,6 +60,9 @@ std::string exception_type_name(const std::exception& e) {
 }
 
 std::string error_sentence(const std::exception& e) {
+    if (dynamic_cast<const database::SchemaMismatch*>(&e) != nullptr) {
+        return e.what();
+    }
     if (const auto* failure = dynamic_cast<const sql::Exception*>(&e)) {
         if (failure->code() == "08001") {
             const std::string text = failure->what();
@@ -67,7 +77,8 @@ std::string error_sentence(const std::exception& e) {
         const std::error_code code = failure->code();
         if (code == std::errc::permission_denied || code == std::errc::read_only_file_system ||
             code == std::errc::operation_not_permitted) {
-            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار خود "
+            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار "
+                   "خود "
                    "می‌سازد";
         }
         return "پوشه‌ها یا پرونده‌های برنامه در دسترس "
@@ -83,7 +94,8 @@ int run_guarded(const std::function<int()>& body, const ErrorDisplay& show_error
         return body();
     } catch (const std::exception& e) {
         const auto* failure = dynamic_cast<const sql::Exception*>(&e);
-        if (failure != nullptr && failure->code() == "08001") {
+        if ((failure != nullptr && failure->code() == "08001") ||
+            dynamic_cast<const database::SchemaMismatch*>(&e) != nullptr) {
             // Already a sentence with its technical detail below.
             error = shown = e.what();
         } else {

@@ -18,7 +18,8 @@ database::Project open_project();
 // Steps 1 to 4: create the tables, create the default administrator (with
 // settings.ini's INITIAL_ADMIN_PASSWORD) when the users table is empty, make
 // the login's stand-in for unknown names, write the sample workbook when
-// there is none.
+// there is none. A PostgreSQL project is left as it is: its owner's
+// `upgrade` made it, and the login checks its version.
 database::DefaultAdmin prepare_data(const database::Session& session);
 
 // The readable name of an exception's type ("SQLite::Exception"), or an empty
