@@ -75,11 +75,10 @@ void apply(std::vector<NamedTerm>& list, const std::vector<TermsChange::Named>& 
 namespace statement_internal {
 
 ContractTerms read_terms(sql::Database& db, std::int64_t statement_id) {
-    sql::Statement st(db, statement_id == 0
-                              ? "SELECT kind, name, value FROM contract_terms "
-                                "ORDER BY kind, position"
-                              : "SELECT kind, name, value FROM statement_terms "
-                                "WHERE statement_id = ? ORDER BY kind, position");
+    sql::Statement st(db, statement_id == 0 ? "SELECT kind, name, value FROM contract_terms "
+                                              "ORDER BY kind, position"
+                                            : "SELECT kind, name, value FROM statement_terms "
+                                              "WHERE statement_id = ? ORDER BY kind, position");
     if (statement_id != 0) {
         st.bind(1, statement_id);
     }
@@ -135,7 +134,9 @@ TermsResult Contract::set_terms(const Actor& actor, const TermsChange& change) c
     level.bind(1, actor.id);
     if (!level.executeStep() || level.getColumn(0).getInt64() != ADMINISTRATOR ||
         level.getColumn(1).getInt64() == 0) {
-        return {false, "❌ فقط مدیر سیستم شرایط پیمان را تغییر می‌دهد!"};
+        return {
+            false,
+            "❌ فقط مدیر سیستم شرایط پیمان را تغییر می‌دهد!"};
     }
     ContractTerms terms = statement_internal::read_terms(db, 0);
     if (change.amount) {

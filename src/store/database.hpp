@@ -37,7 +37,8 @@ void create_users_table(sql::Connection& db);
 
 // The version of the schema this program reads and writes. A PostgreSQL
 // database records its version in the table schema_version.
-constexpr std::int64_t SCHEMA_VERSION = 1;
+// 2: the price lists, the contract's terms and the payment statements.
+constexpr std::int64_t SCHEMA_VERSION = 2;
 // Creates or upgrades the schema to SCHEMA_VERSION: on SQLite the missing
 // tables; on PostgreSQL the tables, the version, the group roles of the
 // project's levels, their grants, policies, triggers and functions

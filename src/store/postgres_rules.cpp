@@ -87,6 +87,10 @@ GRANT INSERT, UPDATE, DELETE ON site_days, site_manpower, site_equipment, site_m
 GRANT INSERT, UPDATE, DELETE ON daily_reports, areas, project_items, contract_quantities,
       site_lists TO @admin@;
 GRANT INSERT, DELETE ON period_locks TO @admin@;
+-- The price lists and the contract's terms are the administrators'; a
+-- payment statement is recorded by whoever draws it up, from level 1.
+GRANT INSERT, UPDATE, DELETE ON price_lists, price_items, contract_terms TO @admin@;
+GRANT INSERT, UPDATE, DELETE ON statements, statement_terms, statement_lines TO @user@;
 )SQL";
 
 // Level 1 writes only outside closed periods, and only its own reports;

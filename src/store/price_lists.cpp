@@ -93,9 +93,9 @@ std::optional<std::int64_t> list_id(sql::Database& db, const std::string& name) 
 }  // namespace
 
 const std::vector<const char*>& statement_table_definitions() {
-    static const std::vector<const char*> tables = {
-        PRICE_LISTS_TABLE, PRICE_ITEMS_TABLE,     CONTRACT_TERMS_TABLE,
-        STATEMENTS_TABLE,  STATEMENT_TERMS_TABLE, STATEMENT_LINES_TABLE};
+    static const std::vector<const char*> tables = {PRICE_LISTS_TABLE,     PRICE_ITEMS_TABLE,
+                                                    CONTRACT_TERMS_TABLE,  STATEMENTS_TABLE,
+                                                    STATEMENT_TERMS_TABLE, STATEMENT_LINES_TABLE};
     return tables;
 }
 
@@ -171,10 +171,10 @@ std::vector<PriceList> read_lists(sql::Database& db) {
         if (lists.empty() || lists.back().name != name) {
             lists.push_back({std::move(name), {}});
         }
-        lists.back().items.push_back(
-            {text_of(st.getColumn(1)), text_of(st.getColumn(2)), text_of(st.getColumn(3)),
-             st.getColumn(4).getInt64(), text_of(st.getColumn(5)),
-             static_cast<std::uint32_t>(st.getColumn(6).getInt64())});
+        lists.back().items.push_back({text_of(st.getColumn(1)), text_of(st.getColumn(2)),
+                                      text_of(st.getColumn(3)), st.getColumn(4).getInt64(),
+                                      text_of(st.getColumn(5)),
+                                      static_cast<std::uint32_t>(st.getColumn(6).getInt64())});
     }
     return lists;
 }

@@ -263,8 +263,8 @@ StatementTotals statement_totals(std::vector<ListSection>& lists,
     if (terms.amount > 0) {
         t.contract_basis_points =
             rounded(static_cast<Wide>(t.gross_cumulative) * 10000, terms.amount);
-        t.over_contract = static_cast<Wide>(t.gross_cumulative) * 4 >
-                          static_cast<Wide>(terms.amount) * 5;
+        t.over_contract =
+            static_cast<Wide>(t.gross_cumulative) * 4 > static_cast<Wide>(terms.amount) * 5;
     }
     return t;
 }

@@ -205,8 +205,8 @@ StatementResult Statements::draw_up(const StatementRequest& request) const {
     StatementResult result;
     const std::optional<Header> same = header_where(db, "through_date = ?", request.through_date);
     if (same && request.number && *request.number != same->number) {
-        result.message = "❌ صورت وضعیت تا تاریخ " + shown(request.through_date) +
-                         " با شماره " + std::to_string(same->number) + " ثبت شده است!";
+        result.message = "❌ صورت وضعیت تا تاریخ " + shown(request.through_date) + " با شماره " +
+                         std::to_string(same->number) + " ثبت شده است!";
         return result;
     }
     if (same && !request.new_edit) {
@@ -226,9 +226,10 @@ StatementResult Statements::draw_up(const StatementRequest& request) const {
         edit = same->edit + 1;
     } else {
         if (const auto last = header_where(db, "through_date > ?", request.through_date)) {
-            result.message = "❌ صورت وضعیت شماره " + std::to_string(last->number) +
-                             " تا تاریخ " + shown(last->through_date) +
-                             " ثبت شده است؛ صورت وضعیت تازه به تاریخی پس از آن بسته می‌شود!";
+            result.message =
+                "❌ صورت وضعیت شماره " + std::to_string(last->number) + " تا تاریخ " +
+                shown(last->through_date) +
+                " ثبت شده است؛ صورت وضعیت تازه به تاریخی پس از آن بسته می‌شود!";
             return result;
         }
         sql::Statement max(db, "SELECT MAX(number) FROM statements");
@@ -238,8 +239,8 @@ StatementResult Statements::draw_up(const StatementRequest& request) const {
             sql::Statement taken(db, "SELECT 1 FROM statements WHERE number = ?");
             taken.bind(1, *request.number);
             if (taken.executeStep()) {
-                result.message = "❌ شماره صورت وضعیت " + std::to_string(*request.number) +
-                                 " قبلاً ثبت شده است!";
+                result.message =
+                    "❌ شماره صورت وضعیت " + std::to_string(*request.number) + " قبلاً ثبت شده است!";
                 return result;
             }
             number = *request.number;

@@ -81,6 +81,7 @@ RECORD_HEADERS = {
     "store/site_diary_records.hpp",
     "store/project_records.hpp",
     "store/progress.hpp",
+    "store/statement_records.hpp",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

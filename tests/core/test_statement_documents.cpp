@@ -226,11 +226,12 @@ TEST(StatementDocuments, ThePdfPrintsTheSameFiguresWithSignaturesAndPageNumbers)
         QString::fromStdString(test_support::run_command("pdftotext '" + file.string() + "' -"))
             .normalized(QString::NormalizationForm_KC);
     text.remove(QRegularExpression(QStringLiteral("[\u200E\u200F\u202A-\u202E\u2066-\u2069]")));
-    for (const char* figure : {"27,443,838", "35,676,989", "33,893,140", "4,236,643",
-                               "27,961,840", "15,432,588", "19,943,838", "7,500,000"})
+    for (const char* figure : {"27,443,838", "35,676,989", "33,893,140", "4,236,643", "27,961,840",
+                               "15,432,588", "19,943,838", "7,500,000"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure;
-    for (const char* words : {"خلاصه", "ابنیه", "بدون", "پیمانکار", "مشاور", "کارفرما",
-                              "رضایی", "صفحه"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(words).normalized(QString::NormalizationForm_KC)))
+    for (const char* words :
+         {"خلاصه", "ابنیه", "بدون", "پیمانکار", "مشاور", "کارفرما", "رضایی", "صفحه"})
+        EXPECT_TRUE(
+            text.contains(QString::fromUtf8(words).normalized(QString::NormalizationForm_KC)))
             << words;
 }

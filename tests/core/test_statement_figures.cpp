@@ -64,9 +64,15 @@ TEST(StatementFigures, ExactDecimalsAreReadAndWritten) {
         const char* text;
         std::optional<std::int64_t> micros;
     };
-    const Case cases[] = {{"1.3", 1300000}, {"10", 10000000}, {" 0.000001 ", 1},
-                          {"۱٫۲۵", 1250000}, {"1.0000001", std::nullopt}, {"-1", std::nullopt},
-                          {"", std::nullopt}, {"1.2.3", std::nullopt},   {"abc", std::nullopt}};
+    const Case cases[] = {{"1.3", 1300000},
+                          {"10", 10000000},
+                          {" 0.000001 ", 1},
+                          {"۱٫۲۵", 1250000},
+                          {"1.0000001", std::nullopt},
+                          {"-1", std::nullopt},
+                          {"", std::nullopt},
+                          {"1.2.3", std::nullopt},
+                          {"abc", std::nullopt}};
     for (const Case& c : cases) {
         const auto value = statement::read_decimal(c.text);
         ASSERT_EQ(value.has_value(), c.micros.has_value()) << c.text;
@@ -79,14 +85,14 @@ TEST(StatementFigures, ExactDecimalsAreReadAndWritten) {
 }
 
 TEST(StatementFigures, EveryProductRoundsHalfUpToWholeRials) {
-    EXPECT_EQ(statement::line_amount(2.5, 3), 8);         // 7.5
-    EXPECT_EQ(statement::line_amount(0.1, 5), 1);         // 0.5, though 0.1 is not exact
-    EXPECT_EQ(statement::line_amount(1.005, 200), 201);   // 1.005 is 1.00499... as a double
-    EXPECT_EQ(statement::line_amount(2.49, 3), 7);        // 7.47
-    EXPECT_EQ(statement::line_amount(-2.5, 3), -8);       // away from zero
-    EXPECT_EQ(statement::apply_factor(5, d("1.3")), 7);   // 6.5; 5 * 1.3 in doubles is 6.4999...
-    EXPECT_EQ(statement::percent_of(25, d("10")), 3);     // 2.5
-    EXPECT_EQ(statement::percent_of(1, d("50")), 1);      // 0.5
+    EXPECT_EQ(statement::line_amount(2.5, 3), 8);        // 7.5
+    EXPECT_EQ(statement::line_amount(0.1, 5), 1);        // 0.5, though 0.1 is not exact
+    EXPECT_EQ(statement::line_amount(1.005, 200), 201);  // 1.005 is 1.00499... as a double
+    EXPECT_EQ(statement::line_amount(2.49, 3), 7);       // 7.47
+    EXPECT_EQ(statement::line_amount(-2.5, 3), -8);      // away from zero
+    EXPECT_EQ(statement::apply_factor(5, d("1.3")), 7);  // 6.5; 5 * 1.3 in doubles is 6.4999...
+    EXPECT_EQ(statement::percent_of(25, d("10")), 3);    // 2.5
+    EXPECT_EQ(statement::percent_of(1, d("50")), 1);     // 0.5
     EXPECT_EQ(statement::percent_of(-25, d("10")), -3);
     EXPECT_EQ(statement::line_amount(1e9, 9'000'000'000), 9'000'000'000'000'000'000);
     EXPECT_THROW(statement::line_amount(1e9, 10'000'000'000), std::overflow_error);

@@ -124,8 +124,8 @@ TEST_P(StatementStore, AStatementIsRecordedOnceADateAndTheNextSubtractsIt) {
     const StatementResult first = draw("2023-01-31");
     ASSERT_EQ(first.outcome, StatementOutcome::drawn) << first.message;
     EXPECT_EQ(first.statement.number, 1);
-    EXPECT_EQ(first.statement.totals.work_total, 15432088);         // 12.5 * 1,234,567
-    EXPECT_EQ(first.statement.totals.gross_cumulative, 20061714);   // * 1.3 = ...714.4
+    EXPECT_EQ(first.statement.totals.work_total, 15432088);        // 12.5 * 1,234,567
+    EXPECT_EQ(first.statement.totals.gross_cumulative, 20061714);  // * 1.3 = ...714.4
     EXPECT_EQ(first.statement.totals.deductions[0].amount, 2006171);
     EXPECT_EQ(first.statement.totals.net, 18055543);
     EXPECT_EQ(first.statement.totals.unpriced_count, 1);
@@ -166,9 +166,9 @@ TEST_P(StatementStore, EditsRedrawTheFiguresAndOutOfTurnDatesOrTakenNumbersAreRe
     report("2023-02-10", "1", "m3", 2);
     ASSERT_EQ(draw("2023-01-31").outcome, StatementOutcome::drawn);
     ASSERT_EQ(draw("2023-02-28").outcome, StatementOutcome::drawn);
-    EXPECT_EQ(draw("2023-01-15").outcome, StatementOutcome::refused);        // before the last
-    EXPECT_EQ(draw("2023-03-31", 2).outcome, StatementOutcome::refused);     // number taken
-    EXPECT_EQ(draw("2023-02-28", 7).outcome, StatementOutcome::refused);     // the date has 2
+    EXPECT_EQ(draw("2023-01-15").outcome, StatementOutcome::refused);            // before the last
+    EXPECT_EQ(draw("2023-03-31", 2).outcome, StatementOutcome::refused);         // number taken
+    EXPECT_EQ(draw("2023-02-28", 7).outcome, StatementOutcome::refused);         // the date has 2
     EXPECT_EQ(draw("2023-04-30", {}, true).outcome, StatementOutcome::refused);  // nothing to edit
 
     report("2023-02-20", "1", "m3", 4);  // found late, inside the second period
@@ -187,8 +187,8 @@ TEST_P(StatementStore, EditsRedrawTheFiguresAndOutOfTurnDatesOrTakenNumbersAreRe
     std::vector<std::pair<std::int64_t, std::int64_t>> edits;
     for (const StatementEdit& e : session().statements().get_history())
         edits.emplace_back(e.number, e.edit);
-    EXPECT_EQ(edits, (std::vector<std::pair<std::int64_t, std::int64_t>>{
-                         {1, 0}, {2, 0}, {2, 1}, {9, 0}}));
+    EXPECT_EQ(edits,
+              (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 0}, {2, 0}, {2, 1}, {9, 0}}));
 }
 
 TEST_P(StatementStore, ABackupCarriesThePriceListsTermsAndStatements) {

@@ -86,13 +86,13 @@ TEST(StatementTool, PricesTermsAndTwoStatementsFromTheCommandLine) {
     report("2023-02-10", "010101", "m3", 7.5);
     price_workbook(folder.path() / "ابنیه.xlsx");
 
-    ToolRun run = run_tool(folder, {"prices", "import", (folder.path() / "ابنیه.xlsx").string(),
-                                    "--list", "ابنیه"});
+    ToolRun run = run_tool(
+        folder, {"prices", "import", (folder.path() / "ابنیه.xlsx").string(), "--list", "ابنیه"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    const std::vector<std::string> terms = {
-        "contract",     "set",           "--amount",       "15000000",
-        "--coefficient", "بالاسری=1.3", "--coefficient",  "پیمان=0.95",
-        "--deduction",  "حسن انجام کار=10", "--advance", "12.5"};
+    const std::vector<std::string> terms = {"contract",         "set",           "--amount",
+                                            "15000000",         "--coefficient", "بالاسری=1.3",
+                                            "--coefficient",    "پیمان=0.95",    "--deduction",
+                                            "حسن انجام کار=10", "--advance",     "12.5"};
     std::vector<std::string> as_clerk = terms;
     as_clerk.insert(as_clerk.end(), {"--user", "clerk"});
     EXPECT_EQ(run_tool(folder, as_clerk).status, 1);
@@ -116,8 +116,8 @@ TEST(StatementTool, PricesTermsAndTwoStatementsFromTheCommandLine) {
     EXPECT_NE(run.out.find("مبلغ پیمان"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("net 14770436"), std::string::npos) << run.out;
     const QString text = pdf_text(first);
-    for (const char* figure : {"15,432,088", "20,061,714", "19,058,628", "1,905,863",
-                               "2,382,329", "14,770,436"})
+    for (const char* figure :
+         {"15,432,088", "20,061,714", "19,058,628", "1,905,863", "2,382,329", "14,770,436"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure;
 
     // Through 1401/12/09 (2023-02-28): 20 * 1,234,567 = 24,691,340; * 1.3 =
@@ -131,8 +131,8 @@ TEST(StatementTool, PricesTermsAndTwoStatementsFromTheCommandLine) {
     EXPECT_NE(run.out.find("statement 2 edit 0 written"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("net 8862262"), std::string::npos) << run.out;
     const std::string summary = test_support::zip_entry(second, "xl/worksheets/sheet1.xml");
-    for (const char* figure : {"<v>30493805</v>", "<v>19058628</v>", "<v>11435177</v>",
-                               "<v>8862262</v>"})
+    for (const char* figure :
+         {"<v>30493805</v>", "<v>19058628</v>", "<v>11435177</v>", "<v>8862262</v>"})
         EXPECT_NE(summary.find(figure), std::string::npos) << figure;
 
     // The first again, in the other format: the same number and figures.

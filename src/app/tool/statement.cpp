@@ -36,8 +36,10 @@ database::UserRow account(const database::Session& session, const std::string& n
 database::Decimal decimal_of(const std::string& option, const std::string& text) {
     const auto value = statement::read_decimal(text);
     if (!value) {
-        throw UsageError("--" + option + " needs a number of at least 0 with at most six "
-                         "decimals, not '" + text + "'");
+        throw UsageError("--" + option +
+                         " needs a number of at least 0 with at most six "
+                         "decimals, not '" +
+                         text + "'");
     }
     return *value;
 }
@@ -94,7 +96,9 @@ int run_prices(const Args& args) {
         std::cout << conflict << "\n";
     }
     if (!result.imported) {
-        throw Failure("❌ فهرست بها «" + name + "» وارد نشد: شماره ردیف‌های آن در فهرست دیگری هست");
+        throw Failure(
+            "❌ فهرست بها «" + name +
+            "» وارد نشد: شماره ردیف‌های آن در فهرست دیگری هست");
     }
     std::cout << "✅ price list " << name << (result.replaced ? " replaced: " : " imported: ")
               << result.items << " items" << std::endl;
@@ -174,8 +178,8 @@ int run_statement(const Args& args) {
                         << (result.outcome == database::StatementOutcome::recorded_before
                                 ? " (recorded before)"
                                 : "")
-                        << " written to " << out.string() << ": net " << s.totals.net
-                        << " Rials" << std::endl;
+                        << " written to " << out.string() << ": net " << s.totals.net << " Rials"
+                        << std::endl;
     return 0;
 }
 

@@ -8,13 +8,13 @@ namespace number_text {
 namespace {
 
 const std::array<const char*, 20> ONES = {
-    "",     "یک",    "دو",    "سه",    "چهار",   "پنج",    "شش",    "هفت",   "هشت",   "نه",
-    "ده",   "یازده", "دوازده", "سیزده", "چهارده", "پانزده", "شانزده", "هفده", "هجده", "نوزده"};
-const std::array<const char*, 10> TENS = {"",    "",     "بیست",  "سی",    "چهل",
+    "",   "یک",    "دو",     "سه",    "چهار",   "پنج",    "شش",     "هفت",  "هشت",  "نه",
+    "ده", "یازده", "دوازده", "سیزده", "چهارده", "پانزده", "شانزده", "هفده", "هجده", "نوزده"};
+const std::array<const char*, 10> TENS = {"",      "",    "بیست",  "سی",    "چهل",
                                           "پنجاه", "شصت", "هفتاد", "هشتاد", "نود"};
-const std::array<const char*, 10> HUNDREDS = {"",      "صد",    "دویست", "سیصد", "چهارصد",
+const std::array<const char*, 10> HUNDREDS = {"",      "صد",   "دویست", "سیصد",  "چهارصد",
                                               "پانصد", "ششصد", "هفتصد", "هشتصد", "نهصد"};
-const std::array<const char*, 7> SCALES = {"",        "هزار",     "میلیون",    "میلیارد",
+const std::array<const char*, 7> SCALES = {"",        "هزار",       "میلیون",    "میلیارد",
                                            "تریلیون", "کوادریلیون", "کوینتیلیون"};
 const char* const AND = " و ";
 
@@ -44,8 +44,8 @@ std::string persian_words(std::int64_t value) {
     if (value == 0) {
         return "صفر";
     }
-    std::uint64_t n = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                : static_cast<std::uint64_t>(value);
+    std::uint64_t n =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::vector<std::string> groups;  // from the highest
     for (std::size_t scale = 0; n > 0; ++scale, n /= 1000) {
         const auto group = static_cast<unsigned>(n % 1000);

@@ -68,9 +68,9 @@ ReadList read_price_list(const fs::path& file, const std::string& name) {
             read.problems.push_back(row_text(row) + "شماره ردیف ندارد");
             continue;
         }
-        std::optional<std::int64_t> rate =
-            cells[3].empty() && numeric_zero(sheet, row, 3) ? std::optional<std::int64_t>(0)
-                                                            : whole_rate(cells[3]);
+        std::optional<std::int64_t> rate = cells[3].empty() && numeric_zero(sheet, row, 3)
+                                               ? std::optional<std::int64_t>(0)
+                                               : whole_rate(cells[3]);
         if (!rate) {
             read.problems.push_back(row_text(row) + "بهای واحد «" + cells[3] +
                                     "» عدد صحیح صفر یا بزرگ‌تر نیست");
@@ -78,8 +78,8 @@ ReadList read_price_list(const fs::path& file, const std::string& name) {
         }
         const auto [seen, added] = first_row.emplace(number, row);
         if (!added) {
-            read.problems.push_back(row_text(row) + "شماره ردیف " + number +
-                                    " تکراری است (سطر " + std::to_string(seen->second) + ")");
+            read.problems.push_back(row_text(row) + "شماره ردیف " + number + " تکراری است (سطر " +
+                                    std::to_string(seen->second) + ")");
             continue;
         }
         read.list.items.push_back({std::move(number), std::move(cells[1]), std::move(cells[2]),

@@ -54,7 +54,9 @@ std::string decimal_text(database::Decimal value) {
     return text;
 }
 
-std::string rials(std::int64_t amount) { return ltr_isolate(with_separators(std::to_string(amount))); }
+std::string rials(std::int64_t amount) {
+    return ltr_isolate(with_separators(std::to_string(amount)));
+}
 
 std::string quantity(double value) {
     char text[64];
@@ -100,8 +102,8 @@ std::vector<SummaryLine> summary_lines(const Statement& s, const database::Proje
     text("پیمانکار", project.contractor);
     text("مشاور", project.consultant);
     text("کارفرما", project.employer);
-    text("شماره صورت وضعیت", std::to_string(s.number) +
-                                 (s.edit > 0 ? " (ویرایش " + std::to_string(s.edit) + ")" : ""));
+    text("شماره صورت وضعیت",
+         std::to_string(s.number) + (s.edit > 0 ? " (ویرایش " + std::to_string(s.edit) + ")" : ""));
     text("دوره", period_text(s));
     const database::StatementTotals& t = s.totals;
     figure("جمع کارکرد (ریال)", t.work_total, SummaryKind::work_total);
@@ -124,8 +126,11 @@ std::vector<SummaryLine> summary_lines(const Statement& s, const database::Proje
     text("خالص قابل پرداخت به حروف", number_text::persian_words(t.net) + " ریال");
     if (s.terms.amount > 0) {
         figure("مبلغ پیمان (ریال)", s.terms.amount, SummaryKind::contract_amount);
-        lines.push_back({"کارکرد تجمعی نسبت به مبلغ پیمان", percent(*t.contract_basis_points),
-                         std::nullopt, SummaryKind::contract_percent, {}});
+        lines.push_back({"کارکرد تجمعی نسبت به مبلغ پیمان",
+                         percent(*t.contract_basis_points),
+                         std::nullopt,
+                         SummaryKind::contract_percent,
+                         {}});
     }
     return lines;
 }
@@ -137,30 +142,37 @@ std::vector<std::string> warnings(const Statement& s) {
                       " قلم بدون بها است و در مبلغ صورت وضعیت نیامده است");
     }
     if (s.totals.over_contract) {
-        out.push_back("⚠️ کارکرد تجمعی بیش از ۲۵٪ از مبلغ پیمان بیشتر است");
+        out.push_back(
+            "⚠️ کارکرد تجمعی بیش از ۲۵٪ از مبلغ پیمان بیشتر است");
     }
     if (s.totals.over_contract_lines > 0) {
-        out.push_back("⚠️ مقدار تجمعی " + std::to_string(s.totals.over_contract_lines) +
+        out.push_back("⚠️ مقدار تجمعی " +
+                      std::to_string(s.totals.over_contract_lines) +
                       " ردیف بیش از ۲۵٪ از مقدار قرارداد بیشتر است");
     }
     return out;
 }
 
 const std::vector<Column>& line_columns() {
-    static const std::vector<Column> columns = {
-        {"شماره ردیف", 48, 11},        {"شرح", 150, 40},
-        {"واحد", 38, 9},               {"مقدار قرارداد", 50, 12},
-        {"مقدار تجمعی", 54, 12},       {"بهای واحد (ریال)", 62, 15},
-        {"مبلغ تجمعی (ریال)", 72, 17}, {"مقدار قبلی", 54, 12},
-        {"مبلغ قبلی (ریال)", 72, 17},  {"مقدار این دوره", 54, 12},
-        {"مبلغ این دوره (ریال)", 72, 17}, {"توضیح", 34, 10}};
+    static const std::vector<Column> columns = {{"شماره ردیف", 48, 11},
+                                                {"شرح", 150, 40},
+                                                {"واحد", 38, 9},
+                                                {"مقدار قرارداد", 50, 12},
+                                                {"مقدار تجمعی", 54, 12},
+                                                {"بهای واحد (ریال)", 62, 15},
+                                                {"مبلغ تجمعی (ریال)", 72, 17},
+                                                {"مقدار قبلی", 54, 12},
+                                                {"مبلغ قبلی (ریال)", 72, 17},
+                                                {"مقدار این دوره", 54, 12},
+                                                {"مبلغ این دوره (ریال)", 72, 17},
+                                                {"توضیح", 34, 10}};
     return columns;
 }
 
 const std::vector<Column>& unpriced_columns() {
-    static const std::vector<Column> columns = {
-        {"شماره ردیف", 60, 11}, {"شرح", 220, 40},        {"واحد", 50, 9},
-        {"مقدار تجمعی", 80, 12}, {"مقدار قبلی", 80, 12}, {"علت", 250, 40}};
+    static const std::vector<Column> columns = {{"شماره ردیف", 60, 11}, {"شرح", 220, 40},
+                                                {"واحد", 50, 9},        {"مقدار تجمعی", 80, 12},
+                                                {"مقدار قبلی", 80, 12}, {"علت", 250, 40}};
     return columns;
 }
 

@@ -11,8 +11,8 @@
 
 namespace report_generator::statement_table {
 
-extern const char* const TITLE;          // "صورت وضعیت موقت"
-extern const char* const SUMMARY_TITLE;  // "خلاصه صورت وضعیت"
+extern const char* const TITLE;           // "صورت وضعیت موقت"
+extern const char* const SUMMARY_TITLE;   // "خلاصه صورت وضعیت"
 extern const char* const UNPRICED_TITLE;  // "اقلام بدون بها"
 
 // What a summary line holds, so that the workbook can write its formula.

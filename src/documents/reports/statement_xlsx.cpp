@@ -171,9 +171,9 @@ void write_list(Writer& w, const database::ListSection& list, const std::string&
         const std::int64_t values[] = {chapter.total.amount, chapter.total.previous_amount,
                                        chapter.total.amount - chapter.total.previous_amount};
         for (int i = 0; i < 3; ++i) {
-            const std::string range = first < row ? cell(sums[i], first) + ":" +
-                                                        cell(sums[i], row - 1)
-                                                  : cell(sums[i], row);
+            const std::string range = first < row
+                                          ? cell(sums[i], first) + ":" + cell(sums[i], row - 1)
+                                          : cell(sums[i], row);
             w.formula(row, sums[i], first < row ? "=SUM(" + range + ")" : "=0", values[i],
                       w.subtotal_money_);
         }
@@ -220,7 +220,9 @@ void write_summary(Writer& w, const database::Statement& s, const database::Proj
     int contract = -1;
     int previous = -1, gross = -1, gross_cumulative = -1, last_coefficient = -1;
     std::vector<int> additions, deductions;
-    const auto b = [](int r) { return cell(1, r); };
+    const auto b = [](int r) {
+        return cell(1, r);
+    };
     for (const st::SummaryLine& line : st::summary_lines(s, project)) {
         book.text(row, 0, line.label, w.label_);
         const std::string factor = st::decimal_text(line.factor);
