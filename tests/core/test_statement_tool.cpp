@@ -32,7 +32,8 @@ std::string quoted(const std::string& arg) {
     return q + "'";
 }
 
-ToolRun run_tool(const test_support::TempProgramFolder& folder, std::vector<std::string> args) {
+ToolRun run_tool(const test_support::TempProgramFolder& folder,
+                 const std::vector<std::string>& args) {
     static test_support::TempDir streams;
     std::string command = quoted((config::get_base_path() / "daily-report-tool").string()) +
                           " --folder " + quoted(folder.path().string());
