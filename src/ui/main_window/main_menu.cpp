@@ -70,6 +70,10 @@ void MainMenu::create_menu() {
              &MainMenu::open_site_diary);
     report_menu_->addSeparator();
     add_item(report_menu_, QStringLiteral("📋 صورت جلسه"), &MainMenu::open_meeting_report);
+    if (level() >= 1) {
+        report_menu_->addSeparator();
+        add_item(report_menu_, QStringLiteral("💰 صورت وضعیت موقت"), &MainMenu::open_statement);
+    }
 
     admin_menu_ = nullptr;
     if (level() == 2) {

@@ -8,6 +8,7 @@
 #include "ui/settings/catalogue_update.hpp"
 #include "ui/accounts/change_password_dialog.hpp"
 #include "ui/minutes/meeting_report.hpp"
+#include "ui/statement/statement_window.hpp"
 #include "ui/progress/progress_dialog.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/reports/report_dialog.hpp"
@@ -69,6 +70,12 @@ void MainMenu::open_site_diary() {
 void MainMenu::open_meeting_report() {
     launch(window_, QStringLiteral("❌ خطا در باز کردن صورت جلسه: "),
            [this] { return new MeetingReportDialog(session_, window_); });
+}
+
+void MainMenu::open_statement() {
+    const QString username = user_ ? user_->username : QString();
+    launch(window_, QStringLiteral("❌ خطا در باز کردن صورت وضعیت: "),
+           [this, username] { return new StatementWindow(session_, window_, username); });
 }
 
 void MainMenu::open_user_manager() {
