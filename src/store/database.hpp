@@ -11,6 +11,7 @@
 
 #include "store/feature.hpp"
 #include "store/item_search.hpp"
+#include "store/outcome_records.hpp"
 #include "store/records.hpp"
 
 #include "store/sql_backend.hpp"
@@ -46,13 +47,8 @@ constexpr std::int64_t SCHEMA_VERSION = 2;
 // changes the schema of a PostgreSQL project. A database of a later version
 // is refused with SchemaMismatch.
 void upgrade(sql::Connection& db);
-// A PostgreSQL database whose tables are missing or of another version than
-// SCHEMA_VERSION; its what() is the Persian sentence for the user, naming
-// the command that upgrades it.
-class SchemaMismatch : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// SchemaMismatch (store/error_records.hpp): a PostgreSQL database whose
+// tables are missing or of another version than SCHEMA_VERSION.
 // Throws SchemaMismatch unless the PostgreSQL database is at SCHEMA_VERSION;
 // nothing on SQLite. Changes nothing.
 void check_schema(sql::Connection& db);
@@ -121,23 +117,6 @@ void prepare_login();
 
 // --- catalogue -------------------------------------------------------------
 
-struct ReplaceResult {
-    std::int64_t added = 0;
-    std::int64_t deleted = 0;
-};
-// Progress and stop of a long replacement. `report` gets the items done and
-// their total every REPORT_STEP items, on the replacing thread; `cancel`,
-// set from any thread, stops the replacement before its next item with
-// ReplaceCancelled, and the transaction rolls back.
-struct ReplaceControl {
-    std::function<void(std::int64_t done, std::int64_t total)> report;
-    const std::atomic<bool>* cancel = nullptr;
-    static constexpr std::int64_t REPORT_STEP = 50;
-};
-class ReplaceCancelled : public std::runtime_error {
-public:
-    ReplaceCancelled() : std::runtime_error("catalogue replacement cancelled") {}
-};
 // Catalogue::add_or_update_items on the caller's connection, inside the
 // caller's transaction, which commits (or rolls back) the replacement
 // together with its own changes.
@@ -177,6 +156,7 @@ class Areas : public Feature {
 public:
     using Feature::Feature;
     AddResult add_area(std::string_view area_name) const;
+    // Every area, in the order names are listed (app/core/natural_order.hpp).
     std::vector<std::string> get_all_areas() const;
     bool delete_area(std::string_view area_name) const;
 };

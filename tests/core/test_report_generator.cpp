@@ -441,10 +441,8 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
               "الف)");
     EXPECT_EQ(
         book.at("A3").text,
-        "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | "
-        "تعداد "
-        "نواحی: "
-        "\u20662\u2069");
+        "تعداد آیتم‌ها: 3 | جمع کل مقدار: 1,244.75 | تعداد نواحی: "
+        "2");
     EXPECT_EQ(book.at("A3").style.size, 10);
     EXPECT_FALSE(book.at("A3").style.bold);
     for (const char* ref : {"A1", "A2", "A3", "D8"})
@@ -1049,7 +1047,7 @@ TEST_F(ReportDocuments, ProgressExcelKeepsFullFiguresAndMarksAContractInAnotherU
     const Workbook book = read_xlsx(file);
     EXPECT_TRUE(book.right_to_left);
     EXPECT_EQ(book.at("A2").text,
-              "بازه زمانی: \u20661403-01-01\u2069 تا \u20661403-12-29\u2069 (\u206631\u2069 روز)");
+              "بازه زمانی: \u20661403-01-01\u2069 تا \u20661403-12-29\u2069 (31 روز)");
     for (const char* ref : {"A1", "A2", "A4", "D4"})
         EXPECT_EQ(book.at(ref).style.reading_order, "2") << ref;
     // Full values, shown with two decimals.
@@ -1148,10 +1146,15 @@ TEST_F(ReportDocuments, APdfWrittenOnManyThreadsIsTheOneWrittenOnOne) {
     report_generator::detail::set_pdf_threads(4);
     report_generator::generate_pdf_report(rows, "1402-05-01", "1402-05-31", many);
     report_generator::detail::set_pdf_threads(0);
-    const QString one_text = pdf_text(one);
+    // The two runs may fall in different seconds: their time lines differ.
+    const auto without_time_line = [](QString text) {
+        static const QRegularExpression time_line(QStringLiteral("[^\n]*تولید شده در[^\n]*"));
+        return text.remove(time_line);
+    };
+    const QString one_text = without_time_line(pdf_text(one));
     EXPECT_GT(pdf_pages(one), 50);
     EXPECT_EQ(pdf_pages(one), pdf_pages(many));
-    EXPECT_EQ(one_text, pdf_text(many));
+    EXPECT_EQ(one_text, without_time_line(pdf_text(many)));
     EXPECT_TRUE(one_text.contains("3000"));
     // The time line aside, the files are byte for byte the same.
     EXPECT_EQ(fs::file_size(one), fs::file_size(many));

@@ -1,11 +1,13 @@
 #include "ui/accounts/user_manager.hpp"
 
+#include "calendar/date_utils.hpp"
 #include "store/database.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 #include "ui/widgets/text_table_model.hpp"
 #include "ui/accounts/user_data.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QDialog>
@@ -203,7 +205,7 @@ void UserManager::load_users() {
         rows.push_back({QString::number(user.id), from_utf8(user.username),
                         from_utf8(user.full_name), level_name(user.user_level),
                         user.is_active == 1 ? QStringLiteral("فعال") : QStringLiteral("غیرفعال"),
-                        from_utf8(user.created_at)});
+                        from_utf8(date_utils::to_jalali_time_display(user.created_at))});
     }
     model_->set_rows(std::move(rows));
     fit_columns();
@@ -241,7 +243,7 @@ void UserManager::add_user() {
 
     const database::AddResult result = session_.accounts().add_user(
         username.toStdString(), password.toStdString(), full_name.toStdString(), level);
-    const QString message = from_utf8(result.message);
+    const QString message = worded(result.notice);
     if (result.success) {
         MessageBox::information(this, kTitleSuccess, QStringLiteral("✅ ") + message);
         full_name_entry_->clear();

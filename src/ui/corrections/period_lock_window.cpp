@@ -7,6 +7,9 @@
 #include "store/report_rules.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
+#include "app/wording/outcome_wording.hpp"
+#include "ui/support/worded.hpp"
+#include "ui/widgets/bidi_text.hpp"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -70,6 +73,7 @@ void PeriodLockWindow::create_widgets() {
         for (const std::string& area : session_.areas().get_all_areas()) {
             area_combo_->addItem(q(area), q(area));
         }
+        align_entries_right(area_combo_);
     } catch (const std::exception& e) {
         // Only "every area" can be closed.
         show_store_failure(this, QStringLiteral("خطا در خواندن نواحی"), e);
@@ -143,7 +147,8 @@ void PeriodLockWindow::load_locks() {
             locks_table_->setItem(r, 1, cell(q(date_utils::to_jalali_display(lock.through_date))));
             locks_table_->setItem(r, 2,
                                   cell(q(name == names.end() ? lock.locked_by : name->second)));
-            locks_table_->setItem(r, 3, cell(q(lock.locked_at)));
+            locks_table_->setItem(r, 3,
+                                  cell(q(date_utils::to_jalali_time_display(lock.locked_at))));
         }
         style::set_status(status_label_,
                           QStringLiteral("📊 %1 دوره بسته").arg(static_cast<qint64>(locks_.size())),
@@ -151,8 +156,9 @@ void PeriodLockWindow::load_locks() {
     } catch (const std::exception& e) {
         MessageBox::error(
             this, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در بارگذاری دوره‌های بسته: ") +
-                QString::fromUtf8(e.what()));
+            error_text(
+                QStringLiteral("❌ خطا در بارگذاری دوره‌های بسته: "),
+                e));
     }
 }
 
@@ -180,7 +186,7 @@ void PeriodLockWindow::unlock_selected() {
     const database::PeriodLock lock = locks_[static_cast<size_t>(ranges.front().topRow())];
     if (!MessageBox::question(
             this, QStringLiteral("تأیید بازگشایی"),
-            QStringLiteral("🔓 دوره %1 بازگشایی شود؟").arg(q(report_rules::closure_name(lock))))) {
+            QStringLiteral("🔓 دوره %1 بازگشایی شود؟").arg(q(wording::closure_name(lock))))) {
         return;
     }
     apply_change(
@@ -193,13 +199,13 @@ void PeriodLockWindow::apply_change(const std::function<database::ChangeResult()
     try {
         const database::ChangeResult result = change();
         if (result.outcome != database::Outcome::done) {
-            MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
+            MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));
             return;
         }
         load_locks();
-        style::set_status(status_label_, q(result.message), style::GREEN);
+        style::set_status(status_label_, worded(result.notice), style::GREEN);
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"), failure_lead + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"), error_text(failure_lead, e));
     }
 }
 

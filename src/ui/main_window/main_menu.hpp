@@ -62,6 +62,8 @@ public:
 Q_SIGNALS:
     void areas_changed();
     void catalogue_changed();
+    // A window of this menu edited or deleted reports.
+    void reports_changed();
     void exit_requested();
 
 private:

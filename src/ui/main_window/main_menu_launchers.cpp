@@ -18,6 +18,7 @@
 #include "ui/accounts/user_manager.hpp"
 #include "ui/corrections/period_lock_window.hpp"
 #include "ui/corrections/report_history_window.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QMainWindow>
 
@@ -31,8 +32,7 @@ void launch(QWidget* owner, const QString& failure_prefix, const std::function<Q
     try {
         build()->show();
     } catch (const std::exception& e) {
-        MessageBox::error(owner, QStringLiteral("خطا"),
-                          failure_prefix + QString::fromUtf8(e.what()));
+        MessageBox::error(owner, QStringLiteral("خطا"), error_text(failure_prefix, e));
     }
 }
 
@@ -46,7 +46,9 @@ void MainMenu::open_settings() {
 
 void MainMenu::open_report_viewer() {
     launch(window_, QStringLiteral("❌ خطا در باز کردن گزارشات: "), [this] {
-        return new ReportViewer(session_, window_, static_cast<int>(level()), user_id());
+        auto* viewer = new ReportViewer(session_, window_, static_cast<int>(level()), user_id());
+        connect(viewer, &ReportViewer::reports_changed, this, &MainMenu::reports_changed);
+        return viewer;
     });
 }
 
@@ -69,7 +71,7 @@ void MainMenu::open_site_diary() {
 
 void MainMenu::open_meeting_report() {
     launch(window_, QStringLiteral("❌ خطا در باز کردن صورت جلسه: "),
-           [this] { return new MeetingReportDialog(session_, window_); });
+           [this] { return new MeetingReportDialog(session_, window_, user_id()); });
 }
 
 void MainMenu::open_statement() {
@@ -96,16 +98,16 @@ void MainMenu::change_my_password() {
 }
 
 void MainMenu::update_from_excel() {
-    ui::update_from_excel(session_, window_, status_label_, [this] { Q_EMIT catalogue_changed(); });
+    ui::choose_and_update_from_excel(session_, window_, status_label_,
+                                     [this] { Q_EMIT catalogue_changed(); });
 }
 
 void MainMenu::open_report_history() {
     try {
         (new ReportHistoryWindow(session_, window_, user_id().value_or(0), level()))->show();
     } catch (const std::exception& e) {
-        MessageBox::error(
-            window_, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در باز کردن تاریخچه: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(window_, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در باز کردن تاریخچه: "), e));
     }
 }
 
@@ -113,9 +115,8 @@ void MainMenu::open_period_locks() {
     try {
         (new PeriodLockWindow(session_, window_, user_id().value_or(0), level()))->show();
     } catch (const std::exception& e) {
-        MessageBox::error(
-            window_, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در باز کردن بستن دوره: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(window_, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در باز کردن بستن دوره: "), e));
     }
 }
 

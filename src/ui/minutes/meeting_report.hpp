@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,13 +26,15 @@ class MeetingReportDialog : public QDialog {
     database::Session& session_;
 
 public:
-    explicit MeetingReportDialog(database::Session& session, QWidget* owner);
+    // `user_id`, the signed-in account, fills "شناسه کاربر".
+    explicit MeetingReportDialog(database::Session& session, QWidget* owner,
+                                 std::optional<std::int64_t> user_id = std::nullopt);
 
     void load_areas();
     void on_area_select();
     void update_meeting_number();
-    // Throws std::runtime_error("❌ تمام فیلدها را پر کنید!") on missing inputs,
-    // report_texts::InputRefused for a date that is not a real one; store
+    // Throws report_texts::InputRefused naming the first blank field, a date
+    // that is not a real one, or a period that ends before it starts; store
     // failures pass through.
     minutes::MeetingReportData get_report_data();
 

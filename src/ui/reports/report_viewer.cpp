@@ -11,6 +11,8 @@
 #include "ui/reports/report_rows_model.hpp"
 #include "ui/reports/report_texts.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
+#include "app/core/logging.hpp"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -27,7 +29,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <iostream>
 #include <unordered_set>
 
 namespace ui {
@@ -204,6 +205,7 @@ void ReportViewer::load_area_filter() {
         for (const std::string& name : areas) {
             area_combo_->addItem(q(name));
         }
+        align_entries_right(area_combo_);
         area_combo_->setCurrentIndex(0);
     } catch (const std::exception& e) {
         // The list stays as it was.
@@ -240,14 +242,23 @@ void ReportViewer::load_reports() {
     } catch (const WorkCancelled&) {
         style::set_status(status_label_, QStringLiteral("❌ بارگذاری لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {
-        const QString error = QString::fromUtf8(e.what());
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در بارگذاری گزارشات: ") + error);
-        style::set_status(status_label_, QStringLiteral("❌ خطا: ") + error, style::RED);
+                          error_text(QStringLiteral("❌ خطا در بارگذاری گزارشات: "), e));
+        style::set_status(status_label_, error_text(QStringLiteral("❌ خطا: "), e), style::RED);
     }
 }
 
 void ReportViewer::display_reports(std::vector<database::ReportRow> rows) {
+    try {
+        std::map<std::string, QString> names;
+        for (const database::UserRow& user : session_.accounts().get_all_users()) {
+            names[std::to_string(user.id)] =
+                q(user.full_name.empty() ? user.username : user.full_name);
+        }
+        model_->set_user_names(std::move(names));
+    } catch (const std::exception&) {
+        // The column shows the account ids it has.
+    }
     model_->set_rows(std::move(rows));
     // Back to the first row and the first columns (ID and date).
     table_->scrollToTop();
@@ -316,9 +327,9 @@ void ReportViewer::apply_filter() {
     } catch (const WorkCancelled&) {
         style::set_status(status_label_, QStringLiteral("❌ فیلتر لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {
-        std::cerr << "ReportViewer::apply_filter: " << e.what() << std::endl;
+        qCWarning(ui_log).noquote() << "ReportViewer::apply_filter:" << e.what();
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در اعمال فیلتر: ") + QString::fromUtf8(e.what()));
+                          error_text(QStringLiteral("❌ خطا در اعمال فیلتر: "), e));
     }
 }
 
@@ -343,6 +354,7 @@ void ReportViewer::export_to_excel() {
         const QString path = FileDialog::getSaveFileName(
             this, {}, QStringLiteral("xlsx"), QStringLiteral("Excel files (*.xlsx)"), name);
         if (path.isEmpty()) {
+            style::set_status(status_label_, QStringLiteral("❌ خروجی لغو شد"), style::ORANGE);
             return;
         }
         const std::string all = s(ALL);
@@ -364,7 +376,7 @@ void ReportViewer::export_to_excel() {
         style::set_status(status_label_, QStringLiteral("❌ خروجی لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در خروجی Excel: ") + QString::fromUtf8(e.what()));
+                          error_text(QStringLiteral("❌ خطا در خروجی Excel: "), e));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "store/database.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,7 +96,10 @@ void SettingsDialog::load_areas() {
     list_->clear();
     const std::vector<std::string> areas = session_.areas().get_all_areas();
     for (const std::string& area : areas) {
-        list_->addItem(QString::fromStdString(area));
+        // Each reads in its own direction; Latin names stand at the right
+        // edge with the Persian ones.
+        auto* item = new QListWidgetItem(QString::fromStdString(area), list_);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     }
     if (!areas.empty()) {
         style::set_status(status_,
@@ -123,7 +127,7 @@ void SettingsDialog::add_area() {
         return;
     }
     const database::AddResult result = session_.areas().add_area(name.toStdString());
-    const QString message = QString::fromStdString(result.message);
+    const QString message = worded(result.notice);
     if (result.success) {
         MessageBox::information(this, QStringLiteral("موفقیت"), QStringLiteral("✅ ") + message);
         name_entry_->clear();
