@@ -134,9 +134,7 @@ TermsResult Contract::set_terms(const Actor& actor, const TermsChange& change) c
     level.bind(1, actor.id);
     if (!level.executeStep() || level.getColumn(0).getInt64() != ADMINISTRATOR ||
         level.getColumn(1).getInt64() == 0) {
-        return {
-            false,
-            "❌ فقط مدیر سیستم شرایط پیمان را تغییر می‌دهد!"};
+        return {false, {Reason::administrator_only, std::nullopt, 0, 0, {}}};
     }
     ContractTerms terms = statement_internal::read_terms(db, 0);
     if (change.amount) {
@@ -161,7 +159,7 @@ TermsResult Contract::set_terms(const Actor& actor, const TermsChange& change) c
         insert.exec();
     }
     tx.commit();
-    return {true, "✅ شرایط پیمان ثبت شد"};
+    return {true, {Reason::terms_saved, std::nullopt, 0, 0, {}}};
 }
 
 }  // namespace database

@@ -128,9 +128,7 @@ PriceImport PriceLists::import_list(const PriceList& list) const {
         other.reset();
         bind_text(other, 1, item.item_no);
         if (other.executeStep()) {
-            result.conflicts.push_back("❌ خطا در سطر " + std::to_string(item.row) +
-                                       ": شماره ردیف " + item.item_no + " در فهرست «" +
-                                       text_of(other.getColumn(0)) + "» هست");
+            result.conflicts.push_back({item.row, item.item_no, text_of(other.getColumn(0))});
         }
     }
     if (!result.conflicts.empty()) {

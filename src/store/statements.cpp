@@ -9,7 +9,6 @@
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
-#include "calendar/date_utils.hpp"
 
 #include <map>
 
@@ -194,7 +193,9 @@ void write_lines(sql::Database& db, std::int64_t id, const Statement& s) {
     }
 }
 
-std::string shown(const std::string& stored) { return date_utils::to_jalali_display(stored); }
+Notice refusal(Reason reason, std::int64_t number, const std::string& date) {
+    return {reason, std::nullopt, number, 0, date};
+}
 
 }  // namespace
 
@@ -205,8 +206,8 @@ StatementResult Statements::draw_up(const StatementRequest& request) const {
     StatementResult result;
     const std::optional<Header> same = header_where(db, "through_date = ?", request.through_date);
     if (same && request.number && *request.number != same->number) {
-        result.message = "❌ صورت وضعیت تا تاریخ " + shown(request.through_date) + " با شماره " +
-                         std::to_string(same->number) + " ثبت شده است!";
+        result.notice =
+            refusal(Reason::statement_date_numbered, same->number, request.through_date);
         return result;
     }
     if (same && !request.new_edit) {
@@ -215,8 +216,7 @@ StatementResult Statements::draw_up(const StatementRequest& request) const {
         return result;
     }
     if (!same && request.new_edit) {
-        result.message = "❌ صورت وضعیتی تا تاریخ " + shown(request.through_date) +
-                         " ثبت نشده است که ویرایش شود!";
+        result.notice = refusal(Reason::statement_not_recorded, 0, request.through_date);
         return result;
     }
     std::int64_t number = 0;
@@ -226,10 +226,8 @@ StatementResult Statements::draw_up(const StatementRequest& request) const {
         edit = same->edit + 1;
     } else {
         if (const auto last = header_where(db, "through_date > ?", request.through_date)) {
-            result.message =
-                "❌ صورت وضعیت شماره " + std::to_string(last->number) + " تا تاریخ " +
-                shown(last->through_date) +
-                " ثبت شده است؛ صورت وضعیت تازه به تاریخی پس از آن بسته می‌شود!";
+            result.notice =
+                refusal(Reason::statement_out_of_turn, last->number, last->through_date);
             return result;
         }
         sql::Statement max(db, "SELECT MAX(number) FROM statements");
@@ -239,8 +237,7 @@ StatementResult Statements::draw_up(const StatementRequest& request) const {
             sql::Statement taken(db, "SELECT 1 FROM statements WHERE number = ?");
             taken.bind(1, *request.number);
             if (taken.executeStep()) {
-                result.message =
-                    "❌ شماره صورت وضعیت " + std::to_string(*request.number) + " قبلاً ثبت شده است!";
+                result.notice = refusal(Reason::statement_number_taken, *request.number, {});
                 return result;
             }
             number = *request.number;

@@ -5,6 +5,7 @@
 
 #include "store/correction_records.hpp"
 #include "store/feature.hpp"
+#include "store/outcome_records.hpp"
 #include "store/statement_records.hpp"
 
 #include <cstdint>
@@ -19,10 +20,16 @@ namespace database {
 // statement_terms and statement_lines.
 const std::vector<const char*>& statement_table_definitions();
 
+// An item number of the imported list that another list holds.
+struct PriceConflict {
+    std::uint32_t row = 0;  // the imported workbook's row
+    std::string item_no;
+    std::string other_list;
+};
+
 struct PriceImport {
     bool imported = false;
-    // When refused: one message an item number that another list holds.
-    std::vector<std::string> conflicts;
+    std::vector<PriceConflict> conflicts;  // why it was refused
     std::int64_t items = 0;
     bool replaced = false;  // a list of that name was replaced
 };
@@ -54,7 +61,7 @@ struct TermsChange {
 
 struct TermsResult {
     bool done = false;
-    std::string message;
+    Notice notice;  // administrator_only, or terms_saved
 };
 
 class Contract : public Feature {
@@ -82,7 +89,7 @@ enum class StatementOutcome {
 
 struct StatementResult {
     StatementOutcome outcome = StatementOutcome::refused;
-    std::string message;
+    Notice notice;  // why it was refused
     Statement statement;
 };
 

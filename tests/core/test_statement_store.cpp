@@ -75,8 +75,9 @@ TEST_P(StatementStore, APriceListIsReplacedByNameAndANumberOfAnotherListIsRefuse
     const PriceImport clash = session().prices().import_list(list("برقی", {"300101", "010103"}));
     EXPECT_FALSE(clash.imported);
     ASSERT_EQ(clash.conflicts.size(), 1u);
-    EXPECT_NE(clash.conflicts[0].find("سطر 3"), std::string::npos) << clash.conflicts[0];
-    EXPECT_NE(clash.conflicts[0].find("ابنیه"), std::string::npos) << clash.conflicts[0];
+    EXPECT_EQ(clash.conflicts[0].row, 3u);
+    EXPECT_EQ(clash.conflicts[0].item_no, "010103");
+    EXPECT_EQ(clash.conflicts[0].other_list, "ابنیه");
 
     const std::vector<PriceList> lists = session().prices().get_lists();
     ASSERT_EQ(lists.size(), 2u);
@@ -91,7 +92,9 @@ TEST_P(StatementStore, TheContractsTermsAreChangedByAnAdministratorOnly) {
     change.coefficients = {{"بالاسری", d("1.3")}, {"پیمان", d("0.95")}};
     change.deductions = {{"حسن انجام کار", d("10")}};
     change.advance_recovery = d("12.5");
-    EXPECT_FALSE(session().contract().set_terms(clerk, change).done);
+    const TermsResult refused = session().contract().set_terms(clerk, change);
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.notice.reason, Reason::administrator_only);
     EXPECT_EQ(session().contract().get_terms().amount, 0);
     ASSERT_TRUE(session().contract().set_terms(boss, change).done);
 
@@ -122,7 +125,7 @@ TEST_P(StatementStore, AStatementIsRecordedOnceADateAndTheNextSubtractsIt) {
     report("2023-02-10", "010101", "m3", 7.5);
 
     const StatementResult first = draw("2023-01-31");
-    ASSERT_EQ(first.outcome, StatementOutcome::drawn) << first.message;
+    ASSERT_EQ(first.outcome, StatementOutcome::drawn) << static_cast<int>(first.notice.reason);
     EXPECT_EQ(first.statement.number, 1);
     EXPECT_EQ(first.statement.totals.work_total, 15432088);        // 12.5 * 1,234,567
     EXPECT_EQ(first.statement.totals.gross_cumulative, 20061714);  // * 1.3 = ...714.4
@@ -143,7 +146,7 @@ TEST_P(StatementStore, AStatementIsRecordedOnceADateAndTheNextSubtractsIt) {
     EXPECT_EQ(again.statement.lists[0].chapters[0].lines[0].amount, 15432088);
 
     const StatementResult second = draw("2023-02-28");
-    ASSERT_EQ(second.outcome, StatementOutcome::drawn) << second.message;
+    ASSERT_EQ(second.outcome, StatementOutcome::drawn) << static_cast<int>(second.notice.reason);
     const Statement& s = second.statement;
     EXPECT_EQ(s.number, 2);
     EXPECT_EQ(s.previous_number, 1);
@@ -166,10 +169,24 @@ TEST_P(StatementStore, EditsRedrawTheFiguresAndOutOfTurnDatesOrTakenNumbersAreRe
     report("2023-02-10", "1", "m3", 2);
     ASSERT_EQ(draw("2023-01-31").outcome, StatementOutcome::drawn);
     ASSERT_EQ(draw("2023-02-28").outcome, StatementOutcome::drawn);
-    EXPECT_EQ(draw("2023-01-15").outcome, StatementOutcome::refused);            // before the last
-    EXPECT_EQ(draw("2023-03-31", 2).outcome, StatementOutcome::refused);         // number taken
-    EXPECT_EQ(draw("2023-02-28", 7).outcome, StatementOutcome::refused);         // the date has 2
-    EXPECT_EQ(draw("2023-04-30", {}, true).outcome, StatementOutcome::refused);  // nothing to edit
+    const struct {
+        const char* date;
+        std::optional<std::int64_t> number;
+        bool new_edit;
+        Reason reason;
+        std::int64_t id;
+    } refusals[] = {
+        {"2023-01-15", {}, false, Reason::statement_out_of_turn, 2},  // before the last
+        {"2023-03-31", 2, false, Reason::statement_number_taken, 2},
+        {"2023-02-28", 7, false, Reason::statement_date_numbered, 2},
+        {"2023-04-30", {}, true, Reason::statement_not_recorded, 0},  // nothing to draw again
+    };
+    for (const auto& r : refusals) {
+        const StatementResult result = draw(r.date, r.number, r.new_edit);
+        EXPECT_EQ(result.outcome, StatementOutcome::refused) << r.date;
+        EXPECT_EQ(result.notice.reason, r.reason) << r.date;
+        EXPECT_EQ(result.notice.id, r.id) << r.date;
+    }
 
     report("2023-02-20", "1", "m3", 4);  // found late, inside the second period
     const StatementResult edit = draw("2023-02-28", {}, true);

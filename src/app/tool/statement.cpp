@@ -3,7 +3,7 @@
 
 #include "app/tool/tool_commands.hpp"
 
-#include "documents/formats/number_words.hpp"
+#include "app/wording/outcome_wording.hpp"
 #include "documents/reports/excel_importer.hpp"
 #include "documents/reports/price_list_reader.hpp"
 #include "documents/reports/statement_documents.hpp"
@@ -92,8 +92,9 @@ int run_prices(const Args& args) {
                       " ردیف نادرست دارد و وارد نشد");
     }
     const database::PriceImport result = session.prices().import_list(read.list);
-    for (const std::string& conflict : result.conflicts) {
-        std::cout << conflict << "\n";
+    for (const database::PriceConflict& c : result.conflicts) {
+        std::cout << "❌ خطا در سطر " << c.row << ": شماره ردیف " << c.item_no << " در فهرست «"
+                  << c.other_list << "» هست\n";
     }
     if (!result.imported) {
         throw Failure(
@@ -137,7 +138,7 @@ int run_contract(const Args& args) {
     const database::UserRow actor = account(session, user);
     const database::TermsResult result =
         session.contract().set_terms({actor.id, actor.user_level}, change);
-    std::cout << result.message << std::endl;
+    std::cout << wording::sentence(result.notice) << std::endl;
     return result.done ? 0 : 1;
 }
 
@@ -159,7 +160,7 @@ int run_statement(const Args& args) {
     account(session, request.user_id);
     const database::StatementResult result = session.statements().draw_up(request);
     if (result.outcome == database::StatementOutcome::refused) {
-        throw Failure(result.message);
+        throw Failure(wording::sentence(result.notice));
     }
     const database::Statement& s = result.statement;
     database::ProjectInfo project;

@@ -7,6 +7,7 @@
 #include "ui/support/background_work.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/qt_text.hpp"
+#include "ui/support/worded.hpp"
 #include "ui/support/style.hpp"
 #include "ui/widgets/date_picker.hpp"
 
@@ -41,9 +42,10 @@ StatementWindow::StatementWindow(database::Session& session, QWidget* owner, QSt
     root->addWidget(style::label(TITLE, style::titr(14, true), style::HEADING, this), 0,
                     Qt::AlignHCenter);
     root->addWidget(style::label(
-        QStringLiteral("💡 کارکرد تا تاریخ انتخاب‌شده با فهرست‌های بها و "
-                       "شرایط پیمان بها داده و ثبت می‌شود؛ همان تاریخ دوباره همان "
-                       "صورت وضعیت را می‌دهد."),
+        QStringLiteral(
+            "💡 کارکرد تا تاریخ انتخاب‌شده با فهرست‌های بها و "
+            "شرایط پیمان بها داده و ثبت می‌شود؛ همان تاریخ دوباره همان "
+            "صورت وضعیت را می‌دهد."),
         style::nazanin(9), style::HINT, this));
     auto* form = new QFormLayout();
     through_field_ = new QLineEdit(this);
@@ -97,8 +99,8 @@ void StatementWindow::write(const QString& format) {
     const std::filesystem::path out = to_path(chosen);
     try {
         const database::Statements statements = session_.statements();
-        const database::StatementResult result = run_with_progress(
-            this, QStringLiteral("⏳ تهیه صورت وضعیت..."), [&](Work&) {
+        const database::StatementResult result =
+            run_with_progress(this, QStringLiteral("⏳ تهیه صورت وضعیت..."), [&](Work&) {
                 database::StatementResult r = statements.draw_up(request);
                 if (r.outcome != database::StatementOutcome::refused) {
                     database::ProjectInfo project;
@@ -111,23 +113,21 @@ void StatementWindow::write(const QString& format) {
                 return r;
             });
         if (result.outcome == database::StatementOutcome::refused) {
-            MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
+            MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));
             return;
         }
         const database::Statement& st = result.statement;
-        QString text = QStringLiteral("✅ صورت وضعیت شماره %1 (ویرایش %2)")
-                           .arg(st.number)
-                           .arg(st.edit) +
-                       QStringLiteral("\nخالص قابل پرداخت: ") +
-                       q(report_generator::statement_table::rials(st.totals.net)) +
-                       QStringLiteral(" ریال");
+        QString text =
+            QStringLiteral("✅ صورت وضعیت شماره %1 (ویرایش %2)").arg(st.number).arg(st.edit) +
+            QStringLiteral("\nخالص قابل پرداخت: ") +
+            q(report_generator::statement_table::rials(st.totals.net)) + QStringLiteral(" ریال");
         for (const std::string& warning : report_generator::statement_table::warnings(st))
             text += "\n" + q(warning);
         result_label_->setText(text);
         MessageBox::information(this, TITLE, text);
     } catch (const WorkCancelled&) {
     } catch (const std::exception& e) {
-        show_store_failure(this, QStringLiteral("خطا در تهیه صورت وضعیت"), e);
+        show_error(this, QStringLiteral("❌ خطا در تهیه صورت وضعیت: "), e);
     }
 }
 
