@@ -305,7 +305,8 @@ void ProjectReportApp::enable_all_inputs() { form_->enable_inputs(); }
 
 void ProjectReportApp::exit_app() {
     if (MessageBox::question(this, QStringLiteral("تأیید خروج"),
-                             QStringLiteral("آیا از خروج از برنامه مطمئن هستید؟"))) {
+                             QStringLiteral("آیا از خروج از برنامه مطمئن هستید؟"),
+                             MessageBox::Default::yes)) {
         close();
     }
 }

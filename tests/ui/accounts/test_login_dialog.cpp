@@ -5,6 +5,7 @@
 #include "app/core/config.hpp"
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/support/style.hpp"
 
 #include <QLabel>
@@ -217,5 +218,5 @@ void TestLoginDialog::show_returns_after_login_and_after_cancel() {
     QVERIFY(!cancelled.show().has_value());
 }
 
-QTEST_MAIN(TestLoginDialog)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestLoginDialog)
 #include "test_login_dialog.moc"
