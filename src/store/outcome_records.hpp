@@ -94,6 +94,10 @@ enum class Reason {
     diary_deleted,
     list_saved,
 
+    // the project's particulars
+    contract_date_invalid,
+    particulars_saved,
+
     // the payment statement (the id is a statement's number, the detail a
     // stored date)
     terms_saved,

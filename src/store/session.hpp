@@ -17,6 +17,7 @@
 #include "store/entry_context.hpp"
 #include "store/progress_queries.hpp"
 #include "store/project.hpp"
+#include "store/project_info.hpp"
 #include "store/site_diary.hpp"
 #include "store/statements.hpp"
 
@@ -61,6 +62,7 @@ public:
     Diary diary() const { return Diary(*this); }
     Entry entry() const { return Entry(*this); }
     Progress progress() const { return Progress(*this); }
+    Particulars particulars() const { return Particulars(*this); }
     PriceLists prices() const { return PriceLists(*this); }
     Contract contract() const { return Contract(*this); }
     Statements statements() const { return Statements(*this); }

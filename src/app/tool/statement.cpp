@@ -163,8 +163,7 @@ int run_statement(const Args& args) {
         throw Failure(wording::sentence(result.notice));
     }
     const database::Statement& s = result.statement;
-    database::ProjectInfo project;
-    project.project_name = session.project().name();
+    const database::ProjectInfo project = session.particulars().for_documents();
     std::unique_ptr<QGuiApplication> app;
     if (format == "pdf") {
         app = make_gui_application();

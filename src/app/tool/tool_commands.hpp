@@ -60,6 +60,7 @@ int run_contract(const Args& args);
 int run_statement(const Args& args);
 int run_upgrade(const Args& args);
 int run_user(const Args& args);
+int run_project(const Args& args);
 
 // Thrown for an expected failure whose message is already complete for the
 // user (exit status 1).

@@ -103,8 +103,7 @@ void StatementWindow::write(const QString& format) {
             run_with_progress(this, QStringLiteral("⏳ تهیه صورت وضعیت..."), [&](Work&) {
                 database::StatementResult r = statements.draw_up(request);
                 if (r.outcome != database::StatementOutcome::refused) {
-                    database::ProjectInfo project;
-                    project.project_name = session_.project().name();
+                    const database::ProjectInfo project = session_.particulars().for_documents();
                     if (pdf)
                         report_generator::generate_statement_pdf(r.statement, project, out);
                     else
