@@ -40,9 +40,10 @@ void create_users_table(sql::Connection& db);
 // database records its version in the table schema_version. 2: the
 // project's particulars, the daily site reports' numbers and the
 // catalogue's search index.
-// 3: the versions of reports and diary days (report_versions,
+// 3: the price lists, the contract's terms and the payment statements.
+// 4: the versions of reports and diary days (report_versions,
 // site_day_versions).
-constexpr std::int64_t SCHEMA_VERSION = 3;
+constexpr std::int64_t SCHEMA_VERSION = 4;
 // Creates or upgrades the schema to SCHEMA_VERSION: on SQLite the missing
 // tables; on PostgreSQL the tables, the version, the group roles of the
 // project's levels, their grants, policies, triggers and functions
@@ -228,7 +229,7 @@ public:
                                  const std::function<void(const AnalyticalRow&)>& visit) const;
 };
 
-// --- meeting minutes -------------------------------------------------------
+// --- minutes -------------------------------------------------------
 
 // What one minutes covers: minutes of one area, cut-off date, period and
 // date are the same minutes, in whichever format they are written. Dates in
@@ -257,14 +258,14 @@ public:
     // recorded already; minutes numbers are unique over the whole table. The
     // area is kept in the signature for the callers.
     std::string get_next_meeting_number(std::string_view area) const;
-    void save_meeting_report(const MeetingHeader& data) const;
+    void save_meeting_report(const MinutesHeader& data) const;
     // Claims the number of a minutes before its document is written, in one
     // transaction, so that two desktops never write minutes under one number.
     // Without a number in `header` these minutes keep the number recorded for
     // them before, or take the next free number; with one, that number is
     // recorded unless other minutes hold it. The header and its coverage are
     // stored together (the coverage in a table of its own).
-    MinutesClaim claim_meeting_number(const MeetingHeader& header,
+    MinutesClaim claim_meeting_number(const MinutesHeader& header,
                                       const MinutesCoverage& coverage) const;
     // Gives a number claimed now back: its document could not be written.
     void give_back_meeting_number(std::string_view meeting_number) const;

@@ -402,7 +402,7 @@ MinutesCoverage coverage(const std::string& area, const std::string& end = "2024
     return {area, "2024-02-29", "2024-03-01", end, "2024-04-01"};
 }
 
-MeetingHeader header(const std::string& area, const std::string& number = {}) {
+MinutesHeader header(const std::string& area, const std::string& number = {}) {
     return {number, area, "1403-01-13", "1402-12-10", "0", "ali"};
 }
 

@@ -296,13 +296,12 @@ void ReportEditDialog::save() {
         // The store asks again with every answer given, in the transaction
         // that writes.
         database::NewReportAnswers answers;
-        database::ChangeResult result =
-            session_.corrections().change_report(actor_, row_.id, change, answers);
-        while (result.outcome == database::Outcome::confirm) {
-            if (!ask_report_question(this, result.question, worded(result.notice), answers)) {
-                return;
-            }
-            result = session_.corrections().change_report(actor_, row_.id, change, answers);
+        const database::ChangeResult result = confirm_report_and_retry(
+            this, answers,
+            [&] { return session_.corrections().change_report(actor_, row_.id, change, answers); },
+            [](const database::ChangeResult& asked) { return worded(asked.notice); });
+        if (result.outcome == database::Outcome::confirm) {  // declined
+            return;
         }
         if (result.outcome == database::Outcome::stale) {
             offer_reload(result);

@@ -98,7 +98,6 @@ private:
     void show_photos();
     void update_totals();
     void apply_level();
-    bool confirm_closed(const database::ChangeResult& result);
     // The day changed on another desktop since it was read: shows what
     // changed and offers to read it again (setting aside what was typed).
     void offer_reload(const database::ChangeResult& result);

@@ -7,7 +7,7 @@
 #include "ui/widgets/date_picker.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/support/message_box.hpp"
-#include "ui/minutes/meeting_preview.hpp"
+#include "ui/minutes/minutes_preview.hpp"
 
 #include "store/project_info.hpp"
 #include "ui/reports/report_texts.hpp"
@@ -252,7 +252,7 @@ void MeetingReportDialog::preview_report() {
         }
         const minutes::MergedMinutes merged =
             minutes::merge_meeting_values(data.previous_values, data.period_values);
-        auto* preview = new MeetingPreview(this, data, merged.lines);
+        auto* preview = new MinutesPreview(this, data, merged.lines);
         preview->show();
         style::set_status(
             status_label_,

@@ -116,7 +116,8 @@ private Q_SLOTS:
         auto* closures = new ui::PeriodLockWindow(test_support::session(), nullptr, 1, 2);
         auto app = std::make_unique<ui::ProjectReportApp>(
             test_support::session(), ui::UserData{7, "clerk", "کارمند", 1, "کاربر"});
-        QTreeWidget* today = app->today_panel()->list();
+        QTreeWidget* today =
+            app->findChild<ui::TodayReportsPanel*>(QStringLiteral("today_panel"))->list();
         QCOMPARE(today->topLevelItemCount(), 0);
         QVERIFY(viewer->shown_rows().empty());
 
