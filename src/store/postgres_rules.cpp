@@ -75,8 +75,9 @@ GRANT SELECT ON ALL TABLES IN SCHEMA @schema@ TO @viewer@;
 REVOKE SELECT ON users FROM @viewer@;
 GRANT SELECT (id, username, full_name, user_level, is_active, created_at) ON users TO @viewer@;
 GRANT USAGE ON ALL SEQUENCES IN SCHEMA @schema@ TO @viewer@;
--- The minutes' numbers are recorded by whoever writes minutes.
-GRANT INSERT, UPDATE, DELETE ON meeting_reports, minutes_coverage TO @viewer@;
+-- The minutes' numbers are recorded by whoever writes minutes, from level 1:
+-- a viewer only reads.
+GRANT INSERT, UPDATE, DELETE ON meeting_reports, minutes_coverage TO @user@;
 GRANT INSERT (report_date, area, main, submain1, submain2, description1, description2, unit,
               quantity, contract_no, user_id, register_time, remark),
       UPDATE (report_date, area, main, submain1, submain2, description1, description2, unit,

@@ -152,6 +152,11 @@ TEST_F(PostgresRights, EachLevelIsRefusedWhatItMayNotDo) {
          "weather_hours_lost, notes, written_by, written_at) "
          "VALUES ('2024-03-12', '', '', 0, '', 'x', 't')",
          "42501"},
+        {viewer,
+         "INSERT INTO meeting_reports (meeting_number, area, report_date, previous_date, "
+         "edit_number, created_at, user_id) VALUES ('900', 'a', '2024-03-12', '2024-03-01', "
+         "'0', 't', '1')",
+         "42501"},
         // Nobody reads password hashes (the server's, the only ones kept).
         {viewer, "SELECT rolpassword FROM pg_authid", "42501"},
         {clerk, "SELECT rolpassword FROM pg_authid", "42501"},
