@@ -3,6 +3,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/reports/statement_documents.hpp"
 #include "documents/reports/statement_table.hpp"
+#include "store/corrections.hpp"
 #include "store/statements.hpp"
 #include "ui/support/background_work.hpp"
 #include "ui/support/message_box.hpp"
@@ -124,9 +125,43 @@ void StatementWindow::write(const QString& format) {
             text += "\n" + q(warning);
         result_label_->setText(text);
         MessageBox::information(this, TITLE, text);
+        offer_closure(*date);
     } catch (const WorkCancelled&) {
     } catch (const std::exception& e) {
         show_error(this, QStringLiteral("❌ خطا در تهیه صورت وضعیت: "), e);
+    }
+}
+
+// The reports a statement has priced stay as priced once their period is
+// closed: an administrator is offered the closure of every area through the
+// statement's date, unless it is closed already.
+void StatementWindow::offer_closure(const std::string& through_date) {
+    if (session_.level() < 2 || !session_.account()) {
+        return;
+    }
+    const database::Closures closures = session_.closures();
+    for (const database::PeriodLock& lock : closures.get_period_locks()) {
+        if (!lock.area && lock.through_date >= through_date) {
+            return;
+        }
+    }
+    const QString shown = q(date_utils::to_jalali_display(through_date));
+    if (!MessageBox::question(
+            this, QStringLiteral("بستن دوره"),
+            QStringLiteral(
+                "🔒 دوره همه نواحی تا تاریخ %1 بسته شود؟\n"
+                "گزارش‌های این دوره پس از بستن فقط با تأیید مدیر تغییر می‌کنند.")
+                .arg(shown),
+            MessageBox::Default::no)) {
+        return;
+    }
+    const database::Actor actor{session_.account()->id, session_.level()};
+    const database::ChangeResult result = closures.lock_period(actor, std::nullopt, through_date);
+    if (result.outcome == database::Outcome::done) {
+        result_label_->setText(result_label_->text() + QStringLiteral("\n✅ دوره تا تاریخ ") +
+                               shown + QStringLiteral(" بسته شد"));
+    } else {
+        MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));
     }
 }
 

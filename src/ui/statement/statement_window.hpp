@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <string>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -25,6 +27,9 @@ public:
     void write(const QString& format);
 
 private:
+    // Offers an administrator the closure of every area through the date.
+    void offer_closure(const std::string& through_date);
+
     database::Session& session_;
     QString username_;
     QLineEdit* through_field_ = nullptr;

@@ -1,6 +1,7 @@
 // The statement window: a statement drawn up and written from the window,
 // the same date again keeping its number, a new edit, and a wrong date.
 
+#include "store/corrections.hpp"
 #include "store/session.hpp"
 #include "store/statements.hpp"
 #include "support/test_support.hpp"
@@ -74,6 +75,51 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), std::size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
         delete window.data();
+    }
+
+    // An administrator is offered the closure of the statement's period, and
+    // is not asked again once it is closed; the question defaults to no.
+    void offersToCloseThePeriodToAnAdministrator() {
+        test_support::TempProgramFolder folder;
+        database::UserRow admin;
+        admin.id = 1;
+        admin.username = "admin";
+        admin.user_level = 2;
+        database::Session session = folder.session_for(admin);
+        session.prices().import_list({"ابنیه", {{"1", "کار", "m3", 1001, "", 2}}});
+        database::ReportRecord r = test_support::report_record("2024-03-10", "A", 2.5, "admin");
+        r.contract_no = "1";
+        session.reports().save_daily_report(r);
+        ui::StatementWindow window(session, nullptr, QStringLiteral("admin"));
+        window.findChild<QLineEdit*>("statement_through_field")->setText("1402/12/29");
+        auto* xlsx = window.findChild<QPushButton*>("statement_xlsx_button");
+        const auto draw = [&](const char* name) {
+            FileDialog::setNextFileName(QString::fromStdString((folder.path() / name).string()));
+            xlsx->click();
+        };
+        const auto questions = [] {
+            int n = 0;
+            for (const MessageBox::Shown& shown : MessageBox::shown())
+                n += shown.kind == MessageBox::Kind::Question ? 1 : 0;
+            return n;
+        };
+
+        MessageBox::setNextAnswerEnter();
+        draw("a.xlsx");
+        QCOMPARE(questions(), 1);
+        QVERIFY(MessageBox::shown().back().default_answer == MessageBox::Default::no);
+        QVERIFY(session.closures().get_period_locks().empty());
+
+        MessageBox::setNextAnswer(true);
+        draw("b.xlsx");
+        QCOMPARE(questions(), 2);
+        const std::vector<database::PeriodLock> locks = session.closures().get_period_locks();
+        QCOMPARE(locks.size(), std::size_t(1));
+        QVERIFY(!locks[0].area);
+        QCOMPARE(QString::fromStdString(locks[0].through_date), QStringLiteral("2024-03-19"));
+
+        draw("c.xlsx");
+        QCOMPARE(questions(), 2);
     }
 };
 
