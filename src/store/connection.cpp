@@ -4,6 +4,7 @@
 #include "store/corrections.hpp"
 #include "store/site_diary.hpp"
 #include "store/entry_context.hpp"
+#include "store/login_throttle.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -159,6 +160,7 @@ const std::vector<const char*>& table_definitions() {
         }
         all.push_back(entry_context_table_definition());
         all.push_back(minutes_coverage_definition());
+        all.push_back(login_failures_table_definition());
         return all;
     }();
     return tables;

@@ -90,11 +90,12 @@ protected:
 TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) {
     const std::vector<std::string> expected = {
         "table:areas",          "table:contract_quantities", "table:daily_reports",
-        "table:entry_context",  "table:meeting_reports",     "table:minutes_coverage",
-        "table:period_locks",   "table:project_items",       "table:report_history",
-        "table:site_days",      "table:site_equipment",      "table:site_events",
-        "table:site_history",   "table:site_lists",          "table:site_manpower",
-        "table:site_materials", "table:site_photos",         "table:users"};
+        "table:entry_context",  "table:login_failures",      "table:meeting_reports",
+        "table:minutes_coverage", "table:period_locks",      "table:project_items",
+        "table:report_history", "table:site_days",           "table:site_equipment",
+        "table:site_events",    "table:site_history",        "table:site_lists",
+        "table:site_manpower",  "table:site_materials",      "table:site_photos",
+        "table:users"};
     // SQLite lists the diary's date indexes too; they are left out here.
     const auto tables = [] {
         std::vector<std::string> names = schema_objects();

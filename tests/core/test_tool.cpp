@@ -1075,6 +1075,7 @@ TEST(ToolUsage, HelpNamesTheCorrectionCommands) {
 std::vector<std::string> same_rows() {
     return {"SELECT * FROM areas ORDER BY id", "SELECT * FROM project_items ORDER BY id",
             "SELECT * FROM meeting_reports ORDER BY id",
+            "SELECT * FROM login_failures ORDER BY kind, name",
             "SELECT id, report_date, area, main, submain1, submain2, description1, description2, "
             "unit, CAST(ROUND(quantity * 100) AS INTEGER), contract_no, user_id, register_time, "
             "remark FROM daily_reports ORDER BY id"};
@@ -1094,6 +1095,10 @@ TEST(ToolMigrate, CopiesAnSQLiteProjectOntoAnEmptyPostgresDatabaseOnly) {
               0);
     // The last report deleted: its id is never handed out again, after the move too.
     query_text(folder.path(), "DELETE FROM daily_reports WHERE id = 300");
+    // The login's brake goes with the project.
+    query_text(folder.path(),
+               "INSERT INTO login_failures (kind, name, failures, last_failure_ms) VALUES "
+               "('name', 'u7', 4, 1800000000000)");
 
     std::string schema;
     const std::string url = test_support::new_postgres_schema_url(&schema);
