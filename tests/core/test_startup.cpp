@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -61,6 +62,18 @@ TEST_F(Startup, FirstAndSecondStartWithAConfiguredPassword) {
     EXPECT_TRUE(database::get_distinct_values("main").empty());
 }
 
+// Whatever the umask, the database and the sample workbook of a first start
+// are the owner's alone.
+TEST_F(Startup, FilesOfAFirstStartAreTheOwnersAlone) {
+    const mode_t saved = ::umask(0);
+    start();
+    ::umask(saved);
+    for (const fs::path& file : {config::paths().DB_PATH, config::paths().EXCEL_PATH}) {
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+            << file;
+    }
+}
+
 // The first login of the process does the same work for an unknown name as
 // for a known one: one verification, and no hash made on the way.
 TEST_F(Startup, FirstLoginDoesTheSameWorkForUnknownAndKnownNames) {
@@ -103,7 +116,8 @@ TEST(StartupGuard, ErrorTypesAreReadableAndGoToTheDisplay) {
     const std::vector<std::tuple<std::function<int()>, std::string, std::string>> cases = {
         {[]() -> int { throw SQLite::Exception("unable to open database file"); },
          "SQLite::Exception: unable to open database file",
-         "پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open database "
+         "پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open "
+         "database "
          "file"},
         {[]() -> int { throw std::out_of_range("no such row"); }, "std::out_of_range: no such row",
          "برنامه به سبب یک خطا راه‌اندازی نشد\nno such row"},

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using test_support::Backend;
 using test_support::read_file;
@@ -426,6 +428,46 @@ TEST_P(ToolOnSeededFolder, EachDocumentCommandWritesAReadableFile) {
         } else {
             EXPECT_TRUE(test_support::find_zip_entry(file, c.expected)) << c.file;
         }
+    }
+}
+
+unsigned mode_of(const fs::path& file) {
+    return static_cast<unsigned>(fs::status(file).permissions());
+}
+
+// Whatever the umask, what the program creates is its owner's alone; in a
+// folder shared with a group (set-group-ID) the group reads it too. A new
+// project's database is the owner's alone as well.
+TEST_P(ToolOnSeededFolder, NewFilesAreTheOwnersAloneWhateverTheUmask) {
+    const fs::path shared = out_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 02770), 0);
+    for (const auto& [folder, mode] : {std::pair{out_.path(), 0600u}, std::pair{shared, 0640u}}) {
+        const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+            {{"report", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "r.xlsx"},
+            {{"report", "pdf", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "r.pdf"},
+            {{"minutes", "docx", "--area", AREA, "--previous", "1401-01-01", "--start",
+              "1401-01-02", "--end", "1402-12-29", "--user", "u7"},
+             "m.docx"},
+            {{"progress", "png", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "p.png"},
+            {{"backup"}, "copy.db"}};
+        for (const auto& [command, name] : cases) {
+            std::vector<std::string> args = {"--folder", folder_->path().string()};
+            args.insert(args.end(), command.begin(), command.end());
+            if (command.front() == "backup") {
+                args.push_back((folder / name).string());
+            } else {
+                args.insert(args.end(), {"--out", (folder / name).string()});
+            }
+            const ToolRun run = run_tool(args, "umask 000");
+            ASSERT_EQ(run.status, 0) << name << "\n" << run.err;
+            EXPECT_EQ(mode_of(folder / name), mode) << folder / name;
+        }
+    }
+    if (GetParam() == Backend::sqlite) {
+        TempDir fresh;
+        ASSERT_EQ(run_tool({"--folder", fresh.path().string(), "locks"}, "umask 000").status, 0);
+        EXPECT_EQ(mode_of(fresh / "data/project.db"), 0600u);
     }
 }
 
