@@ -8,6 +8,7 @@
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/main_window/gui.hpp"
 #include "ui/accounts/login.hpp"
+#include "ui/support/message_box.hpp"
 #include "ui/support/startup_error.hpp"
 #include "ui/support/qt_translation.hpp"
 #include "ui/support/style.hpp"
@@ -31,10 +32,16 @@ int main(int argc, char** argv) {
             app.emplace(argc, argv);
             ui::install_qt_translation(*app);
             config::create_folders();
-            const database::DefaultAdmin admin = startup::prepare_data();
+            const startup::Prepared prepared = startup::prepare_data();
+            const database::DefaultAdmin admin = prepared.admin;
 
             ui::style::install_fonts();
             ui::install_entry_directions(&*app);
+            for (const std::string& warning : prepared.warnings) {
+                std::cerr << warning << std::endl;
+                ui::MessageBox::error(nullptr, QStringLiteral("هشدار"),
+                                      QString::fromStdString(warning));
+            }
 
             if (admin == database::DefaultAdmin::no_password_configured &&
                 !ui::AdminPasswordDialog::ask()) {

@@ -29,7 +29,7 @@ protected:
 
     database::DefaultAdmin start() {
         testing::internal::CaptureStdout();
-        const database::DefaultAdmin admin = startup::prepare_data();
+        const database::DefaultAdmin admin = startup::prepare_data().admin;
         testing::internal::GetCapturedStdout();
         return admin;
     }
@@ -96,6 +96,54 @@ TEST_F(Startup, AdministratorLogsInWithTheTrimmedPassword) {
     EXPECT_TRUE(database::get_user("admin", "from-settings").has_value());
 }
 
+// Once the account exists, the password leaves settings.ini: every other
+// line stays byte for byte and the file keeps its permissions.
+TEST_F(Startup, TheInitialPasswordLeavesTheSettingsOnceTheAccountExists) {
+    const std::string others = "WEBSITE_TEXT= www.example.com \r\n# note\nPROJECT_NAME=برج";
+    folder.write_settings("\xEF\xBB\xBFINITIAL_ADMIN_PASSWORD=from-settings\r\n" + others);
+    const fs::path settings = folder.path() / "settings.ini";
+    fs::permissions(settings,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    testing::internal::CaptureStdout();
+    const startup::Prepared prepared = startup::prepare_data();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(prepared.admin, database::DefaultAdmin::created);
+    EXPECT_TRUE(prepared.warnings.empty());
+    EXPECT_EQ(test_support::read_file(settings), "\xEF\xBB\xBF" + others);
+    EXPECT_EQ(fs::status(settings).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(database::get_user("admin", "from-settings").has_value());
+
+    // A line written back later goes at the next start too.
+    folder.write_settings("INITIAL_ADMIN_PASSWORD=again\n" + others);
+    EXPECT_EQ(start(), database::DefaultAdmin::users_exist);
+    EXPECT_EQ(test_support::read_file(settings), others);
+}
+
+// settings.ini that cannot be replaced (here: a link to a file whose name
+// leaves no room for a temporary's, which stops even the superuser): every
+// start warns, and the file stays as it was, until the line is gone.
+TEST_F(Startup, SettingsThatCannotBeRewrittenWarnAtEveryStart) {
+    const fs::path real = folder.path() / std::string(240, 's');
+    const std::string text = "INITIAL_ADMIN_PASSWORD=from-settings\nWEBSITE_TEXT=x\n";
+    std::ofstream(real, std::ios::binary) << text;
+    fs::create_symlink(real, folder.path() / "settings.ini");
+    config::use_base_dir(folder.path());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        testing::internal::CaptureStdout();
+        const startup::Prepared prepared = startup::prepare_data();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(prepared.warnings.size(), 1u);
+        EXPECT_NE(prepared.warnings[0].find("INITIAL_ADMIN_PASSWORD"), std::string::npos);
+        EXPECT_EQ(test_support::read_file(real), text);
+    }
+    std::ofstream(real, std::ios::binary | std::ios::trunc) << "WEBSITE_TEXT=x\n";
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(startup::prepare_data().warnings.empty());
+    testing::internal::GetCapturedStdout();
+}
+
 TEST(StartupGuard, AnErrorWritesItsTraceThenWaitsForEnter) {
     std::istringstream enter("\n");
     std::streambuf* const keyboard = std::cin.rdbuf(enter.rdbuf());
@@ -116,7 +164,8 @@ TEST(StartupGuard, ErrorTypesAreReadableAndGoToTheDisplay) {
     const std::vector<std::tuple<std::function<int()>, std::string, std::string>> cases = {
         {[]() -> int { throw SQLite::Exception("unable to open database file"); },
          "SQLite::Exception: unable to open database file",
-         "پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open "
+         "پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to "
+         "open "
          "database "
          "file"},
         {[]() -> int { throw std::out_of_range("no such row"); }, "std::out_of_range: no such row",

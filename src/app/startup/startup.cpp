@@ -1,6 +1,8 @@
 #include "app/startup/startup.hpp"
 
 #include "app/core/config.hpp"
+#include "app/core/settings_file.hpp"
+#include "documents/formats/replace_file.hpp"
 #include "documents/reports/excel_importer.hpp"
 #include "store/sql_backend.hpp"
 
@@ -8,7 +10,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -19,16 +23,64 @@
 
 namespace startup {
 
-database::DefaultAdmin prepare_data() {
+namespace {
+
+constexpr const char* INITIAL_PASSWORD_KEY = "INITIAL_ADMIN_PASSWORD";
+
+std::string read_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+std::optional<std::string> forget_initial_password() {
+    const std::filesystem::path file = config::paths().BASE_DIR / "settings.ini";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return std::nullopt;
+    }
+    const std::string text = read_bytes(file);
+    const std::string kept = config::without_key(text, INITIAL_PASSWORD_KEY);
+    if (kept == text) {
+        return std::nullopt;
+    }
+    try {
+        documents_io::write_replacing(file, [&kept](const std::filesystem::path& temporary) {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << kept;
+            out.close();
+            if (!out) {
+                throw std::runtime_error("the settings could not be written");
+            }
+        });
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(
+                   "⚠️ رمز عبور اولیه مدیر (INITIAL_ADMIN_PASSWORD) هنوز در "
+                   "settings.ini "
+                   "است و برنامه نتوانست آن را پاک کند؛ آن سطر را از فایل پاک کنید.\n") +
+               e.what();
+    }
+}
+
+Prepared prepare_data() {
     database::create_tables();
     database::create_users_table();
-    const database::DefaultAdmin admin = database::create_default_admin();
+    Prepared prepared;
+    prepared.admin = database::create_default_admin();
     database::prepare_login();
+    if (prepared.admin != database::DefaultAdmin::no_password_configured) {
+        // An account exists: the initial password has served its one use.
+        if (std::optional<std::string> warning = forget_initial_password()) {
+            prepared.warnings.push_back(std::move(*warning));
+        }
+    }
     std::error_code ec;
     if (!std::filesystem::exists(config::paths().EXCEL_PATH, ec)) {
         excel_importer::create_sample_excel();
     }
-    return admin;
+    return prepared;
 }
 
 std::string exception_type_name(const std::exception& e) {
@@ -57,7 +109,8 @@ std::string error_sentence(const std::exception& e) {
         const std::error_code code = failure->code();
         if (code == std::errc::permission_denied || code == std::errc::read_only_file_system ||
             code == std::errc::operation_not_permitted) {
-            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار خود "
+            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار "
+                   "خود "
                    "می‌سازد";
         }
         return "پوشه‌ها یا پرونده‌های برنامه در دسترس "

@@ -6,14 +6,32 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace startup {
 
+// What the start-up steps did, for the program to tell the user.
+struct Prepared {
+    database::DefaultAdmin admin = database::DefaultAdmin::users_exist;
+    // Sentences to show at this start (settings.ini still holding the
+    // initial password it could not lose).
+    std::vector<std::string> warnings;
+};
+
 // Steps 1 to 4: create the tables, create the default administrator when the
 // users table is empty, make the login's stand-in for unknown names, write
-// the sample workbook when there is none.
-database::DefaultAdmin prepare_data();
+// the sample workbook when there is none. Once an account exists, the
+// INITIAL_ADMIN_PASSWORD lines are taken out of settings.ini (see
+// forget_initial_password).
+Prepared prepare_data();
+
+// Rewrites settings.ini without its INITIAL_ADMIN_PASSWORD lines, keeping
+// every other byte, through a temporary renamed onto it (the file keeps its
+// permissions). Nothing when the file gives no such line; the warning to
+// show when it gives one and cannot be rewritten.
+std::optional<std::string> forget_initial_password();
 
 // The readable name of an exception's type ("SQLite::Exception"), or an empty
 // text when the compiler gives no readable form.
