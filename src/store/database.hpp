@@ -8,6 +8,7 @@
 // sql::Exception (a std::runtime_error carrying the backend's message),
 // except where noted.
 
+#include "store/correction_records.hpp"
 #include "store/records.hpp"
 
 #include "store/sql_backend.hpp"
@@ -188,7 +189,8 @@ struct MinutesCoverage {
 enum class ClaimOutcome {
     claimed,          // the header was recorded now under `meeting_number`
     recorded_before,  // these minutes were recorded before under `meeting_number`
-    taken             // the number given is recorded for other minutes; nothing changed
+    taken,            // the number given is recorded for other minutes; nothing changed
+    read_only         // the account only reads (level 0); nothing changed
 };
 struct MinutesClaim {
     ClaimOutcome outcome = ClaimOutcome::taken;
@@ -199,8 +201,14 @@ struct MinutesClaim {
 // Without a number in `header` these minutes keep the number recorded for
 // them before, or take the next free number; with one, that number is
 // recorded unless other minutes hold it. The header and its coverage are
-// stored together (the coverage in a table of its own).
-MinutesClaim claim_meeting_number(const MeetingHeader& header, const MinutesCoverage& coverage);
+// stored together (the coverage in a table of its own). Level 0 only reads:
+// its claim records nothing (read_only).
+MinutesClaim claim_meeting_number(const Actor& actor, const MeetingHeader& header,
+                                  const MinutesCoverage& coverage);
+// What a level-0 account is told when it would record minutes.
+inline constexpr const char* MINUTES_READ_ONLY =
+    "❌ سطح دسترسی مشاهده‌کننده فقط خواندن است؛ صورت جلسه ثبت "
+    "نمی‌شود";
 // Gives a number claimed now back: its document could not be written.
 void give_back_meeting_number(std::string_view meeting_number);
 // The definition of the minutes coverage table; create_tables creates it.

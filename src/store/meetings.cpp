@@ -151,12 +151,16 @@ bool is_meeting_number_recorded(std::string_view meeting_number) {
 
 const char* minutes_coverage_definition() { return MINUTES_COVERAGE_TABLE; }
 
-MinutesClaim claim_meeting_number(const MeetingHeader& header, const MinutesCoverage& coverage) {
+MinutesClaim claim_meeting_number(const Actor& actor, const MeetingHeader& header,
+                                  const MinutesCoverage& coverage) {
     sql::Database db = get_connection();
     // One claim at a time decides (SQLite's write lock; a table lock that
     // readers pass on PostgreSQL).
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     tx.lock_table_for_writing("meeting_reports");
+    if (actor.level < 1) {
+        return {ClaimOutcome::read_only, header.meeting_number};
+    }
     MeetingHeader claimed = header;
     if (claimed.meeting_number.empty()) {
         if (auto before = number_of(db, coverage)) {

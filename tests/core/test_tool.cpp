@@ -709,7 +709,7 @@ TEST_P(ToolOnSeededFolder, AGivenMinutesNumberIsStoredFormattedAndNeverTakenTwic
     EXPECT_EQ(count_rows(db(), "meeting_reports"), before + 1);
 }
 
-TEST_P(ToolOnSeededFolder, MinutesOfAnUnknownUserOrAnUnwritableFileKeepNoNumber) {
+TEST_P(ToolOnSeededFolder, MinutesOfAnUnknownUserAViewerOrAnUnwritableFileKeepNoNumber) {
     const auto minutes = [&](const std::string& user, const fs::path& out) {
         return tool({"minutes", "docx", "--area", AREA, "--previous", "1401-01-01", "--start",
                      "1401-01-02", "--end", "1402-12-28", "--user", user, "--out", out.string()});
@@ -719,6 +719,14 @@ TEST_P(ToolOnSeededFolder, MinutesOfAnUnknownUserOrAnUnwritableFileKeepNoNumber)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("❌ کاربری با نام «nobody» یافت نشد!"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(out_ / "n.docx"));
+    // Level 0 only reads.
+    query_text(db(),
+               "INSERT INTO users (username, password, full_name, user_level, created_at) VALUES "
+               "('viewer', 'x', 'N', 0, 't') ON CONFLICT (username) DO NOTHING");
+    run = minutes("viewer", out_ / "v.docx");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(database::MINUTES_READ_ONLY), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out_ / "v.docx"));
     // No such output folder: the number claimed for the file is given back.
     run = minutes("u7", out_ / "missing" / "m.docx");
     EXPECT_EQ(run.status, 1);

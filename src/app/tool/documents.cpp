@@ -183,7 +183,8 @@ int run_minutes(const Args& args) {
         data.meeting_number = meeting_number_option(args);
     }
     open_program_folder(args);
-    if (!database::find_user(data.user_id)) {
+    const std::optional<database::UserRow> account = database::find_user(data.user_id);
+    if (!account) {
         throw Failure("❌ کاربری با نام «" + data.user_id + "» یافت نشد!");
     }
 
@@ -196,9 +197,13 @@ int run_minutes(const Args& args) {
     // The number is claimed before the file is written, so that two desktops
     // never write minutes under one number; the same minutes keep theirs.
     const database::MinutesClaim claim =
-        database::claim_meeting_number({data.meeting_number, data.area, data.report_date,
+        database::claim_meeting_number({account->id, account->user_level},
+                                       {data.meeting_number, data.area, data.report_date,
                                         data.previous_date, data.edit_number, data.user_id},
                                        coverage);
+    if (claim.outcome == database::ClaimOutcome::read_only) {
+        throw Failure(database::MINUTES_READ_ONLY);
+    }
     if (claim.outcome == database::ClaimOutcome::taken) {
         throw Failure("❌ شماره صورت‌جلسه " + claim.meeting_number +
                       " قبلاً ثبت شده است!");

@@ -65,8 +65,10 @@ void MainMenu::open_site_diary() {
 }
 
 void MainMenu::open_meeting_report() {
+    // Every level opens it; level 0 previews only.
+    const database::Actor actor{user_id().value_or(0), level()};
     launch(window_, QStringLiteral("❌ خطا در باز کردن صورت جلسه: "),
-           [this] { return new MeetingReportDialog(window_); });
+           [this, actor] { return new MeetingReportDialog(window_, actor); });
 }
 
 void MainMenu::open_user_manager() {

@@ -46,7 +46,8 @@ struct MeetingReportDialog::DocumentKind {
     QString failure_message;  // the failure's text follows
 };
 
-MeetingReportDialog::MeetingReportDialog(QWidget* owner) : QDialog(owner) {
+MeetingReportDialog::MeetingReportDialog(QWidget* owner, const database::Actor& actor)
+    : QDialog(owner), actor_(actor) {
     setObjectName(QStringLiteral("meeting_report_dialog"));
     setWindowTitle(QStringLiteral("📋 تهیه صورت جلسه اجرای احجام"));
     resize(550, 550);
@@ -135,6 +136,12 @@ void MeetingReportDialog::create_widgets() {
     auto* excel = add_button("excel_button", QStringLiteral("📊 Excel"), style::SAVE);
     auto* close_button =
         add_button("close_button", QStringLiteral("✖️ بستن"), style::CLOSE);
+    if (actor_.level < 1) {
+        for (QPushButton* b : {word, excel}) {
+            b->setEnabled(false);
+            b->setToolTip(QString::fromUtf8(database::MINUTES_READ_ONLY));
+        }
+    }
     layout->addLayout(buttons);
 
     status_label_ = style::label({}, style::nazanin(10), {}, this);
@@ -212,10 +219,12 @@ void MeetingReportDialog::preview_report() {
     try {
         const minutes::MeetingReportData data = get_report_data();
         if (data.previous_values.empty() && data.period_values.empty()) {
-            MessageBox::error(this, ERROR_TITLE,
-                              QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
-                                             "یافت "
-                                             "نشد!"));
+            MessageBox::error(
+                this, ERROR_TITLE,
+                QStringLiteral(
+                    "❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
+                    "یافت "
+                    "نشد!"));
             return;
         }
         const minutes::MergedMinutes merged =
@@ -264,6 +273,10 @@ void MeetingReportDialog::export_excel() {
 }
 
 void MeetingReportDialog::export_document(const DocumentKind& kind) {
+    if (actor_.level < 1) {
+        MessageBox::error(this, ERROR_TITLE, QString::fromUtf8(database::MINUTES_READ_ONLY));
+        return;
+    }
     minutes::MeetingReportData data;
     QString file_path;
     try {
@@ -292,6 +305,10 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
             MessageBox::error(this, ERROR_TITLE,
                               QStringLiteral("❌ صورت جلسه ثبت نشد و فایلی نوشته نشد: %1")
                                   .arg(QString::fromUtf8(error.what())));
+            return;
+        }
+        if (claim.outcome == database::ClaimOutcome::read_only) {
+            MessageBox::error(this, ERROR_TITLE, QString::fromUtf8(database::MINUTES_READ_ONLY));
             return;
         }
         if (claim.outcome == database::ClaimOutcome::taken) {
@@ -327,7 +344,8 @@ void MeetingReportDialog::number_taken(const minutes::MeetingReportData& data) {
     // next free number, and the user saves again.
     update_meeting_number();
     MessageBox::error(this, ERROR_TITLE,
-                      QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. شماره "
+                      QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. "
+                                     "شماره "
                                      "به "
                                      "%2 "
                                      "تغییر کرد؛ دوباره ذخیره کنید.")
@@ -346,10 +364,12 @@ database::MinutesClaim MeetingReportDialog::claim_number(const minutes::MeetingR
                                              stored_date(data.end_date, "تاریخ پایان دوره"),
                                              stored_date(data.report_date, "تاریخ گزارش")};
     const database::MinutesClaim claim =
-        database::claim_meeting_number({data.meeting_number, data.area, data.report_date,
+        database::claim_meeting_number(actor_,
+                                       {data.meeting_number, data.area, data.report_date,
                                         data.previous_date, data.edit_number, data.user_id},
                                        coverage);
-    if (claim.outcome != database::ClaimOutcome::taken) {
+    if (claim.outcome == database::ClaimOutcome::claimed ||
+        claim.outcome == database::ClaimOutcome::recorded_before) {
         recorded_ = RecordedMinutes{data.meeting_number, data.area, data.previous_date,
                                     data.start_date, data.end_date};
     }

@@ -2,7 +2,7 @@
 // The minutes dialog: choose an area, a report date, the cut-off date of the
 // previous quantities and a period, then preview the minutes or save them as
 // DOCX or XLSX. Saving a document records the minutes header once per
-// minutes number.
+// minutes number; level 0, which only reads, previews and saves nothing.
 
 #include "documents/reports/minutes.hpp"
 #include "store/database.hpp"
@@ -22,7 +22,8 @@ namespace ui {
 class MeetingReportDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit MeetingReportDialog(QWidget* owner);
+    // `actor` records the minutes; level 0 previews them only.
+    MeetingReportDialog(QWidget* owner, const database::Actor& actor);
 
     void load_areas();
     void on_area_select();
@@ -67,6 +68,7 @@ private:
     QLineEdit* edit_number_entry_ = nullptr;
     QLineEdit* user_id_entry_ = nullptr;
     QLabel* status_label_ = nullptr;
+    database::Actor actor_;
 
     // The minutes this dialog recorded last: its number and what it covers.
     struct RecordedMinutes {

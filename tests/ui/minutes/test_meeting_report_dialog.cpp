@@ -31,7 +31,10 @@ const QString MISSING = QStringLiteral("❌ تمام فیلدها را پر کن
 
 // The dialog deletes itself when closed; this owner deletes it otherwise.
 struct DialogHolder {
-    QPointer<MeetingReportDialog> dialog = new MeetingReportDialog(nullptr);
+    // A user (level 1) unless told otherwise.
+    explicit DialogHolder(const database::Actor& actor = {7, 1})
+        : dialog(new MeetingReportDialog(nullptr, actor)) {}
+    QPointer<MeetingReportDialog> dialog;
     ~DialogHolder() { delete dialog.data(); }
     MeetingReportDialog* operator->() const { return dialog.data(); }
     template <typename T>
@@ -203,7 +206,7 @@ private Q_SLOTS:
         owner.setGeometry(300, 200, 1000, 750);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        auto* dialog = new MeetingReportDialog(&owner);
+        auto* dialog = new MeetingReportDialog(&owner, {7, 1});
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QVERIFY(!dialog->testAttribute(Qt::WA_Moved));
@@ -285,7 +288,8 @@ private Q_SLOTS:
         d->export_word();
         d->export_excel();
         const QStringList expected{
-            QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی یافت "
+            QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
+                           "یافت "
                            "نشد!"),
             QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
             QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
@@ -405,6 +409,30 @@ private Q_SLOTS:
         QCOMPARE(later.number(), QStringLiteral("003"));
     }
 
+    // Level 0 previews; its save buttons are off and say why, and a save
+    // asked for anyway records nothing, asks for no file and writes none.
+    void a_viewer_previews_and_records_nothing() {
+        test_support::TempProgramFolder folder;
+        add_sample_data();
+        DialogHolder d({9, 0});
+        fill_form(d);
+        const QString refusal = QString::fromUtf8(database::MINUTES_READ_ONLY);
+        for (const char* name : {"word_button", "excel_button"}) {
+            auto* button = d.child<QPushButton>(name);
+            QVERIFY(!button->isEnabled());
+            QCOMPARE(button->toolTip(), refusal);
+        }
+        QTest::mouseClick(d.child<QPushButton>("preview_button"), Qt::LeftButton);
+        QCOMPARE(d.previews().size(), 1);
+        FileDialog::setNextFileName(QStringLiteral("/nonexistent/m.docx"));
+        d->export_word();
+        d->export_excel();
+        QCOMPARE(shown_texts(), QStringList({refusal, refusal}));
+        QVERIFY(FileDialog::asked().empty());
+        QVERIFY(recorded_headers().empty());
+        QCOMPARE(d.number(), QStringLiteral("001"));
+    }
+
     void a_cancelled_save_writes_and_records_nothing() {
         test_support::TempProgramFolder folder;
         add_sample_data();
@@ -451,9 +479,10 @@ private Q_SLOTS:
         QCOMPARE(d.number(), QStringLiteral("002"));
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
-        QCOMPARE(MessageBox::shown()[0].text, QStringLiteral("❌ شماره صورت‌جلسه 001 در این فاصله "
-                                                             "ثبت شده است. شماره به 002 "
-                                                             "تغییر کرد؛ دوباره ذخیره کنید."));
+        QCOMPARE(MessageBox::shown()[0].text,
+                 QStringLiteral("❌ شماره صورت‌جلسه 001 در این فاصله "
+                                "ثبت شده است. شماره به 002 "
+                                "تغییر کرد؛ دوباره ذخیره کنید."));
         QCOMPARE(d.status()->text(), QStringLiteral("✅ آماده"));
         QCOMPARE(recorded_headers().size(), size_t(1));
 

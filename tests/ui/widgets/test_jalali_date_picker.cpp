@@ -401,7 +401,7 @@ private Q_SLOTS:
         auto main_window = std::make_unique<ui::ProjectReportApp>(user);
         auto range = std::make_unique<ui::ReportDialog>(nullptr);
         auto analytical = std::make_unique<ui::AnalyticalReportDialog>(nullptr);
-        auto minutes = std::make_unique<ui::MeetingReportDialog>(nullptr);
+        auto minutes = std::make_unique<ui::MeetingReportDialog>(nullptr, database::Actor{7, 1});
         auto viewer = std::make_unique<ui::ReportViewer>(nullptr);
         const std::vector<std::pair<QWidget*, QStringList>> fields = {
             {main_window.get(), {"date_entry"}},
