@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
 
             // The window places itself: WINDOW_SIZE, centred horizontally, top 0.
             ui::ProjectReportApp window(*user);
+            if (prepared.sample_catalogue_loaded) {
+                window.say_sample_catalogue_loaded();
+            }
             window.show();
             return app->exec();
         },

@@ -2,6 +2,7 @@
 #include "app/startup/startup.hpp"
 #include "documents/reports/excel_importer.hpp"
 #include "store/database.hpp"
+#include "store/entry_context.hpp"
 #include "store/store_internal.hpp"
 #include "support/test_support.hpp"
 
@@ -35,12 +36,31 @@ protected:
     }
 };
 
+// The sample workbook of a first start is the catalogue too.
 TEST_F(Startup, FirstStartWithoutAPasswordCreatesNoAccount) {
-    EXPECT_EQ(start(), database::DefaultAdmin::no_password_configured);
+    testing::internal::CaptureStdout();
+    const startup::Prepared prepared = startup::prepare_data();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(prepared.admin, database::DefaultAdmin::no_password_configured);
+    EXPECT_TRUE(prepared.sample_catalogue_loaded);
     EXPECT_TRUE(database::get_all_users().empty());
     EXPECT_TRUE(fs::exists(config::paths().DB_PATH));
     EXPECT_EQ(excel_importer::read_excel().size(), 10u);
-    EXPECT_TRUE(database::get_distinct_values("main").empty());  // only the update fills it
+    EXPECT_EQ(database::get_distinct_values("main"),
+              (std::vector<std::string>{"اسکلت", "سقف", "فونداسیون"}));
+    EXPECT_EQ(database::get_catalogue_items().size(), 10u);
+}
+
+// A catalogue already there is never replaced by the sample, even when the
+// workbook is written anew.
+TEST_F(Startup, AStoredCatalogueIsKeptWhenTheSampleIsWrittenAgain) {
+    database::create_tables();
+    database::add_or_update_items({{"M", "S1", "S2", "D", "", "m", "C", {}}});
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(startup::prepare_data().sample_catalogue_loaded);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(excel_importer::read_excel().size(), 10u);
+    EXPECT_EQ(database::get_distinct_values("description1"), std::vector<std::string>{"D"});
 }
 
 TEST_F(Startup, FirstAndSecondStartWithAConfiguredPassword) {
@@ -55,11 +75,14 @@ TEST_F(Startup, FirstAndSecondStartWithAConfiguredPassword) {
     EXPECT_EQ(database::get_all_users().size(), 1u);
     EXPECT_EQ(test_support::read_file(config::paths().EXCEL_PATH), "edited");
 
-    // A deleted workbook is written again; the catalogue is not touched.
+    // A deleted workbook is written again; the catalogue, loaded from it at
+    // the first start, is not loaded twice.
     fs::remove(config::paths().EXCEL_PATH);
-    start();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(startup::prepare_data().sample_catalogue_loaded);
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(excel_importer::read_excel().size(), 10u);
-    EXPECT_TRUE(database::get_distinct_values("main").empty());
+    EXPECT_EQ(database::get_catalogue_items().size(), 10u);
 }
 
 // Whatever the umask, the database and the sample workbook of a first start

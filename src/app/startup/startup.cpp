@@ -57,7 +57,8 @@ std::optional<std::string> forget_initial_password() {
         return std::nullopt;
     } catch (const std::exception& e) {
         return std::string(
-                   "⚠️ رمز عبور اولیه مدیر (INITIAL_ADMIN_PASSWORD) هنوز در "
+                   "⚠️ رمز عبور اولیه مدیر (INITIAL_ADMIN_PASSWORD) هنوز "
+                   "در "
                    "settings.ini "
                    "است و برنامه نتوانست آن را پاک کند؛ آن سطر را از فایل پاک کنید.\n") +
                e.what();
@@ -76,9 +77,20 @@ Prepared prepare_data() {
             prepared.warnings.push_back(std::move(*warning));
         }
     }
+    const std::filesystem::path& workbook = config::paths().EXCEL_PATH;
     std::error_code ec;
-    if (!std::filesystem::exists(config::paths().EXCEL_PATH, ec)) {
+    if (!std::filesystem::exists(workbook, ec)) {
         excel_importer::create_sample_excel();
+        // A first start: the program opens with something to choose from.
+        if (std::filesystem::exists(workbook, ec) &&
+            database::get_distinct_values("main").empty()) {
+            try {
+                database::add_or_update_items(excel_importer::read_excel());
+                prepared.sample_catalogue_loaded = true;
+            } catch (const std::exception& e) {
+                std::cout << "❌ خطا در بارگذاری فهرست نمونه: " << e.what() << std::endl;
+            }
+        }
     }
     return prepared;
 }
@@ -109,7 +121,8 @@ std::string error_sentence(const std::exception& e) {
         const std::error_code code = failure->code();
         if (code == std::errc::permission_denied || code == std::errc::read_only_file_system ||
             code == std::errc::operation_not_permitted) {
-            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار "
+            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را "
+                   "کنار "
                    "خود "
                    "می‌سازد";
         }

@@ -18,11 +18,15 @@ struct Prepared {
     // Sentences to show at this start (settings.ini still holding the
     // initial password it could not lose).
     std::vector<std::string> warnings;
+    // The sample workbook was written now and its catalogue loaded into the
+    // empty catalogue table.
+    bool sample_catalogue_loaded = false;
 };
 
 // Steps 1 to 4: create the tables, create the default administrator when the
 // users table is empty, make the login's stand-in for unknown names, write
-// the sample workbook when there is none. Once an account exists, the
+// the sample workbook when there is none and, when the catalogue is empty
+// as well (a first start), load it as the catalogue. Once an account exists, the
 // INITIAL_ADMIN_PASSWORD lines are taken out of settings.ini (see
 // forget_initial_password).
 Prepared prepare_data();

@@ -11,6 +11,7 @@
 #include "ui/main_window/main_menu.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
+#include "ui/widgets/bidi_text.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/widgets/tooltip.hpp"
 
@@ -285,6 +286,16 @@ void ProjectReportApp::setup_permissions() {
         enable_all_inputs();
         set_status(QStringLiteral("✅ مدیر سیستم - دسترسی کامل"), style::RED);
     }
+}
+
+void ProjectReportApp::say_sample_catalogue_loaded() {
+    set_status(QStringLiteral("📋 فهرست نمونه اقلام بارگذاری شد. فهرست پروژه (%1) آن را با "
+                              "«⚙️ مدیریت» ← «📤 آپدیت اطلاعات پایه» جایگزین "
+                              "می‌کند؛\nنواحی "
+                              "را در «⚙️ مدیریت» ← «⚙️ تنظیمات نواحی» "
+                              "بیفزایید.")
+                   .arg(ltr_isolate(QStringLiteral("data/Project_Item/Project_Items.xlsx"))),
+               style::BLUE);
 }
 
 void ProjectReportApp::disable_all_inputs() {

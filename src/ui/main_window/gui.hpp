@@ -78,6 +78,9 @@ public:
     void disable_all_inputs();
     void enable_all_inputs();
     void exit_app();
+    // Tells, on the status line, that the sample catalogue was loaded at
+    // this first start and how the real one replaces it.
+    void say_sample_catalogue_loaded();
 
     // --- the menu's launchers ---
     void show_about();

@@ -5,6 +5,7 @@
 
 #include "app/core/config.hpp"
 #include "calendar/date_utils.hpp"
+#include "app/startup/startup.hpp"
 #include "store/database.hpp"
 #include "support/test_support.hpp"
 #include "ui/widgets/bidi_text.hpp"
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void user_display_rule_data();
     void user_display_rule();
     void empty_catalogue_and_areas_leave_lists_empty();
+    void first_start_opens_on_the_sample_catalogue();
     void load_main_values_failure_shows_status();
     void load_areas_drops_chosen_area_keeps_totals();
     void logo_is_scaled_to_40_square_or_left_out();
@@ -251,6 +253,25 @@ void TestProjectReportApp::empty_catalogue_and_areas_leave_lists_empty() {
     auto app = make();
     QCOMPARE(app->main_combo()->count(), 0);
     QCOMPARE(app->area_combo()->count(), 0);
+}
+
+// A first start: the sample workbook is the catalogue, and the status line
+// says how the project's own replaces it.
+void TestProjectReportApp::first_start_opens_on_the_sample_catalogue() {
+    test_support::TempProgramFolder fresh(false);
+    const startup::Prepared prepared = startup::prepare_data();
+    QVERIFY(prepared.sample_catalogue_loaded);
+    auto app = make();
+    if (prepared.sample_catalogue_loaded) {
+        app->say_sample_catalogue_loaded();
+    }
+    QCOMPARE(app->main_combo()->count(), 3);
+    const QString status = app->status_label()->text();
+    QVERIFY2(status.contains(QStringLiteral("فهرست نمونه اقلام بارگذاری شد")), qPrintable(status));
+    QVERIFY(status.contains(QStringLiteral("data/Project_Item/Project_Items.xlsx")));
+    QVERIFY(status.contains(QStringLiteral("«📤 آپدیت اطلاعات پایه»")));
+    app.reset();
+    config::use_base_dir(folder->path());
 }
 
 void TestProjectReportApp::load_main_values_failure_shows_status() {
