@@ -7,7 +7,7 @@
 #include "ui/support/application.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/main_window/gui.hpp"
-#include "ui/accounts/login.hpp"
+#include "ui/main_window/sign_in_loop.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/startup_error.hpp"
 #include "ui/support/qt_translation.hpp"
@@ -49,23 +49,18 @@ int main(int argc, char** argv) {
                 return 0;
             }
 
-            std::optional<ui::UserData> user;
-            {
-                ui::LoginDialog login;
-                user = login.show();
-            }
-            if (!user) {
+            // The login, then the main window; after a log out the login again.
+            const std::optional<int> code =
+                ui::run_sign_ins(*app, [&prepared](ui::ProjectReportApp& window) {
+                    if (prepared.sample_catalogue_loaded) {
+                        window.say_sample_catalogue_loaded();
+                    }
+                });
+            if (!code) {
                 std::cout << LOGIN_FAILED << std::endl;
                 return 0;
             }
-
-            // The window places itself: WINDOW_SIZE, centred horizontally, top 0.
-            ui::ProjectReportApp window(*user);
-            if (prepared.sample_catalogue_loaded) {
-                window.say_sample_catalogue_loaded();
-            }
-            window.show();
-            return app->exec();
+            return *code;
         },
         [&](const std::string& error) { ui::show_startup_error(argc, argv, error); });
 }

@@ -87,6 +87,7 @@ ProjectReportApp::ProjectReportApp(std::optional<UserData> user, QWidget* parent
     connect(menus_, &MainMenu::areas_changed, this, &ProjectReportApp::load_areas);
     connect(menus_, &MainMenu::catalogue_changed, this, &ProjectReportApp::load_main_values);
     connect(menus_, &MainMenu::exit_requested, this, &ProjectReportApp::exit_app);
+    connect(menus_, &MainMenu::log_out_requested, this, &ProjectReportApp::log_out);
     load_main_values();
     load_areas();
     restore_entry_context();
@@ -289,13 +290,15 @@ void ProjectReportApp::setup_permissions() {
 }
 
 void ProjectReportApp::say_sample_catalogue_loaded() {
-    set_status(QStringLiteral("📋 فهرست نمونه اقلام بارگذاری شد. فهرست پروژه (%1) آن را با "
-                              "«⚙️ مدیریت» ← «📤 آپدیت اطلاعات پایه» جایگزین "
-                              "می‌کند؛\nنواحی "
-                              "را در «⚙️ مدیریت» ← «⚙️ تنظیمات نواحی» "
-                              "بیفزایید.")
-                   .arg(ltr_isolate(QStringLiteral("data/Project_Item/Project_Items.xlsx"))),
-               style::BLUE);
+    set_status(
+        QStringLiteral("📋 فهرست نمونه اقلام بارگذاری شد. فهرست پروژه (%1) آن را با "
+                       "«⚙️ مدیریت» ← «📤 آپدیت اطلاعات پایه» "
+                       "جایگزین "
+                       "می‌کند؛\nنواحی "
+                       "را در «⚙️ مدیریت» ← «⚙️ تنظیمات نواحی» "
+                       "بیفزایید.")
+            .arg(ltr_isolate(QStringLiteral("data/Project_Item/Project_Items.xlsx"))),
+        style::BLUE);
 }
 
 void ProjectReportApp::disable_all_inputs() {
@@ -310,6 +313,20 @@ void ProjectReportApp::exit_app() {
                              QStringLiteral("آیا از خروج از برنامه مطمئن هستید؟"))) {
         close();
     }
+}
+
+void ProjectReportApp::log_out() {
+    if (!MessageBox::question(this, QStringLiteral("تأیید خروج از حساب"),
+                              QStringLiteral("آیا از خروج از حساب مطمئن هستید؟"))) {
+        return;
+    }
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->isWindow() && child->isVisible() && !child->close()) {
+            return;
+        }
+    }
+    Q_EMIT logged_out();
+    close();
 }
 
 }  // namespace ui

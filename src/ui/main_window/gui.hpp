@@ -78,6 +78,10 @@ public:
     void disable_all_inputs();
     void enable_all_inputs();
     void exit_app();
+    // "خروج از حساب": asks, closes this account's windows (one that stays
+    // open, keeping unsaved work, stops it), then closes the main window
+    // and emits logged_out, after which the login comes again.
+    void log_out();
     // Tells, on the status line, that the sample catalogue was loaded at
     // this first start and how the real one replaces it.
     void say_sample_catalogue_loaded();
@@ -174,6 +178,9 @@ public:
     QMenu* user_menu() const;
     QMenu* report_menu() const;
     QMenu* admin_menu() const;
+
+Q_SIGNALS:
+    void logged_out();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

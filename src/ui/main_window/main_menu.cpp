@@ -49,6 +49,7 @@ void MainMenu::create_menu() {
     user_menu_->addSeparator();
     add_item(user_menu_, QStringLiteral("ℹ️ درباره برنامه"), &MainMenu::show_about);
     user_menu_->addSeparator();
+    add_item(user_menu_, QStringLiteral("🔄 خروج از حساب"), &MainMenu::log_out_requested);
     add_item(user_menu_, QStringLiteral("🚪 خروج"), &MainMenu::exit_requested);
 
     report_menu_ = add_menu(QStringLiteral("📊 گزارش"), "report_menu");

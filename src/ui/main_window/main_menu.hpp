@@ -1,6 +1,6 @@
 #pragma once
 // The main window's menu bar and the launchers behind it: the user's menu
-// (password, help document, exit), the reports and, for level 2, the
+// (password, help document, log out, exit), the reports and, for level 2, the
 // administration. Each launcher builds its window, shows it and returns at
 // once; a window that cannot be built leaves the main window as it was and
 // shows why.
@@ -58,6 +58,8 @@ Q_SIGNALS:
     void areas_changed();
     void catalogue_changed();
     void exit_requested();
+    // "خروج از حساب": the user leaves the account, the program stays.
+    void log_out_requested();
 
 private:
     std::int64_t level() const { return user_ ? user_->user_level : 1; }

@@ -383,7 +383,7 @@ void TestProjectReportApp::levels() {
     QCOMPARE(item_texts(app->user_menu()),
              (QStringList{QStringLiteral("🔑 تغییر رمز عبور"), sep,
                           QStringLiteral("ℹ️ درباره برنامه"), sep,
-                          QStringLiteral("🚪 خروج")}));
+                          QStringLiteral("🔄 خروج از حساب"), QStringLiteral("🚪 خروج")}));
     QCOMPARE(item_texts(app->report_menu()),
              (QStringList{QStringLiteral("📊 گزارش روزانه"), sep, QStringLiteral("📋 مشاهده گزارشات"),
                           sep, QStringLiteral("📊 گزارش ناحیه‌ای"), sep,
