@@ -44,7 +44,7 @@ fs::path out_file(const std::string& name) {
 const std::vector<database::ReportRow>& report_rows() {
     static const auto rows = [] {
         inputs();
-        return database::get_all_reports(REPORT_ROWS);
+        return bench::session().reports().get_all_reports(REPORT_ROWS);
     }();
     return rows;
 }
@@ -57,9 +57,10 @@ const Analytical& analytical() {
     static const Analytical a = [] {
         const Inputs& in = inputs();
         Analytical a;
-        a.rows = database::get_analytical_report(in.first_date, in.last_date);
+        a.rows = bench::session().reports().get_analytical_report(in.first_date, in.last_date);
         a.rows.resize(std::min(a.rows.size(), ANALYTICAL_GROUPS));
-        a.summary = database::get_analytical_report_summary(in.first_date, in.last_date);
+        a.summary =
+            bench::session().reports().get_analytical_report_summary(in.first_date, in.last_date);
         return a;
     }();
     return a;
@@ -79,14 +80,15 @@ const minutes::MeetingReportData& meeting() {
         d.edit_number = "0";
         d.user_id = "bench";
         d.meeting_number = "001";
-        d.previous_values = database::get_meeting_previous_values(in.area, in.previous_date);
+        d.previous_values =
+            bench::session().minutes().get_meeting_previous_values(in.area, in.previous_date);
         d.previous_values.resize(std::min(d.previous_values.size(), MINUTES_LINES));
         std::set<std::string> kept;
         for (const auto& r : d.previous_values) {
             kept.insert(r.description1);
         }
-        for (const auto& r :
-             database::get_meeting_period_values(in.area, in.month_start, in.month_end)) {
+        for (const auto& r : bench::session().minutes().get_meeting_period_values(
+                 in.area, in.month_start, in.month_end)) {
             if (kept.count(r.description1)) {
                 d.period_values.push_back(r);
             }
@@ -264,7 +266,7 @@ const SizedRange& sized_range(long reports) {
     const Inputs& in = inputs();
     SizedRange r{in.first_date, in.last_date, 0, 0};
     if (reports < SEED_REPORTS) {
-        sql::Database db = database::get_connection();
+        sql::Database db = bench::session().connect();
         sql::Statement st(db,
                           "SELECT report_date FROM daily_reports ORDER BY report_date "
                           "LIMIT 1 OFFSET ?");
@@ -273,21 +275,21 @@ const SizedRange& sized_range(long reports) {
             r.to = st.getColumn(0).getString();
         }
     }
-    r.reports = database::count_reports_in_range(r.from, r.to);
-    r.groups = database::count_analytical_groups(r.from, r.to);
+    r.reports = bench::session().reports().count_reports_in_range(r.from, r.to);
+    r.groups = bench::session().reports().count_analytical_groups(r.from, r.to);
     return ranges.emplace(reports, r).first->second;
 }
 
 // The writers as the tool runs them: the store's walk straight into the writer.
 void write_streamed(const std::string& writer, const SizedRange& r) {
     report_generator::ReportSource rows{[&r](const report_generator::ReportSource::Sink& sink) {
-                                            database::for_each_report_in_range(r.from, r.to, {},
-                                                                               sink);
+                                            bench::session().reports().for_each_report_in_range(
+                                                r.from, r.to, {}, sink);
                                         },
                                         r.reports};
     report_generator::AnalyticalSource groups{
         [&r](const report_generator::AnalyticalSource::Sink& sink) {
-            database::for_each_analytical_row(r.from, r.to, {}, sink);
+            bench::session().reports().for_each_analytical_row(r.from, r.to, {}, sink);
         },
         r.groups};
     if (writer == "generate_pdf_report") {
@@ -297,7 +299,7 @@ void write_streamed(const std::string& writer, const SizedRange& r) {
         report_generator::generate_excel_report(rows, "1399-01-01", "1403-12-29",
                                                 out_file("sized.xlsx"));
     } else {
-        const auto summary = database::get_analytical_report_summary(r.from, r.to);
+        const auto summary = bench::session().reports().get_analytical_report_summary(r.from, r.to);
         if (writer == "generate_analytical_pdf") {
             report_generator::generate_analytical_pdf(groups, summary, "1399-01-01", "1403-12-29",
                                                       out_file("sized-analytical.pdf"));
@@ -334,7 +336,7 @@ std::vector<Step> steps() {
              // Its progress lines go nowhere here, as they would to a closed console.
              NullBuffer sink;
              std::streambuf* saved = std::cout.rdbuf(&sink);
-             database::add_or_update_items(inputs().catalogue);
+             bench::session().catalogue().add_or_update_items(inputs().catalogue);
              std::cout.rdbuf(saved);
          }},
         {"read_excel", "10,000 rows", [] { inputs(); },

@@ -11,6 +11,7 @@
 
 #include "app/core/config.hpp"
 #include "store/database.hpp"
+#include "store/session.hpp"
 #include "store/site_diary.hpp"
 #include "documents/formats/site_photo.hpp"
 
@@ -30,6 +31,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A session on the project of the program folder the configuration points at.
+database::Session session() {
+    return database::Session(database::Project::sqlite(config::paths().DB_PATH));
+}
 
 constexpr int DAYS = 365;
 constexpr int MANPOWER_ROWS = 30;
@@ -64,9 +70,9 @@ std::string database_url() {
 void seed(const fs::path& folder) {
     config::use_base_dir(folder);
     config::create_folders();
-    database::create_tables();
+    session().project().create_tables();
     {
-        sql::Connection db = database::get_connection();
+        sql::Connection db = session().connect();
         sql::Statement st(db, "SELECT COUNT(*) FROM site_days");
         st.executeStep();
         if (st.getColumn(0).getInt64() >= DAYS) {
@@ -105,7 +111,7 @@ void seed(const fs::path& folder) {
             }
             days.push_back(std::move(day));
         }
-        sql::Connection db = database::get_connection();
+        sql::Connection db = session().connect();
         sql::Transaction tx(db);
         database::insert_site_days(db, days, "bench");
         tx.commit();
@@ -129,18 +135,19 @@ double peak_rss_mib() {
 
 void register_backend(const std::string& backend) {
     const fs::path folder = folder_for(backend);
-    benchmark::RegisterBenchmark(("site_" + backend + "/day_report").c_str(),
-                                 [folder](benchmark::State& state) {
-                                     config::use_base_dir(folder);
-                                     std::size_t photos = 0;
-                                     for (auto _ : state) {
-                                         const database::SiteDayReport r =
-                                             database::get_site_day_report(date_of(DAYS / 2));
-                                         photos = r.diary.photos.size();
-                                     }
-                                     state.counters["photos"] = static_cast<double>(photos);
-                                     state.counters["peak_rss_mib"] = peak_rss_mib();
-                                 })
+    benchmark::RegisterBenchmark(
+        ("site_" + backend + "/day_report").c_str(),
+        [folder](benchmark::State& state) {
+            config::use_base_dir(folder);
+            std::size_t photos = 0;
+            for (auto _ : state) {
+                const database::SiteDayReport r =
+                    session().diary().get_site_day_report(date_of(DAYS / 2));
+                photos = r.diary.photos.size();
+            }
+            state.counters["photos"] = static_cast<double>(photos);
+            state.counters["peak_rss_mib"] = peak_rss_mib();
+        })
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
@@ -150,7 +157,7 @@ void register_backend(const std::string& backend) {
             config::use_base_dir(folder);
             std::int64_t days = 0;
             for (auto _ : state) {
-                days = database::get_site_summary(FIRST_DATE, last_date()).recorded_days;
+                days = session().diary().get_site_summary(FIRST_DATE, last_date()).recorded_days;
             }
             state.counters["days"] = static_cast<double>(days);
             state.counters["peak_rss_mib"] = peak_rss_mib();

@@ -34,13 +34,17 @@ struct Query {
 std::vector<Query> queries() {
     const Inputs& in = inputs();
     return {
-        {"get_all_reports(5000)", [] { return database::get_all_reports(5000).size(); },
+        {"get_all_reports(5000)",
+         [] { return bench::session().reports().get_all_reports(5000).size(); },
          [] {
              return std::string(REPORT_COLUMNS) + NEWEST_FIRST + " LIMIT 5000 OFFSET 0";
          }},
         {"get_reports_filtered(month,area)",
          [&in] {
-             return database::get_reports_filtered(in.month_start, in.month_end, in.area).size();
+             return bench::session()
+                 .reports()
+                 .get_reports_filtered(in.month_start, in.month_end, in.area)
+                 .size();
          },
          [&in] {
              return std::string(REPORT_COLUMNS) +
@@ -50,7 +54,7 @@ std::vector<Query> queries() {
          }},
         {"get_total_by_description",
          [&in] {
-             database::get_total_by_description(in.description1);
+             bench::session().reports().get_total_by_description(in.description1);
              return std::size_t{1};
          },
          [&in] {
@@ -59,7 +63,7 @@ std::vector<Query> queries() {
                     literal(in.description1);
          }},
         {"get_total_by_submain2",
-         [&in] { return database::get_total_by_submain2(in.submain2).size(); },
+         [&in] { return bench::session().reports().get_total_by_submain2(in.submain2).size(); },
          [&in] {
              return "SELECT description1, SUM(quantity) AS total_quantity, unit FROM "
                     "daily_reports WHERE submain2 = " +
@@ -67,7 +71,12 @@ std::vector<Query> queries() {
                     " GROUP BY description1, unit ORDER BY description1, unit";
          }},
         {"get_analytical_report(all)",
-         [&in] { return database::get_analytical_report(in.first_date, in.last_date).size(); },
+         [&in] {
+             return bench::session()
+                 .reports()
+                 .get_analytical_report(in.first_date, in.last_date)
+                 .size();
+         },
          [&in] {
              return "SELECT area, main, submain1, submain2, description1, unit, contract_no, "
                     "SUM(quantity) AS total_quantity, COUNT(*) AS report_count FROM "
@@ -78,7 +87,7 @@ std::vector<Query> queries() {
          }},
         {"get_analytical_report_summary(all)",
          [&in] {
-             database::get_analytical_report_summary(in.first_date, in.last_date);
+             bench::session().reports().get_analytical_report_summary(in.first_date, in.last_date);
              return std::size_t{1};
          },
          [&in] {
@@ -88,14 +97,21 @@ std::vector<Query> queries() {
                     literal(in.first_date) + " AND report_date <= " + literal(in.last_date);
          }},
         {"get_meeting_previous_values",
-         [&in] { return database::get_meeting_previous_values(in.area, in.previous_date).size(); },
+         [&in] {
+             return bench::session()
+                 .minutes()
+                 .get_meeting_previous_values(in.area, in.previous_date)
+                 .size();
+         },
          [&in] {
              return QUANTITY_SELECT + literal(in.area) +
                     " AND report_date <= " + literal(in.previous_date) + QUANTITY_GROUP;
          }},
         {"get_meeting_period_values(month)",
          [&in] {
-             return database::get_meeting_period_values(in.area, in.month_start, in.month_end)
+             return bench::session()
+                 .minutes()
+                 .get_meeting_period_values(in.area, in.month_start, in.month_end)
                  .size();
          },
          [&in] {

@@ -1,6 +1,7 @@
 #include "bench_support.hpp"
 
 #include "app/core/config.hpp"
+#include "app/startup/startup.hpp"
 #include "calendar/date_utils.hpp"
 #include "store/database.hpp"
 
@@ -116,12 +117,22 @@ void use_seeded_folder() {
     config::use_base_dir(folder);
 }
 
+database::Session& session() {
+    static std::filesystem::path folder;
+    static std::optional<database::Session> current;
+    if (!current || folder != config::paths().BASE_DIR) {
+        folder = config::paths().BASE_DIR;
+        current.emplace(startup::open_project());
+    }
+    return *current;
+}
+
 const Inputs& inputs() {
     static const Inputs in = [] {
         use_seeded_folder();
         Inputs in;
-        in.area = database::get_all_areas().front();
-        sql::Database db = database::get_connection();
+        in.area = bench::session().areas().get_all_areas().front();
+        sql::Database db = bench::session().connect();
         sql::Statement range(db, "SELECT MIN(report_date), MAX(report_date) FROM daily_reports");
         range.executeStep();
         in.first_date = range.getColumn(0).getString();

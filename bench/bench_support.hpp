@@ -3,6 +3,7 @@
 // as a yardstick, and measuring the peak resident size of one step.
 
 #include "store/records.hpp"
+#include "store/session.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,9 @@ inline constexpr long SEED_AREAS = 200;
 // The cache lies under $XDG_CACHE_HOME, or /tmp when that is unset.
 void use_seeded_folder();
 std::filesystem::path cache_folder();
+// A session on the project of the program folder the configuration points at
+// (opened again when the configuration moves to another folder).
+database::Session& session();
 
 // Inputs taken from the seeded data, loaded once per process.
 struct Inputs {

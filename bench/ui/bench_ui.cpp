@@ -57,7 +57,7 @@ double seconds_since_process_start() {
 int login_child(int argc, char** argv) {
     config::use_base_dir(bench::cache_folder());
     config::create_folders();
-    startup::prepare_data();
+    startup::prepare_data(bench::session());
     ui::Application app(argc, argv);
     ui::style::install_fonts();
     ui::LoginDialog login;
@@ -72,7 +72,7 @@ int login_child(int argc, char** argv) {
 void BM_report_viewer_load(benchmark::State& state) {
     bench::inputs();
     for (auto _ : state) {
-        auto* viewer = new ui::ReportViewer(nullptr);
+        auto* viewer = new ui::ReportViewer(bench::session(), nullptr);
         viewer->show();
         if (!QTest::qWaitForWindowExposed(viewer)) {
             state.SkipWithError("viewer not shown");
@@ -85,8 +85,8 @@ void BM_report_viewer_load(benchmark::State& state) {
 
 void BM_report_viewer_display(benchmark::State& state) {
     bench::inputs();
-    const std::vector<database::ReportRow> rows = database::get_all_reports(5000);
-    auto* viewer = new ui::ReportViewer(nullptr);
+    const std::vector<database::ReportRow> rows = bench::session().reports().get_all_reports(5000);
+    auto* viewer = new ui::ReportViewer(bench::session(), nullptr);
     viewer->show();
     if (!QTest::qWaitForWindowExposed(viewer)) {
         state.SkipWithError("viewer not shown");
@@ -103,7 +103,8 @@ void BM_report_viewer_display(benchmark::State& state) {
 // worker writes a 50,000-row PDF under the progress dialog: how long the
 // window may go without answering. The target is 100 ms at most.
 void BM_event_loop_latency_writing_pdf(benchmark::State& state) {
-    const std::vector<database::ReportRow> rows = database::get_all_reports(50'000);
+    const std::vector<database::ReportRow> rows =
+        bench::session().reports().get_all_reports(50'000);
     report_generator::font_setup();
     const std::filesystem::path target =
         std::filesystem::temp_directory_path() / "daily_report_ui_bench_latency.pdf";

@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
             app.emplace(argc, argv);
             ui::install_qt_translation(*app);
             config::create_folders();
-            const startup::Prepared prepared = startup::prepare_data();
+            // The project is opened once; the session on it is handed to the
+            // login and, signed in, to the main window and its windows.
+            database::Session session(startup::open_project());
+            const startup::Prepared prepared = startup::prepare_data(session);
             const database::DefaultAdmin admin = prepared.admin;
 
             ui::style::install_fonts();
@@ -44,14 +47,14 @@ int main(int argc, char** argv) {
             }
 
             if (admin == database::DefaultAdmin::no_password_configured &&
-                !ui::AdminPasswordDialog::ask()) {
+                !ui::AdminPasswordDialog::ask(session)) {
                 std::cout << LOGIN_FAILED << std::endl;
                 return 0;
             }
 
             // The login, then the main window; after a log out the login again.
             const std::optional<int> code =
-                ui::run_sign_ins(*app, [&prepared](ui::ProjectReportApp& window) {
+                ui::run_sign_ins(*app, session, [&prepared](ui::ProjectReportApp& window) {
                     if (prepared.sample_catalogue_loaded) {
                         window.say_sample_catalogue_loaded();
                     }

@@ -39,9 +39,9 @@ std::vector<std::string> collect_texts(sql::Statement& st) {
 
 }  // namespace
 
-std::vector<std::string> get_distinct_values(std::string_view column,
-                                             std::string_view parent_column,
-                                             std::string_view parent_value) {
+std::vector<std::string> Catalogue::get_distinct_values(std::string_view column,
+                                                        std::string_view parent_column,
+                                                        std::string_view parent_value) const {
     const std::string col = level_column(column);
     std::string sql = "SELECT DISTINCT " + col + " FROM project_items";
     const bool filtered = !parent_column.empty() && !parent_value.empty();
@@ -49,7 +49,7 @@ std::vector<std::string> get_distinct_values(std::string_view column,
         sql += " WHERE " + std::string(level_column(parent_column)) + " = ?";
     }
     sql += " ORDER BY " + col;
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Statement st(db, sql);
     if (filtered) {
         bind_text(st, 1, parent_value);
@@ -57,9 +57,10 @@ std::vector<std::string> get_distinct_values(std::string_view column,
     return collect_texts(st);
 }
 
-std::vector<std::string> get_descriptions(std::string_view main, std::string_view submain1,
-                                          std::string_view submain2) {
-    sql::Database db = get_connection();
+std::vector<std::string> Catalogue::get_descriptions(std::string_view main,
+                                                     std::string_view submain1,
+                                                     std::string_view submain2) const {
+    sql::Database db = connect();
     sql::Statement st(db,
                       "SELECT description1 FROM project_items WHERE main = ? AND "
                       "submain1 = ? AND submain2 = ? ORDER BY description1");
@@ -69,10 +70,11 @@ std::vector<std::string> get_descriptions(std::string_view main, std::string_vie
     return collect_texts(st);
 }
 
-std::optional<ItemDetails> get_item_details(std::string_view main, std::string_view submain1,
-                                            std::string_view submain2,
-                                            std::string_view description1) {
-    sql::Database db = get_connection();
+std::optional<ItemDetails> Catalogue::get_item_details(std::string_view main,
+                                                       std::string_view submain1,
+                                                       std::string_view submain2,
+                                                       std::string_view description1) const {
+    sql::Database db = connect();
     sql::Statement st(db,
                       "SELECT description1, description2, unit, contract_no FROM "
                       "project_items WHERE main = ? AND submain1 = ? AND submain2 = ? AND "
@@ -88,13 +90,13 @@ std::optional<ItemDetails> get_item_details(std::string_view main, std::string_v
                        text_of(st.getColumn(2)), text_of(st.getColumn(3))};
 }
 
-ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items) {
+ReplaceResult Catalogue::add_or_update_items(const std::vector<ProjectItem>& items) const {
     return add_or_update_items(items, {});
 }
 
-ReplaceResult add_or_update_items(const std::vector<ProjectItem>& items,
-                                  const ReplaceControl& control) {
-    sql::Database db = get_connection();
+ReplaceResult Catalogue::add_or_update_items(const std::vector<ProjectItem>& items,
+                                             const ReplaceControl& control) const {
+    sql::Database db = connect();
     sql::Transaction tx(db);
     const ReplaceResult result = replace_catalogue(db, items, control);
     tx.commit();
@@ -173,10 +175,10 @@ ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem
     return result;
 }
 
-AddResult add_area(std::string_view area_name) {
+AddResult Areas::add_area(std::string_view area_name) const {
     try {
         const std::string name = internal::trim_blanks(area_name);
-        sql::Database db = get_connection();
+        sql::Database db = connect();
         sql::Transaction tx(db);
         sql::Statement insert(db, "INSERT INTO areas (area_name, created_at) VALUES (?, ?)");
         bind_text(insert, 1, name);
@@ -194,14 +196,14 @@ AddResult add_area(std::string_view area_name) {
     }
 }
 
-std::vector<std::string> get_all_areas() {
-    sql::Database db = get_connection();
+std::vector<std::string> Areas::get_all_areas() const {
+    sql::Database db = connect();
     sql::Statement st(db, "SELECT area_name FROM areas ORDER BY area_name");
     return collect_texts(st);
 }
 
-bool delete_area(std::string_view area_name) {
-    sql::Database db = get_connection();
+bool Areas::delete_area(std::string_view area_name) const {
+    sql::Database db = connect();
     sql::Transaction tx(db);
     sql::Statement st(db, "DELETE FROM areas WHERE area_name = ?");
     bind_text(st, 1, area_name);

@@ -1,4 +1,4 @@
-// Connection and schema.
+// The schema.
 
 #include "store/database.hpp"
 #include "store/corrections.hpp"
@@ -7,9 +7,6 @@
 #include "store/login_throttle.hpp"
 #include "store/store_internal.hpp"
 
-#include "app/core/config.hpp"
-
-#include <filesystem>
 #include <iterator>
 #include <optional>
 
@@ -95,30 +92,7 @@ constexpr const char* POSTGRES_INDEXES[] = {
     "(area, report_date, register_time, id)",
 };
 
-int busy_timeout_ms = 5000;
-
 }  // namespace
-
-void set_busy_timeout(std::chrono::milliseconds timeout) {
-    busy_timeout_ms = static_cast<int>(timeout.count());
-}
-
-sql::Connection get_connection() {
-    const std::string& url = config::settings().DATABASE_URL;
-    if (!url.empty()) {
-        return sql::Connection::open_postgresql(url);
-    }
-    const std::filesystem::path& db_path = config::paths().DB_PATH;
-    std::filesystem::create_directories(db_path.parent_path());
-    // Another connection (the program and the tool at once) waits instead of
-    // failing at once with "database is locked".
-    return sql::Connection::open_sqlite(db_path, busy_timeout_ms);
-}
-
-void create_tables() {
-    sql::Connection db = get_connection();
-    create_tables(db);
-}
 
 void create_tables(sql::Connection& db) {
     // Desktops starting at once on one server would race on CREATE TABLE
@@ -142,10 +116,7 @@ void create_tables(sql::Connection& db) {
     }
 }
 
-void create_users_table() {
-    sql::Connection db = get_connection();
-    db.exec_schema(USERS_TABLE);
-}
+void create_users_table(sql::Connection& db) { db.exec_schema(USERS_TABLE); }
 
 const std::vector<const char*>& table_definitions() {
     // The five tables of the record, then those of later features.

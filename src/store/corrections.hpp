@@ -7,6 +7,7 @@
 // Kept in two tables of their own, created with the others at start-up.
 
 #include "store/correction_records.hpp"
+#include "store/feature.hpp"
 #include "store/records.hpp"
 
 #include "store/sql_backend.hpp"
@@ -23,51 +24,58 @@ namespace database {
 // creates them where missing.
 const std::vector<const char*>& correction_table_definitions();
 
-// --- lookups -------------------------------------------------------------
+class Corrections : public Feature {
+public:
+    using Feature::Feature;
+    std::optional<ReportRow> get_report(std::int64_t id) const;
+    // The newest report with exactly this date, area and work description.
+    std::optional<ReportRow> find_duplicate_report(std::string_view report_date,
+                                                   std::string_view area,
+                                                   std::string_view description1) const;
+    // History rows, newest first. Dates are Gregorian "YYYY-MM-DD" bounds on
+    // the time of the change (both inclusive); empty texts give no filter.
+    std::vector<HistoryEntry> get_report_history(std::string_view from_date = {},
+                                                 std::string_view to_date = {},
+                                                 std::string_view user_id = {}) const;
+    std::optional<HistoryEntry> get_history_entry(std::int64_t id) const;
 
-std::optional<ReportRow> get_report(std::int64_t id);
-// The newest report with exactly this date, area and work description.
-std::optional<ReportRow> find_duplicate_report(std::string_view report_date, std::string_view area,
-                                               std::string_view description1);
-// The account with this user name (any state), without its password.
-std::optional<UserRow> find_user(std::string_view username);
-// The closure covering a report of `area` dated `report_date`: the one with
-// the latest date among those of that area and those of every area.
-std::optional<PeriodLock> find_closure(std::string_view report_date, std::string_view area);
-// Current closures, by date and then area (every area first).
-std::vector<PeriodLock> get_period_locks();
-// History rows, newest first. Dates are Gregorian "YYYY-MM-DD" bounds on the
-// time of the change (both inclusive); empty texts give no filter.
-std::vector<HistoryEntry> get_report_history(std::string_view from_date = {},
-                                             std::string_view to_date = {},
-                                             std::string_view user_id = {});
-std::optional<HistoryEntry> get_history_entry(std::int64_t id);
+    // --- changes ---
+    // `confirmed` answers the question of a closed period (Outcome::confirm)
+    // with yes; the history row then records that it was confirmed.
 
-// --- changes ---------------------------------------------------------------
-// `confirmed` answers the question of a closed period (Outcome::confirm)
-// with yes; the history row then records that it was confirmed.
+    // Saves a new report of `actor`: the closed-period rule and the duplicate
+    // question are decided in the transaction that writes it, so a period closed
+    // or a duplicate saved meanwhile by another desktop still counts. The caller
+    // asks the question of a confirm result and calls again with its answer.
+    NewReportResult save_new_report(const Actor& actor, const ReportRecord& record,
+                                    const NewReportAnswers& answers = {}) const;
 
-// Saves a new report of `actor`: the closed-period rule and the duplicate
-// question are decided in the transaction that writes it, so a period closed
-// or a duplicate saved meanwhile by another desktop still counts. The caller
-// asks the question of a confirm result and calls again with its answer.
-NewReportResult save_new_report(const Actor& actor, const ReportRecord& record,
-                                const NewReportAnswers& answers = {});
+    // Replaces the report's date, area, item texts, quantity and remark with
+    // those of `fields`; its user and registration time stay.
+    ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportRecord& fields,
+                               bool confirmed = false) const;
+    ChangeResult delete_report(const Actor& actor, std::int64_t id, bool confirmed = false) const;
+    // Puts a deleted report back, with its id, from a delete entry of the history.
+    ChangeResult restore_report(const Actor& actor, std::int64_t history_id,
+                                bool confirmed = false) const;
+};
 
-// Replaces the report's date, area, item texts, quantity and remark with
-// those of `fields`; its user and registration time stay.
-ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportRecord& fields,
-                           bool confirmed = false);
-ChangeResult delete_report(const Actor& actor, std::int64_t id, bool confirmed = false);
-// Puts a deleted report back, with its id, from a delete entry of the history.
-ChangeResult restore_report(const Actor& actor, std::int64_t history_id, bool confirmed = false);
-
-// Closes (or reopens) `area`, or every area when it has no value, through
-// `through_date` (Gregorian). Closures are matched exactly. Level 2 only.
-ChangeResult lock_period(const Actor& actor, const std::optional<std::string>& area,
-                         std::string_view through_date);
-ChangeResult unlock_period(const Actor& actor, const std::optional<std::string>& area,
-                           std::string_view through_date);
+class Closures : public Feature {
+public:
+    using Feature::Feature;
+    // The closure covering a report of `area` dated `report_date`: the one with
+    // the latest date among those of that area and those of every area.
+    std::optional<PeriodLock> find_closure(std::string_view report_date,
+                                           std::string_view area) const;
+    // Current closures, by date and then area (every area first).
+    std::vector<PeriodLock> get_period_locks() const;
+    // Closes (or reopens) `area`, or every area when it has no value, through
+    // `through_date` (Gregorian). Closures are matched exactly. Level 2 only.
+    ChangeResult lock_period(const Actor& actor, const std::optional<std::string>& area,
+                             std::string_view through_date) const;
+    ChangeResult unlock_period(const Actor& actor, const std::optional<std::string>& area,
+                               std::string_view through_date) const;
+};
 
 // The JSON texts of the history rows.
 std::string report_to_json(const ReportRow& row);

@@ -33,8 +33,8 @@ std::string next_day(std::string_view day) {
 
 const char* entry_context_table_definition() { return ENTRY_CONTEXT_TABLE; }
 
-std::vector<item_search::Item> get_catalogue_items() {
-    sql::Database db = get_connection();
+std::vector<item_search::Item> Catalogue::get_catalogue_items() const {
+    sql::Database db = connect();
     sql::Statement st(db,
                       "SELECT main, submain1, submain2, description1, unit, contract_no "
                       "FROM project_items ORDER BY main, submain1, submain2, description1");
@@ -47,8 +47,9 @@ std::vector<item_search::Item> get_catalogue_items() {
     return items;
 }
 
-std::vector<std::string> get_recent_descriptions(std::string_view user_id, std::size_t limit) {
-    sql::Database db = get_connection();
+std::vector<std::string> Entry::get_recent_descriptions(std::string_view user_id,
+                                                        std::size_t limit) const {
+    sql::Database db = connect();
     sql::Statement st(db,
                       "SELECT description1, MAX(id) AS last_id FROM daily_reports "
                       "WHERE user_id = ? GROUP BY description1 ORDER BY last_id DESC LIMIT ?");
@@ -61,8 +62,9 @@ std::vector<std::string> get_recent_descriptions(std::string_view user_id, std::
     return descriptions;
 }
 
-std::vector<ReportRow> get_reports_saved_on(std::string_view user_id, std::string_view day) {
-    sql::Database db = get_connection();
+std::vector<ReportRow> Entry::get_reports_saved_on(std::string_view user_id,
+                                                   std::string_view day) const {
+    sql::Database db = connect();
     sql::Statement st(db, std::string(internal::REPORT_COLUMNS) +
                               " WHERE user_id = ? AND register_time >= ? AND register_time < ?"
                               " ORDER BY register_time, id");
@@ -78,9 +80,9 @@ std::vector<ReportRow> get_reports_saved_on(std::string_view user_id, std::strin
     return rows;
 }
 
-std::optional<std::string> get_last_work_day_before(std::string_view user_id,
-                                                    std::string_view day) {
-    sql::Database db = get_connection();
+std::optional<std::string> Entry::get_last_work_day_before(std::string_view user_id,
+                                                           std::string_view day) const {
+    sql::Database db = connect();
     sql::Statement st(db,
                       "SELECT MAX(register_time) FROM daily_reports "
                       "WHERE user_id = ? AND register_time < ?");
@@ -92,8 +94,8 @@ std::optional<std::string> get_last_work_day_before(std::string_view user_id,
     return text_of(st.getColumn(0)).substr(0, 10);
 }
 
-std::optional<EntryContext> get_entry_context(std::string_view user_id) {
-    sql::Database db = get_connection();
+std::optional<EntryContext> Entry::get_entry_context(std::string_view user_id) const {
+    sql::Database db = connect();
     sql::Statement st(db,
                       "SELECT area, entry_date, date_set_on FROM entry_context "
                       "WHERE user_id = ?");
@@ -105,8 +107,8 @@ std::optional<EntryContext> get_entry_context(std::string_view user_id) {
                         text_of(st.getColumn(2))};
 }
 
-void save_entry_context(std::string_view user_id, const EntryContext& context) {
-    sql::Database db = get_connection();
+void Entry::save_entry_context(std::string_view user_id, const EntryContext& context) const {
+    sql::Database db = connect();
     sql::Statement st(db,
                       "INSERT INTO entry_context (user_id, area, entry_date, date_set_on) "
                       "VALUES (?, ?, ?, ?) ON CONFLICT (user_id) DO UPDATE SET "

@@ -70,8 +70,7 @@ void write_streak(sql::Database& db, const char* kind, std::string_view name,
     st.exec();
 }
 
-void clear_streaks(std::string_view username, std::string_view desktop) {
-    sql::Database db = get_connection();
+void clear_streaks(sql::Database& db, std::string_view username, std::string_view desktop) {
     sql::Transaction tx(db);
     sql::Statement st(db,
                       "DELETE FROM login_failures WHERE (kind = 'name' AND name = ?) OR "
@@ -96,13 +95,13 @@ seconds login_wait(int failures, int free) {
                      : std::min(seconds(std::int64_t{1} << past), LONGEST_LOGIN_WAIT);
 }
 
-LoginOutcome log_in(std::string_view username, std::string_view password, std::string_view desktop,
-                    LoginClock::time_point now) {
+LoginOutcome Accounts::log_in(std::string_view username, std::string_view password,
+                              std::string_view desktop, LoginClock::time_point now) const {
     const std::int64_t now_ms = ms_of(now);
     Streak name;
     Streak place;
     {
-        sql::Database db = get_connection();
+        sql::Database db = connect();
         // One attempt at a time reads and counts, from every desktop.
         sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
         tx.lock_table_for_writing("login_failures");
@@ -121,7 +120,8 @@ LoginOutcome log_in(std::string_view username, std::string_view password, std::s
     }
     std::optional<UserRow> user = get_user(username, password);
     if (user) {
-        clear_streaks(username, desktop);
+        sql::Database db = connect();
+        clear_streaks(db, username, desktop);
         return {std::move(user), seconds(0), true};
     }
     return {std::nullopt,

@@ -41,13 +41,7 @@ struct LoginOutcome {
     bool checked = false;
 };
 
-// A login attempt from `desktop` at `now`. Too early for the name or the
-// desktop: refused unchecked and not counted. Otherwise the attempt is
-// counted as a failure for both before the password is checked (so that
-// attempts at once from several desktops cannot pass the count), and a
-// match clears both counts.
-LoginOutcome log_in(std::string_view username, std::string_view password, std::string_view desktop,
-                    LoginClock::time_point now);
+// The login itself is Accounts::log_in (store/database.hpp).
 
 // This machine's name: the desktop the program's logins come from.
 std::string this_desktop();

@@ -139,21 +139,21 @@ std::optional<std::int64_t> read_meeting_number(std::string_view text) {
     return *value;
 }
 
-std::string get_next_meeting_number(std::string_view /*area*/) {
-    sql::Database db = get_connection();
+std::string Minutes::get_next_meeting_number(std::string_view /*area*/) const {
+    sql::Database db = connect();
     return next_number_on(db);
 }
 
-bool is_meeting_number_recorded(std::string_view meeting_number) {
-    sql::Database db = get_connection();
+bool Minutes::is_meeting_number_recorded(std::string_view meeting_number) const {
+    sql::Database db = connect();
     return is_recorded(db, std::string(meeting_number));
 }
 
 const char* minutes_coverage_definition() { return MINUTES_COVERAGE_TABLE; }
 
-MinutesClaim claim_meeting_number(const Actor& actor, const MeetingHeader& header,
-                                  const MinutesCoverage& coverage) {
-    sql::Database db = get_connection();
+MinutesClaim Minutes::claim_meeting_number(const Actor& actor, const MeetingHeader& header,
+                                           const MinutesCoverage& coverage) const {
+    sql::Database db = connect();
     // One claim at a time decides (SQLite's write lock; a table lock that
     // readers pass on PostgreSQL).
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
@@ -187,8 +187,8 @@ MinutesClaim claim_meeting_number(const Actor& actor, const MeetingHeader& heade
     return {ClaimOutcome::claimed, claimed.meeting_number};
 }
 
-void give_back_meeting_number(std::string_view meeting_number) {
-    sql::Database db = get_connection();
+void Minutes::give_back_meeting_number(std::string_view meeting_number) const {
+    sql::Database db = connect();
     sql::Transaction tx(db);
     for (const char* table : {"minutes_coverage", "meeting_reports"}) {
         sql::Statement remove(db,
@@ -199,26 +199,26 @@ void give_back_meeting_number(std::string_view meeting_number) {
     tx.commit();
 }
 
-void save_meeting_report(const MeetingHeader& data) {
-    sql::Database db = get_connection();
+void Minutes::save_meeting_report(const MeetingHeader& data) const {
+    sql::Database db = connect();
     sql::Transaction tx(db);
     insert_header(db, data);
     tx.commit();
 }
 
-std::vector<QuantityRow> get_meeting_previous_values(std::string_view area,
-                                                     std::string_view previous_date) {
-    sql::Database db = get_connection();
+std::vector<QuantityRow> Minutes::get_meeting_previous_values(
+    std::string_view area, std::string_view previous_date) const {
+    sql::Database db = connect();
     sql::Statement st(db, std::string(QUANTITY_SELECT) + "report_date <= ?" + QUANTITY_GROUP);
     bind_text(st, 1, area);
     bind_text(st, 2, previous_date);
     return collect_quantities(st);
 }
 
-std::vector<QuantityRow> get_meeting_period_values(std::string_view area,
-                                                   std::string_view start_date,
-                                                   std::string_view end_date) {
-    sql::Database db = get_connection();
+std::vector<QuantityRow> Minutes::get_meeting_period_values(std::string_view area,
+                                                            std::string_view start_date,
+                                                            std::string_view end_date) const {
+    sql::Database db = connect();
     sql::Statement st(
         db, std::string(QUANTITY_SELECT) + "report_date BETWEEN ? AND ?" + QUANTITY_GROUP);
     bind_text(st, 1, area);

@@ -78,13 +78,14 @@ std::optional<PeriodLock> corrections_internal::closure_on(sql::Database& db,
     return read_lock(st);
 }
 
-std::optional<PeriodLock> find_closure(std::string_view report_date, std::string_view area) {
-    sql::Database db = get_connection();
+std::optional<PeriodLock> Closures::find_closure(std::string_view report_date,
+                                                 std::string_view area) const {
+    sql::Database db = connect();
     return corrections_internal::closure_on(db, report_date, area);
 }
 
-std::vector<PeriodLock> get_period_locks() {
-    sql::Database db = get_connection();
+std::vector<PeriodLock> Closures::get_period_locks() const {
+    sql::Database db = connect();
     // CASE puts the closures of every area first on each date, also where
     // NULLs sort last (PostgreSQL).
     sql::Statement st(db, std::string(LOCK_SELECT) +
@@ -97,12 +98,12 @@ std::vector<PeriodLock> get_period_locks() {
     return locks;
 }
 
-ChangeResult lock_period(const Actor& actor, const std::optional<std::string>& area,
-                         std::string_view through_date) {
+ChangeResult Closures::lock_period(const Actor& actor, const std::optional<std::string>& area,
+                                   std::string_view through_date) const {
     if (!report_rules::is_administrator(actor.level)) {
         return {Outcome::refused, report_rules::administrator_only_message(), 0};
     }
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     // One closing or reopening at a time decides (PostgreSQL; SQLite's
     // IMMEDIATE transaction already does), so a closure is recorded and
@@ -139,12 +140,12 @@ ChangeResult lock_period(const Actor& actor, const std::optional<std::string>& a
     return {Outcome::done, "🔒 دوره " + report_rules::closure_name(lock) + " بسته شد.", history_id};
 }
 
-ChangeResult unlock_period(const Actor& actor, const std::optional<std::string>& area,
-                           std::string_view through_date) {
+ChangeResult Closures::unlock_period(const Actor& actor, const std::optional<std::string>& area,
+                                     std::string_view through_date) const {
     if (!report_rules::is_administrator(actor.level)) {
         return {Outcome::refused, report_rules::administrator_only_message(), 0};
     }
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     // One closing or reopening at a time decides (PostgreSQL; SQLite's
     // IMMEDIATE transaction already does), so a closure is recorded and

@@ -84,12 +84,12 @@ using LineKey = std::pair<std::string, std::string>;
 
 }  // namespace
 
-std::vector<ProgressRow> get_progress_rows(const ProgressQuery& q) {
+std::vector<ProgressRow> Progress::get_progress_rows(const ProgressQuery& q) const {
     if (!q.group_level.empty() && q.group_level != "main" && q.group_level != "submain1" &&
         q.group_level != "submain2") {
         throw std::invalid_argument("not a group level: " + q.group_level);
     }
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     const Filter filter = report_filter(db, q);
 
     std::vector<ProgressRow> rows;
@@ -160,8 +160,8 @@ std::vector<ProgressRow> get_progress_rows(const ProgressQuery& q) {
     return rows;
 }
 
-std::vector<std::pair<std::string, double>> get_contract_quantities() {
-    sql::Database db = get_connection();
+std::vector<std::pair<std::string, double>> Catalogue::get_contract_quantities() const {
+    sql::Database db = connect();
     sql::Statement st(db,
                       "SELECT description1, contract_quantity FROM contract_quantities "
                       "ORDER BY description1");

@@ -3,6 +3,8 @@
 // and unit, what was recorded before a date range and within it, day by day,
 // beside the description's contract quantity and catalogue unit.
 
+#include "store/feature.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,12 +40,13 @@ struct ProgressRow {
     std::vector<DailyQuantity> daily;           // in the range, by date
 };
 
-// The lines of every description with a report up to end_date, ordered by
-// description and unit. `group_level` outside the three levels throws
-// std::invalid_argument.
-std::vector<ProgressRow> get_progress_rows(const ProgressQuery& query);
-
-// The stored contract quantity of each catalogue description.
-std::vector<std::pair<std::string, double>> get_contract_quantities();
+class Progress : public Feature {
+public:
+    using Feature::Feature;
+    // The lines of every description with a report up to end_date, ordered by
+    // description and unit. `group_level` outside the three levels throws
+    // std::invalid_argument.
+    std::vector<ProgressRow> get_progress_rows(const ProgressQuery& query) const;
+};
 
 }  // namespace database

@@ -217,13 +217,13 @@ std::int64_t corrections_internal::insert_history(sql::Database& db, const NewHi
     return id;
 }
 
-std::optional<ReportRow> get_report(std::int64_t id) {
-    sql::Database db = get_connection();
+std::optional<ReportRow> Corrections::get_report(std::int64_t id) const {
+    sql::Database db = connect();
     return report_on(db, id);
 }
 
-std::optional<UserRow> find_user(std::string_view username) {
-    sql::Database db = get_connection();
+std::optional<UserRow> Accounts::find_user(std::string_view username) const {
+    sql::Database db = connect();
     sql::Statement st(db,
                       "SELECT id, username, full_name, user_level, is_active, created_at "
                       "FROM users WHERE username = ?");
@@ -241,8 +241,9 @@ std::optional<UserRow> find_user(std::string_view username) {
     return u;
 }
 
-std::vector<HistoryEntry> get_report_history(std::string_view from_date, std::string_view to_date,
-                                             std::string_view user_id) {
+std::vector<HistoryEntry> Corrections::get_report_history(std::string_view from_date,
+                                                          std::string_view to_date,
+                                                          std::string_view user_id) const {
     std::string sql = HISTORY_SELECT;
     std::vector<std::string> values;
     const auto where = [&](const char* clause, std::string value) {
@@ -266,7 +267,7 @@ std::vector<HistoryEntry> get_report_history(std::string_view from_date, std::st
         where("user_id = ?", std::string(user_id));
     }
     sql += " ORDER BY id DESC";
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Statement st(db, sql);
     for (size_t i = 0; i < values.size(); ++i) {
         bind_text(st, static_cast<int>(i + 1), values[i]);
@@ -278,8 +279,8 @@ std::vector<HistoryEntry> get_report_history(std::string_view from_date, std::st
     return rows;
 }
 
-std::optional<HistoryEntry> get_history_entry(std::int64_t id) {
-    sql::Database db = get_connection();
+std::optional<HistoryEntry> Corrections::get_history_entry(std::int64_t id) const {
+    sql::Database db = connect();
     sql::Statement st(db, std::string(HISTORY_SELECT) + " WHERE id = ?");
     st.bind(1, static_cast<std::int64_t>(id));
     if (!st.executeStep()) {
@@ -288,9 +289,9 @@ std::optional<HistoryEntry> get_history_entry(std::int64_t id) {
     return read_history(st);
 }
 
-ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportRecord& fields,
-                           bool confirmed) {
-    sql::Database db = get_connection();
+ChangeResult Corrections::update_report(const Actor& actor, std::int64_t id,
+                                        const ReportRecord& fields, bool confirmed) const {
+    sql::Database db = connect();
     // IMMEDIATE: the row is read under the write lock, so the "before" of
     // this history row is the "after" of the previous one.
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
@@ -340,8 +341,8 @@ ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportReco
     return {Outcome::done, "✅ گزارش با موفقیت ویرایش شد!", history_id};
 }
 
-ChangeResult delete_report(const Actor& actor, std::int64_t id, bool confirmed) {
-    sql::Database db = get_connection();
+ChangeResult Corrections::delete_report(const Actor& actor, std::int64_t id, bool confirmed) const {
+    sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     // A period closed meanwhile waits for this change, or counts in it.
     tx.hold_table_unchanged("period_locks");
@@ -367,11 +368,12 @@ ChangeResult delete_report(const Actor& actor, std::int64_t id, bool confirmed) 
     return {Outcome::done, "🗑️ گزارش حذف شد.", history_id};
 }
 
-ChangeResult restore_report(const Actor& actor, std::int64_t history_id, bool confirmed) {
+ChangeResult Corrections::restore_report(const Actor& actor, std::int64_t history_id,
+                                         bool confirmed) const {
     if (!report_rules::is_administrator(actor.level)) {
         return {Outcome::refused, report_rules::administrator_only_message(), 0};
     }
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     // A period closed meanwhile waits for this change, or counts in it.
     tx.hold_table_unchanged("period_locks");

@@ -49,15 +49,16 @@ NewReportResult ask(NewReportQuestion question, std::string message) {
 
 }  // namespace
 
-std::optional<ReportRow> find_duplicate_report(std::string_view report_date, std::string_view area,
-                                               std::string_view description1) {
-    sql::Database db = get_connection();
+std::optional<ReportRow> Corrections::find_duplicate_report(std::string_view report_date,
+                                                            std::string_view area,
+                                                            std::string_view description1) const {
+    sql::Database db = connect();
     return duplicate_on(db, report_date, area, description1);
 }
 
-NewReportResult save_new_report(const Actor& actor, const ReportRecord& record,
-                                const NewReportAnswers& answers) {
-    sql::Database db = get_connection();
+NewReportResult Corrections::save_new_report(const Actor& actor, const ReportRecord& record,
+                                             const NewReportAnswers& answers) const {
+    sql::Database db = connect();
     // SQLite: the write lock from the first read on. PostgreSQL: closures
     // stay as read until the commit, and one saving desktop at a time decides
     // on duplicates (readers go on).

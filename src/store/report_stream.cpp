@@ -40,19 +40,19 @@ constexpr const char* GROUP_COLUMNS =
 
 }  // namespace
 
-std::int64_t count_reports_in_range(std::string_view start_date, std::string_view end_date,
-                                    std::string_view area) {
-    sql::Database db = get_connection();
+std::int64_t Reports::count_reports_in_range(std::string_view start_date, std::string_view end_date,
+                                             std::string_view area) const {
+    sql::Database db = connect();
     sql::Statement st(db, "SELECT COUNT(*) FROM daily_reports" + range_filter(area));
     bind_range(st, start_date, end_date, area);
     st.executeStep();
     return st.getColumn(0).getInt64();
 }
 
-void for_each_report_in_range(std::string_view start_date, std::string_view end_date,
-                              std::string_view area,
-                              const std::function<void(const ReportRow&)>& visit) {
-    sql::Database db = get_connection();
+void Reports::for_each_report_in_range(std::string_view start_date, std::string_view end_date,
+                                       std::string_view area,
+                                       const std::function<void(const ReportRow&)>& visit) const {
+    sql::Database db = connect();
     sql::Statement st(db, std::string(internal::REPORT_COLUMNS) + range_filter(area) +
                               " ORDER BY report_date, register_time, id");
     bind_range(st, start_date, end_date, area);
@@ -65,9 +65,10 @@ void for_each_report_in_range(std::string_view start_date, std::string_view end_
     }
 }
 
-std::int64_t count_analytical_groups(std::string_view start_date, std::string_view end_date,
-                                     std::string_view area) {
-    sql::Database db = get_connection();
+std::int64_t Reports::count_analytical_groups(std::string_view start_date,
+                                              std::string_view end_date,
+                                              std::string_view area) const {
+    sql::Database db = connect();
     sql::Statement st(db, "SELECT COUNT(*) FROM (SELECT 1 FROM daily_reports" + range_filter(area) +
                               " GROUP BY " + GROUP_COLUMNS + ") AS grouped");
     bind_range(st, start_date, end_date, area);
@@ -75,10 +76,10 @@ std::int64_t count_analytical_groups(std::string_view start_date, std::string_vi
     return st.getColumn(0).getInt64();
 }
 
-void for_each_analytical_row(std::string_view start_date, std::string_view end_date,
-                             std::string_view area,
-                             const std::function<void(const AnalyticalRow&)>& visit) {
-    sql::Database db = get_connection();
+void Reports::for_each_analytical_row(
+    std::string_view start_date, std::string_view end_date, std::string_view area,
+    const std::function<void(const AnalyticalRow&)>& visit) const {
+    sql::Database db = connect();
     sql::Statement st(db, std::string("SELECT ") + GROUP_COLUMNS +
                               ", SUM(quantity) AS total_quantity, COUNT(*) AS report_count "
                               "FROM daily_reports" +

@@ -77,8 +77,8 @@ std::vector<ReportRow> collect_reports(sql::Statement& st) {
 
 }  // namespace
 
-void save_daily_report(const ReportRecord& data) {
-    sql::Database db = get_connection();
+void Reports::save_daily_report(const ReportRecord& data) const {
+    sql::Database db = connect();
     sql::Transaction tx(db);
     internal::insert_report(db, data);
     tx.commit();
@@ -106,35 +106,37 @@ std::int64_t internal::insert_report(sql::Database& db, const ReportRecord& data
     return id;
 }
 
-std::vector<ReportRow> get_reports_by_date_range(std::string_view start_date,
-                                                 std::string_view end_date) {
+std::vector<ReportRow> Reports::get_reports_by_date_range(std::string_view start_date,
+                                                          std::string_view end_date) const {
     return get_reports_by_date_range_with_area(start_date, end_date, {});
 }
 
-std::vector<ReportRow> get_reports_by_date_range_with_area(std::string_view start_date,
-                                                           std::string_view end_date,
-                                                           std::string_view area) {
+std::vector<ReportRow> Reports::get_reports_by_date_range_with_area(std::string_view start_date,
+                                                                    std::string_view end_date,
+                                                                    std::string_view area) const {
     FilteredQuery q(REPORT_COLUMNS);
     q.where("report_date >= ?", start_date).where("report_date <= ?", end_date);
     q.where_given("area = ?", area);
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Statement st(db, q.sql(OLDEST_FIRST));
     q.bind(st);
     return collect_reports(st);
 }
 
-std::vector<ReportRow> get_all_reports(std::int64_t limit, std::int64_t offset) {
-    sql::Database db = get_connection();
+std::vector<ReportRow> Reports::get_all_reports(std::int64_t limit, std::int64_t offset) const {
+    sql::Database db = connect();
     sql::Statement st(db, std::string(REPORT_COLUMNS) + NEWEST_FIRST + " LIMIT ? OFFSET ?");
     st.bind(1, static_cast<int64_t>(limit));
     st.bind(2, static_cast<int64_t>(offset));
     return collect_reports(st);
 }
 
-std::vector<ReportRow> get_reports_filtered(std::string_view start_date, std::string_view end_date,
-                                            std::string_view area, std::string_view user_id,
-                                            std::int64_t limit) {
-    sql::Database db = get_connection();
+std::vector<ReportRow> Reports::get_reports_filtered(std::string_view start_date,
+                                                     std::string_view end_date,
+                                                     std::string_view area,
+                                                     std::string_view user_id,
+                                                     std::int64_t limit) const {
+    sql::Database db = connect();
     const std::string user_clause = db.contains_ignoring_ascii_case("user_id");
     FilteredQuery q(REPORT_COLUMNS);
     q.where_given("report_date >= ?", start_date).where_given("report_date <= ?", end_date);
@@ -144,16 +146,17 @@ std::vector<ReportRow> get_reports_filtered(std::string_view start_date, std::st
     return collect_reports(st);
 }
 
-std::int64_t get_report_count() {
-    sql::Database db = get_connection();
+std::int64_t Reports::get_report_count() const {
+    sql::Database db = connect();
     sql::Statement st(db, "SELECT COUNT(*) FROM daily_reports");
     st.executeStep();
     return st.getColumn(0).getInt64();
 }
 
-std::int64_t get_report_count_filtered(std::string_view start_date, std::string_view end_date,
-                                       std::string_view area) {
-    sql::Database db = get_connection();
+std::int64_t Reports::get_report_count_filtered(std::string_view start_date,
+                                                std::string_view end_date,
+                                                std::string_view area) const {
+    sql::Database db = connect();
     FilteredQuery q("SELECT COUNT(*) FROM daily_reports");
     q.where_given("report_date >= ?", start_date).where_given("report_date <= ?", end_date);
     q.where_reads_as(db, "area", area);
@@ -163,22 +166,23 @@ std::int64_t get_report_count_filtered(std::string_view start_date, std::string_
     return st.getColumn(0).getInt64();
 }
 
-double get_total_by_description(std::string_view description1, std::string_view area) {
+double Reports::get_total_by_description(std::string_view description1,
+                                         std::string_view area) const {
     FilteredQuery q("SELECT SUM(quantity) AS total_quantity FROM daily_reports");
     q.where("description1 = ?", description1).where_given("area = ?", area);
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Statement st(db, q.sql(""));
     q.bind(st);
     st.executeStep();
     return internal::sum_of(st.getColumn(0));
 }
 
-std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
-                                                    std::string_view area) {
+std::vector<DescriptionTotal> Reports::get_total_by_submain2(std::string_view submain2,
+                                                             std::string_view area) const {
     FilteredQuery q(
         "SELECT description1, SUM(quantity) AS total_quantity, unit FROM daily_reports");
     q.where("submain2 = ?", submain2).where_given("area = ?", area);
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Statement st(db, q.sql(" GROUP BY description1, unit ORDER BY description1, unit"));
     q.bind(st);
     std::vector<DescriptionTotal> rows;
@@ -189,8 +193,9 @@ std::vector<DescriptionTotal> get_total_by_submain2(std::string_view submain2,
     return rows;
 }
 
-std::vector<AnalyticalRow> get_analytical_report(std::string_view start_date,
-                                                 std::string_view end_date, std::string_view area) {
+std::vector<AnalyticalRow> Reports::get_analytical_report(std::string_view start_date,
+                                                          std::string_view end_date,
+                                                          std::string_view area) const {
     // The one grouped query, the streaming walk's, collected.
     std::vector<AnalyticalRow> rows;
     for_each_analytical_row(start_date, end_date, area,
@@ -198,8 +203,8 @@ std::vector<AnalyticalRow> get_analytical_report(std::string_view start_date,
     return rows;
 }
 
-std::vector<std::string> get_report_dates() {
-    sql::Database db = get_connection();
+std::vector<std::string> Reports::get_report_dates() const {
+    sql::Database db = connect();
     sql::Statement st(db,
                       "SELECT DISTINCT report_date FROM daily_reports ORDER BY report_date DESC");
     std::vector<std::string> dates;
@@ -209,14 +214,15 @@ std::vector<std::string> get_report_dates() {
     return dates;
 }
 
-AnalyticalSummary get_analytical_report_summary(std::string_view start_date,
-                                                std::string_view end_date, std::string_view area) {
+AnalyticalSummary Reports::get_analytical_report_summary(std::string_view start_date,
+                                                         std::string_view end_date,
+                                                         std::string_view area) const {
     FilteredQuery q(
         "SELECT COUNT(DISTINCT description1) AS total_items, SUM(quantity) AS total_quantity, "
         "COUNT(*) AS total_records, COUNT(DISTINCT area) AS total_areas FROM daily_reports");
     q.where("report_date >= ?", start_date).where("report_date <= ?", end_date);
     q.where_given("area = ?", area);
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Statement st(db, q.sql(""));
     q.bind(st);
     st.executeStep();

@@ -268,13 +268,13 @@ SiteDiaryDay site_internal::read_day(sql::Database& db, std::string_view work_da
     return d;
 }
 
-SiteDiaryDay get_site_day(std::string_view work_date, bool with_images) {
-    sql::Database db = get_connection();
+SiteDiaryDay Diary::get_site_day(std::string_view work_date, bool with_images) const {
+    sql::Database db = connect();
     return site_internal::read_day(db, work_date, with_images);
 }
 
-std::string get_site_photo_image(std::int64_t photo_id) {
-    sql::Database db = get_connection();
+std::string Diary::get_site_photo_image(std::int64_t photo_id) const {
+    sql::Database db = connect();
     sql::Statement st(db, "SELECT image FROM site_photos WHERE id = ?");
     st.bind(1, photo_id);
     if (!st.executeStep()) {
@@ -283,8 +283,8 @@ std::string get_site_photo_image(std::int64_t photo_id) {
     return site_internal::decode_image(st.getColumn(0).text());
 }
 
-std::optional<std::string> previous_site_day(std::string_view work_date) {
-    sql::Database db = get_connection();
+std::optional<std::string> Diary::previous_site_day(std::string_view work_date) const {
+    sql::Database db = connect();
     sql::Statement st(
         db,
         "SELECT MAX(work_date) FROM site_days WHERE work_date < ? AND ("
@@ -298,8 +298,9 @@ std::optional<std::string> previous_site_day(std::string_view work_date) {
     return text_of(st.getColumn(0));
 }
 
-std::vector<std::string> get_site_day_dates(std::string_view from_date, std::string_view to_date) {
-    sql::Database db = get_connection();
+std::vector<std::string> Diary::get_site_day_dates(std::string_view from_date,
+                                                   std::string_view to_date) const {
+    sql::Database db = connect();
     sql::Statement st(db,
                       "SELECT work_date FROM site_days WHERE work_date >= ? AND work_date <= ? "
                       "ORDER BY work_date");
@@ -367,8 +368,8 @@ std::string site_day_to_json(const SiteDiaryDay& d) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
 
-std::vector<SiteHistoryEntry> get_site_history(std::string_view work_date) {
-    sql::Database db = get_connection();
+std::vector<SiteHistoryEntry> Diary::get_site_history(std::string_view work_date) const {
+    sql::Database db = connect();
     sql::Statement st(db, std::string("SELECT id, work_date, action, user_id, changed_at, "
                                       "before_day, after_day, confirmed_closed FROM site_history") +
                               (work_date.empty() ? "" : " WHERE work_date = ?") +

@@ -7,6 +7,7 @@
 // that writes, which also writes the change's row of `site_history`.
 
 #include "store/correction_records.hpp"
+#include "store/feature.hpp"
 #include "store/site_diary_records.hpp"
 
 #include "store/sql_backend.hpp"
@@ -26,49 +27,6 @@ namespace database {
 const std::vector<const char*>& site_diary_table_definitions();
 const std::vector<const char*>& site_diary_index_definitions();
 
-// --- reading ---------------------------------------------------------------
-
-// Everything recorded for `work_date` (Gregorian). Without `with_images`
-// the photos carry no bytes.
-SiteDiaryDay get_site_day(std::string_view work_date, bool with_images = true);
-// The JPEG bytes of one photo; empty when there is no such photo.
-std::string get_site_photo_image(std::int64_t photo_id);
-// The latest recorded date before `work_date` that has manpower or
-// equipment rows, for copying a crew forward.
-std::optional<std::string> previous_site_day(std::string_view work_date);
-// Dates with a `site_days` row in the range, in order.
-std::vector<std::string> get_site_day_dates(std::string_view from_date, std::string_view to_date);
-
-// The daily site report of one date: the day, its number (the recorded days
-// up to and including it) and the day's quantities grouped by area and
-// description.
-SiteDayReport get_site_day_report(std::string_view work_date);
-// The totals of a date range (both ends inclusive).
-SiteSummary get_site_summary(std::string_view from_date, std::string_view to_date);
-
-// --- checking and changing -------------------------------------------------
-
-// The first fault of a day's values as the message to show; empty when they
-// pass: a real date, the weather and event kinds from their lists, required
-// names filled, counts and quantities not below zero, hours from 0 to 24,
-// the lowest temperature not above the highest, new photos with bytes.
-std::string check_site_day(const SiteDiaryDay& day);
-
-// Saves the whole day of `day.day.work_date`: its weather row and exactly
-// the given rows. Photos with an id and no bytes keep their stored image;
-// those without an id are added; stored photos not listed are removed. The
-// writer and the photos' adder are the acting account. A save that changes
-// nothing writes nothing.
-ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& day, bool confirmed = false);
-// Inserts whole days inside the caller's transaction, without checks or
-// history (generated data: the tool's seed and the benchmarks). A date
-// recorded already keeps its diary and is skipped. Returns the days inserted.
-std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>& days,
-                             const std::string& writer);
-// Removes everything recorded for the date.
-ChangeResult delete_site_day(const Actor& actor, std::string_view work_date,
-                             bool confirmed = false);
-
 // One row of `site_history`: the day before and after the change as JSON
 // (photos by their id and caption, not their bytes).
 struct SiteHistoryEntry {
@@ -81,26 +39,79 @@ struct SiteHistoryEntry {
     std::string after_day;   // empty after a delete
     bool confirmed_closed = false;
 };
-// Newest first; an empty date gives every day's history.
-std::vector<SiteHistoryEntry> get_site_history(std::string_view work_date = {});
+enum class SiteList { trades, equipment, materials };
+
+class Diary : public Feature {
+public:
+    using Feature::Feature;
+    // --- reading ---
+
+    // Everything recorded for `work_date` (Gregorian). Without `with_images`
+    // the photos carry no bytes.
+    SiteDiaryDay get_site_day(std::string_view work_date, bool with_images = true) const;
+    // The JPEG bytes of one photo; empty when there is no such photo.
+    std::string get_site_photo_image(std::int64_t photo_id) const;
+    // The latest recorded date before `work_date` that has manpower or
+    // equipment rows, for copying a crew forward.
+    std::optional<std::string> previous_site_day(std::string_view work_date) const;
+    // Dates with a `site_days` row in the range, in order.
+    std::vector<std::string> get_site_day_dates(std::string_view from_date,
+                                                std::string_view to_date) const;
+
+    // The daily site report of one date: the day, its number (the recorded days
+    // up to and including it) and the day's quantities grouped by area and
+    // description.
+    SiteDayReport get_site_day_report(std::string_view work_date) const;
+    // The totals of a date range (both ends inclusive).
+    SiteSummary get_site_summary(std::string_view from_date, std::string_view to_date) const;
+
+    // --- checking and changing ---
+
+    // Saves the whole day of `day.day.work_date`: its weather row and exactly
+    // the given rows. Photos with an id and no bytes keep their stored image;
+    // those without an id are added; stored photos not listed are removed. The
+    // writer and the photos' adder are the acting account. A save that changes
+    // nothing writes nothing.
+    ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& day,
+                               bool confirmed = false) const;
+    // Removes everything recorded for the date.
+    ChangeResult delete_site_day(const Actor& actor, std::string_view work_date,
+                                 bool confirmed = false) const;
+
+    // Newest first; an empty date gives every day's history.
+    std::vector<SiteHistoryEntry> get_site_history(std::string_view work_date = {}) const;
+
+    // --- lists of names ---
+
+    std::vector<std::string> get_site_list(SiteList list) const;
+    // Replaces a list (level 2 only); names are trimmed, empty ones and
+    // repeats dropped.
+    ChangeResult set_site_list(const Actor& actor, SiteList list,
+                               const std::vector<std::string>& names) const;
+
+    // Replaces the given lists together in one transaction (the catalogue
+    // update, open to level 2 only); lists not given stay.
+    void replace_site_lists(const SiteListNames& lists) const;
+};
+
+// The first fault of a day's values as the message to show; empty when they
+// pass: a real date, the weather and event kinds from their lists, required
+// names filled, counts and quantities not below zero, hours from 0 to 24,
+// the lowest temperature not above the highest, new photos with bytes.
+std::string check_site_day(const SiteDiaryDay& day);
+
+// Inserts whole days inside the caller's transaction, without checks or
+// history (generated data: the tool's seed and the benchmarks). A date
+// recorded already keeps its diary and is skipped. Returns the days inserted.
+std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>& days,
+                             const std::string& writer);
+
 // The JSON of a day, as the history keeps it.
 std::string site_day_to_json(const SiteDiaryDay& day);
 
-// --- lists of names ----------------------------------------------------------
-
-enum class SiteList { trades, equipment, materials };
-std::vector<std::string> get_site_list(SiteList list);
-// Replaces a list (level 2 only); names are trimmed, empty ones and repeats
-// dropped.
-ChangeResult set_site_list(const Actor& actor, SiteList list,
-                           const std::vector<std::string>& names);
-// The same inside the caller's transaction, without the level check (the
-// catalogue update, whose caller checked it).
+// Diary::set_site_list inside the caller's transaction, without the level
+// check (the catalogue update, whose caller checked it).
 void replace_site_list(sql::Database& db, SiteList list, const std::vector<std::string>& names);
-
-// Replaces the given lists together in one transaction (the catalogue
-// update, open to level 2 only); lists not given stay.
-void replace_site_lists(const SiteListNames& lists);
 
 // A figure rounded to 6 decimals, as the diary's sums are given.
 double round_site_figure(double value);

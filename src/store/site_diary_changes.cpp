@@ -399,13 +399,14 @@ std::string check_site_day(const SiteDiaryDay& d) {
     return {};
 }
 
-ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& given, bool confirmed) {
+ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
+                                  bool confirmed) const {
     if (std::string fault = check_site_day(given); !fault.empty()) {
         return {Outcome::refused, std::move(fault), 0};
     }
     const SiteDiaryDay day = normalized(given);
     const std::string& date = day.day.work_date;
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     tx.lock_table_for_writing("site_days");
     const SiteDiaryDay before = site_internal::read_day(db, date, false);
@@ -472,9 +473,10 @@ ChangeResult save_site_day(const Actor& actor, const SiteDiaryDay& given, bool c
     return {Outcome::done, "✅ دفتر روزانه کارگاه ذخیره شد.", history_id};
 }
 
-ChangeResult delete_site_day(const Actor& actor, std::string_view work_date, bool confirmed) {
+ChangeResult Diary::delete_site_day(const Actor& actor, std::string_view work_date,
+                                    bool confirmed) const {
     const std::string date(work_date);
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     tx.lock_table_for_writing("site_days");
     const SiteDiaryDay before = site_internal::read_day(db, date, false);
@@ -494,8 +496,8 @@ ChangeResult delete_site_day(const Actor& actor, std::string_view work_date, boo
     return {Outcome::done, "🗑️ دفتر روزانه این روز حذف شد.", history_id};
 }
 
-std::vector<std::string> get_site_list(SiteList list) {
-    sql::Database db = get_connection();
+std::vector<std::string> Diary::get_site_list(SiteList list) const {
+    sql::Database db = connect();
     sql::Statement st(db, "SELECT name FROM site_lists WHERE list = ? ORDER BY id");
     bind_text(st, 1, list_name(list));
     std::vector<std::string> names;
@@ -523,11 +525,11 @@ void replace_site_list(sql::Database& db, SiteList list, const std::vector<std::
     }
 }
 
-void replace_site_lists(const SiteListNames& lists) {
+void Diary::replace_site_lists(const SiteListNames& lists) const {
     if (!lists.trades && !lists.equipment && !lists.materials) {
         return;
     }
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     if (lists.trades) {
         replace_site_list(db, SiteList::trades, *lists.trades);
@@ -541,12 +543,12 @@ void replace_site_lists(const SiteListNames& lists) {
     tx.commit();
 }
 
-ChangeResult set_site_list(const Actor& actor, SiteList list,
-                           const std::vector<std::string>& names) {
+ChangeResult Diary::set_site_list(const Actor& actor, SiteList list,
+                                  const std::vector<std::string>& names) const {
     if (!report_rules::is_administrator(actor.level)) {
         return {Outcome::refused, report_rules::administrator_only_message(), 0};
     }
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     replace_site_list(db, list, names);
     tx.commit();

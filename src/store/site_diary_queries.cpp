@@ -1,13 +1,12 @@
 // The figures of the site diary's two documents: the daily site report of
 // one date and the summary of a date range. Sums are rounded to 6 decimals.
 
+#include "store/session.hpp"
 #include "store/site_diary.hpp"
 #include "store/site_diary_internal.hpp"
 
 #include "store/database.hpp"
 #include "store/store_internal.hpp"
-
-#include "app/core/config.hpp"
 
 namespace database {
 using internal::bind_text;
@@ -25,10 +24,10 @@ constexpr const char* IN_RANGE = " WHERE work_date >= ? AND work_date <= ?";
 
 }  // namespace
 
-SiteDayReport get_site_day_report(std::string_view work_date) {
+SiteDayReport Diary::get_site_day_report(std::string_view work_date) const {
     SiteDayReport report;
-    report.project_name = config::settings().PROJECT_NAME;
-    sql::Database db = get_connection();
+    report.project_name = session().project().name();
+    sql::Database db = connect();
     // One read transaction: the number, the day and its work agree.
     sql::Transaction tx(db);
     report.diary = site_internal::read_day(db, work_date, true);
@@ -59,12 +58,12 @@ SiteDayReport get_site_day_report(std::string_view work_date) {
     return report;
 }
 
-SiteSummary get_site_summary(std::string_view from_date, std::string_view to_date) {
+SiteSummary Diary::get_site_summary(std::string_view from_date, std::string_view to_date) const {
     SiteSummary s;
-    s.project_name = config::settings().PROJECT_NAME;
+    s.project_name = session().project().name();
     s.from_date = std::string(from_date);
     s.to_date = std::string(to_date);
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Transaction tx(db);
     {
         sql::Statement st(db,

@@ -131,8 +131,12 @@ class SqliteConnection : public detail::ConnectionImpl {
 public:
     SqliteConnection(const std::filesystem::path& file, int busy_timeout_ms)
         : db_(guarded([&] {
-              create_private_file(file);
-              return SQLite::Database(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+              // A URI (an in-memory project) names no file to create.
+              if (!file.string().starts_with("file:")) {
+                  create_private_file(file);
+              }
+              return SQLite::Database(
+                  file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_URI);
           })) {
         guarded([&] { db_.setBusyTimeout(busy_timeout_ms); });
     }

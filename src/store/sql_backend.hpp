@@ -3,7 +3,7 @@
 // file (through SQLiteCpp) and a shared PostgreSQL database (through libpq).
 // The names follow SQLiteCpp's, so store code reads the same on both:
 //
-//     sql::Connection db = database::get_connection();
+//     sql::Connection db = session.connect();
 //     sql::Transaction tx(db);
 //     sql::Statement st(db, "SELECT name FROM t WHERE id = ?");
 //     st.bind(1, id);
@@ -74,7 +74,8 @@ private:
 // on PostgreSQL, goes back to this thread's idle pool) with the last copy.
 class Connection {
 public:
-    // The SQLite file (created when missing).
+    // The SQLite file (created when missing), or a "file:" URI (an
+    // in-memory database of a shared cache).
     static Connection open_sqlite(const std::filesystem::path& file, int busy_timeout_ms);
     // A PostgreSQL database given by a libpq connection string (URI or
     // key=value). Errors never show the string's password.

@@ -24,8 +24,7 @@ void ensure_sodium() {
     }
 }
 
-DefaultAdmin insert_default_admin(const std::optional<std::string>& password) {
-    sql::Database db = get_connection();
+DefaultAdmin insert_default_admin(sql::Database& db, std::optional<std::string_view> password) {
     sql::Transaction tx(db);
     sql::Statement count(db, "SELECT COUNT(*) FROM users");
     count.executeStep();
@@ -100,18 +99,15 @@ bool verify_password(std::string_view stored, std::string_view password) {
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
-DefaultAdmin create_default_admin() {
-    return insert_default_admin(config::settings().INITIAL_ADMIN_PASSWORD);
+DefaultAdmin Accounts::create_default_admin(std::optional<std::string_view> password) const {
+    sql::Database db = connect();
+    return insert_default_admin(db, password);
 }
 
-DefaultAdmin create_default_admin(std::string_view password) {
-    return insert_default_admin(std::string(password));
-}
-
-AddResult add_user(std::string_view username, std::string_view password, std::string_view full_name,
-                   std::int64_t user_level) {
+AddResult Accounts::add_user(std::string_view username, std::string_view password,
+                             std::string_view full_name, std::int64_t user_level) const {
     try {
-        sql::Database db = get_connection();
+        sql::Database db = connect();
         sql::Transaction tx(db);
         sql::Statement insert(db,
                               "INSERT INTO users (username, password, full_name, user_level, "
@@ -134,8 +130,9 @@ AddResult add_user(std::string_view username, std::string_view password, std::st
     }
 }
 
-std::optional<UserRow> get_user(std::string_view username, std::string_view password) {
-    sql::Database db = get_connection();
+std::optional<UserRow> Accounts::get_user(std::string_view username,
+                                          std::string_view password) const {
+    sql::Database db = connect();
     sql::Statement st(db, "SELECT * FROM users WHERE username = ? AND is_active = 1");
     bind_text(st, 1, username);
     if (!st.executeStep()) {
@@ -153,8 +150,8 @@ std::uint64_t internal::password_verifications() { return verification_count; }
 
 std::uint64_t internal::password_hashes() { return hash_count; }
 
-std::vector<UserRow> get_all_users() {
-    sql::Database db = get_connection();
+std::vector<UserRow> Accounts::get_all_users() const {
+    sql::Database db = connect();
     sql::Statement st(db,
                       "SELECT id, username, full_name, user_level, is_active, created_at "
                       "FROM users ORDER BY id");
@@ -165,8 +162,8 @@ std::vector<UserRow> get_all_users() {
     return users;
 }
 
-bool delete_user(std::int64_t user_id) {
-    sql::Database db = get_connection();
+bool Accounts::delete_user(std::int64_t user_id) const {
+    sql::Database db = connect();
     sql::Transaction tx(db);
     sql::Statement st(db, "DELETE FROM users WHERE id = ?");
     st.bind(1, static_cast<int64_t>(user_id));
@@ -175,8 +172,8 @@ bool delete_user(std::int64_t user_id) {
     return true;
 }
 
-bool update_user_level(std::int64_t user_id, std::int64_t user_level) {
-    sql::Database db = get_connection();
+bool Accounts::update_user_level(std::int64_t user_id, std::int64_t user_level) const {
+    sql::Database db = connect();
     sql::Transaction tx(db);
     sql::Statement st(db, "UPDATE users SET user_level = ? WHERE id = ?");
     st.bind(1, static_cast<int64_t>(user_level));
@@ -186,9 +183,9 @@ bool update_user_level(std::int64_t user_id, std::int64_t user_level) {
     return true;
 }
 
-bool update_user_password(std::int64_t user_id, std::string_view new_password) {
+bool Accounts::update_user_password(std::int64_t user_id, std::string_view new_password) const {
     const std::string hash = hash_password(new_password);
-    sql::Database db = get_connection();
+    sql::Database db = connect();
     sql::Transaction tx(db);
     sql::Statement st(db, "UPDATE users SET password = ? WHERE id = ?");
     bind_text(st, 1, hash);

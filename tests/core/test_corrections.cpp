@@ -19,7 +19,15 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using namespace database;
+using database::Actor;
+using database::ChangeResult;
+using database::HistoryEntry;
+using database::Outcome;
+using database::PeriodLock;
+using database::report_from_json;
+using database::report_to_json;
+using database::ReportRecord;
+using database::ReportRow;
 using report_rules::Verdict;
 
 namespace {
@@ -45,7 +53,8 @@ protected:
 
     // One report of user 2 in area A on 2024-03-10.
     std::int64_t store_one(double quantity = 2.0) {
-        save_daily_report(report_record("2024-03-10", "A", quantity, "2"));
+        test_support::session().reports().save_daily_report(
+            report_record("2024-03-10", "A", quantity, "2"));
         return last_report_id();
     }
 };
@@ -108,15 +117,15 @@ TEST_F(Corrections, AnEditAndItsHistoryRowCommitTogether) {
     const std::int64_t id = store_one();
     ReportRecord changed = report_record("2024-03-11", "B", 3.5, "ignored");
     changed.remark = "fixed";
-    const ChangeResult r = update_report(USER, id, changed);
+    const ChangeResult r = test_support::session().corrections().update_report(USER, id, changed);
     ASSERT_EQ(r.outcome, Outcome::done) << r.message;
 
-    const auto row = get_report(id);
+    const auto row = test_support::session().corrections().get_report(id);
     EXPECT_EQ(row->report_date, "2024-03-11");
     EXPECT_EQ(row->area, "B");
     EXPECT_DOUBLE_EQ(row->quantity, 3.5);
     EXPECT_EQ(row->user_id, "2");  // the recording user stays
-    const auto history = get_report_history();
+    const auto history = test_support::session().corrections().get_report_history();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].id, r.history_id);
     EXPECT_EQ(history[0].action, "update");
@@ -129,56 +138,98 @@ TEST_F(Corrections, AnEditAndItsHistoryRowCommitTogether) {
 
 TEST_F(Corrections, RefusalsChangeNothing) {
     const std::int64_t id = store_one();
-    EXPECT_EQ(update_report(VIEWER, id, report_record("2024-03-10", "A", 9, "")).outcome,
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .update_report(VIEWER, id, report_record("2024-03-10", "A", 9, ""))
+                  .outcome,
               Outcome::refused);
-    EXPECT_EQ(update_report(OTHER_USER, id, report_record("2024-03-10", "A", 9, "")).outcome,
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .update_report(OTHER_USER, id, report_record("2024-03-10", "A", 9, ""))
+                  .outcome,
               Outcome::refused);
-    EXPECT_EQ(delete_report(OTHER_USER, id).outcome, Outcome::refused);
-    EXPECT_EQ(update_report(ADMIN, 999, report_record("2024-03-10", "A", 9, "")).outcome,
+    EXPECT_EQ(test_support::session().corrections().delete_report(OTHER_USER, id).outcome,
+              Outcome::refused);
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .update_report(ADMIN, 999, report_record("2024-03-10", "A", 9, ""))
+                  .outcome,
               Outcome::not_found);
-    EXPECT_EQ(lock_period(USER, std::nullopt, "2024-12-31").outcome, Outcome::refused);
-    EXPECT_DOUBLE_EQ(get_report(id)->quantity, 2.0);
+    EXPECT_EQ(
+        test_support::session().closures().lock_period(USER, std::nullopt, "2024-12-31").outcome,
+        Outcome::refused);
+    EXPECT_DOUBLE_EQ(test_support::session().corrections().get_report(id)->quantity, 2.0);
     EXPECT_EQ(count("report_history"), 0);
     EXPECT_EQ(count("period_locks"), 0);
 }
 
 TEST_F(Corrections, AClosedPeriodStopsLevelOneAndAsksLevelTwo) {
     const std::int64_t id = store_one();
-    save_daily_report(report_record("2024-04-05", "A", 1, "2"));
+    test_support::session().reports().save_daily_report(report_record("2024-04-05", "A", 1, "2"));
     const std::int64_t later = last_report_id();
-    ASSERT_EQ(lock_period(ADMIN, std::string("A"), "2024-03-31").outcome, Outcome::done);
-    EXPECT_EQ(lock_period(ADMIN, std::string("A"), "2024-03-31").outcome, Outcome::refused);
+    ASSERT_EQ(test_support::session()
+                  .closures()
+                  .lock_period(ADMIN, std::string("A"), "2024-03-31")
+                  .outcome,
+              Outcome::done);
+    EXPECT_EQ(test_support::session()
+                  .closures()
+                  .lock_period(ADMIN, std::string("A"), "2024-03-31")
+                  .outcome,
+              Outcome::refused);
 
     // Level 1: its own row inside the closure is refused, naming it.
-    const ChangeResult refused = delete_report(USER, id);
+    const ChangeResult refused = test_support::session().corrections().delete_report(USER, id);
     EXPECT_EQ(refused.outcome, Outcome::refused);
     EXPECT_NE(refused.message.find("«A» تا 1403/01/12"), std::string::npos) << refused.message;
     // ... and a row outside may not be moved into it.
-    EXPECT_EQ(update_report(USER, later, report_record("2024-03-01", "A", 1, "")).outcome,
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .update_report(USER, later, report_record("2024-03-01", "A", 1, ""))
+                  .outcome,
               Outcome::refused);
     // ... but a row of another area on the same date is open.
-    EXPECT_EQ(update_report(USER, later, report_record("2024-03-01", "B", 1, "")).outcome,
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .update_report(USER, later, report_record("2024-03-01", "B", 1, ""))
+                  .outcome,
               Outcome::done);
 
     // Level 2: asked first; unconfirmed changes nothing, confirmed is recorded as such.
-    EXPECT_EQ(delete_report(ADMIN, id).outcome, Outcome::confirm);
-    EXPECT_TRUE(get_report(id));
-    ASSERT_EQ(delete_report(ADMIN, id, true).outcome, Outcome::done);
-    EXPECT_FALSE(get_report(id));
-    EXPECT_TRUE(get_report_history()[0].confirmed_closed);
+    EXPECT_EQ(test_support::session().corrections().delete_report(ADMIN, id).outcome,
+              Outcome::confirm);
+    EXPECT_TRUE(test_support::session().corrections().get_report(id));
+    ASSERT_EQ(test_support::session().corrections().delete_report(ADMIN, id, true).outcome,
+              Outcome::done);
+    EXPECT_FALSE(test_support::session().corrections().get_report(id));
+    EXPECT_TRUE(test_support::session().corrections().get_report_history()[0].confirmed_closed);
 
     // A closure of every area covers every area; reopening is exact.
-    ASSERT_EQ(lock_period(ADMIN, std::nullopt, "2024-03-05").outcome, Outcome::done);
-    EXPECT_EQ(find_closure("2024-03-01", "B")->area, std::nullopt);
-    EXPECT_EQ(find_closure("2024-03-20", "A")->through_date, "2024-03-31");
-    EXPECT_FALSE(find_closure("2024-04-01", "A"));
-    EXPECT_EQ(unlock_period(ADMIN, std::string("A"), "2024-03-30").outcome, Outcome::not_found);
-    EXPECT_EQ(unlock_period(ADMIN, std::nullopt, "2024-03-31").outcome, Outcome::not_found);
-    ASSERT_EQ(unlock_period(ADMIN, std::string("A"), "2024-03-31").outcome, Outcome::done);
-    EXPECT_EQ(get_period_locks().size(), 1u);
+    ASSERT_EQ(
+        test_support::session().closures().lock_period(ADMIN, std::nullopt, "2024-03-05").outcome,
+        Outcome::done);
+    EXPECT_EQ(test_support::session().closures().find_closure("2024-03-01", "B")->area,
+              std::nullopt);
+    EXPECT_EQ(test_support::session().closures().find_closure("2024-03-20", "A")->through_date,
+              "2024-03-31");
+    EXPECT_FALSE(test_support::session().closures().find_closure("2024-04-01", "A"));
+    EXPECT_EQ(test_support::session()
+                  .closures()
+                  .unlock_period(ADMIN, std::string("A"), "2024-03-30")
+                  .outcome,
+              Outcome::not_found);
+    EXPECT_EQ(
+        test_support::session().closures().unlock_period(ADMIN, std::nullopt, "2024-03-31").outcome,
+        Outcome::not_found);
+    ASSERT_EQ(test_support::session()
+                  .closures()
+                  .unlock_period(ADMIN, std::string("A"), "2024-03-31")
+                  .outcome,
+              Outcome::done);
+    EXPECT_EQ(test_support::session().closures().get_period_locks().size(), 1u);
 
     std::vector<std::string> actions;
-    for (const HistoryEntry& h : get_report_history()) {
+    for (const HistoryEntry& h : test_support::session().corrections().get_report_history()) {
         actions.push_back(h.action);
     }
     EXPECT_EQ(actions, (std::vector<std::string>{"unlock", "lock", "delete", "update", "lock"}));
@@ -186,42 +237,58 @@ TEST_F(Corrections, AClosedPeriodStopsLevelOneAndAsksLevelTwo) {
 
 TEST_F(Corrections, RestorePutsTheRowBackWithItsIdAndIsRecorded) {
     const std::int64_t id = store_one(7.25);
-    const ReportRow original = *get_report(id);
-    const ChangeResult deleted = delete_report(USER, id);
+    const ReportRow original = *test_support::session().corrections().get_report(id);
+    const ChangeResult deleted = test_support::session().corrections().delete_report(USER, id);
     ASSERT_EQ(deleted.outcome, Outcome::done);
-    save_daily_report(report_record("2024-05-01", "A", 1, "2"));  // ids move on meanwhile
+    test_support::session().reports().save_daily_report(
+        report_record("2024-05-01", "A", 1, "2"));  // ids move on meanwhile
 
-    EXPECT_EQ(restore_report(USER, deleted.history_id).outcome, Outcome::refused);
-    const ChangeResult restored = restore_report(ADMIN, deleted.history_id);
+    EXPECT_EQ(
+        test_support::session().corrections().restore_report(USER, deleted.history_id).outcome,
+        Outcome::refused);
+    const ChangeResult restored =
+        test_support::session().corrections().restore_report(ADMIN, deleted.history_id);
     ASSERT_EQ(restored.outcome, Outcome::done) << restored.message;
-    const auto row = get_report(id);
+    const auto row = test_support::session().corrections().get_report(id);
     ASSERT_TRUE(row);
     EXPECT_EQ(report_to_json(*row), report_to_json(original));
-    EXPECT_EQ(get_history_entry(restored.history_id)->action, "restore");
-    EXPECT_EQ(restore_report(ADMIN, deleted.history_id).outcome, Outcome::refused);  // once only
-    EXPECT_EQ(restore_report(ADMIN, restored.history_id).outcome,
-              Outcome::refused);  // not a delete
-    EXPECT_EQ(restore_report(ADMIN, 999).outcome, Outcome::not_found);
+    EXPECT_EQ(test_support::session().corrections().get_history_entry(restored.history_id)->action,
+              "restore");
+    EXPECT_EQ(
+        test_support::session().corrections().restore_report(ADMIN, deleted.history_id).outcome,
+        Outcome::refused);  // once only
+    EXPECT_EQ(
+        test_support::session().corrections().restore_report(ADMIN, restored.history_id).outcome,
+        Outcome::refused);  // not a delete
+    EXPECT_EQ(test_support::session().corrections().restore_report(ADMIN, 999).outcome,
+              Outcome::not_found);
 }
 
 TEST_F(Corrections, HistoryFiltersAndItsWorkbookReadsBack) {
     const std::int64_t id = store_one();
-    ASSERT_EQ(update_report(USER, id, report_record("2024-03-10", "A", 4, "")).outcome,
+    ASSERT_EQ(test_support::session()
+                  .corrections()
+                  .update_report(USER, id, report_record("2024-03-10", "A", 4, ""))
+                  .outcome,
               Outcome::done);
-    ASSERT_EQ(delete_report(ADMIN, id).outcome, Outcome::done);
+    ASSERT_EQ(test_support::session().corrections().delete_report(ADMIN, id).outcome,
+              Outcome::done);
     {
-        sql::Database db = get_connection();
+        sql::Database db = test_support::session().connect();
         db.exec(
             "UPDATE report_history SET changed_at = '2024-01-05 23:59:59' WHERE action = 'update'");
     }
-    EXPECT_EQ(get_report_history("2024-01-05", "2024-01-05").size(), 1u);
-    EXPECT_EQ(get_report_history("2024-01-06").size(), 1u);
-    EXPECT_EQ(get_report_history({}, {}, "1").front().action, "delete");
-    EXPECT_TRUE(get_report_history("2030-01-01").empty());
+    EXPECT_EQ(
+        test_support::session().corrections().get_report_history("2024-01-05", "2024-01-05").size(),
+        1u);
+    EXPECT_EQ(test_support::session().corrections().get_report_history("2024-01-06").size(), 1u);
+    EXPECT_EQ(test_support::session().corrections().get_report_history({}, {}, "1").front().action,
+              "delete");
+    EXPECT_TRUE(test_support::session().corrections().get_report_history("2030-01-01").empty());
 
     test_support::TempDir out;
-    history_book::write_xlsx(get_report_history(), {{"2", "user-two"}}, out / "h.xlsx",
-                             {"1402/10/15", "", "user-two"});
+    history_book::write_xlsx(test_support::session().corrections().get_report_history(),
+                             {{"2", "user-two"}}, out / "h.xlsx", {"1402/10/15", "", "user-two"});
     // Texts are written inline in the sheet, row by row; times in Jalali,
     // the filters in row 2.
     const std::string strings = test_support::zip_entry(out / "h.xlsx", "xl/worksheets/sheet1.xml");
@@ -260,8 +327,8 @@ TEST_F(Corrections, ConcurrentEditsNeverLoseAHistoryEntry) {
     constexpr int EDITS = 40;
     const auto editor = [id](double base) {
         for (int i = 1; i <= EDITS; ++i) {
-            const ChangeResult r =
-                update_report(ADMIN, id, report_record("2024-03-10", "A", base + i, ""));
+            const ChangeResult r = test_support::session().corrections().update_report(
+                ADMIN, id, report_record("2024-03-10", "A", base + i, ""));
             ASSERT_EQ(r.outcome, Outcome::done);
         }
     };
@@ -269,7 +336,7 @@ TEST_F(Corrections, ConcurrentEditsNeverLoseAHistoryEntry) {
     std::thread two(editor, 2000.0);
     one.join();
     two.join();
-    std::vector<HistoryEntry> history = get_report_history();
+    std::vector<HistoryEntry> history = test_support::session().corrections().get_report_history();
     ASSERT_EQ(history.size(), 2u * EDITS);
     std::reverse(history.begin(), history.end());
     double previous = 0;
@@ -277,14 +344,14 @@ TEST_F(Corrections, ConcurrentEditsNeverLoseAHistoryEntry) {
         EXPECT_DOUBLE_EQ(report_from_json(h.before_row)->quantity, previous) << h.id;
         previous = report_from_json(h.after_row)->quantity;
     }
-    EXPECT_DOUBLE_EQ(get_report(id)->quantity, previous);
+    EXPECT_DOUBLE_EQ(test_support::session().corrections().get_report(id)->quantity, previous);
 }
 
 // A project file made before corrections existed: five tables and data.
 TEST(CorrectionTables, AnOlderProjectFileGainsThemAndKeepsItsData) {
     test_support::TempProgramFolder folder(false);
     {
-        sql::Database db = get_connection();
+        sql::Database db = test_support::session().connect();
         db.exec(
             "CREATE TABLE daily_reports (id INTEGER PRIMARY KEY AUTOINCREMENT, report_date "
             "TEXT NOT NULL, area TEXT, main TEXT NOT NULL, submain1 TEXT NOT NULL, submain2 "
@@ -296,12 +363,12 @@ TEST(CorrectionTables, AnOlderProjectFileGainsThemAndKeepsItsData) {
             "description1, unit, quantity, contract_no, user_id, register_time) VALUES "
             "('2020-01-01', 'A', 'M', 'S1', 'S2', 'D', 'm', 5, 'C', '2', 't')");
     }
-    create_tables();
-    create_users_table();
+    test_support::session().project().create_tables();
+    test_support::session().project().create_users_table();
     EXPECT_EQ(count("daily_reports"), 1);
     EXPECT_EQ(count("report_history"), 0);
     EXPECT_EQ(count("period_locks"), 0);
-    ASSERT_EQ(delete_report(USER, 1).outcome, Outcome::done);
-    create_tables();
+    ASSERT_EQ(test_support::session().corrections().delete_report(USER, 1).outcome, Outcome::done);
+    test_support::session().project().create_tables();
     EXPECT_EQ(count("report_history"), 1);
 }

@@ -58,7 +58,7 @@ ReportRecord report(const std::string& date, const std::string& area,
 }
 
 std::vector<std::string> schema_objects() {
-    sql::Database db = get_connection();
+    sql::Database db = test_support::session().connect();
     sql::Statement st(db, db.backend() == sql::Backend::sqlite
                               ? "SELECT type || ':' || name FROM sqlite_master WHERE name NOT LIKE "
                                 "'sqlite_%' ORDER BY name"
@@ -88,14 +88,25 @@ protected:
 
 // The five tables of the record, and those of later features.
 TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) {
-    const std::vector<std::string> expected = {
-        "table:areas",          "table:contract_quantities", "table:daily_reports",
-        "table:entry_context",  "table:login_failures",      "table:meeting_reports",
-        "table:minutes_coverage", "table:period_locks",      "table:project_items",
-        "table:report_history", "table:site_days",           "table:site_equipment",
-        "table:site_events",    "table:site_history",        "table:site_lists",
-        "table:site_manpower",  "table:site_materials",      "table:site_photos",
-        "table:users"};
+    const std::vector<std::string> expected = {"table:areas",
+                                               "table:contract_quantities",
+                                               "table:daily_reports",
+                                               "table:entry_context",
+                                               "table:login_failures",
+                                               "table:meeting_reports",
+                                               "table:minutes_coverage",
+                                               "table:period_locks",
+                                               "table:project_items",
+                                               "table:report_history",
+                                               "table:site_days",
+                                               "table:site_equipment",
+                                               "table:site_events",
+                                               "table:site_history",
+                                               "table:site_lists",
+                                               "table:site_manpower",
+                                               "table:site_materials",
+                                               "table:site_photos",
+                                               "table:users"};
     // SQLite lists the diary's date indexes too; they are left out here.
     const auto tables = [] {
         std::vector<std::string> names = schema_objects();
@@ -105,26 +116,60 @@ TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) 
         return names;
     };
     EXPECT_EQ(tables(), expected);
-    create_tables();
-    create_users_table();
+    test_support::session().project().create_tables();
+    test_support::session().project().create_users_table();
     EXPECT_EQ(tables(), expected);
 }
 
 TEST_F(SqliteStore, ConnectionRecreatesAMissingDataFolder) {
     fs::remove_all(config::paths().DATA_DIR);
-    get_connection();
+    test_support::session().connect();
     EXPECT_TRUE(fs::exists(config::paths().DB_PATH));
+}
+
+// An in-memory project needs no program folder: its connections, on any
+// thread, share one database that no other project sees, and it lives as
+// long as a copy of the project does.
+TEST(MemoryProject, ConnectionsShareOneDatabaseThatNoOtherProjectSees) {
+    std::optional<Session> first(test_support::memory_project());
+    const Session other(test_support::memory_project());
+    ASSERT_TRUE(first->areas().add_area("A").success);
+    std::vector<std::string> seen_on_worker;
+    std::thread([&] { seen_on_worker = first->areas().get_all_areas(); }).join();
+    EXPECT_EQ(seen_on_worker, std::vector<std::string>{"A"});
+    EXPECT_TRUE(other.areas().get_all_areas().empty());
+    EXPECT_EQ(other.project().backend(), sql::Backend::sqlite);
+
+    const Project kept = first->project();
+    first.reset();
+    EXPECT_EQ(Session(kept).areas().get_all_areas(), std::vector<std::string>{"A"});
+}
+
+// The session's account: none before login, its level after, never its
+// password.
+TEST(MemoryProject, ASessionSignsInWithoutKeepingThePassword) {
+    Session session(test_support::memory_project());
+    EXPECT_FALSE(session.account().has_value());
+    EXPECT_EQ(session.level(), 0);
+    ASSERT_TRUE(session.accounts().add_user("ali", "secret", "Ali", 2).success);
+    const auto user = session.accounts().get_user("ali", "secret");
+    ASSERT_TRUE(user.has_value());
+    session.sign_in(*user);
+    ASSERT_TRUE(session.account().has_value());
+    EXPECT_EQ(session.account()->username, "ali");
+    EXPECT_EQ(session.level(), 2);
+    EXPECT_TRUE(session.account()->password.empty());
 }
 
 TEST_F(SqliteStore, NotADatabaseAndFolderInPlaceOfTheFileFailWithTheDatabaseMessage) {
     fs::remove(config::paths().DB_PATH);
     fs::create_directory(config::paths().DB_PATH);
-    EXPECT_THROW(create_tables(), sql::Exception);
+    EXPECT_THROW(test_support::session().project().create_tables(), sql::Exception);
     fs::remove(config::paths().DB_PATH);
     test_support::run_command("printf 'this is not sqlite at all, just text..........' > '" +
                               config::paths().DB_PATH.string() + "'");
     try {
-        create_tables();
+        test_support::session().project().create_tables();
         FAIL() << "expected an error";
     } catch (const sql::Exception& e) {
         EXPECT_NE(std::string(e.what()).find("not a database"), std::string::npos) << e.what();
@@ -132,71 +177,83 @@ TEST_F(SqliteStore, NotADatabaseAndFolderInPlaceOfTheFileFailWithTheDatabaseMess
 }
 
 TEST_P(Store, DefaultAdminNeedsAConfiguredPasswordAndAnEmptyTable) {
-    EXPECT_EQ(create_default_admin(), DefaultAdmin::no_password_configured);
-    EXPECT_TRUE(get_all_users().empty());
+    EXPECT_EQ(test_support::session().accounts().create_default_admin(
+                  config::settings().INITIAL_ADMIN_PASSWORD),
+              DefaultAdmin::no_password_configured);
+    EXPECT_TRUE(test_support::session().accounts().get_all_users().empty());
 
     folder.write_settings("INITIAL_ADMIN_PASSWORD=first-pass\n");
-    EXPECT_EQ(create_default_admin(), DefaultAdmin::created);
-    EXPECT_EQ(create_default_admin(), DefaultAdmin::users_exist);
-    const auto users = get_all_users();
+    EXPECT_EQ(test_support::session().accounts().create_default_admin(
+                  config::settings().INITIAL_ADMIN_PASSWORD),
+              DefaultAdmin::created);
+    EXPECT_EQ(test_support::session().accounts().create_default_admin(
+                  config::settings().INITIAL_ADMIN_PASSWORD),
+              DefaultAdmin::users_exist);
+    const auto users = test_support::session().accounts().get_all_users();
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0].username, "admin");
     EXPECT_EQ(users[0].full_name, "مدیر سیستم");
     EXPECT_EQ(users[0].user_level, 2);
     EXPECT_EQ(users[0].is_active, 1);
     EXPECT_TRUE(users[0].password.empty());
-    EXPECT_TRUE(get_user("admin", "first-pass").has_value());
+    EXPECT_TRUE(test_support::session().accounts().get_user("admin", "first-pass").has_value());
 
     // Any account at all, even without an administrator, prevents a new one.
-    ASSERT_TRUE(add_user("u", "pass1", "User", 1).success);
-    delete_user(users[0].id);
-    EXPECT_EQ(create_default_admin(), DefaultAdmin::users_exist);
-    EXPECT_EQ(get_all_users().size(), 1u);
+    ASSERT_TRUE(test_support::session().accounts().add_user("u", "pass1", "User", 1).success);
+    test_support::session().accounts().delete_user(users[0].id);
+    EXPECT_EQ(test_support::session().accounts().create_default_admin(
+                  config::settings().INITIAL_ADMIN_PASSWORD),
+              DefaultAdmin::users_exist);
+    EXPECT_EQ(test_support::session().accounts().get_all_users().size(), 1u);
 }
 
 TEST_P(Store, AccountsAreCheckedExactlyAndStoredHashed) {
-    EXPECT_EQ(add_user("ali", "secret", "علی", 1).message, "کاربر با موفقیت اضافه شد");
-    const AddResult dup = add_user("ali", "other", "x", 0);
+    EXPECT_EQ(test_support::session().accounts().add_user("ali", "secret", "علی", 1).message,
+              "کاربر با موفقیت اضافه شد");
+    const AddResult dup = test_support::session().accounts().add_user("ali", "other", "x", 0);
     EXPECT_FALSE(dup.success);
     EXPECT_EQ(dup.message, "این نام کاربری قبلاً ثبت شده است");
-    EXPECT_TRUE(add_user("Ali", "secret", "علی دوم", 3).success);
+    EXPECT_TRUE(test_support::session().accounts().add_user("Ali", "secret", "علی دوم", 3).success);
 
-    const auto user = get_user("ali", "secret");
+    const auto user = test_support::session().accounts().get_user("ali", "secret");
     ASSERT_TRUE(user.has_value());
     EXPECT_EQ(user->full_name, "علی");
     EXPECT_NE(user->password, "secret");
     EXPECT_EQ(user->password.rfind("$argon2id$", 0), 0u);
-    EXPECT_NE(user->password, get_user("Ali", "secret")->password);  // a new salt each time
-    EXPECT_FALSE(get_user("ali", "wrong").has_value());
-    EXPECT_FALSE(get_user("nobody", "secret").has_value());
-    EXPECT_FALSE(get_user("ali ", "secret").has_value());
+    EXPECT_NE(user->password, test_support::session()
+                                  .accounts()
+                                  .get_user("Ali", "secret")
+                                  ->password);  // a new salt each time
+    EXPECT_FALSE(test_support::session().accounts().get_user("ali", "wrong").has_value());
+    EXPECT_FALSE(test_support::session().accounts().get_user("nobody", "secret").has_value());
+    EXPECT_FALSE(test_support::session().accounts().get_user("ali ", "secret").has_value());
 
     {  // an inactive account cannot log in
-        sql::Database db = get_connection();
+        sql::Database db = test_support::session().connect();
         db.exec("UPDATE users SET is_active = 0 WHERE username = 'Ali'");
     }
-    EXPECT_FALSE(get_user("Ali", "secret").has_value());
+    EXPECT_FALSE(test_support::session().accounts().get_user("Ali", "secret").has_value());
 
-    EXPECT_TRUE(update_user_password(user->id, "new-secret"));
-    EXPECT_FALSE(get_user("ali", "secret").has_value());
-    EXPECT_TRUE(get_user("ali", "new-secret").has_value());
-    EXPECT_TRUE(update_user_level(user->id, 0));
-    EXPECT_EQ(get_user("ali", "new-secret")->user_level, 0);
+    EXPECT_TRUE(test_support::session().accounts().update_user_password(user->id, "new-secret"));
+    EXPECT_FALSE(test_support::session().accounts().get_user("ali", "secret").has_value());
+    EXPECT_TRUE(test_support::session().accounts().get_user("ali", "new-secret").has_value());
+    EXPECT_TRUE(test_support::session().accounts().update_user_level(user->id, 0));
+    EXPECT_EQ(test_support::session().accounts().get_user("ali", "new-secret")->user_level, 0);
 
     // Unknown ids change nothing and still report true.
-    EXPECT_TRUE(delete_user(9999));
-    EXPECT_TRUE(update_user_level(9999, 2));
-    EXPECT_TRUE(update_user_password(9999, "x"));
-    EXPECT_EQ(get_all_users().size(), 2u);
+    EXPECT_TRUE(test_support::session().accounts().delete_user(9999));
+    EXPECT_TRUE(test_support::session().accounts().update_user_level(9999, 2));
+    EXPECT_TRUE(test_support::session().accounts().update_user_password(9999, "x"));
+    EXPECT_EQ(test_support::session().accounts().get_all_users().size(), 2u);
 }
 
 // Every answer of get_user costs one password verification, so the time it
 // takes does not tell whether the user name exists.
 TEST_P(Store, EveryLoginAttemptVerifiesOnePassword) {
-    ASSERT_TRUE(add_user("ali", "secret", "علی", 1).success);
-    ASSERT_TRUE(add_user("off", "secret", "غیرفعال", 1).success);
+    ASSERT_TRUE(test_support::session().accounts().add_user("ali", "secret", "علی", 1).success);
+    ASSERT_TRUE(test_support::session().accounts().add_user("off", "secret", "غیرفعال", 1).success);
     {
-        sql::Database db = get_connection();
+        sql::Database db = test_support::session().connect();
         db.exec("UPDATE users SET is_active = 0 WHERE username = 'off'");
     }
     const struct {
@@ -208,38 +265,41 @@ TEST_P(Store, EveryLoginAttemptVerifiesOnePassword) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.username) + " / " + c.password);
         const std::uint64_t before = internal::password_verifications();
-        EXPECT_EQ(get_user(c.username, c.password).has_value(), c.admitted);
+        EXPECT_EQ(test_support::session().accounts().get_user(c.username, c.password).has_value(),
+                  c.admitted);
         EXPECT_EQ(internal::password_verifications() - before, 1u);
     }
 }
 
 TEST_P(Store, IdsKeepGrowingAfterADeleteAndTextOrderIsByCodePoint) {
-    add_area("B");
-    add_area("C");
-    delete_area("C");
-    add_area("D");
+    test_support::session().areas().add_area("B");
+    test_support::session().areas().add_area("C");
+    test_support::session().areas().delete_area("C");
+    test_support::session().areas().add_area("D");
     {
-        sql::Database db = get_connection();
+        sql::Database db = test_support::session().connect();
         sql::Statement st(db, "SELECT id FROM areas WHERE area_name = 'D'");
         st.executeStep();
         EXPECT_EQ(st.getColumn(0).getInt(), 3);
     }
 
-    add_area("کیلوگرم");
-    add_area("متر");
-    add_area("b");
+    test_support::session().areas().add_area("کیلوگرم");
+    test_support::session().areas().add_area("متر");
+    test_support::session().areas().add_area("b");
     const std::vector<std::string> expected = {"B", "D", "b", "متر", "کیلوگرم"};
-    EXPECT_EQ(get_all_areas(), expected);
+    EXPECT_EQ(test_support::session().areas().get_all_areas(), expected);
 }
 
 TEST_P(Store, AreasAreTrimmedAndUnique) {
-    EXPECT_EQ(add_area("  ناحیه ۱  ").message, "ناحیه با موفقیت اضافه شد");
-    const AddResult dup = add_area("ناحیه ۱");
+    EXPECT_EQ(test_support::session().areas().add_area("  ناحیه ۱  ").message,
+              "ناحیه با موفقیت اضافه شد");
+    const AddResult dup = test_support::session().areas().add_area("ناحیه ۱");
     EXPECT_FALSE(dup.success);
     EXPECT_EQ(dup.message, "این ناحیه قبلاً در دیتابیس وجود دارد");
-    EXPECT_TRUE(add_area("ناحیه  ۱").success);  // inner blanks count
-    EXPECT_TRUE(delete_area("missing"));
-    EXPECT_EQ(get_all_areas().size(), 2u);
+    EXPECT_TRUE(
+        test_support::session().areas().add_area("ناحیه  ۱").success);  // inner blanks count
+    EXPECT_TRUE(test_support::session().areas().delete_area("missing"));
+    EXPECT_EQ(test_support::session().areas().get_all_areas().size(), 2u);
 }
 
 TEST_P(Store, CatalogueReplacementWritesProgressAndSummary) {
@@ -248,7 +308,7 @@ TEST_P(Store, CatalogueReplacementWritesProgressAndSummary) {
         items.push_back(item("d" + std::to_string(i)));
     }
     testing::internal::CaptureStdout();
-    ReplaceResult r = add_or_update_items(items);
+    ReplaceResult r = test_support::session().catalogue().add_or_update_items(items);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.added, 120);
     EXPECT_EQ(r.deleted, 0);
@@ -257,7 +317,7 @@ TEST_P(Store, CatalogueReplacementWritesProgressAndSummary) {
                        std::string(60, '=') + "\n");
 
     testing::internal::CaptureStdout();
-    r = add_or_update_items(items);
+    r = test_support::session().catalogue().add_or_update_items(items);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.added, 120);
     EXPECT_EQ(r.deleted, 120);
@@ -269,7 +329,7 @@ TEST_P(Store, CatalogueReplacementWritesProgressAndSummary) {
     }
     repeated.push_back(item("y"));
     testing::internal::CaptureStdout();
-    r = add_or_update_items(repeated);
+    r = test_support::session().catalogue().add_or_update_items(repeated);
     out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.added, 2);
     EXPECT_EQ(r.deleted, 120);
@@ -277,10 +337,11 @@ TEST_P(Store, CatalogueReplacementWritesProgressAndSummary) {
     EXPECT_NE(out.find("⚠️ خطا در سطر 2: description1 تکراری - x\n"),
               std::string::npos);
     EXPECT_NE(out.find("  ❌ خطاها: 15\n"), std::string::npos);
-    EXPECT_EQ(get_distinct_values("main"), (std::vector<std::string>{"M", "first"}));
+    EXPECT_EQ(test_support::session().catalogue().get_distinct_values("main"),
+              (std::vector<std::string>{"M", "first"}));
 
     testing::internal::CaptureStdout();
-    r = add_or_update_items({});
+    r = test_support::session().catalogue().add_or_update_items({});
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.added, 0);
     EXPECT_EQ(r.deleted, 2);
@@ -288,10 +349,11 @@ TEST_P(Store, CatalogueReplacementWritesProgressAndSummary) {
 
 TEST_F(SqliteStore, AFailedCommitLeavesTheOldCatalogueComplete) {
     testing::internal::CaptureStdout();
-    add_or_update_items({item("old1"), item("old2")});
+    test_support::session().catalogue().add_or_update_items({item("old1"), item("old2")});
     testing::internal::GetCapturedStdout();
 
-    set_busy_timeout(std::chrono::milliseconds(0));
+    // A project whose connections wait for no lock.
+    const Session impatient(Project::sqlite(config::paths().DB_PATH, std::chrono::milliseconds(0)));
     {
         // Another connection reading keeps its shared lock, so the commit fails.
         sql::Database reader = sql::Connection::open_sqlite(config::paths().DB_PATH, 0);
@@ -299,11 +361,11 @@ TEST_F(SqliteStore, AFailedCommitLeavesTheOldCatalogueComplete) {
         sql::Statement st(reader, "SELECT description1 FROM project_items");
         ASSERT_TRUE(st.executeStep());
         testing::internal::CaptureStdout();
-        EXPECT_THROW(add_or_update_items({item("new")}), sql::Exception);
+        EXPECT_THROW(impatient.catalogue().add_or_update_items({item("new")}), sql::Exception);
         testing::internal::GetCapturedStdout();
     }
-    set_busy_timeout(std::chrono::milliseconds(5000));
-    EXPECT_EQ(get_distinct_values("description1"), (std::vector<std::string>{"old1", "old2"}));
+    EXPECT_EQ(test_support::session().catalogue().get_distinct_values("description1"),
+              (std::vector<std::string>{"old1", "old2"}));
 }
 
 // Only a repeated description skips an item. Any other failure of an insert
@@ -316,14 +378,15 @@ TEST_F(SqliteStore, AFailedInsertAbortsTheReplacementAndKeepsTheOldCatalogue) {
         old_items.push_back(item("old" + std::to_string(i)));
     }
     testing::internal::CaptureStdout();
-    add_or_update_items(old_items);
+    test_support::session().catalogue().add_or_update_items(old_items);
     testing::internal::GetCapturedStdout();
-    const std::vector<std::string> old_descriptions = get_distinct_values("description1");
+    const std::vector<std::string> old_descriptions =
+        test_support::session().catalogue().get_distinct_values("description1");
 
     for (const char* raise : {"ABORT", "ROLLBACK", "FAIL"}) {
         SCOPED_TRACE(raise);
         {
-            sql::Database db = get_connection();
+            sql::Database db = test_support::session().connect();
             db.exec("DROP TRIGGER IF EXISTS refuse_bad");
             db.exec(std::string("CREATE TRIGGER refuse_bad BEFORE INSERT ON project_items "
                                 "WHEN NEW.description1 = 'bad' BEGIN SELECT RAISE(") +
@@ -336,7 +399,7 @@ TEST_F(SqliteStore, AFailedInsertAbortsTheReplacementAndKeepsTheOldCatalogue) {
         }
         testing::internal::CaptureStdout();
         try {
-            add_or_update_items(new_items);
+            test_support::session().catalogue().add_or_update_items(new_items);
             ADD_FAILURE() << "the replacement did not fail";
         } catch (const std::exception& e) {
             EXPECT_NE(std::string(e.what()).find("injected failure"), std::string::npos)
@@ -345,53 +408,74 @@ TEST_F(SqliteStore, AFailedInsertAbortsTheReplacementAndKeepsTheOldCatalogue) {
         }
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find("📊 گزارش جایگزینی"), std::string::npos) << out;
-        EXPECT_EQ(get_distinct_values("description1"), old_descriptions);
+        EXPECT_EQ(test_support::session().catalogue().get_distinct_values("description1"),
+                  old_descriptions);
     }
 }
 
 TEST_P(Store, CatalogueLevelsFilterByParentAndRejectOtherColumns) {
     testing::internal::CaptureStdout();
-    add_or_update_items({item("d1", "A", "s", "t1"), item("d2", "A", "s", "t2"),
-                         item("d3", "B", "s", "t3"), item("d4", "B", "r", "t1")});
+    test_support::session().catalogue().add_or_update_items(
+        {item("d1", "A", "s", "t1"), item("d2", "A", "s", "t2"), item("d3", "B", "s", "t3"),
+         item("d4", "B", "r", "t1")});
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(get_distinct_values("submain1", "main", "A"), std::vector<std::string>{"s"});
-    EXPECT_EQ(get_distinct_values("submain1", "main", ""), (std::vector<std::string>{"r", "s"}));
-    EXPECT_EQ(get_distinct_values("submain2", "submain1", "s"),
+    EXPECT_EQ(test_support::session().catalogue().get_distinct_values("submain1", "main", "A"),
+              std::vector<std::string>{"s"});
+    EXPECT_EQ(test_support::session().catalogue().get_distinct_values("submain1", "main", ""),
+              (std::vector<std::string>{"r", "s"}));
+    EXPECT_EQ(test_support::session().catalogue().get_distinct_values("submain2", "submain1", "s"),
               (std::vector<std::string>{"t1", "t2", "t3"}));
-    EXPECT_THROW(get_distinct_values("unit"), std::invalid_argument);
-    EXPECT_THROW(get_distinct_values("main", "main; DROP TABLE users", "x"), std::invalid_argument);
-    EXPECT_EQ(get_descriptions("A", "s", "t2"), std::vector<std::string>{"d2"});
-    EXPECT_TRUE(get_descriptions("A", "s", "none").empty());
-    const auto details = get_item_details("A", "s", "t1", "d1");
+    EXPECT_THROW(test_support::session().catalogue().get_distinct_values("unit"),
+                 std::invalid_argument);
+    EXPECT_THROW(test_support::session().catalogue().get_distinct_values(
+                     "main", "main; DROP TABLE users", "x"),
+                 std::invalid_argument);
+    EXPECT_EQ(test_support::session().catalogue().get_descriptions("A", "s", "t2"),
+              std::vector<std::string>{"d2"});
+    EXPECT_TRUE(test_support::session().catalogue().get_descriptions("A", "s", "none").empty());
+    const auto details = test_support::session().catalogue().get_item_details("A", "s", "t1", "d1");
     ASSERT_TRUE(details.has_value());
     EXPECT_EQ(details->unit, "عدد");
-    EXPECT_FALSE(get_item_details("B", "s", "t1", "d1").has_value());
+    EXPECT_FALSE(
+        test_support::session().catalogue().get_item_details("B", "s", "t1", "d1").has_value());
 }
 
 TEST_P(Store, DateRangesAreInclusiveAndKeepSavingOrder) {
-    save_daily_report(report("2024-03-19", "A", "x", 1));
-    save_daily_report(report("2024-03-20", "A", "first", 1));
-    save_daily_report(report("2024-03-20", "B", "second", 1));
-    save_daily_report(report("2024-03-21", "", "x", 1));
-    auto rows = get_reports_by_date_range("2024-03-20", "2024-03-20");
+    test_support::session().reports().save_daily_report(report("2024-03-19", "A", "x", 1));
+    test_support::session().reports().save_daily_report(report("2024-03-20", "A", "first", 1));
+    test_support::session().reports().save_daily_report(report("2024-03-20", "B", "second", 1));
+    test_support::session().reports().save_daily_report(report("2024-03-21", "", "x", 1));
+    auto rows =
+        test_support::session().reports().get_reports_by_date_range("2024-03-20", "2024-03-20");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].description1, "first");
     EXPECT_EQ(rows[1].description1, "second");
-    EXPECT_TRUE(get_reports_by_date_range("2024-03-21", "2024-03-19").empty());
-    EXPECT_EQ(get_reports_by_date_range_with_area("2024-01-01", "2024-12-31", "A").size(), 2u);
-    EXPECT_EQ(get_reports_by_date_range_with_area("2024-01-01", "2024-12-31").size(), 4u);
+    EXPECT_TRUE(test_support::session()
+                    .reports()
+                    .get_reports_by_date_range("2024-03-21", "2024-03-19")
+                    .empty());
+    EXPECT_EQ(test_support::session()
+                  .reports()
+                  .get_reports_by_date_range_with_area("2024-01-01", "2024-12-31", "A")
+                  .size(),
+              2u);
+    EXPECT_EQ(test_support::session()
+                  .reports()
+                  .get_reports_by_date_range_with_area("2024-01-01", "2024-12-31")
+                  .size(),
+              4u);
 
-    rows = get_all_reports();
+    rows = test_support::session().reports().get_all_reports();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1].description1, "second");
     EXPECT_EQ(rows[2].description1, "first");
     EXPECT_EQ(rows[0].area.value_or("?"), "");
-    EXPECT_EQ(get_all_reports(2, 1).size(), 2u);
+    EXPECT_EQ(test_support::session().reports().get_all_reports(2, 1).size(), 2u);
 }
 
 TEST_P(Store, ListsAreCappedWhileTheCountCoversEverything) {
     {
-        sql::Database db = get_connection();
+        sql::Database db = test_support::session().connect();
         sql::Transaction tx(db);
         sql::Statement insert(db,
                               "INSERT INTO daily_reports (report_date, area, main, submain1, "
@@ -407,47 +491,56 @@ TEST_P(Store, ListsAreCappedWhileTheCountCoversEverything) {
         }
         tx.commit();
     }
-    const auto rows = get_all_reports(5000);
+    const auto rows = test_support::session().reports().get_all_reports(5000);
     EXPECT_EQ(rows.size(), 5000u);
-    EXPECT_EQ(get_report_count(), 6000);
+    EXPECT_EQ(test_support::session().reports().get_report_count(), 6000);
     EXPECT_TRUE(std::all_of(rows.begin(), rows.end(),
                             [](const ReportRow& r) { return r.report_date >= "2024-02"; }));
-    EXPECT_EQ(get_reports_filtered().size(), 5000u);
-    EXPECT_EQ(get_reports_filtered("2024-01-01", "2024-01-31", "A", "", 10000).size(), 1000u);
-    EXPECT_TRUE(get_reports_filtered("", "", "B").empty());
+    EXPECT_EQ(test_support::session().reports().get_reports_filtered().size(), 5000u);
+    EXPECT_EQ(test_support::session()
+                  .reports()
+                  .get_reports_filtered("2024-01-01", "2024-01-31", "A", "", 10000)
+                  .size(),
+              1000u);
+    EXPECT_TRUE(test_support::session().reports().get_reports_filtered("", "", "B").empty());
 
     // The user id matches anywhere in the stored text: 1, 10..19, 21.
-    const auto by_user = get_reports_filtered("", "", "", "1", 10000);
+    const auto by_user =
+        test_support::session().reports().get_reports_filtered("", "", "", "1", 10000);
     EXPECT_EQ(by_user.size(), 6000u / 30 * 12);
 }
 
 TEST_P(Store, TotalsSumAcrossUnitsWhereTheyShould) {
-    save_daily_report(report("2024-03-20", "A", "d1", 2.5, "متر"));
-    save_daily_report(report("2024-03-20", "B", "d1", 10, "کیلوگرم"));
-    save_daily_report(report("2024-03-21", "A", "d2", 1, "متر"));
-    save_daily_report(report("2024-03-21", "A", "d3", 4, "متر", "other-s2"));
-    EXPECT_DOUBLE_EQ(get_total_by_description("d1"), 12.5);
-    EXPECT_DOUBLE_EQ(get_total_by_description("d1", "A"), 2.5);
-    EXPECT_DOUBLE_EQ(get_total_by_description("none"), 0.0);
+    test_support::session().reports().save_daily_report(
+        report("2024-03-20", "A", "d1", 2.5, "متر"));
+    test_support::session().reports().save_daily_report(
+        report("2024-03-20", "B", "d1", 10, "کیلوگرم"));
+    test_support::session().reports().save_daily_report(report("2024-03-21", "A", "d2", 1, "متر"));
+    test_support::session().reports().save_daily_report(
+        report("2024-03-21", "A", "d3", 4, "متر", "other-s2"));
+    EXPECT_DOUBLE_EQ(test_support::session().reports().get_total_by_description("d1"), 12.5);
+    EXPECT_DOUBLE_EQ(test_support::session().reports().get_total_by_description("d1", "A"), 2.5);
+    EXPECT_DOUBLE_EQ(test_support::session().reports().get_total_by_description("none"), 0.0);
 
-    const auto by_s2 = get_total_by_submain2("S2");
+    const auto by_s2 = test_support::session().reports().get_total_by_submain2("S2");
     ASSERT_EQ(by_s2.size(), 3u);
     EXPECT_EQ(by_s2[0].description1, "d1");
-    EXPECT_TRUE(get_total_by_submain2("none").empty());
-    EXPECT_EQ(get_total_by_submain2("S2", "B").size(), 1u);
+    EXPECT_TRUE(test_support::session().reports().get_total_by_submain2("none").empty());
+    EXPECT_EQ(test_support::session().reports().get_total_by_submain2("S2", "B").size(), 1u);
 }
 
 TEST_P(Store, AnalyticalRowsPutMissingAreasFirst) {
-    save_daily_report(report("2024-03-20", "B", "d1", 1));
-    save_daily_report(report("2024-03-20", "A", "d1", 2));
-    save_daily_report(report("2024-03-21", "A", "d1", 3));
-    save_daily_report(report("2024-03-21", "", "d2", 4));
+    test_support::session().reports().save_daily_report(report("2024-03-20", "B", "d1", 1));
+    test_support::session().reports().save_daily_report(report("2024-03-20", "A", "d1", 2));
+    test_support::session().reports().save_daily_report(report("2024-03-21", "A", "d1", 3));
+    test_support::session().reports().save_daily_report(report("2024-03-21", "", "d2", 4));
     {
-        sql::Database db = get_connection();
+        sql::Database db = test_support::session().connect();
         db.exec("UPDATE daily_reports SET area = NULL WHERE description1 = 'd2'");
     }
-    save_daily_report(report("2024-03-22", "", "d2", 5));
-    const auto rows = get_analytical_report("2024-03-20", "2024-03-22");
+    test_support::session().reports().save_daily_report(report("2024-03-22", "", "d2", 5));
+    const auto rows =
+        test_support::session().reports().get_analytical_report("2024-03-20", "2024-03-22");
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_FALSE(rows[0].area.has_value());
     EXPECT_EQ(rows[1].area.value_or("?"), "");
@@ -455,29 +548,38 @@ TEST_P(Store, AnalyticalRowsPutMissingAreasFirst) {
     EXPECT_EQ(rows[2].report_count, 2);
     EXPECT_DOUBLE_EQ(rows[2].total_quantity, 5.0);
 
-    const auto summary = get_analytical_report_summary("2024-03-20", "2024-03-22");
+    const auto summary =
+        test_support::session().reports().get_analytical_report_summary("2024-03-20", "2024-03-22");
     EXPECT_EQ(summary.total_items, 2);
     EXPECT_EQ(summary.total_records, 5);
     EXPECT_EQ(summary.total_areas, 3);  // "", A, B; NULL not counted
     EXPECT_DOUBLE_EQ(summary.total_quantity.value_or(0), 15.0);
-    EXPECT_EQ(get_analytical_report_summary("2024-03-20", "2024-03-22", "A").total_areas, 1);
+    EXPECT_EQ(test_support::session()
+                  .reports()
+                  .get_analytical_report_summary("2024-03-20", "2024-03-22", "A")
+                  .total_areas,
+              1);
 
-    const auto empty = get_analytical_report_summary("2025-01-01", "2024-01-01");
+    const auto empty =
+        test_support::session().reports().get_analytical_report_summary("2025-01-01", "2024-01-01");
     EXPECT_EQ(empty.total_items, 0);
     EXPECT_EQ(empty.total_records, 0);
     EXPECT_EQ(empty.total_areas, 0);
     EXPECT_FALSE(empty.total_quantity.has_value());
-    EXPECT_TRUE(get_analytical_report("2025-01-01", "2024-01-01").empty());
+    EXPECT_TRUE(test_support::session()
+                    .reports()
+                    .get_analytical_report("2025-01-01", "2024-01-01")
+                    .empty());
 }
 
 TEST_P(Store, WalksGiveTheListsRowsInOrderAndStopWhenTheVisitorThrows) {
-    save_daily_report(report("2024-03-21", "B", "d2", 4));
-    save_daily_report(report("2024-03-20", "A", "d1", 1));
-    save_daily_report(report("2024-03-20", "A", "d1", 2.5));
-    save_daily_report(report("2024-03-22", "", "d3", 3));
-    save_daily_report(report("2024-03-19", "A", "d1", 9));
+    test_support::session().reports().save_daily_report(report("2024-03-21", "B", "d2", 4));
+    test_support::session().reports().save_daily_report(report("2024-03-20", "A", "d1", 1));
+    test_support::session().reports().save_daily_report(report("2024-03-20", "A", "d1", 2.5));
+    test_support::session().reports().save_daily_report(report("2024-03-22", "", "d3", 3));
+    test_support::session().reports().save_daily_report(report("2024-03-19", "A", "d1", 9));
     {
-        sql::Database db = get_connection();
+        sql::Database db = test_support::session().connect();
         db.exec("UPDATE daily_reports SET area = NULL WHERE description1 = 'd3'");
     }
     struct Range {
@@ -490,21 +592,24 @@ TEST_P(Store, WalksGiveTheListsRowsInOrderAndStopWhenTheVisitorThrows) {
           Range{"2024-01-01", "2024-12-31", ""}, Range{"2024-03-23", "2024-03-20", ""}}) {
         SCOPED_TRACE(std::string(r.from) + " " + r.to + " " + r.area);
         std::vector<std::int64_t> walked;
-        for_each_report_in_range(r.from, r.to, r.area,
-                                 [&](const ReportRow& row) { walked.push_back(row.id); });
+        test_support::session().reports().for_each_report_in_range(
+            r.from, r.to, r.area, [&](const ReportRow& row) { walked.push_back(row.id); });
         std::vector<std::int64_t> listed;
-        for (const ReportRow& row : get_reports_by_date_range_with_area(r.from, r.to, r.area))
+        for (const ReportRow& row :
+             test_support::session().reports().get_reports_by_date_range_with_area(r.from, r.to,
+                                                                                   r.area))
             listed.push_back(row.id);
         EXPECT_EQ(walked, listed);
-        EXPECT_EQ(count_reports_in_range(r.from, r.to, r.area),
+        EXPECT_EQ(test_support::session().reports().count_reports_in_range(r.from, r.to, r.area),
                   static_cast<std::int64_t>(listed.size()));
 
         std::vector<AnalyticalRow> groups;
-        for_each_analytical_row(r.from, r.to, r.area,
-                                [&](const AnalyticalRow& row) { groups.push_back(row); });
-        const auto expected = get_analytical_report(r.from, r.to, r.area);
+        test_support::session().reports().for_each_analytical_row(
+            r.from, r.to, r.area, [&](const AnalyticalRow& row) { groups.push_back(row); });
+        const auto expected =
+            test_support::session().reports().get_analytical_report(r.from, r.to, r.area);
         ASSERT_EQ(groups.size(), expected.size());
-        EXPECT_EQ(count_analytical_groups(r.from, r.to, r.area),
+        EXPECT_EQ(test_support::session().reports().count_analytical_groups(r.from, r.to, r.area),
                   static_cast<std::int64_t>(expected.size()));
         for (std::size_t i = 0; i < groups.size(); ++i) {
             EXPECT_EQ(groups[i].area, expected[i].area);
@@ -516,52 +621,55 @@ TEST_P(Store, WalksGiveTheListsRowsInOrderAndStopWhenTheVisitorThrows) {
 
     // A visitor that throws ends the walk, and the database is free again.
     int seen = 0;
-    EXPECT_THROW(for_each_report_in_range("2024-01-01", "2024-12-31", "",
-                                          [&](const ReportRow&) {
-                                              if (++seen == 2)
-                                                  throw std::runtime_error("stop");
-                                          }),
+    EXPECT_THROW(test_support::session().reports().for_each_report_in_range(
+                     "2024-01-01", "2024-12-31", "",
+                     [&](const ReportRow&) {
+                         if (++seen == 2)
+                             throw std::runtime_error("stop");
+                     }),
                  std::runtime_error);
     EXPECT_EQ(seen, 2);
-    save_daily_report(report("2024-03-23", "A", "d1", 1));
-    EXPECT_EQ(count_reports_in_range("2024-01-01", "2024-12-31"), 6);
+    test_support::session().reports().save_daily_report(report("2024-03-23", "A", "d1", 1));
+    EXPECT_EQ(test_support::session().reports().count_reports_in_range("2024-01-01", "2024-12-31"),
+              6);
 }
 
 TEST_P(Store, MinutesNumbersRunOverAllAreasFromTheLastRecordedHeader) {
-    EXPECT_EQ(get_next_meeting_number("A"), "001");
+    EXPECT_EQ(test_support::session().minutes().get_next_meeting_number("A"), "001");
     const auto header = [](const std::string& number, const std::string& area) {
         return MeetingHeader{number, area, "1403-01-01", "1402-12-01", "0", "7"};
     };
-    save_meeting_report(header("001", "A"));
-    save_meeting_report(header("002", "A"));
-    EXPECT_EQ(get_next_meeting_number("A"), "003");
-    EXPECT_EQ(get_next_meeting_number("B"), "003");
-    save_meeting_report(header("007", "B"));
-    save_meeting_report(header("005", "B"));
-    EXPECT_EQ(get_next_meeting_number("A"), "006");
-    EXPECT_THROW(save_meeting_report(header("005", "A")), sql::Exception);
-    save_meeting_report(header("099", "A"));
-    EXPECT_EQ(get_next_meeting_number("A"), "100");
-    save_meeting_report(header("999", "A"));
-    EXPECT_EQ(get_next_meeting_number("A"), "1000");
+    test_support::session().minutes().save_meeting_report(header("001", "A"));
+    test_support::session().minutes().save_meeting_report(header("002", "A"));
+    EXPECT_EQ(test_support::session().minutes().get_next_meeting_number("A"), "003");
+    EXPECT_EQ(test_support::session().minutes().get_next_meeting_number("B"), "003");
+    test_support::session().minutes().save_meeting_report(header("007", "B"));
+    test_support::session().minutes().save_meeting_report(header("005", "B"));
+    EXPECT_EQ(test_support::session().minutes().get_next_meeting_number("A"), "006");
+    EXPECT_THROW(test_support::session().minutes().save_meeting_report(header("005", "A")),
+                 sql::Exception);
+    test_support::session().minutes().save_meeting_report(header("099", "A"));
+    EXPECT_EQ(test_support::session().minutes().get_next_meeting_number("A"), "100");
+    test_support::session().minutes().save_meeting_report(header("999", "A"));
+    EXPECT_EQ(test_support::session().minutes().get_next_meeting_number("A"), "1000");
     // Stored texts that are no minutes number are passed over.
     for (const char* bad : {"x12", "abc", "12a", "1e3", "-5", "0", "99999999999999999999", ""}) {
-        save_meeting_report(header(bad, "A"));
-        EXPECT_EQ(get_next_meeting_number("A"), "1000") << bad;
+        test_support::session().minutes().save_meeting_report(header(bad, "A"));
+        EXPECT_EQ(test_support::session().minutes().get_next_meeting_number("A"), "1000") << bad;
     }
-    EXPECT_TRUE(is_meeting_number_recorded("999"));
-    EXPECT_FALSE(is_meeting_number_recorded("1000"));
+    EXPECT_TRUE(test_support::session().minutes().is_meeting_number_recorded("999"));
+    EXPECT_FALSE(test_support::session().minutes().is_meeting_number_recorded("1000"));
 }
 
 TEST_P(Store, NextMinutesNumberPassesOverNumbersTakenOutOfTurn) {
     const auto header = [](const std::string& number) {
         return MeetingHeader{number, "A", "1403-01-01", "1402-12-01", "0", "7"};
     };
-    save_meeting_report(header("006"));
-    save_meeting_report(header("007"));
-    save_meeting_report(header("009"));
-    save_meeting_report(header("005"));
-    EXPECT_EQ(get_next_meeting_number("A"), "008");
+    test_support::session().minutes().save_meeting_report(header("006"));
+    test_support::session().minutes().save_meeting_report(header("007"));
+    test_support::session().minutes().save_meeting_report(header("009"));
+    test_support::session().minutes().save_meeting_report(header("005"));
+    EXPECT_EQ(test_support::session().minutes().get_next_meeting_number("A"), "008");
 }
 
 TEST(MeetingNumberText, ReadsWholeNumbersFromOneToTheLimit) {
@@ -581,33 +689,45 @@ TEST(MeetingNumberText, ReadsWholeNumbersFromOneToTheLimit) {
 }
 
 TEST_P(Store, MinutesQuantitiesIncludeTheirBoundDays) {
-    save_daily_report(report("2024-02-29", "A", "d1", 1));
-    save_daily_report(report("2024-03-01", "A", "d1", 2));
-    save_daily_report(report("2024-03-31", "A", "d1", 4, "کیلوگرم"));
-    save_daily_report(report("2024-04-01", "A", "d1", 8));
-    save_daily_report(report("2024-03-15", "B", "d1", 16));
-    save_daily_report(report("2024-03-15", "", "d9", 32));
+    test_support::session().reports().save_daily_report(report("2024-02-29", "A", "d1", 1));
+    test_support::session().reports().save_daily_report(report("2024-03-01", "A", "d1", 2));
+    test_support::session().reports().save_daily_report(
+        report("2024-03-31", "A", "d1", 4, "کیلوگرم"));
+    test_support::session().reports().save_daily_report(report("2024-04-01", "A", "d1", 8));
+    test_support::session().reports().save_daily_report(report("2024-03-15", "B", "d1", 16));
+    test_support::session().reports().save_daily_report(report("2024-03-15", "", "d9", 32));
 
-    const auto previous = get_meeting_previous_values("A", "2024-03-01");
+    const auto previous =
+        test_support::session().minutes().get_meeting_previous_values("A", "2024-03-01");
     ASSERT_EQ(previous.size(), 1u);
     EXPECT_DOUBLE_EQ(previous[0].total_quantity, 3.0);
-    const auto period = get_meeting_period_values("A", "2024-03-01", "2024-03-31");
+    const auto period = test_support::session().minutes().get_meeting_period_values(
+        "A", "2024-03-01", "2024-03-31");
     ASSERT_EQ(period.size(), 2u);  // two units
     EXPECT_EQ(period[0].unit, "متر");
     EXPECT_DOUBLE_EQ(period[0].total_quantity, 2.0);
     EXPECT_DOUBLE_EQ(period[1].total_quantity, 4.0);
-    EXPECT_EQ(get_meeting_period_values("", "2024-01-01", "2024-12-31").size(), 1u);
-    EXPECT_TRUE(get_meeting_previous_values("none", "2030-01-01").empty());
+    EXPECT_EQ(test_support::session()
+                  .minutes()
+                  .get_meeting_period_values("", "2024-01-01", "2024-12-31")
+                  .size(),
+              1u);
+    EXPECT_TRUE(test_support::session()
+                    .minutes()
+                    .get_meeting_previous_values("none", "2030-01-01")
+                    .empty());
 }
 
 TEST_P(Store, UserFilterIgnoresTheCaseOfAsciiLettersOnly) {
     for (const char* user :
          {"Ali", "ALI", "ali", "Élan", "élan", "a_b", "axb", "c%d", "back\\slash"}) {
-        save_daily_report(report("2024-03-20", "A", "d", 1, "متر", "S2", user));
+        test_support::session().reports().save_daily_report(
+            report("2024-03-20", "A", "d", 1, "متر", "S2", user));
     }
     const auto users = [](const std::string& filter) {
         std::vector<std::string> found;
-        for (const ReportRow& r : get_reports_filtered("", "", "", filter)) {
+        for (const ReportRow& r :
+             test_support::session().reports().get_reports_filtered("", "", "", filter)) {
             found.push_back(r.user_id);
         }
         std::sort(found.begin(), found.end());
@@ -629,17 +749,18 @@ TEST_P(Store, AReaderDuringCatalogueReplacementsSeesOneWholeCatalogue) {
     }
     std::ostringstream sink;
     std::streambuf* const saved = std::cout.rdbuf(sink.rdbuf());
-    add_or_update_items(first);
+    test_support::session().catalogue().add_or_update_items(first);
     std::atomic<bool> done{false};
     std::thread writer([&] {
         for (int round = 0; round < 10; ++round) {
-            add_or_update_items(round % 2 ? first : second);
+            test_support::session().catalogue().add_or_update_items(round % 2 ? first : second);
         }
         done = true;
     });
     int reads = 0, mixtures = 0;
     while (!done || reads == 0) {
-        const std::vector<std::string> seen = get_distinct_values("description1");
+        const std::vector<std::string> seen =
+            test_support::session().catalogue().get_distinct_values("description1");
         const auto from_first = std::count_if(seen.begin(), seen.end(), [](const std::string& d) {
             return d.rfind("first", 0) == 0;
         });
@@ -656,7 +777,7 @@ TEST_P(Store, AReaderDuringCatalogueReplacementsSeesOneWholeCatalogue) {
 // The site diary's tables (site_*) are left to the diary's own tests.
 TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
     test_support::TempProgramFolder folder(Backend::postgresql);
-    sql::Database db = get_connection();
+    sql::Database db = test_support::session().connect();
     sql::Statement st(db,
                       "SELECT table_name || '.' || column_name || ' ' || data_type || "
                       "CASE WHEN is_nullable = 'NO' THEN ' not null' ELSE '' END || "

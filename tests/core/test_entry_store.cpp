@@ -37,8 +37,8 @@ void add(const std::string& area, const std::string& description, const std::str
     r.quantity = 2;
     r.contract_no = "C";
     r.user_id = user;
-    save_daily_report(r);
-    sql::Database db = get_connection();
+    test_support::session().reports().save_daily_report(r);
+    sql::Database db = test_support::session().connect();
     sql::Statement st(db,
                       "UPDATE daily_reports SET register_time = ? WHERE id = "
                       "(SELECT MAX(id) FROM daily_reports)");
@@ -47,9 +47,9 @@ void add(const std::string& area, const std::string& description, const std::str
 }
 
 TEST_P(EntryStore, CatalogueInCascadeOrderAndRecentDescriptionsOfOneUser) {
-    add_or_update_items(
+    test_support::session().catalogue().add_or_update_items(
         {{"ب", "x", "y", "D2", "", "kg", "C-2", {}}, {"الف", "x", "y", "D1", "", "m", "C-1", {}}});
-    const auto items = get_catalogue_items();
+    const auto items = test_support::session().catalogue().get_catalogue_items();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].description1, "D1");
     EXPECT_EQ(items[0].unit, "m");
@@ -59,9 +59,11 @@ TEST_P(EntryStore, CatalogueInCascadeOrderAndRecentDescriptionsOfOneUser) {
     add("A", "D2", "7", "2024-03-02 08:00:00");
     add("A", "D1", "7", "2024-03-03 08:00:00");
     add("A", "D9", "8", "2024-03-04 08:00:00");
-    EXPECT_EQ(get_recent_descriptions("7", 10), (std::vector<std::string>{"D1", "D2"}));
-    EXPECT_EQ(get_recent_descriptions("7", 1), (std::vector<std::string>{"D1"}));
-    EXPECT_TRUE(get_recent_descriptions("", 10).empty());
+    EXPECT_EQ(test_support::session().entry().get_recent_descriptions("7", 10),
+              (std::vector<std::string>{"D1", "D2"}));
+    EXPECT_EQ(test_support::session().entry().get_recent_descriptions("7", 1),
+              (std::vector<std::string>{"D1"}));
+    EXPECT_TRUE(test_support::session().entry().get_recent_descriptions("", 10).empty());
 }
 
 TEST_P(EntryStore, ReportsOfOneSavingDayAndTheLastDayWorkedBefore) {
@@ -70,49 +72,56 @@ TEST_P(EntryStore, ReportsOfOneSavingDayAndTheLastDayWorkedBefore) {
     add("A", "D3", "7", "2024-03-05 08:00:00");
     add("A", "D4", "8", "2024-03-05 09:00:00");
     add("A", "D5", "7", "2024-03-06 00:00:00");
-    const auto rows = get_reports_saved_on("7", "2024-03-05");
+    const auto rows = test_support::session().entry().get_reports_saved_on("7", "2024-03-05");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].description1, "D3");
     EXPECT_EQ(rows[1].description1, "D2");
-    EXPECT_EQ(get_last_work_day_before("7", "2024-03-06"), "2024-03-05");
-    EXPECT_EQ(get_last_work_day_before("7", "2024-03-05"), "2024-03-01");
-    EXPECT_EQ(get_last_work_day_before("7", "2024-03-01"), std::nullopt);
-    EXPECT_EQ(get_last_work_day_before("9", "2024-03-06"), std::nullopt);
+    EXPECT_EQ(test_support::session().entry().get_last_work_day_before("7", "2024-03-06"),
+              "2024-03-05");
+    EXPECT_EQ(test_support::session().entry().get_last_work_day_before("7", "2024-03-05"),
+              "2024-03-01");
+    EXPECT_EQ(test_support::session().entry().get_last_work_day_before("7", "2024-03-01"),
+              std::nullopt);
+    EXPECT_EQ(test_support::session().entry().get_last_work_day_before("9", "2024-03-06"),
+              std::nullopt);
 }
 
 TEST_P(EntryStore, DayContextIsKeptPerUserAndReplaced) {
-    EXPECT_EQ(get_entry_context("7"), std::nullopt);
-    save_entry_context("7", {"ناحیه الف", "1403-01-05", "2024-03-24"});
-    save_entry_context("8", {"ناحیه ب", "1403-01-01", "2024-03-20"});
-    save_entry_context("7", {"ناحیه ج", "1403-01-06", "2024-03-25"});
-    const auto seven = get_entry_context("7");
+    EXPECT_EQ(test_support::session().entry().get_entry_context("7"), std::nullopt);
+    test_support::session().entry().save_entry_context("7",
+                                                       {"ناحیه الف", "1403-01-05", "2024-03-24"});
+    test_support::session().entry().save_entry_context("8",
+                                                       {"ناحیه ب", "1403-01-01", "2024-03-20"});
+    test_support::session().entry().save_entry_context("7",
+                                                       {"ناحیه ج", "1403-01-06", "2024-03-25"});
+    const auto seven = test_support::session().entry().get_entry_context("7");
     ASSERT_TRUE(seven);
     EXPECT_EQ(seven->area, "ناحیه ج");
     EXPECT_EQ(seven->entry_date, "1403-01-06");
     EXPECT_EQ(seven->date_set_on, "2024-03-25");
-    EXPECT_EQ(get_entry_context("8")->area, "ناحیه ب");
+    EXPECT_EQ(test_support::session().entry().get_entry_context("8")->area, "ناحیه ب");
 }
 
 TEST_P(EntryStore, FiltersReadOtherSpellingsAsTheSameTextAndKeepThemStored) {
     add("ناحیه ۱", "D1", "7", "2024-03-01 08:00:00", "کف‌سازی");
     add("ناحيه 1", "D2", "7", "2024-03-01 09:00:00", "كفسازي");  // Arabic keyboard
     add("ناحیه ۲", "D3", "7", "2024-03-01 10:00:00", "کف‌سازی");
-    EXPECT_EQ(get_reports_filtered({}, {}, "ناحیه 1").size(), 2u);
-    EXPECT_EQ(get_report_count_filtered({}, {}, "ناحیه ۱"), 2);
-    EXPECT_EQ(get_reports_filtered({}, {}, "ناحیه ۲").size(), 1u);
+    EXPECT_EQ(test_support::session().reports().get_reports_filtered({}, {}, "ناحیه 1").size(), 2u);
+    EXPECT_EQ(test_support::session().reports().get_report_count_filtered({}, {}, "ناحیه ۱"), 2);
+    EXPECT_EQ(test_support::session().reports().get_reports_filtered({}, {}, "ناحیه ۲").size(), 1u);
     // The stored rows keep the spelling they were saved with.
-    const auto all = get_all_reports();
+    const auto all = test_support::session().reports().get_all_reports();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[1].area, "ناحيه 1");
 
     ProgressQuery q{"2024-01-01", "2024-12-31", "ناحیه ۱", "main", "کفسازی"};
-    auto rows = get_progress_rows(q);
+    auto rows = test_support::session().progress().get_progress_rows(q);
     EXPECT_EQ(rows.size(), 2u);
     q.group_level.clear();
     q.area.clear();
-    EXPECT_EQ(get_progress_rows(q).size(), 3u);
+    EXPECT_EQ(test_support::session().progress().get_progress_rows(q).size(), 3u);
     q.group = "ناموجود";
-    EXPECT_TRUE(get_progress_rows(q).empty());
+    EXPECT_TRUE(test_support::session().progress().get_progress_rows(q).empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "store/database.hpp"
 #include "store/login_throttle.hpp"
+#include "store/session.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,14 @@ using test_support::Backend;
 
 class LoginThrottle : public ::testing::TestWithParam<Backend> {
 protected:
-    void SetUp() override { ASSERT_TRUE(add_user("admin", "secret1", "مدیر", 2).success); }
+    void SetUp() override {
+        ASSERT_TRUE(folder.session().accounts().add_user("admin", "secret1", "مدیر", 2).success);
+    }
 
     // An attempt `at` after the test's start.
     LoginOutcome attempt(const std::string& name, const std::string& password,
                          LoginClock::duration at, const std::string& desktop = "D1") {
-        return log_in(name, password, desktop, start + at);
+        return folder.session().accounts().log_in(name, password, desktop, start + at);
     }
 
     test_support::TempProgramFolder folder{GetParam()};

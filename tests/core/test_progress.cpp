@@ -29,7 +29,7 @@ struct Report {
 };
 
 void insert(const std::vector<Report>& reports) {
-    sql::Database db = database::get_connection();
+    sql::Database db = test_support::session().connect();
     sql::Transaction tx(db);
     sql::Statement st(db,
                       "INSERT INTO daily_reports (report_date, area, main, submain1, submain2, "
@@ -58,7 +58,7 @@ database::ProjectItem item(const std::string& description, const std::string& un
 // Replaces the catalogue without its console report.
 void replace_catalogue(const std::vector<database::ProjectItem>& items) {
     testing::internal::CaptureStdout();
-    database::add_or_update_items(items);
+    test_support::session().catalogue().add_or_update_items(items);
     testing::internal::GetCapturedStdout();
 }
 
@@ -84,8 +84,8 @@ TEST_F(ProgressStore, LinesPerDescriptionAndUnitWithFiguresAndBlanks) {
         {"2024-03-21", "A", "Other", "Concrete", "m3", 1000},  // another group
     });
     const database::ProgressQuery query{"2024-03-20", "2024-03-29", "", "main", "M"};
-    const progress::ProgressReport report =
-        progress::compute_progress(database::get_progress_rows(query), query);
+    const progress::ProgressReport report = progress::compute_progress(
+        test_support::session().progress().get_progress_rows(query), query);
     EXPECT_EQ(report.range_days, 10);
     EXPECT_EQ(report.report_count, 7);
     ASSERT_EQ(report.lines.size(), 5u);
@@ -155,7 +155,7 @@ TEST_F(ProgressStore, FiltersByAreaAndGroupAtAnyLevel) {
     const auto in_range = [](database::ProgressQuery q) {
         q.start_date = "2024-03-20";
         q.end_date = "2024-03-20";
-        const auto rows = database::get_progress_rows(q);
+        const auto rows = test_support::session().progress().get_progress_rows(q);
         return rows.empty() ? -1.0 : rows.front().in_range;
     };
     EXPECT_DOUBLE_EQ(in_range({}), 16);
@@ -164,7 +164,8 @@ TEST_F(ProgressStore, FiltersByAreaAndGroupAtAnyLevel) {
     EXPECT_DOUBLE_EQ(in_range({"", "", "", "", "S2"}), 16);  // any level
     EXPECT_DOUBLE_EQ(in_range({"", "", "", "", "Other"}), 1);
     EXPECT_DOUBLE_EQ(in_range({"", "", "", "submain1", "M"}), -1);
-    EXPECT_THROW(database::get_progress_rows({"", "", "", "area; DROP TABLE x", "A"}),
+    EXPECT_THROW(test_support::session().progress().get_progress_rows(
+                     {"", "", "", "area; DROP TABLE x", "A"}),
                  std::invalid_argument);
 }
 
@@ -172,22 +173,24 @@ TEST_F(ProgressStore, NoReportsInTheRangeCountsNone) {
     replace_catalogue({item("Concrete", "m3", 100.0)});
     insert({{"2024-03-10", "A", "M", "Concrete", "m3", 20}});
     const database::ProgressQuery query{"2024-03-20", "2024-03-29", "", "", ""};
-    const auto report = progress::compute_progress(database::get_progress_rows(query), query);
+    const auto report = progress::compute_progress(
+        test_support::session().progress().get_progress_rows(query), query);
     EXPECT_EQ(report.report_count, 0);
     ASSERT_EQ(report.lines.size(), 1u);  // done before the range, nothing in it
     EXPECT_DOUBLE_EQ(report.lines[0].daily_rate, 0);
     EXPECT_FALSE(report.lines[0].forecast_date);
     // A start after the end: no days, no reports.
     const database::ProgressQuery backwards{"2024-03-29", "2024-03-20", "", "", ""};
-    EXPECT_EQ(
-        progress::compute_progress(database::get_progress_rows(backwards), backwards).range_days,
-        0);
+    EXPECT_EQ(progress::compute_progress(
+                  test_support::session().progress().get_progress_rows(backwards), backwards)
+                  .range_days,
+              0);
 }
 
 TEST_F(ProgressStore, ContractQuantitiesAreReplacedWithTheCatalogue) {
     replace_catalogue({item("Concrete", "m3", 100.0), item("Rebar", "kg", 7.0)});
     replace_catalogue({item("Rebar", "kg", std::nullopt), item("Paint", "m2", 3.5)});
-    EXPECT_EQ(database::get_contract_quantities(),
+    EXPECT_EQ(test_support::session().catalogue().get_contract_quantities(),
               (std::vector<std::pair<std::string, double>>{{"Paint", 3.5}}));
 }
 

@@ -195,9 +195,8 @@ std::string pdf_page_kind(const fs::path& file) {
     return std::string(std::stod(m[1]) < std::stod(m[2]) ? "portrait" : "landscape") + " A4";
 }
 
-// The extractor keeps no zero-width non-joiner (the shaped glyphs already
-// show its effect), so a searched text is compared without it.
-QString without_non_joiner(QString text) { return text.remove(QChar(0x200C)); }
+// The text layer keeps the zero-width non-joiner of a word as typed.
+QString without_non_joiner(QString text) { return text; }
 
 // Every word of `text` is found, with all its letters, in the text layer.
 // Punctuation is left out: where the extractor puts a neutral mark next to
@@ -230,7 +229,8 @@ std::vector<PageWord> first_page_words(const fs::path& file) {
     std::vector<PageWord> words;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
          it != std::sregex_iterator(); ++it)
-        words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+        words.push_back({std::regex_replace(std::string((*it)[5]), std::regex("\u200F"), ""),
+                         std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
                          std::stod((*it)[4])});
     return words;
 }
@@ -267,7 +267,7 @@ std::vector<Word> pdf_words(const fs::path& file) {
     for (const QString& part : html.split(QStringLiteral("<page "))) {
         for (auto it = word_re.globalMatch(part); it.hasNext();) {
             const auto m = it.next();
-            words.push_back({m.captured(5), page, m.captured(1).toDouble(),
+            words.push_back({m.captured(5).remove(QChar(0x200F)), page, m.captured(1).toDouble(),
                              m.captured(2).toDouble(), m.captured(3).toDouble(),
                              m.captured(4).toDouble()});
         }
@@ -440,7 +440,9 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
               "گزارش تحلیلی پروژه - جمع‌بندی شرح کار (ناحیه: "
               "الف)");
     EXPECT_EQ(book.at("A3").text,
-              "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | تعداد نواحی: "
+              "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | "
+              "تعداد "
+              "نواحی: "
               "\u20662\u2069");
     EXPECT_EQ(book.at("A3").style.size, 10);
     EXPECT_FALSE(book.at("A3").style.bold);
@@ -529,7 +531,7 @@ TEST_F(ReportDocuments, PdfReportTotalsTitleAndEmbeddedFont) {
                                           file, "ناحیه شمالی");
     const QString text = pdf_text(file);
     expect_words(text, "گزارش پروژه - ناحیه: ناحیه شمالی");
-    EXPECT_TRUE(line_with(text, "جمع کل مقدار").contains("13.0")) << text.toStdString();
+    EXPECT_TRUE(line_with(text, "جمع کل مقدار").contains("13.00")) << text.toStdString();
     EXPECT_TRUE(line_with(text, "تعداد کل گزارش‌ها").contains("3"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("1402/05/15"));
@@ -546,7 +548,12 @@ TEST_F(ReportDocuments, PdfReportTotalsTitleAndEmbeddedFont) {
     const fs::path plain = dir_ / "p.pdf";
     report_generator::generate_pdf_report({twelve}, "a", "b", plain);
     const QString plain_text = pdf_text(plain);
-    EXPECT_TRUE(plain_text.contains("12.0"));
+    EXPECT_TRUE(plain_text.contains("12.00"));
+    // A long sum reads with thousands separators and two decimals.
+    const fs::path sum = dir_ / "sum.pdf";
+    report_generator::generate_pdf_report({report_row(1435979.856), report_row(1)}, "a", "b", sum);
+    EXPECT_TRUE(line_with(pdf_text(sum), "جمع کل مقدار").contains("1,435,980.86"));
+    EXPECT_TRUE(pdf_text(sum).contains("1,435,979.86"));
     EXPECT_FALSE(plain_text.contains(QString::fromUtf8("ناحیه شمالی")));
     EXPECT_FALSE(plain_text.contains(QString::fromUtf8("ناحیه:")));
 }
@@ -874,8 +881,15 @@ TEST_F(ReportDocuments, ARowTallerThanAPageContinuesOnTheNextPagesInsideTheMargi
     ASSERT_GE(pages, 2);
     const std::vector<Word> words = pdf_words(file);
     std::set<QString> texts;
+    // Words of the box list stand in visual order.
+    static const QRegularExpression page_number(QStringLiteral("^(هحفص|زا|[۰-۹]+)$"));
     for (const Word& w : words) {
         texts.insert(w.text);
+        // Only the page number stands in the bottom margin.
+        if (w.y0 > 841.9 - 50) {
+            EXPECT_TRUE(page_number.match(w.text).hasMatch()) << w.text.toStdString();
+            continue;
+        }
         // A4 portrait, margins 40 pt at the sides and 50 pt at top and bottom.
         EXPECT_GE(w.x0, 40 - 1) << w.text.toStdString() << " page " << w.page;
         EXPECT_LE(w.x1, 595.3 - 40 + 1) << w.text.toStdString() << " page " << w.page;
@@ -903,7 +917,8 @@ TEST_F(ReportDocuments, NumbersAreNeverBrokenButSetSmallerToFitTheirColumn) {
     const double left = 40 + (595.3 - 80 - 500) / 2 + 325;
     int found = 0;
     for (const Word& w : pdf_words(file)) {
-        if (w.text == QStringLiteral("1234567.891") || w.text == QStringLiteral("98765432109.25")) {
+        if (w.text == QStringLiteral("1,234,567.89") ||
+            w.text == QStringLiteral("98,765,432,109.25")) {
             ++found;
             EXPECT_GE(w.x0, left) << w.text.toStdString();
             EXPECT_LE(w.x1, left + 35) << w.text.toStdString();
@@ -930,7 +945,7 @@ TEST_F(ReportDocuments, NumbersAreNeverBrokenButSetSmallerToFitTheirColumn) {
     const double x0 = 40 + (595.3 - 80 - 80) / 2;
     std::set<QString> numbers;
     for (const Word& w : pdf_words(table)) {
-        if (w.text.front().isDigit()) {
+        if (w.text.front().isDigit() && w.y0 < 841.9 - 50) {  // not the page number
             numbers.insert(w.text);
             EXPECT_GE(w.x0, x0) << w.text.toStdString();
             EXPECT_LE(w.x1, x0 + 20) << w.text.toStdString();
@@ -1021,3 +1036,74 @@ TEST_F(ReportDocuments, UnwritableTargetThrowsTheWritersError) {
 }
 
 }  // namespace
+
+// ---- the text layer as readers find it ----
+
+namespace text_layer {
+
+// The whole text as pdftotext gives it, with only its direction marks
+// dropped (the zero-width non-joiner stays).
+QString extracted(const fs::path& file) {
+    QString text = QString::fromStdString(run_command("pdftotext '" + file.string() + "' -"));
+    text.remove(QRegularExpression(QStringLiteral("[\u200E\u200F\u202A-\u202E]")));
+    return text;
+}
+
+}  // namespace text_layer
+
+TEST_F(ReportDocuments, TextLayerKeepsTheNonJoinerDigitsInOrderAndPageNumbers) {
+    std::vector<database::ReportRow> rows;
+    for (int i = 0; i < 60; ++i) {
+        // Each phrase on one line of its cell.
+        auto row =
+            report_row(i + 0.25, i % 2 ? "ناحیه ۳ - ساختمان" : "ماشین‌آلات سنگین");
+        row.remark = "طبقه ۴";
+        rows.push_back(row);
+    }
+    const fs::path file = dir_ / "layer.pdf";
+    report_generator::generate_pdf_report(rows, "1402-05-01", "1402-05-31", file,
+                                          "بلوک ۱۲ - ماشین‌آلات");
+    const QString text = text_layer::extracted(file);
+    const int pages = pdf_pages(file);
+    ASSERT_GE(pages, 2);
+    for (const char* phrase :
+         {"ماشین‌آلات سنگین", "ناحیه ۳ - ساختمان", "طبقه ۴",
+          "گزارش پروژه - ناحیه: بلوک ۱۲ - ماشین‌آلات",
+          "تعداد کل گزارش‌ها"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(phrase))) << phrase << "\n"
+                                                              << text.toStdString();
+    EXPECT_EQ(text.count(QString::fromUtf8("ناحیه ۳ - ساختمان")), 30);
+    EXPECT_EQ(text.count(QString::fromUtf8("ماشین‌آلات سنگین")), 30);
+    const auto persian = [](int n) {
+        QString digits = QString::number(n);
+        for (QChar& c : digits)
+            c = QChar(static_cast<char16_t>(0x06F0 + c.unicode() - u'0'));
+        return digits;
+    };
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_TRUE(text_layer::extracted(file).contains(
+            QStringLiteral("صفحه %1 از %2").arg(persian(page), persian(pages))))
+            << page;
+}
+
+// Pages are compressed on every core; the document is the same as on one.
+TEST_F(ReportDocuments, APdfWrittenOnManyThreadsIsTheOneWrittenOnOne) {
+    std::vector<database::ReportRow> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.push_back(report_row(
+            i * 1.5,
+            i % 7 == 0 ? "بتن ریزی با پمپ و ویبره در طبقه‌ها" : "بتن"));
+    const fs::path one = dir_ / "one.pdf", many = dir_ / "many.pdf";
+    report_generator::detail::set_pdf_threads(1);
+    report_generator::generate_pdf_report(rows, "1402-05-01", "1402-05-31", one);
+    report_generator::detail::set_pdf_threads(4);
+    report_generator::generate_pdf_report(rows, "1402-05-01", "1402-05-31", many);
+    report_generator::detail::set_pdf_threads(0);
+    const QString one_text = pdf_text(one);
+    EXPECT_GT(pdf_pages(one), 50);
+    EXPECT_EQ(pdf_pages(one), pdf_pages(many));
+    EXPECT_EQ(one_text, pdf_text(many));
+    EXPECT_TRUE(one_text.contains("3000"));
+    // The time line aside, the files are byte for byte the same.
+    EXPECT_EQ(fs::file_size(one), fs::file_size(many));
+}

@@ -65,11 +65,12 @@ INSTANTIATE_TEST_SUITE_P(Backends, SiteDiary,
                          [](const auto& info) { return test_support::backend_name(info.param); });
 
 TEST_P(SiteDiary, AWholeDayIsSavedReadAndReplacedWithItsPhotosAndHistory) {
-    add_user("writer", "pass-word-1", "نویسنده", 1);
-    const Actor writer{find_user("writer")->id, 1};
-    ASSERT_EQ(save_site_day(writer, a_day("2024-03-01")).outcome, Outcome::done);
+    test_support::session().accounts().add_user("writer", "pass-word-1", "نویسنده", 1);
+    const Actor writer{test_support::session().accounts().find_user("writer")->id, 1};
+    ASSERT_EQ(test_support::session().diary().save_site_day(writer, a_day("2024-03-01")).outcome,
+              Outcome::done);
 
-    SiteDiaryDay read = get_site_day("2024-03-01");
+    SiteDiaryDay read = test_support::session().diary().get_site_day("2024-03-01");
     ASSERT_TRUE(read.recorded);
     EXPECT_EQ(read.day.notes, "یادداشت");
     EXPECT_EQ(read.day.written_by, "writer");
@@ -84,24 +85,26 @@ TEST_P(SiteDiary, AWholeDayIsSavedReadAndReplacedWithItsPhotosAndHistory) {
     ASSERT_EQ(read.photos.size(), 1u);
     EXPECT_EQ(read.photos[0].image, binary_image(0));
     EXPECT_EQ(read.photos[0].added_by, "writer");
-    EXPECT_TRUE(get_site_day("2024-03-01", false).photos[0].image.empty());
-    EXPECT_EQ(get_site_photo_image(read.photos[0].id), binary_image(0));
-    EXPECT_FALSE(get_site_day("2024-03-02").recorded);
+    EXPECT_TRUE(
+        test_support::session().diary().get_site_day("2024-03-01", false).photos[0].image.empty());
+    EXPECT_EQ(test_support::session().diary().get_site_photo_image(read.photos[0].id),
+              binary_image(0));
+    EXPECT_FALSE(test_support::session().diary().get_site_day("2024-03-02").recorded);
 
     // The same day again changes nothing and writes no history.
-    EXPECT_EQ(save_site_day(writer, read).history_id, 0);
-    ASSERT_EQ(get_site_history("2024-03-01").size(), 1u);
+    EXPECT_EQ(test_support::session().diary().save_site_day(writer, read).history_id, 0);
+    ASSERT_EQ(test_support::session().diary().get_site_history("2024-03-01").size(), 1u);
 
     // The stored photo kept by its id without bytes, a new one added, rows cut.
-    SiteDiaryDay edited = get_site_day("2024-03-01", false);
+    SiteDiaryDay edited = test_support::session().diary().get_site_day("2024-03-01", false);
     edited.photos[0].caption = "نمای جنوبی";
     edited.photos.push_back(
         {0, "2024-03-01", std::string("ناحیه ۲"), "دوم", binary_image(7), "", ""});
     edited.manpower.pop_back();
     edited.events.clear();
-    const ChangeResult saved = save_site_day(writer, edited);
+    const ChangeResult saved = test_support::session().diary().save_site_day(writer, edited);
     ASSERT_EQ(saved.outcome, Outcome::done) << saved.message;
-    read = get_site_day("2024-03-01");
+    read = test_support::session().diary().get_site_day("2024-03-01");
     ASSERT_EQ(read.photos.size(), 2u);
     EXPECT_EQ(read.photos[0].caption, "نمای جنوبی");
     EXPECT_EQ(read.photos[0].image, binary_image(0));
@@ -113,38 +116,58 @@ TEST_P(SiteDiary, AWholeDayIsSavedReadAndReplacedWithItsPhotosAndHistory) {
     read.photos.erase(read.photos.begin());
     for (SitePhoto& p : read.photos)
         p.image.clear();
-    ASSERT_EQ(save_site_day(writer, read).outcome, Outcome::done);
-    EXPECT_EQ(get_site_day("2024-03-01").photos.size(), 1u);
+    ASSERT_EQ(test_support::session().diary().save_site_day(writer, read).outcome, Outcome::done);
+    EXPECT_EQ(test_support::session().diary().get_site_day("2024-03-01").photos.size(), 1u);
 
     // A photo id of another day is not taken over.
     SiteDiaryDay other = a_day("2024-03-05");
-    other.photos = {{get_site_day("2024-03-01").photos[0].id, "2024-03-05", {}, "x", "", "", ""}};
-    EXPECT_EQ(save_site_day(writer, other).outcome, Outcome::not_found);
+    other.photos = {{test_support::session().diary().get_site_day("2024-03-01").photos[0].id,
+                     "2024-03-05",
+                     {},
+                     "x",
+                     "",
+                     "",
+                     ""}};
+    EXPECT_EQ(test_support::session().diary().save_site_day(writer, other).outcome,
+              Outcome::not_found);
 
-    const std::vector<SiteHistoryEntry> history = get_site_history("2024-03-01");
+    const std::vector<SiteHistoryEntry> history =
+        test_support::session().diary().get_site_history("2024-03-01");
     ASSERT_EQ(history.size(), 3u);
     EXPECT_EQ(history.back().action, "save");
     EXPECT_TRUE(history.back().before_day.empty());
     EXPECT_NE(history.front().before_day.find("نمای جنوبی"), std::string::npos);
     EXPECT_EQ(history.front().before_day.find(binary_image(0).substr(0, 40)), std::string::npos);
 
-    ASSERT_EQ(delete_site_day(writer, "2024-03-01").outcome, Outcome::done);
-    EXPECT_FALSE(get_site_day("2024-03-01").recorded);
-    EXPECT_TRUE(get_site_day("2024-03-01").photos.empty());
-    EXPECT_EQ(get_site_history("2024-03-01").front().action, "delete");
-    EXPECT_TRUE(get_site_history("2024-03-01").front().after_day.empty());
-    EXPECT_EQ(delete_site_day(writer, "2024-03-01").outcome, Outcome::not_found);
+    ASSERT_EQ(test_support::session().diary().delete_site_day(writer, "2024-03-01").outcome,
+              Outcome::done);
+    EXPECT_FALSE(test_support::session().diary().get_site_day("2024-03-01").recorded);
+    EXPECT_TRUE(test_support::session().diary().get_site_day("2024-03-01").photos.empty());
+    EXPECT_EQ(test_support::session().diary().get_site_history("2024-03-01").front().action,
+              "delete");
+    EXPECT_TRUE(
+        test_support::session().diary().get_site_history("2024-03-01").front().after_day.empty());
+    EXPECT_EQ(test_support::session().diary().delete_site_day(writer, "2024-03-01").outcome,
+              Outcome::not_found);
 }
 
 TEST_P(SiteDiary, LevelsAndClosedPeriodsDecideInTheWritingTransaction) {
-    ASSERT_EQ(save_site_day(USER, a_day("2024-01-10")).outcome, Outcome::done);
-    ASSERT_EQ(save_site_day(USER, a_day("2024-02-10")).outcome, Outcome::done);
-    EXPECT_EQ(save_site_day(VIEWER, a_day("2024-01-11")).outcome, Outcome::refused);
-    EXPECT_EQ(delete_site_day(VIEWER, "2024-01-10").outcome, Outcome::refused);
-    EXPECT_EQ(save_site_day(Actor{13, 7}, a_day("2024-01-11")).outcome, Outcome::refused);
+    ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-01-10")).outcome,
+              Outcome::done);
+    ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-02-10")).outcome,
+              Outcome::done);
+    EXPECT_EQ(test_support::session().diary().save_site_day(VIEWER, a_day("2024-01-11")).outcome,
+              Outcome::refused);
+    EXPECT_EQ(test_support::session().diary().delete_site_day(VIEWER, "2024-01-10").outcome,
+              Outcome::refused);
+    EXPECT_EQ(
+        test_support::session().diary().save_site_day(Actor{13, 7}, a_day("2024-01-11")).outcome,
+        Outcome::refused);
 
     // Every area closed through January 31.
-    ASSERT_EQ(lock_period(ADMIN, std::nullopt, "2024-01-31").outcome, Outcome::done);
+    ASSERT_EQ(
+        test_support::session().closures().lock_period(ADMIN, std::nullopt, "2024-01-31").outcome,
+        Outcome::done);
     struct Case {
         Actor actor;
         bool confirmed;
@@ -152,26 +175,49 @@ TEST_P(SiteDiary, LevelsAndClosedPeriodsDecideInTheWritingTransaction) {
     };
     for (const Case& c : {Case{USER, false, Outcome::refused}, Case{USER, true, Outcome::refused},
                           Case{ADMIN, false, Outcome::confirm}}) {
-        EXPECT_EQ(save_site_day(c.actor, a_day("2024-01-10", 1), c.confirmed).outcome, c.expected);
-        EXPECT_EQ(delete_site_day(c.actor, "2024-01-10", c.confirmed).outcome, c.expected);
-        EXPECT_EQ(save_site_day(c.actor, a_day("2024-01-20"), c.confirmed).outcome, c.expected);
+        EXPECT_EQ(test_support::session()
+                      .diary()
+                      .save_site_day(c.actor, a_day("2024-01-10", 1), c.confirmed)
+                      .outcome,
+                  c.expected);
+        EXPECT_EQ(test_support::session()
+                      .diary()
+                      .delete_site_day(c.actor, "2024-01-10", c.confirmed)
+                      .outcome,
+                  c.expected);
+        EXPECT_EQ(test_support::session()
+                      .diary()
+                      .save_site_day(c.actor, a_day("2024-01-20"), c.confirmed)
+                      .outcome,
+                  c.expected);
     }
-    EXPECT_EQ(get_site_day("2024-01-10").manpower[0].headcount, 5);
-    EXPECT_EQ(save_site_day(USER, a_day("2024-02-10", 1)).outcome, Outcome::done);
-    const ChangeResult confirmed = save_site_day(ADMIN, a_day("2024-01-10", 1), true);
+    EXPECT_EQ(test_support::session().diary().get_site_day("2024-01-10").manpower[0].headcount, 5);
+    EXPECT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-02-10", 1)).outcome,
+              Outcome::done);
+    const ChangeResult confirmed =
+        test_support::session().diary().save_site_day(ADMIN, a_day("2024-01-10", 1), true);
     ASSERT_EQ(confirmed.outcome, Outcome::done);
-    EXPECT_EQ(get_site_day("2024-01-10").manpower[0].headcount, 6);
-    EXPECT_TRUE(get_site_history("2024-01-10").front().confirmed_closed);
-    EXPECT_FALSE(get_site_history("2024-02-10").front().confirmed_closed);
+    EXPECT_EQ(test_support::session().diary().get_site_day("2024-01-10").manpower[0].headcount, 6);
+    EXPECT_TRUE(
+        test_support::session().diary().get_site_history("2024-01-10").front().confirmed_closed);
+    EXPECT_FALSE(
+        test_support::session().diary().get_site_history("2024-02-10").front().confirmed_closed);
 
     // An area's closure covers the days with a row of that area only.
-    ASSERT_EQ(lock_period(ADMIN, std::string("ناحیه ۱"), "2024-02-28").outcome, Outcome::done);
-    EXPECT_EQ(save_site_day(USER, a_day("2024-02-10", 2)).outcome, Outcome::refused);
+    ASSERT_EQ(test_support::session()
+                  .closures()
+                  .lock_period(ADMIN, std::string("ناحیه ۱"), "2024-02-28")
+                  .outcome,
+              Outcome::done);
+    EXPECT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-02-10", 2)).outcome,
+              Outcome::refused);
     SiteDiaryDay elsewhere = a_day("2024-02-11");
     elsewhere.manpower.erase(elsewhere.manpower.begin() + 1);
-    EXPECT_EQ(save_site_day(USER, elsewhere).outcome, Outcome::done);
+    EXPECT_EQ(test_support::session().diary().save_site_day(USER, elsewhere).outcome,
+              Outcome::done);
     elsewhere.photos[0].area = "ناحیه ۱";
-    EXPECT_EQ(save_site_day(USER, elsewhere).outcome, Outcome::refused);
+    EXPECT_EQ(test_support::session().diary().save_site_day(USER, elsewhere).outcome,
+              Outcome::refused);
 }
 
 TEST_P(SiteDiary, FaultyValuesAreRefusedWithTheirMessageAndNothingIsStored) {
@@ -241,12 +287,13 @@ TEST_P(SiteDiary, FaultyValuesAreRefusedWithTheirMessageAndNothingIsStored) {
     for (const auto& [word, change] : cases) {
         SiteDiaryDay d = a_day("2024-05-05");
         change(d);
-        const ChangeResult result = save_site_day(ADMIN, d);
+        const ChangeResult result = test_support::session().diary().save_site_day(ADMIN, d);
         EXPECT_EQ(result.outcome, Outcome::refused) << word;
         EXPECT_NE(result.message.find(word), std::string::npos) << word << ": " << result.message;
     }
-    EXPECT_TRUE(get_site_day_dates("2024-01-01", "2024-12-31").empty());
-    EXPECT_TRUE(get_site_history().empty());
+    EXPECT_TRUE(
+        test_support::session().diary().get_site_day_dates("2024-01-01", "2024-12-31").empty());
+    EXPECT_TRUE(test_support::session().diary().get_site_history().empty());
 }
 
 // Independent sums of a generated month against the store's figures.
@@ -265,7 +312,7 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
             {0, dates[i], {}, "جوشکار", "شرکت ب", static_cast<std::int64_t>(i), 7.3});
         if (i == 4)
             d.events.clear();
-        ASSERT_EQ(save_site_day(USER, d).outcome, Outcome::done);
+        ASSERT_EQ(test_support::session().diary().save_site_day(USER, d).outcome, Outcome::done);
         if (dates[i] > "2024-04-29")
             continue;  // outside the summary's range
         for (const SiteManpower& m : d.manpower) {
@@ -288,13 +335,18 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
         return ReportRecord{date, area,  "M",      "S1",  "S2", description,
                             "",   "متر", quantity, "C-1", "11", ""};
     };
-    save_daily_report(report("2024-04-04", "ناحیه ۲", "بتن", 0.1));
-    save_daily_report(report("2024-04-04", "ناحیه ۲", "بتن", 0.2));
-    save_daily_report(report("2024-04-04", "ناحیه ۱", "بتن", 5));
-    save_daily_report(report("2024-04-04", "ناحیه ۱", "آرماتور", 7));
-    save_daily_report(report("2024-04-05", "ناحیه ۱", "آرماتور", 9));
+    test_support::session().reports().save_daily_report(
+        report("2024-04-04", "ناحیه ۲", "بتن", 0.1));
+    test_support::session().reports().save_daily_report(
+        report("2024-04-04", "ناحیه ۲", "بتن", 0.2));
+    test_support::session().reports().save_daily_report(report("2024-04-04", "ناحیه ۱", "بتن", 5));
+    test_support::session().reports().save_daily_report(
+        report("2024-04-04", "ناحیه ۱", "آرماتور", 7));
+    test_support::session().reports().save_daily_report(
+        report("2024-04-05", "ناحیه ۱", "آرماتور", 9));
 
-    const SiteSummary s = get_site_summary("2024-04-02", "2024-04-29");
+    const SiteSummary s =
+        test_support::session().diary().get_site_summary("2024-04-02", "2024-04-29");
     EXPECT_EQ(s.recorded_days, 3);
     EXPECT_EQ(s.weather_days_lost, weather_days - 1);  // 2024-04-01 lies before the range
     EXPECT_DOUBLE_EQ(s.weather_hours_lost, round_site_figure(weather_hours - 0.1));
@@ -339,11 +391,11 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
         EXPECT_EQ(h.headcount, headcount[h.work_date]);
 
     folder.write_settings("PROJECT_NAME=پروژه آزمایشی\n");
-    const SiteDayReport r = get_site_day_report("2024-04-04");
+    const SiteDayReport r = test_support::session().diary().get_site_day_report("2024-04-04");
     EXPECT_EQ(r.project_name, "پروژه آزمایشی");
     EXPECT_EQ(r.report_number, 3);
-    EXPECT_EQ(get_site_day_report("2024-04-03").report_number, 2);
-    EXPECT_FALSE(get_site_day_report("2024-04-03").diary.recorded);
+    EXPECT_EQ(test_support::session().diary().get_site_day_report("2024-04-03").report_number, 2);
+    EXPECT_FALSE(test_support::session().diary().get_site_day_report("2024-04-03").diary.recorded);
     EXPECT_EQ(r.diary.photos.at(0).image, binary_image(2));
     ASSERT_EQ(r.work.size(), 3u);
     EXPECT_EQ(r.work[0].area, "ناحیه ۱");
@@ -352,27 +404,41 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
     EXPECT_EQ(r.work[2].area, "ناحیه ۲");
     EXPECT_EQ(r.work[2].quantity, 0.3);  // 0.1 + 0.2 rounded to 6 decimals
 
-    EXPECT_EQ(previous_site_day("2024-04-04"), "2024-04-02");
-    EXPECT_FALSE(previous_site_day("2024-04-01"));
+    EXPECT_EQ(test_support::session().diary().previous_site_day("2024-04-04"), "2024-04-02");
+    EXPECT_FALSE(test_support::session().diary().previous_site_day("2024-04-01"));
 }
 
 TEST_P(SiteDiary, ListsAreKeptByTheAdministratorTrimmedAndWithoutRepeats) {
-    EXPECT_EQ(set_site_list(USER, SiteList::trades, {"بنا"}).outcome, Outcome::refused);
-    ASSERT_EQ(set_site_list(ADMIN, SiteList::trades, {" بنا ", "جوشکار", "", "بنا"}).outcome,
+    EXPECT_EQ(
+        test_support::session().diary().set_site_list(USER, SiteList::trades, {"بنا"}).outcome,
+        Outcome::refused);
+    ASSERT_EQ(test_support::session()
+                  .diary()
+                  .set_site_list(ADMIN, SiteList::trades, {" بنا ", "جوشکار", "", "بنا"})
+                  .outcome,
               Outcome::done);
-    ASSERT_EQ(set_site_list(ADMIN, SiteList::materials, {"سیمان"}).outcome, Outcome::done);
-    EXPECT_EQ(get_site_list(SiteList::trades), (std::vector<std::string>{"بنا", "جوشکار"}));
-    EXPECT_EQ(get_site_list(SiteList::materials), (std::vector<std::string>{"سیمان"}));
-    EXPECT_TRUE(get_site_list(SiteList::equipment).empty());
+    ASSERT_EQ(test_support::session()
+                  .diary()
+                  .set_site_list(ADMIN, SiteList::materials, {"سیمان"})
+                  .outcome,
+              Outcome::done);
+    EXPECT_EQ(test_support::session().diary().get_site_list(SiteList::trades),
+              (std::vector<std::string>{"بنا", "جوشکار"}));
+    EXPECT_EQ(test_support::session().diary().get_site_list(SiteList::materials),
+              (std::vector<std::string>{"سیمان"}));
+    EXPECT_TRUE(test_support::session().diary().get_site_list(SiteList::equipment).empty());
 }
 
 // The copy of a project (backup and migration) carries the diary, photos too.
 TEST_P(SiteDiary, AProjectCopyCarriesTheDiaryWithItsPhotos) {
-    ASSERT_EQ(save_site_day(USER, a_day("2024-06-01", 3)).outcome, Outcome::done);
-    ASSERT_EQ(set_site_list(ADMIN, SiteList::equipment, {"لودر"}).outcome, Outcome::done);
-    const SiteDiaryDay original = get_site_day("2024-06-01");
+    ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-06-01", 3)).outcome,
+              Outcome::done);
+    ASSERT_EQ(
+        test_support::session().diary().set_site_list(ADMIN, SiteList::equipment, {"لودر"}).outcome,
+        Outcome::done);
+    const SiteDiaryDay original = test_support::session().diary().get_site_day("2024-06-01");
     test_support::TempDir dir;
-    sql::Connection from = get_connection();
+    sql::Connection from = test_support::session().connect();
     sql::Connection to = sql::Connection::open_sqlite(dir / "copy.db", 5000);
     copy_project(from, to);
     sql::Statement st(to, "SELECT image, caption FROM site_photos");
@@ -393,12 +459,13 @@ TEST_P(SiteDiary, AProjectCopyCarriesTheDiaryWithItsPhotos) {
     test_support::TempProgramFolder copy;
     std::filesystem::copy_file(dir / "copy.db", config::paths().DB_PATH,
                                std::filesystem::copy_options::overwrite_existing);
-    const SiteDiaryDay copied = get_site_day("2024-06-01");
+    const SiteDiaryDay copied = test_support::session().diary().get_site_day("2024-06-01");
     EXPECT_EQ(site_day_to_json(copied), site_day_to_json(original));
     ASSERT_EQ(copied.photos.size(), 1u);
     EXPECT_EQ(copied.photos[0].image, binary_image(3));
-    EXPECT_EQ(get_site_list(SiteList::equipment), (std::vector<std::string>{"لودر"}));
-    EXPECT_EQ(get_site_history().size(), 1u);
+    EXPECT_EQ(test_support::session().diary().get_site_list(SiteList::equipment),
+              (std::vector<std::string>{"لودر"}));
+    EXPECT_EQ(test_support::session().diary().get_site_history().size(), 1u);
 }
 
 }  // namespace

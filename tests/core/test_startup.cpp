@@ -30,7 +30,7 @@ protected:
 
     database::DefaultAdmin start() {
         testing::internal::CaptureStdout();
-        const database::DefaultAdmin admin = startup::prepare_data().admin;
+        const database::DefaultAdmin admin = startup::prepare_data(folder.session()).admin;
         testing::internal::GetCapturedStdout();
         return admin;
     }
@@ -39,50 +39,52 @@ protected:
 // The sample workbook of a first start is the catalogue too.
 TEST_F(Startup, FirstStartWithoutAPasswordCreatesNoAccount) {
     testing::internal::CaptureStdout();
-    const startup::Prepared prepared = startup::prepare_data();
+    const startup::Prepared prepared = startup::prepare_data(folder.session());
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(prepared.admin, database::DefaultAdmin::no_password_configured);
     EXPECT_TRUE(prepared.sample_catalogue_loaded);
-    EXPECT_TRUE(database::get_all_users().empty());
+    EXPECT_TRUE(test_support::session().accounts().get_all_users().empty());
     EXPECT_TRUE(fs::exists(config::paths().DB_PATH));
     EXPECT_EQ(excel_importer::read_excel().size(), 10u);
-    EXPECT_EQ(database::get_distinct_values("main"),
+    EXPECT_EQ(test_support::session().catalogue().get_distinct_values("main"),
               (std::vector<std::string>{"اسکلت", "سقف", "فونداسیون"}));
-    EXPECT_EQ(database::get_catalogue_items().size(), 10u);
+    EXPECT_EQ(test_support::session().catalogue().get_catalogue_items().size(), 10u);
 }
 
 // A catalogue already there is never replaced by the sample, even when the
 // workbook is written anew.
 TEST_F(Startup, AStoredCatalogueIsKeptWhenTheSampleIsWrittenAgain) {
-    database::create_tables();
-    database::add_or_update_items({{"M", "S1", "S2", "D", "", "m", "C", {}}});
+    folder.project().create_tables();
+    test_support::session().catalogue().add_or_update_items(
+        {{"M", "S1", "S2", "D", "", "m", "C", {}}});
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(startup::prepare_data().sample_catalogue_loaded);
+    EXPECT_FALSE(startup::prepare_data(folder.session()).sample_catalogue_loaded);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(excel_importer::read_excel().size(), 10u);
-    EXPECT_EQ(database::get_distinct_values("description1"), std::vector<std::string>{"D"});
+    EXPECT_EQ(test_support::session().catalogue().get_distinct_values("description1"),
+              std::vector<std::string>{"D"});
 }
 
 TEST_F(Startup, FirstAndSecondStartWithAConfiguredPassword) {
     folder.write_settings("INITIAL_ADMIN_PASSWORD=from-settings\n");
     EXPECT_EQ(start(), database::DefaultAdmin::created);
-    ASSERT_EQ(database::get_all_users().size(), 1u);
-    EXPECT_TRUE(database::get_user("admin", "from-settings").has_value());
+    ASSERT_EQ(test_support::session().accounts().get_all_users().size(), 1u);
+    EXPECT_TRUE(test_support::session().accounts().get_user("admin", "from-settings").has_value());
 
     // A workbook edited by the user is left alone, and nothing is created twice.
     std::ofstream(config::paths().EXCEL_PATH, std::ios::trunc) << "edited";
     EXPECT_EQ(start(), database::DefaultAdmin::users_exist);
-    EXPECT_EQ(database::get_all_users().size(), 1u);
+    EXPECT_EQ(test_support::session().accounts().get_all_users().size(), 1u);
     EXPECT_EQ(test_support::read_file(config::paths().EXCEL_PATH), "edited");
 
     // A deleted workbook is written again; the catalogue, loaded from it at
     // the first start, is not loaded twice.
     fs::remove(config::paths().EXCEL_PATH);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(startup::prepare_data().sample_catalogue_loaded);
+    EXPECT_FALSE(startup::prepare_data(folder.session()).sample_catalogue_loaded);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(excel_importer::read_excel().size(), 10u);
-    EXPECT_EQ(database::get_catalogue_items().size(), 10u);
+    EXPECT_EQ(test_support::session().catalogue().get_catalogue_items().size(), 10u);
 }
 
 // Whatever the umask, the database and the sample workbook of a first start
@@ -106,7 +108,7 @@ TEST_F(Startup, FirstLoginDoesTheSameWorkForUnknownAndKnownNames) {
         SCOPED_TRACE(name);
         const std::uint64_t hashes = database::internal::password_hashes();
         const std::uint64_t verifications = database::internal::password_verifications();
-        EXPECT_FALSE(database::get_user(name, "wrong").has_value());
+        EXPECT_FALSE(test_support::session().accounts().get_user(name, "wrong").has_value());
         EXPECT_EQ(database::internal::password_hashes(), hashes);
         EXPECT_EQ(database::internal::password_verifications(), verifications + 1);
     }
@@ -116,7 +118,7 @@ TEST_F(Startup, FirstLoginDoesTheSameWorkForUnknownAndKnownNames) {
 TEST_F(Startup, AdministratorLogsInWithTheTrimmedPassword) {
     folder.write_settings("INITIAL_ADMIN_PASSWORD=  from-settings \n");
     EXPECT_EQ(start(), database::DefaultAdmin::created);
-    EXPECT_TRUE(database::get_user("admin", "from-settings").has_value());
+    EXPECT_TRUE(test_support::session().accounts().get_user("admin", "from-settings").has_value());
 }
 
 // Once the account exists, the password leaves settings.ini: every other
@@ -128,14 +130,14 @@ TEST_F(Startup, TheInitialPasswordLeavesTheSettingsOnceTheAccountExists) {
     fs::permissions(settings,
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     testing::internal::CaptureStdout();
-    const startup::Prepared prepared = startup::prepare_data();
+    const startup::Prepared prepared = startup::prepare_data(folder.session());
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(prepared.admin, database::DefaultAdmin::created);
     EXPECT_TRUE(prepared.warnings.empty());
     EXPECT_EQ(test_support::read_file(settings), "\xEF\xBB\xBF" + others);
     EXPECT_EQ(fs::status(settings).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_TRUE(database::get_user("admin", "from-settings").has_value());
+    EXPECT_TRUE(test_support::session().accounts().get_user("admin", "from-settings").has_value());
 
     // A line written back later goes at the next start too.
     folder.write_settings("INITIAL_ADMIN_PASSWORD=again\n" + others);
@@ -155,7 +157,7 @@ TEST_F(Startup, SettingsThatCannotBeRewrittenWarnAtEveryStart) {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         testing::internal::CaptureStdout();
-        const startup::Prepared prepared = startup::prepare_data();
+        const startup::Prepared prepared = startup::prepare_data(folder.session());
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(prepared.warnings.size(), 1u);
         EXPECT_NE(prepared.warnings[0].find("INITIAL_ADMIN_PASSWORD"), std::string::npos);
@@ -163,7 +165,7 @@ TEST_F(Startup, SettingsThatCannotBeRewrittenWarnAtEveryStart) {
     }
     std::ofstream(real, std::ios::binary | std::ios::trunc) << "WEBSITE_TEXT=x\n";
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(startup::prepare_data().warnings.empty());
+    EXPECT_TRUE(startup::prepare_data(folder.session()).warnings.empty());
     testing::internal::GetCapturedStdout();
 }
 

@@ -68,52 +68,77 @@ INSTANTIATE_TEST_SUITE_P(Backends, StoreRules,
 // --- saving a new report ---------------------------------------------------
 
 TEST_P(StoreRules, ANewReportPassesTheClosedPeriodAndDuplicateQuestionsInTheStore) {
-    ASSERT_TRUE(add_user("ali", "secret", "Ali Rezaei", 1).success);
-    const std::string ali = std::to_string(find_user("ali")->id);
-    ASSERT_EQ(save_new_report(USER, report_record("2024-03-10", "A", 2, ali)).outcome,
+    ASSERT_TRUE(
+        test_support::session().accounts().add_user("ali", "secret", "Ali Rezaei", 1).success);
+    const std::string ali = std::to_string(test_support::session().accounts().find_user("ali")->id);
+    ASSERT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(USER, report_record("2024-03-10", "A", 2, ali))
+                  .outcome,
               Outcome::done);
 
     // A second report of that date, area and work is asked about, naming the first.
-    NewReportResult r = save_new_report(ADMIN, report_record("2024-03-10", "A", 3, "1"));
+    NewReportResult r = test_support::session().corrections().save_new_report(
+        ADMIN, report_record("2024-03-10", "A", 3, "1"));
     ASSERT_EQ(r.outcome, Outcome::confirm);
     EXPECT_EQ(r.question, NewReportQuestion::duplicate);
     ASSERT_TRUE(r.duplicate);
     EXPECT_DOUBLE_EQ(r.duplicate->quantity, 2);
     EXPECT_EQ(r.duplicate_saved_by, "Ali Rezaei (ali)");
     EXPECT_EQ(reports(), 1);
-    EXPECT_EQ(
-        save_new_report(ADMIN, report_record("2024-03-10", "A", 3, "1"), {false, true}).outcome,
-        Outcome::done);
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(ADMIN, report_record("2024-03-10", "A", 3, "1"), {false, true})
+                  .outcome,
+              Outcome::done);
     EXPECT_EQ(reports(), 2);
 
     // Inside a closed period: level 1 is refused, level 2 asked first.
-    ASSERT_EQ(lock_period(ADMIN, std::string("B"), "2024-03-31").outcome, Outcome::done);
-    r = save_new_report(USER, report_record("2024-03-11", "B", 1, "2"), {true, true});
+    ASSERT_EQ(test_support::session()
+                  .closures()
+                  .lock_period(ADMIN, std::string("B"), "2024-03-31")
+                  .outcome,
+              Outcome::done);
+    r = test_support::session().corrections().save_new_report(
+        USER, report_record("2024-03-11", "B", 1, "2"), {true, true});
     EXPECT_EQ(r.outcome, Outcome::refused);
     EXPECT_NE(r.message.find("بسته"), std::string::npos) << r.message;
-    r = save_new_report(ADMIN, report_record("2024-03-11", "B", 1, "1"));
+    r = test_support::session().corrections().save_new_report(
+        ADMIN, report_record("2024-03-11", "B", 1, "1"));
     EXPECT_EQ(r.outcome, Outcome::confirm);
     EXPECT_EQ(r.question, NewReportQuestion::closed_period);
     EXPECT_EQ(reports(), 2);
-    EXPECT_EQ(
-        save_new_report(ADMIN, report_record("2024-03-11", "B", 1, "1"), {true, false}).outcome,
-        Outcome::done);
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(ADMIN, report_record("2024-03-11", "B", 1, "1"), {true, false})
+                  .outcome,
+              Outcome::done);
     EXPECT_EQ(reports(), 3);
 }
 
 // The duplicate question is open on one desktop while another closes the
 // period: the answer yes is decided again and the period counts.
 TEST_P(StoreRules, AnAnswerGivenAfterThePeriodWasClosedMeanwhileIsDecidedAgain) {
-    ASSERT_EQ(save_new_report(USER, report_record("2024-03-10", "A", 2, "2")).outcome,
+    ASSERT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(USER, report_record("2024-03-10", "A", 2, "2"))
+                  .outcome,
               Outcome::done);
-    ASSERT_EQ(save_new_report(USER, report_record("2024-03-10", "A", 2, "2")).question,
+    ASSERT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(USER, report_record("2024-03-10", "A", 2, "2"))
+                  .question,
               NewReportQuestion::duplicate);
-    ASSERT_EQ(lock_period(ADMIN, std::nullopt, "2024-03-31").outcome, Outcome::done);
-    EXPECT_EQ(
-        save_new_report(USER, report_record("2024-03-10", "A", 2, "2"), {false, true}).outcome,
-        Outcome::refused);
-    const NewReportResult r =
-        save_new_report(ADMIN, report_record("2024-03-10", "A", 2, "1"), {false, true});
+    ASSERT_EQ(
+        test_support::session().closures().lock_period(ADMIN, std::nullopt, "2024-03-31").outcome,
+        Outcome::done);
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(USER, report_record("2024-03-10", "A", 2, "2"), {false, true})
+                  .outcome,
+              Outcome::refused);
+    const NewReportResult r = test_support::session().corrections().save_new_report(
+        ADMIN, report_record("2024-03-10", "A", 2, "1"), {false, true});
     EXPECT_EQ(r.outcome, Outcome::confirm);
     EXPECT_EQ(r.question, NewReportQuestion::closed_period);
     EXPECT_EQ(reports(), 1);
@@ -123,7 +148,7 @@ TEST_P(StoreRules, AnAnswerGivenAfterThePeriodWasClosedMeanwhileIsDecidedAgain) 
 // for the closing and then counts it: the check runs in the writing
 // transaction, never on rows read before.
 TEST_P(StoreRules, ASaveRacingAClosureSeesTheClosure) {
-    sql::Database closer = get_connection();
+    sql::Database closer = test_support::session().connect();
     auto tx = std::make_unique<sql::Transaction>(closer, sql::TransactionBehavior::IMMEDIATE);
     tx->lock_table_for_writing("period_locks");
     closer.exec(
@@ -132,7 +157,8 @@ TEST_P(StoreRules, ASaveRacingAClosureSeesTheClosure) {
     std::atomic<bool> finished{false};
     NewReportResult result;
     std::thread saver([&] {
-        result = save_new_report(USER, report_record("2024-03-10", "A", 2, "2"));
+        result = test_support::session().corrections().save_new_report(
+            USER, report_record("2024-03-10", "A", 2, "2"));
         finished = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -149,7 +175,8 @@ TEST_P(StoreRules, ConcurrentSavesOfOneReportAskAllButOne) {
     std::atomic<int> saved{0};
     std::atomic<int> asked{0};
     at_once(4, [&](int) {
-        const NewReportResult r = save_new_report(USER, report_record("2024-03-10", "A", 2, "2"));
+        const NewReportResult r = test_support::session().corrections().save_new_report(
+            USER, report_record("2024-03-10", "A", 2, "2"));
         (r.outcome == Outcome::done ? saved : asked)++;
     });
     EXPECT_EQ(saved.load(), 1);
@@ -165,7 +192,8 @@ TEST_P(StoreRules, ParallelClosingsRecordOneClosureAndParallelReopeningsRemoveIt
         std::atomic<int> done{0};
         std::vector<std::string> messages(4);
         at_once(4, [&](int i) {
-            const ChangeResult r = lock_period(ADMIN, area, "2024-03-31");
+            const ChangeResult r =
+                test_support::session().closures().lock_period(ADMIN, area, "2024-03-31");
             messages[static_cast<size_t>(i)] = r.message;
             if (r.outcome == Outcome::done) {
                 ++done;
@@ -180,7 +208,8 @@ TEST_P(StoreRules, ParallelClosingsRecordOneClosureAndParallelReopeningsRemoveIt
 
     std::atomic<int> reopened{0};
     at_once(4, [&](int) {
-        const ChangeResult r = unlock_period(ADMIN, std::string("A"), "2024-03-31");
+        const ChangeResult r =
+            test_support::session().closures().unlock_period(ADMIN, std::string("A"), "2024-03-31");
         if (r.outcome == Outcome::done) {
             ++reopened;
         } else {
@@ -191,8 +220,8 @@ TEST_P(StoreRules, ParallelClosingsRecordOneClosureAndParallelReopeningsRemoveIt
     EXPECT_EQ(reopened.load(), 1);
     EXPECT_EQ(single_number("SELECT COUNT(*) FROM period_locks"), 1);
     EXPECT_EQ(single_number("SELECT COUNT(*) FROM report_history WHERE action = 'unlock'"), 1);
-    ASSERT_EQ(get_period_locks().size(), 1u);
-    EXPECT_FALSE(get_period_locks()[0].area);
+    ASSERT_EQ(test_support::session().closures().get_period_locks().size(), 1u);
+    EXPECT_FALSE(test_support::session().closures().get_period_locks()[0].area);
 }
 
 // --- minutes numbers -------------------------------------------------------
@@ -213,45 +242,61 @@ MeetingHeader header(const std::string& area, const std::string& number = {}) {
 }  // namespace
 
 TEST_P(StoreRules, TheSameMinutesKeepTheirNumberAndAGivenBackNumberLeavesNoGap) {
-    const MinutesClaim first = claim_meeting_number(WRITER, header("A"), coverage("A"));
+    const MinutesClaim first =
+        test_support::session().minutes().claim_meeting_number(WRITER, header("A"), coverage("A"));
     EXPECT_EQ(first.outcome, ClaimOutcome::claimed);
     EXPECT_EQ(first.meeting_number, "001");
     // The other format of the same minutes: the number recorded for them.
-    const MinutesClaim again = claim_meeting_number(WRITER, header("A"), coverage("A"));
+    const MinutesClaim again =
+        test_support::session().minutes().claim_meeting_number(WRITER, header("A"), coverage("A"));
     EXPECT_EQ(again.outcome, ClaimOutcome::recorded_before);
     EXPECT_EQ(again.meeting_number, "001");
-    EXPECT_EQ(claim_meeting_number(WRITER, header("A", "001"), coverage("A")).outcome,
+    EXPECT_EQ(test_support::session()
+                  .minutes()
+                  .claim_meeting_number(WRITER, header("A", "001"), coverage("A"))
+                  .outcome,
               ClaimOutcome::recorded_before);
     // Other minutes: another period, or a number held by other minutes.
-    EXPECT_EQ(claim_meeting_number(WRITER, header("A", "001"), coverage("A", "2024-03-30")).outcome,
+    EXPECT_EQ(test_support::session()
+                  .minutes()
+                  .claim_meeting_number(WRITER, header("A", "001"), coverage("A", "2024-03-30"))
+                  .outcome,
               ClaimOutcome::taken);
-    const MinutesClaim other =
-        claim_meeting_number(WRITER, header("A"), coverage("A", "2024-03-30"));
+    const MinutesClaim other = test_support::session().minutes().claim_meeting_number(
+        WRITER, header("A"), coverage("A", "2024-03-30"));
     EXPECT_EQ(other.outcome, ClaimOutcome::claimed);
     EXPECT_EQ(other.meeting_number, "002");
     // A document that could not be written gives its number back.
-    give_back_meeting_number(other.meeting_number);
-    EXPECT_FALSE(is_meeting_number_recorded("002"));
-    EXPECT_EQ(claim_meeting_number(WRITER, header("B"), coverage("B")).meeting_number, "002");
+    test_support::session().minutes().give_back_meeting_number(other.meeting_number);
+    EXPECT_FALSE(test_support::session().minutes().is_meeting_number_recorded("002"));
+    EXPECT_EQ(test_support::session()
+                  .minutes()
+                  .claim_meeting_number(WRITER, header("B"), coverage("B"))
+                  .meeting_number,
+              "002");
     EXPECT_EQ(single_number("SELECT COUNT(*) FROM meeting_reports"), 2);
     EXPECT_EQ(single_number("SELECT COUNT(*) FROM minutes_coverage"), 2);
 }
 
 // Level 0 only reads: its claim records nothing, with or without a number.
 TEST_P(StoreRules, AViewerRecordsNoMinutes) {
+    const database::Minutes minutes = test_support::session().minutes();
     for (const std::string number : {"", "005"}) {
-        const MinutesClaim claim = claim_meeting_number({9, 0}, header("A", number), coverage("A"));
+        const MinutesClaim claim =
+            minutes.claim_meeting_number({9, 0}, header("A", number), coverage("A"));
         EXPECT_EQ(claim.outcome, ClaimOutcome::read_only) << number;
     }
     EXPECT_EQ(single_number("SELECT COUNT(*) FROM meeting_reports"), 0);
     EXPECT_EQ(single_number("SELECT COUNT(*) FROM minutes_coverage"), 0);
-    EXPECT_EQ(claim_meeting_number(WRITER, header("A"), coverage("A")).meeting_number, "001");
+    EXPECT_EQ(minutes.claim_meeting_number(WRITER, header("A"), coverage("A")).meeting_number,
+              "001");
 }
 
 TEST_P(StoreRules, ConcurrentClaimsGiveOneNumberPerMinutes) {
     std::vector<MinutesClaim> same(4);
     at_once(4, [&](int i) {
-        same[static_cast<size_t>(i)] = claim_meeting_number(WRITER, header("A"), coverage("A"));
+        same[static_cast<size_t>(i)] = test_support::session().minutes().claim_meeting_number(
+            WRITER, header("A"), coverage("A"));
     });
     int claimed = 0;
     for (const MinutesClaim& c : same) {
@@ -263,8 +308,8 @@ TEST_P(StoreRules, ConcurrentClaimsGiveOneNumberPerMinutes) {
     std::vector<MinutesClaim> different(4);
     at_once(4, [&](int i) {
         const std::string area = "area " + std::to_string(i);
-        different[static_cast<size_t>(i)] =
-            claim_meeting_number(WRITER, header(area), coverage(area));
+        different[static_cast<size_t>(i)] = test_support::session().minutes().claim_meeting_number(
+            WRITER, header(area), coverage(area));
     });
     std::set<std::string> numbers;
     for (const MinutesClaim& c : different) {
@@ -279,9 +324,9 @@ TEST_P(StoreRules, ConcurrentClaimsGiveOneNumberPerMinutes) {
 
 TEST_P(StoreRules, ReportDatesAreDistinctAndNewestFirst) {
     for (const char* date : {"2024-03-10", "2024-03-12", "2024-03-10", "2024-01-31"}) {
-        save_daily_report(report_record(date, "A", 1, "2"));
+        test_support::session().reports().save_daily_report(report_record(date, "A", 1, "2"));
     }
-    EXPECT_EQ(get_report_dates(),
+    EXPECT_EQ(test_support::session().reports().get_report_dates(),
               (std::vector<std::string>{"2024-03-12", "2024-03-10", "2024-01-31"}));
 }
 
@@ -289,18 +334,41 @@ TEST_P(StoreRules, ReportDatesAreDistinctAndNewestFirst) {
 // is rounded to six decimals, the same on both backends.
 TEST_P(StoreRules, SumsAreRoundedToSixDecimals) {
     for (double q : {0.1, 0.2, 796.06}) {
-        save_daily_report(report_record("2024-03-10", "A", q, "2"));
+        test_support::session().reports().save_daily_report(
+            report_record("2024-03-10", "A", q, "2"));
     }
     const double expected = 796.36;
     ASSERT_NE(0.1 + 0.2 + 796.06, expected);  // the noise the rounding removes
-    EXPECT_EQ(get_total_by_description("Excavation"), expected);
-    EXPECT_EQ(get_total_by_submain2("S2").at(0).total_quantity, expected);
-    EXPECT_EQ(get_analytical_report("2024-03-01", "2024-03-31").at(0).total_quantity, expected);
-    EXPECT_EQ(get_analytical_report_summary("2024-03-01", "2024-03-31").total_quantity, expected);
-    EXPECT_EQ(get_meeting_previous_values("A", "2024-03-31").at(0).total_quantity, expected);
-    EXPECT_EQ(get_meeting_period_values("A", "2024-03-01", "2024-03-31").at(0).total_quantity,
+    EXPECT_EQ(test_support::session().reports().get_total_by_description("Excavation"), expected);
+    EXPECT_EQ(test_support::session().reports().get_total_by_submain2("S2").at(0).total_quantity,
               expected);
-    const ProgressRow progress = get_progress_rows({"2024-03-01", "2024-03-31", "", "", ""}).at(0);
+    EXPECT_EQ(test_support::session()
+                  .reports()
+                  .get_analytical_report("2024-03-01", "2024-03-31")
+                  .at(0)
+                  .total_quantity,
+              expected);
+    EXPECT_EQ(test_support::session()
+                  .reports()
+                  .get_analytical_report_summary("2024-03-01", "2024-03-31")
+                  .total_quantity,
+              expected);
+    EXPECT_EQ(test_support::session()
+                  .minutes()
+                  .get_meeting_previous_values("A", "2024-03-31")
+                  .at(0)
+                  .total_quantity,
+              expected);
+    EXPECT_EQ(test_support::session()
+                  .minutes()
+                  .get_meeting_period_values("A", "2024-03-01", "2024-03-31")
+                  .at(0)
+                  .total_quantity,
+              expected);
+    const ProgressRow progress = test_support::session()
+                                     .progress()
+                                     .get_progress_rows({"2024-03-01", "2024-03-31", "", "", ""})
+                                     .at(0);
     EXPECT_EQ(progress.in_range, expected);
     EXPECT_EQ(progress.daily.at(0).quantity, expected);
 }
@@ -354,21 +422,24 @@ TEST(PostgresRestart, IdleConnectionsAreReplacedAndOpenTransactionsFail) {
     OwnServer server;
     test_support::TempProgramFolder folder(false);
     folder.write_settings("DATABASE_URL=" + server.url());
-    create_tables();
-    create_users_table();
-    ASSERT_TRUE(add_area("A").success);
-    save_daily_report(report_record("2024-03-10", "A", 2, "2"));
+    test_support::session().project().create_tables();
+    test_support::session().project().create_users_table();
+    ASSERT_TRUE(test_support::session().areas().add_area("A").success);
+    test_support::session().reports().save_daily_report(report_record("2024-03-10", "A", 2, "2"));
 
-    sql::Database held = get_connection();  // an open connection of a window
-    std::thread other([] { EXPECT_EQ(get_all_areas().size(), 1u); });  // another thread's idle one
+    sql::Database held = test_support::session().connect();  // an open connection of a window
+    std::thread other([] {
+        EXPECT_EQ(test_support::session().areas().get_all_areas().size(), 1u);
+    });  // another thread's idle one
     other.join();
-    sql::Database in_transaction = get_connection();
+    sql::Database in_transaction = test_support::session().connect();
     auto tx = std::make_unique<sql::Transaction>(in_transaction);
     sql::Statement(in_transaction, "SELECT COUNT(*) FROM areas").executeStep();
 
     server.restart();
 
-    EXPECT_EQ(get_all_areas(), std::vector<std::string>{"A"});  // the pool's idle connection
+    EXPECT_EQ(test_support::session().areas().get_all_areas(),
+              std::vector<std::string>{"A"});  // the pool's idle connection
     {
         sql::Statement st(held, "SELECT COUNT(*) FROM daily_reports");
         ASSERT_TRUE(st.executeStep());
@@ -380,15 +451,19 @@ TEST(PostgresRestart, IdleConnectionsAreReplacedAndOpenTransactionsFail) {
                      .exec(),
                  sql::Exception);
     tx.reset();
-    EXPECT_EQ(get_all_areas(), std::vector<std::string>{"A"});
+    EXPECT_EQ(test_support::session().areas().get_all_areas(), std::vector<std::string>{"A"});
 
     // A streamed walk on a connection the restart broke.
     server.restart();
     std::int64_t walked = 0;
-    for_each_report_in_range("2024-01-01", "2024-12-31", "", [&](const ReportRow&) { ++walked; });
+    test_support::session().reports().for_each_report_in_range("2024-01-01", "2024-12-31", "",
+                                                               [&](const ReportRow&) { ++walked; });
     EXPECT_EQ(walked, 1);
     std::thread after([] {
-        EXPECT_EQ(save_new_report(USER, report_record("2024-03-11", "A", 1, "2")).outcome,
+        EXPECT_EQ(test_support::session()
+                      .corrections()
+                      .save_new_report(USER, report_record("2024-03-11", "A", 1, "2"))
+                      .outcome,
                   Outcome::done);
     });
     after.join();
@@ -398,19 +473,22 @@ TEST(PostgresRestart, IdleConnectionsAreReplacedAndOpenTransactionsFail) {
 // A walk stopped part way leaves its connection fit for the next call.
 TEST_P(StoreRules, AStreamedWalkStoppedEarlyLeavesTheConnectionUsable) {
     for (int i = 0; i < 50; ++i) {
-        save_daily_report(report_record("2024-03-10", "A", i, "2"));
+        test_support::session().reports().save_daily_report(
+            report_record("2024-03-10", "A", i, "2"));
     }
     struct Stop {};
     int seen = 0;
-    EXPECT_THROW(for_each_report_in_range("2024-01-01", "2024-12-31", "",
-                                          [&](const ReportRow&) {
-                                              if (++seen == 3) {
-                                                  throw Stop{};
-                                              }
-                                          }),
-                 Stop);
+    EXPECT_THROW(
+        test_support::session().reports().for_each_report_in_range("2024-01-01", "2024-12-31", "",
+                                                                   [&](const ReportRow&) {
+                                                                       if (++seen == 3) {
+                                                                           throw Stop{};
+                                                                       }
+                                                                   }),
+        Stop);
     EXPECT_EQ(reports(), 50);
     std::int64_t walked = 0;
-    for_each_report_in_range("2024-01-01", "2024-12-31", "A", [&](const ReportRow&) { ++walked; });
+    test_support::session().reports().for_each_report_in_range("2024-01-01", "2024-12-31", "A",
+                                                               [&](const ReportRow&) { ++walked; });
     EXPECT_EQ(walked, 50);
 }

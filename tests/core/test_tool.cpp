@@ -1264,13 +1264,14 @@ TEST_P(ToolConcurrently, SavesAndMinutesLoseNothingAndNumbersNeverRepeat) {
 // The entry form's search on the command line, in the window's order.
 TEST(ToolSearchItems, PrintsMatchingPathsRecentFirstAndChecksItsArguments) {
     test_support::TempProgramFolder folder;
-    database::add_or_update_items({
+    test_support::session().catalogue().add_or_update_items({
         {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE18", "", "kg", "CON-001", {}},
         {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE20", "", "kg", "CON-002", {}},
         {"بتن‌ریزی", "فونداسیون", "C25", "بتن فونداسیون", "", "", "CON-003", {}},
     });
-    ASSERT_TRUE(database::add_user("ali", "secret-pass-1", "علی", 1).success);
-    const auto ali = database::get_all_users().front().id;
+    ASSERT_TRUE(
+        test_support::session().accounts().add_user("ali", "secret-pass-1", "علی", 1).success);
+    const auto ali = test_support::session().accounts().get_all_users().front().id;
     database::ReportRecord r;
     r.report_date = "2024-03-20";
     r.main = "اسکلت فلزی";
@@ -1281,7 +1282,7 @@ TEST(ToolSearchItems, PrintsMatchingPathsRecentFirstAndChecksItsArguments) {
     r.quantity = 1;
     r.contract_no = "CON-002";
     r.user_id = std::to_string(ali);
-    database::save_daily_report(r);
+    test_support::session().reports().save_daily_report(r);
 
     const std::string f = folder.path().string();
     ToolRun run = run_tool({"--folder", f, "search-items", "آهن تير"});
@@ -1304,3 +1305,72 @@ TEST(ToolSearchItems, PrintsMatchingPathsRecentFirstAndChecksItsArguments) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("nobody"), std::string::npos);
 }
+
+namespace {
+
+// A nearly full disk, as a limit on the size of any file the tool writes:
+// every PDF writer and the progress picture fail (status 1) and leave the
+// document written before as it was; a run killed by the limit leaves a
+// temporary that the next run removes. The success line of a document sent
+// to standard output goes to standard error.
+TEST(ToolDiskFull, EveryPdfWriterAndThePictureFailInsteadOfTruncating) {
+    TempDir folder, out;
+    const std::string f = folder.path().string();
+    ASSERT_EQ(run_tool({"--folder", f, "seed", "--reports", "2000", "--items", "60", "--areas", "4",
+                        "--diary"})
+                  .status,
+              0);
+    const std::vector<std::vector<std::string>> commands = {
+        {"report", "pdf", "--from", "1399-01-01", "--to", "1403-12-29"},
+        {"analytical", "pdf", "--from", "1399-01-01", "--to", "1403-12-29"},
+        {"progress", "pdf", "--from", "1399-01-01", "--to", "1403-12-29"},
+        {"progress", "png", "--from", "1399-01-01", "--to", "1403-12-29"},
+        {"site-report", "pdf", "--date", "1399-01-15"},
+        {"site-summary", "pdf", "--from", "1399-01-01", "--to", "1403-12-29"},
+    };
+    for (const auto& command : commands) {
+        const std::string name = command[0] + "." + command[1];
+        SCOPED_TRACE(name);
+        const fs::path target = out / name;
+        std::vector<std::string> args = {"--folder", f};
+        args.insert(args.end(), command.begin(), command.end());
+        args.insert(args.end(), {"--out", target.string()});
+        ToolRun run = run_tool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string good = test_support::read_file(target);
+        ASSERT_GT(good.size(), 2048u);
+        // 2 KiB: far below every one of these documents.
+        run = run_tool(args, "trap '' XFSZ; ulimit -f 4");
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_EQ(run.out.find("✅"), std::string::npos) << run.out;
+        EXPECT_EQ(test_support::read_file(target), good);
+        run = run_tool(args, "ulimit -f 4");
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(test_support::read_file(target), good);
+        ASSERT_EQ(run_tool(args).status, 0);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(out.path()))
+            if (entry.path().filename().string().find(".part") != std::string::npos)
+                left.push_back(entry.path().filename().string());
+        EXPECT_TRUE(left.empty()) << left.front();
+    }
+    // Through a pipe, as `daily-report-tool ... --out /dev/stdout | next`.
+    const fs::path err = out / "err.txt";
+    std::string command = quoted((config::get_base_path() / "daily-report-tool").string()) +
+                          " --folder " + quoted(f) +
+                          " report pdf --from 1399-01-01 --to 1399-01-31 --out /dev/stdout 2>" +
+                          quoted(err.string());
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string piped;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        piped.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(piped.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(piped.find("✅"), std::string::npos);
+    EXPECT_NE(test_support::read_file(err).find("✅ report written to /dev/stdout"),
+              std::string::npos);
+}
+
+}  // namespace

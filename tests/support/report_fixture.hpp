@@ -55,7 +55,7 @@ struct Row {
 
 // Inserts the rows in one transaction, in order.
 inline void insert(const std::vector<Row>& rows) {
-    sql::Database db = database::get_connection();
+    sql::Database db = test_support::session().connect();
     sql::Transaction tx(db);
     sql::Statement st(db,
                       "INSERT INTO daily_reports (report_date, area, main, submain1, submain2, "
@@ -149,7 +149,7 @@ inline std::vector<std::string> file_names(const std::filesystem::path& folder) 
 
 inline void add_areas(const std::vector<std::string>& names) {
     for (const std::string& n : names) {
-        database::add_area(n);
+        test_support::session().areas().add_area(n);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "support/test_support.hpp"
 
 #include "app/core/config.hpp"
+#include "app/startup/startup.hpp"
 #include "store/database.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,14 @@ fs::path make_temp_dir(const char* prefix) {
 }
 }  // namespace
 
+namespace {
+// The folders alive, oldest first.
+std::vector<TempProgramFolder*>& open_folders() {
+    static std::vector<TempProgramFolder*> folders;
+    return folders;
+}
+}  // namespace
+
 TempProgramFolder::TempProgramFolder(bool create_tables, Backend backend)
     : path_(make_temp_dir("dr-prog-")), backend_(backend) {
     if (backend == Backend::postgresql) {
@@ -33,13 +43,17 @@ TempProgramFolder::TempProgramFolder(bool create_tables, Backend backend)
     }
     config::use_base_dir(path_);
     config::create_folders();
+    session_ = std::make_unique<database::Session>(startup::open_project());
     if (create_tables) {
-        database::create_tables();
-        database::create_users_table();
+        session_->project().create_tables();
+        session_->project().create_users_table();
     }
+    open_folders().push_back(this);
 }
 
 TempProgramFolder::~TempProgramFolder() {
+    auto& folders = open_folders();
+    folders.erase(std::remove(folders.begin(), folders.end(), this), folders.end());
     std::error_code ec;
     fs::remove_all(path_, ec);
     if (!schema_.empty()) {
@@ -59,6 +73,26 @@ void TempProgramFolder::write_settings(const std::string& ini_text) {
     }
     out.close();
     config::use_base_dir(path_);
+    *session_ = database::Session(startup::open_project(), session_->account());
+}
+
+database::Session TempProgramFolder::session_for(const database::UserRow& account) const {
+    database::Session session(session_->project());
+    session.sign_in(account);
+    return session;
+}
+
+database::Session& session() {
+    if (open_folders().empty()) {
+        throw std::logic_error("no temporary program folder is open");
+    }
+    return open_folders().back()->session();
+}
+
+database::Project memory_project() {
+    database::Project project = database::Project::in_memory();
+    project.create_tables();
+    return project;
 }
 
 std::string backend_name(Backend backend) {
@@ -163,7 +197,7 @@ database::ReportRecord report_record(const std::string& date, const std::string&
 }
 
 std::int64_t single_number(const std::string& statement) {
-    sql::Database db = database::get_connection();
+    sql::Database db = session().connect();
     sql::Statement st(db, statement);
     st.executeStep();
     return st.getColumn(0).getInt64();

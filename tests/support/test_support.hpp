@@ -3,9 +3,11 @@
 // capturing of the console.
 
 #include "store/records.hpp"
+#include "store/session.hpp"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,9 +26,11 @@ std::string new_postgres_schema_url(std::string* schema_name = nullptr);
 void drop_postgres_schema(const std::string& schema_name);
 
 // A fresh temporary program folder. The constructor points the configuration
-// at it, creates the folders and (unless told not to) the five tables; the
-// destructor removes the folder. On PostgreSQL its settings.ini points at a
-// new schema of the test server, dropped with the folder.
+// at it, opens its project as start-up does (with a session on it, signed in
+// to no account), creates the folders and (unless told not to) the tables;
+// the destructor removes the folder. On PostgreSQL its settings.ini points at
+// a new schema of the test server, dropped with the folder. While it lives
+// (and no newer one), test_support::session() is its session.
 class TempProgramFolder {
 public:
     explicit TempProgramFolder(bool create_tables = true, Backend backend = Backend::sqlite);
@@ -38,15 +42,27 @@ public:
     const std::filesystem::path& path() const { return path_; }
     Backend backend() const { return backend_; }
     // Writes settings.ini in the folder (keeping DATABASE_URL on PostgreSQL)
-    // and reloads the configuration.
+    // and reloads the configuration and the project.
     void write_settings(const std::string& ini_text);
+
+    const database::Project& project() const { return session_->project(); }
+    database::Session& session() { return *session_; }
+    // A session on the folder's project signed in to `account`.
+    database::Session session_for(const database::UserRow& account) const;
 
 private:
     std::filesystem::path path_;
     Backend backend_;
     std::string schema_;
     std::string url_;
+    std::unique_ptr<database::Session> session_;
 };
+
+// The session of the newest TempProgramFolder alive; throws when there is none.
+database::Session& session();
+
+// A private in-memory project with its tables: no program folder.
+database::Project memory_project();
 
 // "sqlite" / "postgresql", for parameterised tests' names.
 std::string backend_name(Backend backend);
@@ -93,7 +109,7 @@ database::ReportRecord report_record(const std::string& date, const std::string&
                                      double quantity, const std::string& user_id,
                                      const std::string& description = "Excavation");
 
-// The one number a statement answers, read on a connection of the store's.
+// The one number a statement answers, read on a connection of session()'s.
 std::int64_t single_number(const std::string& statement);
 
 }  // namespace test_support

@@ -47,12 +47,7 @@ std::optional<std::string> forget_initial_password() {
     }
     try {
         documents_io::write_replacing(file, [&kept](const std::filesystem::path& temporary) {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out << kept;
-            out.close();
-            if (!out) {
-                throw std::runtime_error("the settings could not be written");
-            }
+            documents_io::write_bytes(temporary, kept);
         });
         return std::nullopt;
     } catch (const std::exception& e) {
@@ -65,11 +60,21 @@ std::optional<std::string> forget_initial_password() {
     }
 }
 
-Prepared prepare_data() {
-    database::create_tables();
-    database::create_users_table();
+database::Project open_project() {
+    const config::Settings& settings = config::settings();
+    database::Project project = settings.DATABASE_URL.empty()
+                                    ? database::Project::sqlite(config::paths().DB_PATH)
+                                    : database::Project::postgresql(settings.DATABASE_URL);
+    project.set_name(settings.PROJECT_NAME);
+    return project;
+}
+
+Prepared prepare_data(const database::Session& session) {
+    session.project().create_tables();
+    session.project().create_users_table();
     Prepared prepared;
-    prepared.admin = database::create_default_admin();
+    prepared.admin =
+        session.accounts().create_default_admin(config::settings().INITIAL_ADMIN_PASSWORD);
     database::prepare_login();
     if (prepared.admin != database::DefaultAdmin::no_password_configured) {
         // An account exists: the initial password has served its one use.
@@ -83,9 +88,9 @@ Prepared prepare_data() {
         excel_importer::create_sample_excel();
         // A first start: the program opens with something to choose from.
         if (std::filesystem::exists(workbook, ec) &&
-            database::get_distinct_values("main").empty()) {
+            session.catalogue().get_distinct_values("main").empty()) {
             try {
-                database::add_or_update_items(excel_importer::read_excel());
+                session.catalogue().add_or_update_items(excel_importer::read_excel());
                 prepared.sample_catalogue_loaded = true;
             } catch (const std::exception& e) {
                 std::cout << "❌ خطا در بارگذاری فهرست نمونه: " << e.what() << std::endl;
@@ -121,7 +126,8 @@ std::string error_sentence(const std::exception& e) {
         const std::error_code code = failure->code();
         if (code == std::errc::permission_denied || code == std::errc::read_only_file_system ||
             code == std::errc::operation_not_permitted) {
-            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را "
+            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش "
+                   "را "
                    "کنار "
                    "خود "
                    "می‌سازد";

@@ -2,7 +2,7 @@
 // The start-up steps that need no window, shared by the program and the
 // companion tool, and the guard around the whole start-up sequence.
 
-#include "store/database.hpp"
+#include "store/session.hpp"
 
 #include <exception>
 #include <functional>
@@ -11,6 +11,11 @@
 #include <vector>
 
 namespace startup {
+
+// The project of the program folder in force: the PostgreSQL database of
+// settings.ini's DATABASE_URL, or else the SQLite file DB_PATH; named by
+// PROJECT_NAME. Opened once, by each executable.
+database::Project open_project();
 
 // What the start-up steps did, for the program to tell the user.
 struct Prepared {
@@ -23,13 +28,13 @@ struct Prepared {
     bool sample_catalogue_loaded = false;
 };
 
-// Steps 1 to 4: create the tables, create the default administrator when the
-// users table is empty, make the login's stand-in for unknown names, write
-// the sample workbook when there is none and, when the catalogue is empty
+// Steps 1 to 4: create the tables, create the default administrator (with
+// settings.ini's INITIAL_ADMIN_PASSWORD) when the users table is empty, make the login's stand-in
+// for unknown names, write the sample workbook when there is none and, when the catalogue is empty
 // as well (a first start), load it as the catalogue. Once an account exists, the
 // INITIAL_ADMIN_PASSWORD lines are taken out of settings.ini (see
 // forget_initial_password).
-Prepared prepare_data();
+Prepared prepare_data(const database::Session& session);
 
 // Rewrites settings.ini without its INITIAL_ADMIN_PASSWORD lines, keeping
 // every other byte, through a temporary renamed onto it (the file keeps its

@@ -43,7 +43,7 @@ int run_backup(const Args& args) {
     if (!fs::is_directory(target.parent_path(), ec)) {
         throw Failure("❌ folder of the backup file not found: " + target.parent_path().string());
     }
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
 
     // The copy is written beside the target and renamed onto it only when it
     // is complete and sound, so a failed or killed run never leaves a broken
@@ -55,7 +55,7 @@ int run_backup(const Args& args) {
             // stale journal beside it must not be taken for the new file's.
             fs::remove(fs::path(temporary) += "-journal");
             {
-                sql::Connection db = database::get_connection();
+                sql::Connection db = session.connect();
                 if (db.backend() == sql::Backend::sqlite) {
                     sql::Statement vacuum(db, "VACUUM INTO ?");
                     vacuum.bind(1, documents_io::utf8(temporary));

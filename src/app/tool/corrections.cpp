@@ -38,8 +38,8 @@ std::int64_t id_word(const Args& args, const char* what) {
     return id;
 }
 
-database::UserRow account(const std::string& username) {
-    const auto user = database::find_user(username);
+database::UserRow account(const database::Session& session, const std::string& username) {
+    const auto user = session.accounts().find_user(username);
     if (!user) {
         throw Failure("❌ کاربری با نام «" + username + "» یافت نشد!");
     }
@@ -49,15 +49,15 @@ database::UserRow account(const std::string& username) {
     return *user;
 }
 
-database::Actor actor_of(const Args& args) {
-    const database::UserRow user = account(args.require("user"));
+database::Actor actor_of(const database::Session& session, const Args& args) {
+    const database::UserRow user = account(session, args.require("user"));
     return {user.id, user.user_level};
 }
 
 // An area outside the areas table would start closures and totals of its
 // own; the tool refuses it where the entry form asks.
-void known_area(const std::string& area) {
-    const std::vector<std::string> areas = database::get_all_areas();
+void known_area(const database::Session& session, const std::string& area) {
+    const std::vector<std::string> areas = session.areas().get_all_areas();
     if (std::find(areas.begin(), areas.end(), area) == areas.end()) {
         throw Failure("❌ ناحیه «" + area + "» در فهرست نواحی نیست!");
     }
@@ -105,9 +105,9 @@ std::optional<std::string> area_option(const Args& args) {
     return trimmed;
 }
 
-history_book::UserNames user_names() {
+history_book::UserNames user_names(const database::Session& session) {
     history_book::UserNames names;
-    for (const database::UserRow& u : database::get_all_users()) {
+    for (const database::UserRow& u : session.accounts().get_all_users()) {
         names[std::to_string(u.id)] = u.username;
     }
     return names;
@@ -122,12 +122,12 @@ int run_edit_report(const Args& args) {
     if (args.get("date")) {
         args.stored_date("date", "تاریخ گزارش");
     }
-    open_program_folder(args);
-    const database::Actor actor = actor_of(args);
+    const database::Session session = open_program_folder(args);
+    const database::Actor actor = actor_of(session, args);
     if (const auto area = args.get("area"); area && !q(*area).trimmed().isEmpty()) {
-        known_area(q(*area).trimmed().toStdString());
+        known_area(session, q(*area).trimmed().toStdString());
     }
-    const auto row = database::get_report(id);
+    const auto row = session.corrections().get_report(id);
     if (!row) {
         throw Failure("❌ گزارشی با شناسه " + std::to_string(id) + " یافت نشد!");
     }
@@ -155,28 +155,29 @@ int run_edit_report(const Args& args) {
     record.quantity = checked.quantity;
     record.contract_no = row->contract_no;
     record.remark = given("remark", row->remark.value_or("")).trimmed().toStdString();
-    return run_change(
-        [&](bool confirmed) { return database::update_report(actor, id, record, confirmed); });
+    return run_change([&](bool confirmed) {
+        return session.corrections().update_report(actor, id, record, confirmed);
+    });
 }
 
 int run_delete_report(const Args& args) {
     args.check({"user"}, 2, 2);
     const std::int64_t id = id_word(args, "the report id");
     args.require("user");
-    open_program_folder(args);
-    const database::Actor actor = actor_of(args);
+    const database::Session session = open_program_folder(args);
+    const database::Actor actor = actor_of(session, args);
     return run_change(
-        [&](bool confirmed) { return database::delete_report(actor, id, confirmed); });
+        [&](bool confirmed) { return session.corrections().delete_report(actor, id, confirmed); });
 }
 
 int run_restore_report(const Args& args) {
     args.check({"user"}, 2, 2);
     const std::int64_t id = id_word(args, "the history id");
     args.require("user");
-    open_program_folder(args);
-    const database::Actor actor = actor_of(args);
+    const database::Session session = open_program_folder(args);
+    const database::Actor actor = actor_of(session, args);
     return run_change(
-        [&](bool confirmed) { return database::restore_report(actor, id, confirmed); });
+        [&](bool confirmed) { return session.corrections().restore_report(actor, id, confirmed); });
 }
 
 int run_history(const Args& args) {
@@ -185,24 +186,25 @@ int run_history(const Args& args) {
     const std::string from =
         args.get("from") ? args.stored_date("from", "تاریخ شروع") : std::string();
     const std::string to = args.get("to") ? args.stored_date("to", "تاریخ پایان") : std::string();
-    open_program_folder(args);
-    const std::string user =
-        args.get("user") ? std::to_string(account(args.require("user")).id) : std::string();
+    const database::Session session = open_program_folder(args);
+    const std::string user = args.get("user")
+                                 ? std::to_string(account(session, args.require("user")).id)
+                                 : std::string();
     if (!from.empty() && !to.empty() && from > to) {
         throw Failure(
             "❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
             "باشد!");
     }
     const std::vector<database::HistoryEntry> entries =
-        database::get_report_history(from, to, user);
-    const history_book::UserNames names = user_names();
+        session.corrections().get_report_history(from, to, user);
+    const history_book::UserNames names = user_names(session);
     const history_book::Filters filters{
         from.empty() ? std::string() : date_utils::to_jalali_display(from),
         to.empty() ? std::string() : date_utils::to_jalali_display(to),
         args.get("user").value_or("")};
     history_book::write_xlsx(entries, names, out, filters);
-    std::cout << "✅ history written to " << out.string() << " (" << entries.size() << " entries)"
-              << std::endl;
+    success_stream(out) << "✅ history written to " << out.string() << " (" << entries.size()
+                        << " entries)" << std::endl;
     return 0;
 }
 
@@ -217,15 +219,15 @@ int run_closure(const Args& args, Closure what) {
     args.check({"through", "area", "user"}, 1, 1);
     const std::string through = args.stored_date("through", "تاریخ بستن دوره");
     args.require("user");
-    open_program_folder(args);
-    const database::Actor actor = actor_of(args);
+    const database::Session session = open_program_folder(args);
+    const database::Actor actor = actor_of(session, args);
     const auto area = area_option(args);
     if (what == Closure::close && area) {
-        known_area(*area);
+        known_area(session, *area);
     }
     return run_change([&](bool) {
-        return what == Closure::close ? database::lock_period(actor, area, through)
-                                      : database::unlock_period(actor, area, through);
+        return what == Closure::close ? session.closures().lock_period(actor, area, through)
+                                      : session.closures().unlock_period(actor, area, through);
     });
 }
 
@@ -237,9 +239,9 @@ int run_unlock(const Args& args) { return run_closure(args, Closure::reopen); }
 
 int run_locks(const Args& args) {
     args.check({}, 1, 1);
-    open_program_folder(args);
-    const history_book::UserNames names = user_names();
-    for (const database::PeriodLock& lock : database::get_period_locks()) {
+    const database::Session session = open_program_folder(args);
+    const history_book::UserNames names = user_names(session);
+    for (const database::PeriodLock& lock : session.closures().get_period_locks()) {
         std::cout << lock.area.value_or("همه نواحی") << '\t'
                   << date_utils::to_jalali_display(lock.through_date) << '\t'
                   << history_book::user_name(names, lock.locked_by) << '\t' << lock.locked_at

@@ -60,8 +60,8 @@ RangeRequest range_request(const Args& args, const char* pdf_or_docx, const char
 
 void report_written(const std::string& what, const std::filesystem::path& out, std::size_t count,
                     const char* unit) {
-    std::cout << "✅ " << what << " written to " << out.string() << " (" << count << " " << unit
-              << ")" << std::endl;
+    success_stream(out) << "✅ " << what << " written to " << out.string() << " (" << count << " "
+                        << unit << ")" << std::endl;
 }
 
 // --number as the minutes number text ("7" gives "007").
@@ -83,7 +83,7 @@ int run_import_catalogue(const Args& args) {
     if (args.words.size() == 2) {
         file = std::filesystem::absolute(args.words[1]);
     }
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
     std::vector<database::ProjectItem> items;
     excel_importer::SiteListSheets sheets;
     try {
@@ -92,8 +92,8 @@ int run_import_catalogue(const Args& args) {
     } catch (const excel_importer::ReadError& e) {
         throw Failure(e.what());
     }
-    const database::ReplaceResult result = database::add_or_update_items(items);
-    database::replace_site_lists(sheets);
+    const database::ReplaceResult result = session.catalogue().add_or_update_items(items);
+    session.diary().replace_site_lists(sheets);
     std::cout << "✅ آپدیت با موفقیت انجام شد!\n🗑️ " << result.deleted
               << " رکورد حذف شد\n📌 " << result.added << " رکورد جدید اضافه شد" << std::endl;
     return 0;
@@ -101,15 +101,15 @@ int run_import_catalogue(const Args& args) {
 
 int run_report(const Args& args) {
     const RangeRequest r = range_request(args, "pdf", "xlsx");
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
     // The rows go from the store to the writer one at a time.
     report_generator::ReportSource rows;
-    rows.total = database::count_reports_in_range(r.from, r.to, r.area);
+    rows.total = session.reports().count_reports_in_range(r.from, r.to, r.area);
     if (rows.total == 0) {
         throw Failure("❌ هیچ گزارشی در این بازه زمانی یافت نشد!");
     }
-    rows.each = [&r](const report_generator::ReportSource::Sink& sink) {
-        database::for_each_report_in_range(r.from, r.to, r.area, sink);
+    rows.each = [&r, &session](const report_generator::ReportSource::Sink& sink) {
+        session.reports().for_each_report_in_range(r.from, r.to, r.area, sink);
     };
     ProgressBar bar("rows");
     if (r.format == "pdf") {
@@ -127,18 +127,18 @@ int run_report(const Args& args) {
 
 int run_analytical(const Args& args) {
     const RangeRequest r = range_request(args, "pdf", "xlsx");
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
     report_generator::AnalyticalSource rows;
-    rows.total = database::count_analytical_groups(r.from, r.to, r.area);
+    rows.total = session.reports().count_analytical_groups(r.from, r.to, r.area);
     if (rows.total == 0) {
         throw Failure(
             "❌ هیچ داده‌ای در این بازه زمانی یافت نشد!");
     }
-    rows.each = [&r](const report_generator::AnalyticalSource::Sink& sink) {
-        database::for_each_analytical_row(r.from, r.to, r.area, sink);
+    rows.each = [&r, &session](const report_generator::AnalyticalSource::Sink& sink) {
+        session.reports().for_each_analytical_row(r.from, r.to, r.area, sink);
     };
     const std::optional<database::AnalyticalSummary> summary =
-        database::get_analytical_report_summary(r.from, r.to, r.area);
+        session.reports().get_analytical_report_summary(r.from, r.to, r.area);
     ProgressBar bar("groups");
     if (r.format == "pdf") {
         const auto app = make_gui_application();
@@ -182,25 +182,26 @@ int run_minutes(const Args& args) {
     if (args.get("number")) {
         data.meeting_number = meeting_number_option(args);
     }
-    open_program_folder(args);
-    const std::optional<database::UserRow> account = database::find_user(data.user_id);
+    const database::Session session = open_program_folder(args);
+    const std::optional<database::UserRow> account = session.accounts().find_user(data.user_id);
     if (!account) {
         throw Failure("❌ کاربری با نام «" + data.user_id + "» یافت نشد!");
     }
 
-    data.previous_values = database::get_meeting_previous_values(data.area, coverage.previous_date);
-    data.period_values =
-        database::get_meeting_period_values(data.area, coverage.start_date, coverage.end_date);
+    data.previous_values =
+        session.minutes().get_meeting_previous_values(data.area, coverage.previous_date);
+    data.period_values = session.minutes().get_meeting_period_values(data.area, coverage.start_date,
+                                                                     coverage.end_date);
     if (data.previous_values.empty() && data.period_values.empty()) {
         throw Failure("❌ هیچ داده‌ای برای خروجی وجود ندارد!");
     }
     // The number is claimed before the file is written, so that two desktops
     // never write minutes under one number; the same minutes keep theirs.
     const database::MinutesClaim claim =
-        database::claim_meeting_number({account->id, account->user_level},
-                                       {data.meeting_number, data.area, data.report_date,
-                                        data.previous_date, data.edit_number, data.user_id},
-                                       coverage);
+        session.minutes().claim_meeting_number({account->id, account->user_level},
+                                               {data.meeting_number, data.area, data.report_date,
+                                                data.previous_date, data.edit_number, data.user_id},
+                                               coverage);
     if (claim.outcome == database::ClaimOutcome::read_only) {
         throw Failure(database::MINUTES_READ_ONLY);
     }
@@ -218,14 +219,14 @@ int run_minutes(const Args& args) {
     } catch (...) {
         // Nothing was written: a number claimed now goes back.
         if (claim.outcome == database::ClaimOutcome::claimed) {
-            database::give_back_meeting_number(claim.meeting_number);
+            session.minutes().give_back_meeting_number(claim.meeting_number);
         }
         throw;
     }
     const std::size_t lines =
         minutes::merge_meeting_values(data.previous_values, data.period_values).lines.size();
-    std::cout << "✅ minutes " << data.meeting_number << " written to " << out.string() << " ("
-              << lines << " lines)" << std::endl;
+    success_stream(out) << "✅ minutes " << data.meeting_number << " written to " << out.string()
+                        << " (" << lines << " lines)" << std::endl;
     return 0;
 }
 

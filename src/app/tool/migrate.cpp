@@ -14,14 +14,14 @@ int run_migrate(const Args& args) {
     args.check({"to"}, 1, 1);
     const std::string url = args.require("to");
     const std::string shown = sql::mask_password(url);
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
     if (!config::settings().DATABASE_URL.empty()) {
         throw Failure(
             "❌ this program folder is on PostgreSQL already (DATABASE_URL in "
             "settings.ini); migrate copies an SQLite project");
     }
 
-    sql::Connection source = database::get_connection();
+    sql::Connection source = session.connect();
     sql::Connection target = sql::Connection::open_postgresql(url);
     if (target.backend() != sql::Backend::postgresql) {
         throw Failure("❌ not a PostgreSQL database: " + shown);

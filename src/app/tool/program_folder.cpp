@@ -2,12 +2,13 @@
 
 #include "app/core/config.hpp"
 #include "charts/fonts.hpp"
-#include "store/database.hpp"
+#include "app/startup/startup.hpp"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QtGlobal>
 
+#include <iostream>
 #include <system_error>
 
 namespace tool {
@@ -42,7 +43,7 @@ std::unique_ptr<QApplication> make_widget_application() {
     return app;
 }
 
-void open_program_folder(const Args& args) {
+database::Session open_program_folder(const Args& args) {
     namespace fs = std::filesystem;
     const std::optional<std::string> given = args.get("folder");
     const fs::path folder = given ? fs::path(*given) : config::get_base_path();
@@ -57,8 +58,18 @@ void open_program_folder(const Args& args) {
         throw Failure("❌ cannot prepare the program folder " + folder.string() + ": " +
                       e.code().message());
     }
-    database::create_tables();
-    database::create_users_table();
+    database::Session session(startup::open_project());
+    session.project().create_tables();
+    session.project().create_users_table();
+    return session;
+}
+
+std::ostream& success_stream(const std::filesystem::path& out) {
+    std::error_code error;
+    const auto status = std::filesystem::status(out, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)
+               ? std::cerr
+               : std::cout;
 }
 
 }  // namespace tool

@@ -10,6 +10,7 @@
 #include "charts/progress_charts.hpp"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QChart>
 
 #include <iostream>
@@ -30,10 +31,10 @@ int run_progress(const Args& args) {
     query.area = args.get("area").value_or("");
     query.group = args.get("group").value_or("");
     const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
 
     progress::ProgressReport report =
-        progress::compute_progress(database::get_progress_rows(query), query);
+        progress::compute_progress(session.progress().get_progress_rows(query), query);
     report.start_text = from_text;
     report.end_text = to_text;
     if (report.report_count == 0) {
@@ -54,16 +55,24 @@ int run_progress(const Args& args) {
                     .value_or(report.lines.front());
             const QImage image = ui::progress_charts::render(
                 ui::progress_charts::cumulative_chart(line, report), QSize(1000, 480));
+            // Encoded in memory and written with every write checked: a
+            // full disk fails the command instead of leaving half a picture.
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!image.save(&buffer, "PNG")) {
+                throw std::runtime_error("the image cannot be encoded");
+            }
             documents_io::write_replacing(out, [&](const std::filesystem::path& temporary) {
-                if (!image.save(QString::fromStdString(documents_io::utf8(temporary)), "PNG")) {
-                    throw std::runtime_error("the image cannot be written");
-                }
+                documents_io::write_bytes(
+                    temporary,
+                    std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
             });
         }
     }
-    std::cout << "✅ progress " << format << " written to " << out.string() << " ("
-              << report.lines.size() << " lines, " << report.report_count << " reports)"
-              << std::endl;
+    success_stream(out) << "✅ progress " << format << " written to " << out.string() << " ("
+                        << report.lines.size() << " lines, " << report.report_count << " reports)"
+                        << std::endl;
     return 0;
 }
 

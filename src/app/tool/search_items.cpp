@@ -19,12 +19,12 @@ int run_search_items(const Args& args) {
         throw UsageError("search-items: nothing to search for");
     }
     const auto limit = static_cast<std::size_t>(args.number("limit", 50, 1));
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
     // The window lists the items its user saved lately first.
     std::vector<std::string> recent;
     if (const auto name = args.get("user")) {
         std::optional<std::int64_t> id;
-        for (const database::UserRow& user : database::get_all_users()) {
+        for (const database::UserRow& user : session.accounts().get_all_users()) {
             if (user.username == *name) {
                 id = user.id;
             }
@@ -32,9 +32,9 @@ int run_search_items(const Args& args) {
         if (!id) {
             throw Failure("search-items: no account named '" + *name + "'");
         }
-        recent = database::get_recent_descriptions(std::to_string(*id), 30);
+        recent = session.entry().get_recent_descriptions(std::to_string(*id), 30);
     }
-    const item_search::Index index(database::get_catalogue_items());
+    const item_search::Index index(session.catalogue().get_catalogue_items());
     for (const std::size_t i : index.search(typed, recent, limit)) {
         std::cout << item_search::path_text(index.item(i)).toStdString() << '\n';
     }

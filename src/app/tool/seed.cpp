@@ -209,7 +209,7 @@ int run_seed(const Args& args) {
     const std::int64_t area_count = args.number("areas", 20, 1);
     const std::int64_t seed = args.number("seed", 1, 0);
     const bool diary = args.get("diary").has_value();
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
     // The diary's photos are drawn and encoded with Qt's image code.
     const std::unique_ptr<QGuiApplication> app = diary ? make_gui_application() : nullptr;
 
@@ -220,7 +220,7 @@ int run_seed(const Args& args) {
 
     // One transaction for the whole seed: a failed or killed seed leaves the
     // database as it was.
-    sql::Database db = database::get_connection();
+    sql::Database db = session.connect();
     sql::Transaction tx(db);
     {
         // The replacement reports every 50th row on standard output; at this

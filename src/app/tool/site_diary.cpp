@@ -29,9 +29,9 @@ int run_site_report(const Args& args) {
     const std::string format = format_of(args, "site-report");
     const std::string date = args.stored_date("date", "تاریخ");
     const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
 
-    const database::SiteDayReport report = database::get_site_day_report(date);
+    const database::SiteDayReport report = session.diary().get_site_day_report(date);
     if (!report.diary.recorded && report.work.empty()) {
         throw Failure(
             "❌ برای این روز دفتر روزانه‌ای ثبت نشده است!");
@@ -42,9 +42,9 @@ int run_site_report(const Args& args) {
     } else {
         report_generator::generate_site_report_excel(report, out);
     }
-    std::cout << "✅ site report " << format << " written to " << out.string() << " (number "
-              << report.report_number << ", " << report.diary.photos.size() << " photos)"
-              << std::endl;
+    success_stream(out) << "✅ site report " << format << " written to " << out.string()
+                        << " (number " << report.report_number << ", " << report.diary.photos.size()
+                        << " photos)" << std::endl;
     return 0;
 }
 
@@ -57,9 +57,9 @@ int run_site_summary(const Args& args) {
         throw UsageError("--from lies after --to");
     }
     const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
-    open_program_folder(args);
+    const database::Session session = open_program_folder(args);
 
-    const database::SiteSummary summary = database::get_site_summary(from, to);
+    const database::SiteSummary summary = session.diary().get_site_summary(from, to);
     if (summary.recorded_days == 0) {
         throw Failure(
             "❌ در این بازه زمانی دفتر روزانه‌ای ثبت نشده "
@@ -71,8 +71,8 @@ int run_site_summary(const Args& args) {
     } else {
         report_generator::generate_site_summary_excel(summary, out);
     }
-    std::cout << "✅ site summary " << format << " written to " << out.string() << " ("
-              << summary.recorded_days << " days)" << std::endl;
+    success_stream(out) << "✅ site summary " << format << " written to " << out.string() << " ("
+                        << summary.recorded_days << " days)" << std::endl;
     return 0;
 }
 

@@ -4,8 +4,10 @@
 // any other exception is a failure. Each returns the exit status.
 
 #include "app/tool/tool_args.hpp"
+#include "store/session.hpp"
 
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 
 class QApplication;
@@ -15,8 +17,14 @@ namespace tool {
 
 // Points the configuration at --folder (default: the tool's own folder) and
 // prepares it as start-up does: folders, then the tables. The folder itself
-// must exist.
-void open_program_folder(const Args& args);
+// must exist. The command's session on the folder's project, signed in to
+// no account.
+database::Session open_program_folder(const Args& args);
+
+// Where a command tells that it wrote `out`: standard output, or standard
+// error when the document itself went there (a device or a pipe, as
+// `--out /dev/stdout`), so that the line never lands inside the document.
+std::ostream& success_stream(const std::filesystem::path& out);
 
 // The command line, kept for the QGuiApplication that the PDF writers need.
 void set_command_line(int argc, char** argv);

@@ -1,31 +1,167 @@
 #include "documents/formats/pdf_document.hpp"
 
-#include "documents/formats/persian_text.hpp"
+#include "documents/formats/pdf_file.hpp"
+#include "documents/formats/pdf_font.hpp"
 #include "documents/formats/pdf_text_layer.hpp"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPageSize>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
 #include <numeric>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 namespace report_generator::detail {
 
 namespace {
 
-// Device units per point: the writer works at 720 dpi so that glyph advances
-// are measured finely.
+// Device units per point: lines are measured and placed in tenths of a point.
 constexpr double kUnit = 10.0;
-constexpr int kResolution = 72 * 10;
+constexpr double kMarginX = 40, kMarginY = 50;  // points
+// Pages compressed together by one thread; a few chunks per thread are in
+// flight at most.
+constexpr std::size_t kChunkPages = 8;
+// Pictures drawn by the caller: 300 dpi.
+constexpr double kPictureScale = 300.0 / 72.0;
 
 QString qstr(const std::string& s) { return QString::fromStdString(s); }
 
+std::atomic<unsigned> configured_threads{0};
+
+// The threads that compress pages, started at the first long document.
+class Compressors {
+public:
+    explicit Compressors(unsigned count) {
+        for (unsigned i = 0; i < count; ++i)
+            threads_.emplace_back([this] { run(); });
+    }
+    ~Compressors() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    void submit(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+    std::size_t size() const { return threads_.size(); }
+
+private:
+    void run() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty())
+                    return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
+};
+
+Compressors& compressors(unsigned count) {
+    static std::mutex guard;
+    static std::unique_ptr<Compressors> pool;
+    std::lock_guard lock(guard);
+    if (!pool || pool->size() != count)
+        pool = std::make_unique<Compressors>(count);
+    return *pool;
+}
+
+unsigned thread_count() {
+    const unsigned configured = configured_threads.load();
+    if (configured > 0)
+        return configured;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+}
+
+void append_hex(std::string& out, std::uint32_t code) {
+    static const char digits[] = "0123456789ABCDEF";
+    out += digits[(code >> 12) & 0xF];
+    out += digits[(code >> 8) & 0xF];
+    out += digits[(code >> 4) & 0xF];
+    out += digits[code & 0xF];
+}
+
+// A figure with at most two decimals, as short as it goes.
+void append_number(std::string& out, double value) {
+    long long hundredths = std::llround(value * 100);
+    if (hundredths < 0) {
+        out += '-';
+        hundredths = -hundredths;
+    }
+    out += std::to_string(hundredths / 100);
+    const int rest = static_cast<int>(hundredths % 100);
+    if (rest != 0) {
+        out += '.';
+        out += static_cast<char>('0' + rest / 10);
+        if (rest % 10 != 0)
+            out += static_cast<char>('0' + rest % 10);
+    }
+}
+
+void append_colour(std::string& out, const QColor& colour) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.3g %.3g %.3g", colour.redF(), colour.greenF(),
+                  colour.blueF());
+    out += buffer;
+}
+
+QString persian_digits(std::size_t n) {
+    QString text = QString::number(n);
+    for (QChar& c : text)
+        c = QChar(static_cast<char16_t>(0x06F0 + (c.unicode() - u'0')));
+    return text;
+}
+
 }  // namespace
+
+void set_pdf_threads(unsigned threads) { configured_threads = threads; }
+
+struct PdfDocument::Page {
+    std::string content;
+    std::vector<int> images;
+    bool symbols = false;
+    // The text state of the content written so far.
+    bool in_text = false;
+    const LineFont* font = nullptr;
+    int font_number = 0;
+    QRgb fill = 0;
+    bool fill_set = false;
+    QRgb stroke = 0;
+    double stroke_width = -1;
+};
+
+struct PdfDocument::Chunk {
+    std::vector<Page> pages;
+    std::vector<std::string> deflated;
+    std::future<void> done;
+};
 
 TextStyle custom_title() { return {16, 24, Qt::AlignHCenter, Qt::black, 30}; }
 TextStyle custom_normal() { return {10, 14, Qt::AlignRight, Qt::black, 5}; }
@@ -57,63 +193,336 @@ struct PdfDocument::Table {
 
 PdfDocument::PdfDocument(const std::filesystem::path& file_path,
                          QPageLayout::Orientation orientation)
-    : file_(QString::fromStdString(file_path.string())) {
-#ifdef __GLIBC__
-    // Qt's PDF engine takes two 10 MB buffers to compress every page. By
-    // default glibc maps such buffers afresh each time and returns the
-    // memory after every page, so each page pays for faulting it in again
-    // (a sixth of the time of a long report); keeping them in the heap
-    // costs a few tens of MB at most.
-    static const bool tuned = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        return true;
-    }();
-    (void)tuned;
-#endif
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(file_.errorString().toStdString() + ": " + file_path.string());
-    writer_ = std::make_unique<QPdfWriter>(&file_);
-    writer_->setResolution(kResolution);
-    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
-                                       QMarginsF(40, 50, 40, 50), QPageLayout::Point));
-    if (!painter_.begin(writer_.get()))
-        throw std::runtime_error("cannot start the PDF writer");
-    page_height_ = writer_->pageLayout().paintRect(QPageLayout::Point).height();
+    : file_(std::make_unique<PdfFile>(file_path)),
+      device_(1, 1, QImage::Format_ARGB32_Premultiplied),
+      threads_(thread_count()),
+      page_(std::make_unique<Page>()) {
+    // Pictured texts are measured at the page's own scale.
+    device_.setDotsPerMeterX(static_cast<int>(std::lround(72 * kUnit / 0.0254)));
+    device_.setDotsPerMeterY(static_cast<int>(std::lround(72 * kUnit / 0.0254)));
+    const QSizeF a4 = QPageSize(QPageSize::A4).definitionSize();  // millimetres
+    width_ = a4.width() * 72 / 25.4;
+    height_ = a4.height() * 72 / 25.4;
+    if (orientation == QPageLayout::Landscape)
+        std::swap(width_, height_);
+    page_height_ = height_ - 2 * kMarginY;
+    pages_object_ = file_->reserve();
+    text_font_ = file_->reserve();
+    symbol_font_ = file_->reserve();
+    text_glyphs_.assign(0x10000, false);
 }
 
 PdfDocument::~PdfDocument() {
-    if (painter_.isActive())
-        painter_.end();
+    for (auto& chunk : inflight_)
+        if (chunk->done.valid())
+            chunk->done.wait();
 }
 
-double PdfDocument::frame_width() const {
-    return writer_->pageLayout().paintRect(QPageLayout::Point).width();
-}
+double PdfDocument::frame_width() const { return width_ - 2 * kMarginX; }
 
 void PdfDocument::new_page() {
-    writer_->newPage();
+    end_page();
     y_ = 0;
 }
 
 const LineFont& PdfDocument::line_font(double size) {
     auto& font = fonts_[size];
     if (!font)
-        font = std::make_unique<LineFont>(size, writer_.get(), kUnit);
+        font = std::make_unique<LineFont>(size, &device_, kUnit);
     return *font;
 }
 
+// ---- the page's content ----
+
+void PdfDocument::x_of(double device) {
+    append_number(page_->content, kMarginX + device / kUnit);
+    page_->content += ' ';
+}
+
+void PdfDocument::y_of(double device) {
+    append_number(page_->content, height_ - kMarginY - device / kUnit);
+    page_->content += ' ';
+}
+
+void PdfDocument::number(double points) {
+    append_number(page_->content, points);
+    page_->content += ' ';
+}
+
+void PdfDocument::end_text() {
+    if (page_->in_text) {
+        page_->content += "ET\n";
+        page_->in_text = false;
+        page_->font = nullptr;
+    }
+}
+
+void PdfDocument::set_fill(const QColor& colour) {
+    if (page_->fill_set && page_->fill == colour.rgba())
+        return;
+    append_colour(page_->content, colour);
+    page_->content += " rg\n";
+    page_->fill = colour.rgba();
+    page_->fill_set = true;
+}
+
+void PdfDocument::fill(const QRectF& box, const QColor& colour) {
+    end_text();
+    set_fill(colour);
+    x_of(box.left());
+    y_of(box.bottom());
+    number(box.width() / kUnit);
+    number(box.height() / kUnit);
+    page_->content += "re f\n";
+}
+
+void PdfDocument::stroke(const QList<QLineF>& lines, const QColor& colour, double width) {
+    end_text();
+    std::string& out = page_->content;
+    if (page_->stroke != colour.rgba() || page_->stroke_width < 0) {
+        append_colour(out, colour);
+        out += " RG\n";
+        page_->stroke = colour.rgba();
+    }
+    if (page_->stroke_width != width) {
+        number(width / kUnit);
+        out += "w 2 J\n";
+        page_->stroke_width = width;
+    }
+    for (const QLineF& line : lines) {
+        x_of(line.x1());
+        y_of(line.y1());
+        out += "m ";
+        x_of(line.x2());
+        y_of(line.y2());
+        out += "l\n";
+    }
+    out += "S\n";
+}
+
+void PdfDocument::picture(const QRectF& box, int image) {
+    end_text();
+    std::string& out = page_->content;
+    out += "q ";
+    number(box.width() / kUnit);
+    out += "0 0 ";
+    number(box.height() / kUnit);
+    x_of(box.left());
+    y_of(box.bottom());
+    out += "cm /I" + std::to_string(image) + " Do Q\n";
+    if (std::find(page_->images.begin(), page_->images.end(), image) == page_->images.end())
+        page_->images.push_back(image);
+}
+
+void PdfDocument::text_line(const LineFont& font, const QRectF& box, Qt::Alignment alignment,
+                            const LineFont::Shaped& line, const QColor& colour) {
+    double x = box.left();
+    if (alignment & Qt::AlignRight)
+        x = box.right() - line.width;
+    else if (alignment & Qt::AlignHCenter)
+        x = box.left() + (box.width() - line.width) / 2;
+    const FontFace& face = text_face();
+    const double pixel = font.point_size() * kUnit;
+    const double ascent = face.ascent() * pixel / 1000, descent = face.descent() * pixel / 1000;
+    const double baseline = box.top() + (box.height() - (ascent + descent)) / 2 + ascent;
+    std::string& out = page_->content;
+    for (const LineFont::Piece& piece : line.pieces) {
+        if (piece.source == LineFont::Source::painter) {
+            const auto key = std::make_pair(piece.text, colour.rgba());
+            auto it = pictures_.find(key);
+            if (it == pictures_.end())
+                it = pictures_.emplace(key, image_object(font.picture(piece.text, colour), false))
+                         .first;
+            const QImage& image = font.picture(piece.text, colour);
+            const double scale = font.picture_height() / std::max(1, image.height());
+            picture(QRectF(x, baseline - font.picture_ascent(), image.width() * scale,
+                           font.picture_height()),
+                    it->second);
+            x += piece.width;
+            continue;
+        }
+        const bool main = piece.source == LineFont::Source::main;
+        if (!page_->in_text) {
+            out += "BT\n";
+            page_->in_text = true;
+        }
+        set_fill(colour);
+        const int number_of_font = main ? 1 : 2;
+        if (page_->font != &font || page_->font_number != number_of_font) {
+            out += main ? "/F1 " : "/F2 ";
+            number(font.point_size());
+            out += "Tf\n";
+            page_->font = &font;
+            page_->font_number = number_of_font;
+        }
+        out += "1 0 0 1 ";
+        x_of(x);
+        y_of(baseline);
+        out += "Tm<";
+        std::vector<bool>& used = main ? text_glyphs_ : symbol_glyphs_;
+        for (const quint32 g : piece.glyphs) {
+            append_hex(out, g);
+            if (g >= used.size())
+                used.resize(g + 1, false);
+            used[g] = true;
+        }
+        out += ">Tj\n";
+        if (!main) {
+            page_->symbols = true;
+            symbols_used_ = true;
+        }
+        x += piece.width;
+    }
+}
+
+int PdfDocument::image_object(const QImage& source, bool photo) {
+    const int number = file_->reserve();
+    QImage image = source;
+    const bool alpha = image.hasAlphaChannel() && !photo;
+    std::string dictionary = "/Type/XObject/Subtype/Image/Width " + std::to_string(image.width()) +
+                             "/Height " + std::to_string(image.height()) +
+                             "/ColorSpace/DeviceRGB/BitsPerComponent 8";
+    if (photo) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(90);
+        if (!writer.write(image.convertToFormat(QImage::Format_RGB888)))
+            throw std::runtime_error("cannot encode a photo for the PDF");
+        file_->stream(number, dictionary + "/Filter/DCTDecode",
+                      std::string_view(jpeg.constData(), static_cast<std::size_t>(jpeg.size())),
+                      false);
+        return number;
+    }
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    std::string pixels;
+    pixels.reserve(static_cast<std::size_t>(rgb.width()) * 3 *
+                   static_cast<std::size_t>(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y)
+        pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)),
+                      static_cast<std::size_t>(rgb.width()) * 3);
+    if (alpha) {
+        const QImage mask = image.convertToFormat(QImage::Format_Alpha8);
+        std::string shades;
+        for (int y = 0; y < mask.height(); ++y)
+            shades.append(reinterpret_cast<const char*>(mask.constScanLine(y)),
+                          static_cast<std::size_t>(mask.width()));
+        const int soft = file_->reserve();
+        file_->stream(soft,
+                      "/Type/XObject/Subtype/Image/Width " + std::to_string(mask.width()) +
+                          "/Height " + std::to_string(mask.height()) +
+                          "/ColorSpace/DeviceGray/BitsPerComponent 8",
+                      shades, true);
+        dictionary += "/SMask " + std::to_string(soft) + " 0 R";
+    }
+    file_->stream(number, dictionary, pixels, true);
+    return number;
+}
+
+// ---- pages, compressed on the other cores ----
+
+void PdfDocument::end_page() {
+    end_text();
+    pending_.push_back(std::move(*page_));
+    *page_ = Page{};
+    if (pending_.size() >= kChunkPages)
+        submit_chunk();
+}
+
+void PdfDocument::submit_chunk() {
+    if (pending_.empty())
+        return;
+    auto chunk = std::make_unique<Chunk>();
+    chunk->pages = std::move(pending_);
+    pending_.clear();
+    chunk->deflated.resize(chunk->pages.size());
+    Chunk* job = chunk.get();
+    const auto work = [job] {
+        for (std::size_t i = 0; i < job->pages.size(); ++i) {
+            job->deflated[i] = deflate(job->pages[i].content);
+            std::string().swap(job->pages[i].content);
+        }
+    };
+    if (threads_ <= 1) {
+        std::promise<void> ready;
+        work();
+        ready.set_value();
+        chunk->done = ready.get_future();
+    } else {
+        auto task = std::make_shared<std::packaged_task<void()>>(work);
+        chunk->done = task->get_future();
+        compressors(threads_).submit([task] { (*task)(); });
+    }
+    inflight_.push_back(std::move(chunk));
+    while (inflight_.size() > 2 * static_cast<std::size_t>(threads_))
+        write_oldest_chunk();
+}
+
+void PdfDocument::write_oldest_chunk() {
+    std::unique_ptr<Chunk> chunk = std::move(inflight_.front());
+    inflight_.erase(inflight_.begin());
+    chunk->done.get();
+    const std::string parent = "/Parent " + std::to_string(pages_object_) + " 0 R";
+    std::string media = "/MediaBox[0 0 ";
+    append_number(media, width_);
+    media += ' ';
+    append_number(media, height_);
+    media += ']';
+    for (std::size_t i = 0; i < chunk->pages.size(); ++i) {
+        const Page& page = chunk->pages[i];
+        const int content = file_->reserve();
+        file_->deflated_stream(content, "", chunk->deflated[i]);
+        std::string().swap(chunk->deflated[i]);
+        const int numbers = file_->reserve();
+        const int object = file_->reserve();
+        std::string resources = "/Font<</F1 " + std::to_string(text_font_) + " 0 R";
+        if (page.symbols)
+            resources += "/F2 " + std::to_string(symbol_font_) + " 0 R";
+        resources += ">>";
+        if (!page.images.empty()) {
+            resources += "/XObject<<";
+            for (const int image : page.images)
+                resources += "/I" + std::to_string(image) + " " + std::to_string(image) + " 0 R";
+            resources += ">>";
+        }
+        file_->object(object, "<</Type/Page" + parent + media + "/Resources<<" + resources +
+                                  ">>/Contents[" + std::to_string(content) + " 0 R " +
+                                  std::to_string(numbers) + " 0 R]>>");
+        page_objects_.push_back(object);
+        number_objects_.push_back(numbers);
+    }
+}
+
+void PdfDocument::write_page_numbers() {
+    // "صفحه x از y" centred in the bottom margin, each page's in its own
+    // small stream now that the count is known.
+    const std::size_t count = page_objects_.size();
+    const TextStyle style{8, 10, Qt::AlignHCenter, QColor(0x7F, 0x8C, 0x8D), 0};
+    const LineFont& font = line_font(style.size);
+    const QString of_count = QStringLiteral(" از ") + persian_digits(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        *page_ = Page{};
+        const QString text = QStringLiteral("صفحه ") + persian_digits(i + 1) + of_count;
+        const QRectF box(0, (page_height_ + kMarginY / 2) * kUnit - style.leading * kUnit / 2,
+                         frame_width() * kUnit, style.leading * kUnit);
+        text_line(font, box, style.alignment, font.shape(visual_line(text, true)), style.colour);
+        end_text();
+        file_->stream(number_objects_[i], "", page_->content, false);
+    }
+    *page_ = Page{};
+}
+
+// ---- flowing content ----
+
 void PdfDocument::paragraph(const std::string& text, const TextStyle& style) {
     const LineFont& font = line_font(style.size);
-    painter_.setPen(style.colour);
     const double width = frame_width();
-    for (const QString& line : layout_lines(qstr(text), font, width * kUnit, width * kUnit)) {
+    for (const QString& line : layout_lines(qstr(text), font, width * kUnit, width * kUnit, true)) {
         if (y_ + style.leading > page_height_ && y_ > 0)
             new_page();
-        LineFont::Batch batch;
-        font.place(batch, QRectF(0, y_ * kUnit, width * kUnit, style.leading * kUnit),
-                   style.alignment, line);
-        font.flush(painter_, batch);
+        text_line(font, QRectF(0, y_ * kUnit, width * kUnit, style.leading * kUnit),
+                  style.alignment, font.shape(line), style.colour);
         y_ += style.leading;
     }
     y_ += style.space_after;
@@ -126,7 +535,8 @@ void PdfDocument::image(const QImage& image, double width) {
     if (y_ + height > page_height_ && y_ > 0)
         new_page();
     const double x = (frame_width() - width) / 2;
-    painter_.drawImage(QRectF(x * kUnit, y_ * kUnit, width * kUnit, height * kUnit), image);
+    picture(QRectF(x * kUnit, y_ * kUnit, width * kUnit, height * kUnit),
+            image_object(image, false));
     y_ += height + 12;
 }
 
@@ -151,7 +561,7 @@ void PdfDocument::figure_row(const std::vector<Figure>& figures, double width, d
             size = QSizeF(f.image.size()).scaled(width, height, Qt::KeepAspectRatio);
         sizes.push_back(size);
         tallest = std::max(tallest, size.height());
-        captions.push_back(layout_lines(qstr(f.caption), font, width * kUnit, width * kUnit));
+        captions.push_back(layout_lines(qstr(f.caption), font, width * kUnit, width * kUnit, true));
         most_lines = std::max(most_lines, captions.back().size());
     }
     const double row_height = tallest + 4 + static_cast<double>(most_lines) * style.leading;
@@ -159,36 +569,49 @@ void PdfDocument::figure_row(const std::vector<Figure>& figures, double width, d
     const double total =
         static_cast<double>(figures.size()) * width + static_cast<double>(figures.size() - 1) * gap;
     double right = (frame_width() + total) / 2;
-    LineFont::Batch batch;
     for (std::size_t i = 0; i < figures.size(); ++i, right -= width + gap) {
         const double left = right - width;
         const QRectF box((left + (width - sizes[i].width()) / 2) * kUnit, y_ * kUnit,
                          sizes[i].width() * kUnit, sizes[i].height() * kUnit);
         if (figures[i].image.isNull()) {
-            painter_.setPen(QPen(QColor(0xBD, 0xC3, 0xC7), 0.5 * kUnit));
-            painter_.drawRect(box);
+            stroke(
+                {QLineF(box.topLeft(), box.topRight()), QLineF(box.topRight(), box.bottomRight()),
+                 QLineF(box.bottomRight(), box.bottomLeft()),
+                 QLineF(box.bottomLeft(), box.topLeft())},
+                QColor(0xBD, 0xC3, 0xC7), 0.5 * kUnit);
         } else {
-            painter_.drawImage(box, figures[i].image);
+            picture(box, image_object(figures[i].image, true));
         }
         double line_top = y_ + tallest + 4;
         for (const QString& line : captions[i]) {
-            font.place(batch,
-                       QRectF(left * kUnit, line_top * kUnit, width * kUnit, style.leading * kUnit),
-                       Qt::AlignHCenter, line);
+            text_line(font,
+                      QRectF(left * kUnit, line_top * kUnit, width * kUnit, style.leading * kUnit),
+                      Qt::AlignHCenter, font.shape(line), style.colour);
             line_top += style.leading;
         }
     }
-    painter_.setPen(style.colour);
-    font.flush(painter_, batch);
     y_ += row_height + 10;
 }
 
 void PdfDocument::drawing(double height,
                           const std::function<void(QPainter&, const QRectF&)>& draw) {
     keep(height);
-    painter_.save();
-    draw(painter_, QRectF(0, y_ * kUnit, frame_width() * kUnit, height * kUnit));
-    painter_.restore();
+    // Drawn on a picture at the page's scale in device units, 300 dpi.
+    const double width = frame_width();
+    QImage image(static_cast<int>(std::ceil(width * kPictureScale)),
+                 static_cast<int>(std::ceil(height * kPictureScale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(static_cast<int>(std::lround(72 * kUnit / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(72 * kUnit / 0.0254)));
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(kPictureScale / kUnit, kPictureScale / kUnit);
+        draw(painter, QRectF(0, 0, width * kUnit, height * kUnit));
+    }
+    picture(QRectF(0, y_ * kUnit, width * kUnit, height * kUnit), image_object(image, false));
     y_ += height;
 }
 
@@ -211,7 +634,7 @@ const PdfDocument::Cell& PdfDocument::cell(std::size_t column, const std::string
     const QString logical = qstr(text);
     if (whole) {
         // A number stays on one line: a smaller size until it fits.
-        const QString visual = visual_line(logical);
+        const QString visual = visual_line(logical, true);
         LineFont::Shaped line = cell.font->shape(visual);
         double size = style.size;
         while (line.width > inner * kUnit && size > 1) {
@@ -223,7 +646,7 @@ const PdfDocument::Cell& PdfDocument::cell(std::size_t column, const std::string
         cell.lines.push_back(std::move(line));
     } else {
         for (const QString& line :
-             layout_lines(logical, *cell.font, inner * kUnit, layout.widths[column] * kUnit))
+             layout_lines(logical, *cell.font, inner * kUnit, layout.widths[column] * kUnit, true))
             cell.lines.push_back(cell.font->shape(line));
     }
     return cell;
@@ -247,7 +670,7 @@ std::size_t PdfDocument::line_count(const Row& row) const {
 }
 
 void PdfDocument::draw_row(const Row& row, std::size_t first, std::size_t last, double padding_v,
-                           const QColor& fill, const TextStyle& style, bool centred) {
+                           const QColor& fill_colour, const TextStyle& style, bool centred) {
     // The fill first, then the grid over it, then the texts. The grid is
     // drawn as the row's own lines: its top and bottom and one line at every
     // column edge.
@@ -256,8 +679,8 @@ void PdfDocument::draw_row(const Row& row, std::size_t first, std::size_t last, 
     const double x0 = table_->x0;
     const double top = y_ * kUnit;
     const double bottom = (y_ + height) * kUnit;
-    if (fill.isValid())
-        painter_.fillRect(QRectF(x0 * kUnit, top, table_->width * kUnit, bottom - top), fill);
+    if (fill_colour.isValid())
+        fill(QRectF(x0 * kUnit, top, table_->width * kUnit, bottom - top), fill_colour);
     QList<QLineF> grid{QLineF(x0 * kUnit, top, (x0 + table_->width) * kUnit, top),
                        QLineF(x0 * kUnit, bottom, (x0 + table_->width) * kUnit, bottom)};
     double x = x0;
@@ -266,37 +689,26 @@ void PdfDocument::draw_row(const Row& row, std::size_t first, std::size_t last, 
         if (c < row.size())
             x += layout.widths[c];
     }
-    painter_.setPen(QPen(QColor(0xBD, 0xC3, 0xC7), 0.5 * kUnit, Qt::SolidLine, Qt::SquareCap));
-    painter_.drawLines(grid);
+    stroke(grid, QColor(0xBD, 0xC3, 0xC7), 0.5 * kUnit);
 
-    // Cells in the style's own size share one glyph run; a number set
-    // smaller goes out in its own.
-    const LineFont& font = line_font(style.size);
-    painter_.setPen(style.colour);
-    LineFont::Batch batch;
     x = x0;
     for (std::size_t c = 0; c < row.size(); x += layout.widths[c], ++c) {
         const Cell& cell = *row[c];
         const std::size_t end = std::min(last, cell.lines.size());
         if (first >= end)
             continue;
-        LineFont::Batch own;
-        LineFont::Batch& into = cell.font == &font ? batch : own;
         double line_top = y_ + padding_v;
         if (centred)
             line_top = y_ + (height - static_cast<double>(end - first) * style.leading) / 2;
         for (std::size_t i = first; i < end; ++i) {
-            cell.font->place(
-                into,
+            text_line(
+                *cell.font,
                 QRectF((x + layout.padding_h) * kUnit, line_top * kUnit,
                        (layout.widths[c] - 2 * layout.padding_h) * kUnit, style.leading * kUnit),
-                style.alignment, cell.lines[i]);
+                style.alignment, cell.lines[i], style.colour);
             line_top += style.leading;
         }
-        if (&into == &own)
-            cell.font->flush(painter_, own);
     }
-    font.flush(painter_, batch);
     y_ += height;
 }
 
@@ -321,7 +733,7 @@ void PdfDocument::begin_table(const TableLayout& layout) {
         const double inner = layout.widths[c] - 2 * layout.padding_h;
         if (c < layout.header.size())
             for (const QString& line : layout_lines(qstr(layout.header[c]), *cell.font,
-                                                    inner * kUnit, layout.widths[c] * kUnit))
+                                                    inner * kUnit, layout.widths[c] * kUnit, true))
                 cell.lines.push_back(cell.font->shape(line));
         table_->header.push_back(&cell);
     }
@@ -376,13 +788,41 @@ void PdfDocument::table(const TableLayout& layout, const std::vector<TableRow>& 
 }
 
 void PdfDocument::finish() {
-    if (!painter_.end())
-        throw std::runtime_error("the PDF writer failed");
-    file_.close();
-    if (file_.error() != QFileDevice::NoError)
-        throw std::runtime_error(file_.errorString().toStdString());
-    // Search and copy find ordinary Persian letters, not the drawn forms.
-    map_text_to_letters(std::filesystem::path(file_.fileName().toStdString()));
+    end_page();
+    submit_chunk();
+    while (!inflight_.empty())
+        write_oldest_chunk();
+    write_page_numbers();
+
+    std::string kids;
+    for (const int page : page_objects_)
+        kids += std::to_string(page) + " 0 R ";
+    file_->object(pages_object_, "<</Type/Pages/Count " + std::to_string(page_objects_.size()) +
+                                     "/Kids[" + kids + "]>>");
+    // The text layer: each glyph of the text font maps to its letters.
+    std::map<std::uint32_t, std::u16string> text_used;
+    for (std::size_t c = 0; c < text_glyphs_.size(); ++c)
+        if (text_glyphs_[c])
+            text_used.emplace(static_cast<std::uint32_t>(c),
+                              letters(std::u16string(1, static_cast<char16_t>(c))));
+    text_face().write(*file_, text_font_, text_used, true);
+    const FontFace* symbols = symbol_face();
+    if (symbols_used_ && symbols) {
+        std::map<std::uint32_t, std::u16string> symbol_used;
+        for (std::size_t g = 0; g < symbol_glyphs_.size(); ++g)
+            if (symbol_glyphs_[g])
+                symbol_used.emplace(static_cast<std::uint32_t>(g),
+                                    symbols->text_of(static_cast<std::uint16_t>(g)));
+        symbols->write(*file_, symbol_font_, symbol_used, false);
+    } else {
+        file_->object(symbol_font_, "null");
+    }
+    const int catalog = file_->reserve();
+    file_->object(catalog, "<</Type/Catalog/Pages " + std::to_string(pages_object_) +
+                               " 0 R/ViewerPreferences<</Direction/R2L>>>>");
+    const int info = file_->reserve();
+    file_->object(info, "<</Producer(daily-report)>>");
+    file_->finish(catalog, info);
 }
 
 }  // namespace report_generator::detail

@@ -1,19 +1,25 @@
 #pragma once
-// A flowing PDF document drawn with QPainter: paragraphs and tables that
-// break over pages, the table header repeated at the top of every page.
-// Every measure here is in points; texts are logical UTF-8. Everything is
-// painted as it comes and each page goes to the file when the next starts,
-// so the memory held does not grow with the document: a table is fed one
-// row at a time (begin_table, then table_row for each row). A row taller
-// than a page continues on the next page under the repeated header.
+// A flowing PDF document: paragraphs and tables that break over pages, the
+// table header repeated at the top of every page, and "صفحه x از y" at the
+// foot of every page. Every measure here is in points; texts are logical
+// UTF-8. Each page is laid out as it comes (its breaks and glyphs fixed in
+// the calling thread), its content compressed on the other cores while the
+// next pages are laid out, and written to the file in order, so the memory
+// held does not grow with the document and a run on one core writes the
+// same bytes: a table is fed one row at a time (begin_table, then table_row
+// for each row). A row taller than a page continues on the next page under
+// the repeated header. The page numbers are small streams of their own,
+// written once the last page is known. The fonts go out last, with the
+// glyphs the pages drew and a text layer mapping each glyph to its letters.
+// Written by hand rather than with Qt's PDF writer, which keeps every page
+// until the end and writes no text layer for shaped Persian glyphs.
+
+#include "documents/formats/persian_text.hpp"
 
 #include <QColor>
-#include <QFile>
-#include <QHash>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 
 #include <filesystem>
 #include <functional>
@@ -24,7 +30,11 @@
 
 namespace report_generator::detail {
 
-class LineFont;
+class PdfFile;
+
+// How many threads compress the pages of a PDF; 0 (the default) is one per
+// core. For tests that compare a run on one core with a run on many.
+void set_pdf_threads(unsigned threads);
 
 struct TextStyle {
     double size = 10;
@@ -85,7 +95,8 @@ public:
     };
     void figure_row(const std::vector<Figure>& figures, double width, double height, double gap);
     // `height` points of the page for the caller to draw on; `draw` gets
-    // the painter and the area in device units.
+    // the painter and the area in device units (a tenth of a point). The
+    // drawing is placed as a picture of 300 dpi.
     void drawing(double height, const std::function<void(QPainter&, const QRectF&)>& draw);
     void table(const TableLayout& layout, const std::vector<TableRow>& rows);
     // Starts a table (drawing its header row); rows follow with table_row.
@@ -97,6 +108,8 @@ public:
 private:
     struct Cell;
     struct Table;
+    struct Page;
+    struct Chunk;
     using Row = std::vector<const Cell*>;
     double frame_width() const;
     void new_page();
@@ -111,13 +124,41 @@ private:
 
     const LineFont& line_font(double size);
 
+    // The page's content, in device units from the frame's top left.
+    void text_line(const LineFont& font, const QRectF& box, Qt::Alignment alignment,
+                   const LineFont::Shaped& line, const QColor& colour);
+    void fill(const QRectF& box, const QColor& colour);
+    void stroke(const QList<QLineF>& lines, const QColor& colour, double width);
+    void picture(const QRectF& box, int image);
+    void end_text();
+    void set_fill(const QColor& colour);
+    void x_of(double device);
+    void y_of(double device);
+    void number(double points);
+    // Writes an image object now and returns its number.
+    int image_object(const QImage& image, bool photo);
+    void end_page();
+    void submit_chunk();
+    void write_oldest_chunk();
+    void write_page_numbers();
+
     std::map<double, std::unique_ptr<LineFont>> fonts_;
     std::unique_ptr<Table> table_;
-    QFile file_;
-    std::unique_ptr<QPdfWriter> writer_;
-    QPainter painter_;
-    double y_ = 0;            // current position from the top of the frame, points
-    double page_height_ = 0;  // frame height, points
+    std::unique_ptr<PdfFile> file_;
+    QImage device_;                  // the measure of pictured texts
+    double width_ = 0, height_ = 0;  // the page, points
+    double y_ = 0;                   // current position from the top of the frame, points
+    double page_height_ = 0;         // frame height, points
+    unsigned threads_ = 1;
+
+    std::unique_ptr<Page> page_;
+    std::vector<Page> pending_;
+    std::vector<std::unique_ptr<Chunk>> inflight_;
+    std::vector<int> page_objects_, number_objects_;
+    int pages_object_ = 0, text_font_ = 0, symbol_font_ = 0;
+    bool symbols_used_ = false;
+    std::vector<bool> text_glyphs_, symbol_glyphs_;
+    std::map<std::pair<QString, QRgb>, int> pictures_;
 };
 
 }  // namespace report_generator::detail

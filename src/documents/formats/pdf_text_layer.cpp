@@ -1,16 +1,7 @@
 #include "documents/formats/pdf_text_layer.hpp"
 
-#include "documents/formats/replace_file.hpp"
-
-// qpdf 11 without its old PointerHolder type: std::shared_ptr throughout.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <QString>
 
-#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -47,7 +38,7 @@ std::string encode_hex(const std::u16string& text) {
 // turns a right-to-left run around, and the letters of one glyph with it:
 // a ligature's letters are listed last first (U+FEFB, lam-alef, as U+0627
 // U+0644), to read "لا" once turned.
-std::u16string letters(const std::u16string& target) {
+std::u16string letters_of(const std::u16string& target) {
     std::u16string out;
     for (const char16_t c : target) {
         if (!presentation_form(c)) {
@@ -114,7 +105,8 @@ std::string rewrite_bfchar(std::string_view block) {
     const std::vector<Token> list = tokens(block);
     std::string out = "\n";
     for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
-        out += "<" + list[i].text + "> " + hex_token(letters(decode_hex(list[i + 1].text))) + "\n";
+        out +=
+            "<" + list[i].text + "> " + hex_token(letters_of(decode_hex(list[i + 1].text))) + "\n";
     }
     return out;
 }
@@ -130,7 +122,7 @@ std::string rewrite_bfrange(std::string_view block) {
         if (list[i].text == "[") {
             out += "[";
             for (++i; i < list.size() && list[i].text != "]"; ++i) {
-                out += hex_token(letters(decode_hex(list[i].text))) + " ";
+                out += hex_token(letters_of(decode_hex(list[i].text))) + " ";
             }
             out += "]\n";
             ++i;
@@ -150,7 +142,7 @@ std::string rewrite_bfrange(std::string_view block) {
         // Mapped targets no longer count up: they are listed one by one.
         out += "[";
         for (const auto& t : targets)
-            out += hex_token(letters(t)) + " ";
+            out += hex_token(letters_of(t)) + " ";
         out += "]\n";
     }
     return out;
@@ -184,40 +176,6 @@ std::string letters_cmap(std::string_view cmap) {
     return rewrite_blocks(chars, "beginbfrange", "endbfrange", rewrite_bfrange);
 }
 
-void map_text_to_letters(const std::filesystem::path& file) {
-    try {
-        documents_io::write_replacing(file, [&](const std::filesystem::path& temporary) {
-            // qpdf reads the file as it needs it, and lets it go at the end
-            // of this scope, before the written copy replaces it.
-            // qpdf keeps the names it is given as pointers: they must
-            // outlive the reader and the writer.
-            const std::string source = file.string();
-            const std::string target = temporary.string();
-            QPDF pdf;
-            pdf.processFile(source.c_str());
-            std::set<QPDFObjGen> done;
-            for (QPDFObjectHandle object : pdf.getAllObjects()) {
-                if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font"))
-                    continue;
-                QPDFObjectHandle map = object.getKey("/ToUnicode");
-                if (!map.isStream() || !done.insert(map.getObjGen()).second)
-                    continue;
-                const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-                const std::string cmap(reinterpret_cast<const char*>(data->getBuffer()),
-                                       data->getSize());
-                map.replaceStreamData(letters_cmap(cmap), QPDFObjectHandle::newNull(),
-                                      QPDFObjectHandle::newNull());
-            }
-            QPDFWriter writer(pdf, target.c_str());
-            // The pages' streams are copied as they are: only the maps change.
-            writer.setStreamDataMode(qpdf_s_preserve);
-            writer.write();
-        });
-    } catch (const std::runtime_error&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("cannot rewrite the PDF's text layer: ") + e.what());
-    }
-}
+std::u16string letters(const std::u16string& target) { return letters_of(target); }
 
 }  // namespace report_generator::detail

@@ -1,9 +1,9 @@
 #include "documents/formats/persian_text.hpp"
 
 #include "app/core/config.hpp"
+#include "documents/formats/pdf_font.hpp"
 
 #include <QFontDatabase>
-#include <QGlyphRun>
 #include <QStringList>
 #include <QtMath>
 
@@ -105,17 +105,20 @@ QFont pdf_font(double point_size) {
     return font;
 }
 
+QString symbol_family() { return font_state().symbol_family; }
+
 bool is_plain_ascii(const QString& text) {
     return std::all_of(text.begin(), text.end(),
                        [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
 }
 
-QString visual_line(const QString& logical) {
+QString visual_line(const QString& logical, bool marks) {
     // Plain ASCII (numbers, dates, codes) has no right-to-left character and
-    // nothing to join: its visual order is its logical order.
+    // nothing to join: its visual order is its logical order. Set among
+    // right-to-left cells it is a left-to-right run like any other.
     if (is_plain_ascii(logical))
-        return logical;
-    return shape_line(logical, starts_right_to_left(logical));
+        return marks && !logical.isEmpty() ? QChar(RIGHT_TO_LEFT_MARK) + logical : logical;
+    return shape_line(logical, starts_right_to_left(logical), marks);
 }
 
 bool starts_right_to_left(const QString& text) {
@@ -139,32 +142,57 @@ bool starts_right_to_left(const QString& text) {
     return false;
 }
 
-QString shape_line(const QString& logical, bool rtl) {
+QString shape_line(const QString& logical, bool rtl, bool marks) {
     if (logical.isEmpty())
         return logical;
     const std::u32string ucs = logical.toStdU32String();
+    const auto length = static_cast<FriBidiStrIndex>(ucs.size());
     std::u32string visual(ucs.size(), U'\0');
+    std::vector<FriBidiStrIndex> to_logical(ucs.size());
+    std::vector<FriBidiLevel> levels(ucs.size());
     FriBidiParType base = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
     // log2vis runs the Arabic joining and presentation-form shaping (with the
     // lam-alef ligature) and UAX #9 reordering with mirroring.
     const FriBidiLevel ok = fribidi_log2vis(
-        reinterpret_cast<const FriBidiChar*>(ucs.data()), static_cast<FriBidiStrIndex>(ucs.size()),
-        &base, reinterpret_cast<FriBidiChar*>(visual.data()), nullptr, nullptr, nullptr);
+        reinterpret_cast<const FriBidiChar*>(ucs.data()), length, &base,
+        reinterpret_cast<FriBidiChar*>(visual.data()), nullptr, to_logical.data(), levels.data());
     if (ok == 0)
         return logical;
-    return QString::fromStdU32String(visual);
+    if (!marks || !rtl)
+        return QString::fromStdU32String(visual);
+    // A reader that rebuilds a right-to-left line from the glyphs' places
+    // takes whatever is not a right-to-left letter, left of a number, into
+    // the number's run. The mark stops that run where the bidi algorithm
+    // ends it.
+    std::u32string marked;
+    marked.reserve(visual.size() + 8);
+    bool in_ltr = false;
+    for (std::size_t i = 0; i < visual.size(); ++i) {
+        const std::size_t at = static_cast<std::size_t>(to_logical[i]);
+        const bool ltr = at < levels.size() && levels[at] % 2 == 0;
+        const FriBidiCharType type = fribidi_get_bidi_type(ucs[at]);
+        if (ltr && !in_ltr)
+            marked.push_back(RIGHT_TO_LEFT_MARK);
+        else if (!ltr && !FRIBIDI_IS_RTL(type) && !FRIBIDI_IS_SPACE(type) &&
+                 type != FRIBIDI_TYPE_NSM && type != FRIBIDI_TYPE_BN && type != FRIBIDI_TYPE_WS)
+            marked.push_back(RIGHT_TO_LEFT_MARK);
+        in_ltr = ltr;
+        marked.push_back(visual[i]);
+    }
+    return QString::fromStdU32String(marked);
 }
 
 namespace {
 
-// Characters that take no place on the page: the bidi controls, the joiners
-// (shaping has already applied them), the variation selectors (the page has
-// one glyph per symbol, whichever presentation is asked for) and the filler
-// that the shaper leaves where an alef went into a lam-alef ligature.
+// Characters that take no place on the page and leave nothing in its text:
+// the bidi controls, the zero-width joiner (shaping has already applied it),
+// the variation selectors (the page has one glyph per symbol, whichever
+// presentation is asked for) and the filler that the shaper leaves where an
+// alef went into a lam-alef ligature. The zero-width non-joiner and the
+// right-to-left mark stay in the text, without width.
 bool is_invisible_control(char32_t c) {
-    return c == 0xFEFF || c == 0x200C || c == 0x200D || (c >= 0x200E && c <= 0x200F) ||
-           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-           (c >= 0xFE00 && c <= 0xFE0F);
+    return c == 0xFEFF || c == 0x200D || c == 0x200E || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || (c >= 0xFE00 && c <= 0xFE0F);
 }
 
 }  // namespace
@@ -174,41 +202,30 @@ LineFont::LineFont(double point_size, QPaintDevice* device, double unit)
       font_(pdf_font(point_size)),
       metrics_(font_, device),
       pixel_size_(point_size * unit) {
-    raw_ = QRawFont::fromFont(font_);
-    raw_.setPixelSize(pixel_size_);
-    ascent_ = raw_.isValid() ? raw_.ascent() : metrics_.ascent();
-    descent_ = raw_.isValid() ? raw_.descent() : metrics_.descent();
-    const QString symbols = font_state().symbol_family;
-    if (!symbols.isEmpty()) {
-        QFont font(symbols);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        symbols_ = QRawFont::fromFont(font);
-        symbols_.setPixelSize(pixel_size_);
-    }
+    const FontFace& face = text_face();
+    ascent_ = face.valid() ? face.ascent() * pixel_size_ / 1000 : metrics_.ascent();
+    descent_ = face.valid() ? face.descent() * pixel_size_ / 1000 : metrics_.descent();
 }
 
 LineFont::Source LineFont::source(char32_t c) const {
-    if (raw_.isValid() && raw_.supportsCharacter(c))
+    if (c == ZERO_WIDTH_NON_JOINER || c == RIGHT_TO_LEFT_MARK || text_face().glyph(c) != 0)
         return Source::main;
-    if (symbols_.isValid() && symbols_.supportsCharacter(c))
+    if (const FontFace* symbols = symbol_face(); symbols && symbols->glyph(c) != 0)
         return Source::symbols;
     return Source::painter;
 }
 
-LineFont::Glyph LineFont::glyph(char32_t c, const QRawFont& raw) const {
-    const auto it = glyphs_.constFind(c);
-    if (it != glyphs_.constEnd())
-        return *it;
-    Glyph g;
-    const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
-    if (!glyphs.isEmpty()) {
-        g.index = glyphs.front();
-        const QList<QPointF> adv = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-        if (!adv.isEmpty())
-            g.advance = adv.front().x();
+LineFont::Glyph LineFont::glyph(char32_t c, Source from) const {
+    // A text font glyph goes by its character, a symbol by its number.
+    if (from == Source::main) {
+        if (c == ZERO_WIDTH_NON_JOINER || c == RIGHT_TO_LEFT_MARK)
+            return {static_cast<quint32>(c), 0};
+        return {static_cast<quint32>(c),
+                text_face().advance(text_face().glyph(c)) * pixel_size_ / 1000};
     }
-    glyphs_.insert(c, g);
-    return g;
+    const FontFace& symbols = *symbol_face();
+    const std::uint16_t g = symbols.glyph(c);
+    return {g, symbols.advance(g) * pixel_size_ / 1000};
 }
 
 std::vector<LineFont::Piece> LineFont::pieces(const QString& visual) const {
@@ -223,7 +240,7 @@ std::vector<LineFont::Piece> LineFont::pieces(const QString& visual) const {
         if (from == Source::painter) {
             piece.text += QString::fromUcs4(&c, 1);
         } else {
-            const Glyph g = glyph(c, from == Source::main ? raw_ : symbols_);
+            const Glyph g = glyph(c, from);
             piece.glyphs.append(g.index);
             piece.positions.append(QPointF(piece.width, 0));
             piece.width += g.advance;
@@ -264,12 +281,7 @@ void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment,
         x = box.right() - total;
     else if (alignment & Qt::AlignHCenter)
         x = box.left() + (box.width() - total) / 2;
-    // Glyphs go on whole device units (a tenth of a point in the PDF
-    // writers, far below what shows): the PDF engine then writes each
-    // position as a short integer, which makes long documents markedly
-    // smaller and faster to compress.
-    const double baseline =
-        std::round(box.top() + (box.height() - (ascent_ + descent_)) / 2 + ascent_);
+    const double baseline = box.top() + (box.height() - (ascent_ + descent_)) / 2 + ascent_;
     for (const Piece& piece : parts) {
         if (piece.source == Source::painter) {
             batch.fallback.emplace_back(QPointF(x, baseline), piece.text);
@@ -278,33 +290,10 @@ void LineFont::place(Batch& batch, const QRectF& box, Qt::Alignment alignment,
             (main ? batch.glyphs : batch.symbol_glyphs).append(piece.glyphs);
             auto& positions = main ? batch.positions : batch.symbol_positions;
             for (const QPointF& p : piece.positions)
-                positions.append(QPointF(std::round(x + p.x()), baseline));
+                positions.append(QPointF(x + p.x(), baseline));
         }
         x += piece.width;
     }
-}
-
-void LineFont::flush(QPainter& painter, Batch& batch) const {
-    const auto draw = [&painter](const QRawFont& raw, const QList<quint32>& glyphs,
-                                 const QList<QPointF>& positions) {
-        if (glyphs.isEmpty())
-            return;
-        QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        painter.drawGlyphRun(QPointF(0, 0), run);
-    };
-    draw(raw_, batch.glyphs, batch.positions);
-    draw(symbols_, batch.symbol_glyphs, batch.symbol_positions);
-    for (const auto& [point, text] : batch.fallback) {
-        const QImage& image = picture(text, painter.pen().color());
-        const double scale = metrics_.height() / image.height();
-        painter.drawImage(QRectF(point.x(), point.y() - metrics_.ascent(), image.width() * scale,
-                                 metrics_.height()),
-                          image);
-    }
-    batch = Batch{};
 }
 
 const QImage& LineFont::picture(const QString& text, const QColor& colour) const {
@@ -354,13 +343,13 @@ QStringList split_word(const QString& word, const LineFont& font, bool rtl, doub
 }  // namespace
 
 std::vector<QString> layout_lines(const QString& logical, const LineFont& font, double max_width,
-                                  double hard_width) {
+                                  double hard_width, bool marks) {
     std::vector<QString> lines;
     if (logical.isEmpty())
         return lines;
     const bool rtl = !is_plain_ascii(logical) && starts_right_to_left(logical);
 
-    const QString whole = visual_line(logical);
+    const QString whole = visual_line(logical, marks);
     if (!logical.contains(QLatin1Char('\n')) && font.width(whole) <= max_width) {
         lines.push_back(whole);
         return lines;
@@ -389,12 +378,12 @@ std::vector<QString> layout_lines(const QString& logical, const LineFont& font, 
                 line += QLatin1Char(' ') + word;
                 line_width += space + word_width;
             } else {
-                lines.push_back(shape_line(line, rtl));
+                lines.push_back(shape_line(line, rtl, marks));
                 line = word;
                 line_width = word_width;
             }
         }
-        lines.push_back(shape_line(line, rtl));
+        lines.push_back(shape_line(line, rtl, marks));
     }
     return lines;
 }

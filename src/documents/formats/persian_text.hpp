@@ -44,27 +44,37 @@ QString setup_symbol_font(const std::filesystem::path& fonts_dir);
 
 // The font of every PDF text, at `point_size`.
 QFont pdf_font(double point_size);
+// The family of the outline symbol font; empty when there is none.
+QString symbol_family();
 
 // Shapes and reorders one line of logical text. `rtl` is the paragraph
 // direction. On a failure of the shaper the logical text comes back.
-QString shape_line(const QString& logical, bool rtl);
+// With `marks`, the line is made for a PDF's text layer: a right-to-left
+// mark (U+200F) stands at the left of every left-to-right run and of every
+// mark of punctuation between right-to-left words, so that a reader that
+// rebuilds the order of the line from the glyphs' places (poppler) reads
+// "ناحیه ۳ - ساختمان" and not "ناحیه - ۳ ساختمان".
+QString shape_line(const QString& logical, bool rtl, bool marks = false);
 
 // The whole text as one visual line, direction from its first strong
 // character.
-QString visual_line(const QString& logical);
+QString visual_line(const QString& logical, bool marks = false);
 bool is_plain_ascii(const QString& text);
 
 // True when the first strong character of `text` is right-to-left.
 bool starts_right_to_left(const QString& text);
 
-// Draws shaped, visual-order lines in one font and size. Glyphs come
-// straight from the font's character map and are placed left to right, so
-// the font's own contextual substitutions do not apply: every glyph on the
-// page then maps back to the presentation-form character it was drawn for,
-// and text copied from the PDF holds every letter. Characters the font
-// lacks (symbols, emoji) come from the outline symbol font in the same way.
-// What neither font has is drawn as a picture through the painter's font
-// fallback: its emoji font is a colour font that a PDF cannot embed.
+// Measures and places shaped, visual-order lines in one font and size.
+// Glyphs come straight from the font's character map and are placed left
+// to right, so the font's own contextual substitutions do not apply: every
+// glyph on the page then maps back to the presentation-form character it
+// was drawn for, and text copied from the PDF holds every letter. A text
+// font glyph is named by that character, a symbol font glyph by its number.
+// Characters the font lacks (symbols, emoji) come from the outline symbol
+// font in the same way. What neither font has is drawn as a picture through
+// the painter's font fallback: its emoji font is a colour font that a PDF
+// cannot embed. The zero-width non-joiner and the right-to-left mark are
+// kept as glyphs without width.
 class LineFont {
 public:
     // `unit` is the number of device units per point of `device`.
@@ -103,8 +113,13 @@ public:
     void place(Batch& batch, const QRectF& box, Qt::Alignment alignment,
                const QString& visual) const;
     void place(Batch& batch, const QRectF& box, Qt::Alignment alignment, const Shaped& line) const;
-    // Draws and empties the batch.
-    void flush(QPainter& painter, Batch& batch) const;
+    // `text` drawn in `colour` on a transparent image of the device's
+    // resolution, kept for reuse.
+    const QImage& picture(const QString& text, const QColor& colour) const;
+    // The picture's height on the page, in device units, and its top above
+    // the baseline.
+    double picture_height() const { return metrics_.height(); }
+    double picture_ascent() const { return metrics_.ascent(); }
 
 private:
     struct Glyph {
@@ -113,20 +128,14 @@ private:
     };
     std::vector<Piece> pieces(const QString& visual) const;
     Source source(char32_t c) const;
-    Glyph glyph(char32_t c, const QRawFont& raw) const;
-    // `text` drawn in `colour` on a transparent image of the device's
-    // resolution, kept for reuse.
-    const QImage& picture(const QString& text, const QColor& colour) const;
+    Glyph glyph(char32_t c, Source from) const;
 
     double point_size_;
     QFont font_;
-    QRawFont raw_;
-    QRawFont symbols_;
     QFontMetricsF metrics_;
     double pixel_size_;
     double ascent_ = 0;
     double descent_ = 0;
-    mutable QHash<char32_t, Glyph> glyphs_;
     mutable QHash<QString, QImage> pictures_;
 };
 
@@ -135,6 +144,6 @@ private:
 // with the direction of the whole text. A word wider than `hard_width` is
 // broken between characters; a narrower one may overflow `max_width`.
 std::vector<QString> layout_lines(const QString& logical, const LineFont& font, double max_width,
-                                  double hard_width);
+                                  double hard_width, bool marks = false);
 
 }  // namespace report_generator::detail

@@ -222,6 +222,25 @@ mode_t new_file_mode(const fs::path& file) {
     return shared ? 0640 : 0600;
 }
 
+void write_bytes(const fs::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        throw failure("cannot write", path, errno);
+    }
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw failure("cannot write", path, error);
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    if (::close(fd) != 0) {
+        throw failure("cannot write", path, errno);
+    }
+}
+
 std::string utf8(const fs::path& path) {
     const auto text = path.u8string();
     return std::string(text.begin(), text.end());

@@ -35,6 +35,10 @@ void write_replacing(const std::filesystem::path& target,
 // (its files take the folder's group): the group then reads them too.
 mode_t new_file_mode(const std::filesystem::path& file);
 
+// Writes `bytes` as the whole of the file at `path`, checking every write
+// and the close; throws std::runtime_error with the system's reason.
+void write_bytes(const std::filesystem::path& path, std::string_view bytes);
+
 // The name of a temporary for `target` made by process `pid` on `host`:
 // "<target's name>.<host>.<pid>.<tag>.part".
 std::string temporary_name(const std::filesystem::path& target, std::string_view host, long pid,

@@ -55,7 +55,7 @@ std::vector<Cell> cells(const database::ReportRow& r, std::int64_t number) {
             text_cell(r.submain2),
             text_cell(r.description1),
             text_cell(r.unit),
-            figure_cell(r.quantity != 0 ? number_text::plain(r.quantity) : "0", r.quantity),
+            figure_cell(number_text::thousands(r.quantity), r.quantity),
             text_cell(r.contract_no),
             text_cell(r.user_id),
             text_cell(r.remark.value_or(""))};
@@ -68,8 +68,7 @@ void Totals::add(const database::ReportRow& report) {
 }
 
 std::vector<std::string> pdf_summary(const Totals& totals) {
-    return {"جمع کل مقدار: " +
-                ltr_isolate(totals.any_quantity ? number_text::plain(totals.quantity) : "0"),
+    return {"جمع کل مقدار: " + ltr_isolate(number_text::thousands(totals.quantity)),
             std::string(COUNT_LABEL) + " " + ltr_isolate(std::to_string(totals.count))};
 }
 

@@ -1,5 +1,7 @@
 #include "documents/reports/site_tables.hpp"
 
+#include "documents/formats/number_text.hpp"
+
 #include "calendar/date_utils.hpp"
 #include "calendar/weekday.hpp"
 #include "documents/formats/persian_text.hpp"
@@ -27,6 +29,10 @@ std::string dated(const std::string& stored) {
     const std::string date = ltr_isolate(date_utils::to_jalali_display(stored));
     return weekday.empty() ? date : weekday + " " + date;
 }
+
+// A quantity as every document shows one: thousands separators and two
+// decimals (the workbook keeps the value).
+Cell quantity_cell(double value) { return figure_cell(number_text::thousands(value), value); }
 
 Cell index_cell(std::size_t index) { return number_cell(static_cast<double>(index + 1)); }
 
@@ -134,7 +140,7 @@ Table materials_table(const std::vector<database::SiteMaterial>& materials) {
     for (std::size_t i = 0; i < materials.size(); ++i) {
         const auto& m = materials[i];
         t.rows.push_back({{index_cell(i), text_cell(m.material), text_cell(m.unit),
-                           number_cell(m.quantity), text_cell(m.supplier), text_cell(m.note)}});
+                           quantity_cell(m.quantity), text_cell(m.supplier), text_cell(m.note)}});
     }
     return t;
 }
@@ -149,7 +155,7 @@ Table work_table(const std::vector<database::SiteWorkLine>& work) {
         const auto& w = work[i];
         t.rows.push_back(
             {{index_cell(i), text_cell(w.area && !w.area->empty() ? *w.area : "بدون ناحیه"),
-              text_cell(w.description1), text_cell(w.unit), number_cell(w.quantity)}});
+              text_cell(w.description1), text_cell(w.unit), quantity_cell(w.quantity)}});
     }
     return t;
 }
@@ -287,7 +293,7 @@ std::vector<Table> summary_tables(const database::SiteSummary& s) {
     for (std::size_t i = 0; i < s.materials.size(); ++i) {
         const auto& m = s.materials[i];
         materials.rows.push_back(
-            {{index_cell(i), text_cell(m.material), text_cell(m.unit), number_cell(m.quantity)}});
+            {{index_cell(i), text_cell(m.material), text_cell(m.unit), quantity_cell(m.quantity)}});
     }
     tables.push_back(std::move(materials));
 

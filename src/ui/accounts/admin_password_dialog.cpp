@@ -29,7 +29,8 @@ QLineEdit* password_field(QWidget* parent, const QString& name) {
 }
 }  // namespace
 
-AdminPasswordDialog::AdminPasswordDialog() : QDialog(nullptr) {
+AdminPasswordDialog::AdminPasswordDialog(database::Session& session)
+    : QDialog(nullptr), session_(session) {
     setObjectName(QStringLiteral("admin_password_dialog"));
     setWindowTitle(QStringLiteral("🔐 رمز عبور مدیر سیستم"));
     setFixedSize(WIDTH, HEIGHT);
@@ -91,8 +92,8 @@ void AdminPasswordDialog::create_widgets() {
     password_entry->setFocus();
 }
 
-bool AdminPasswordDialog::ask() {
-    AdminPasswordDialog dialog;
+bool AdminPasswordDialog::ask(database::Session& session) {
+    AdminPasswordDialog dialog(session);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -109,7 +110,7 @@ void AdminPasswordDialog::accept_password() {
                           style::RED);
         return;
     }
-    const auto result = database::create_default_admin(password.toStdString());
+    const auto result = session_.accounts().create_default_admin(password.toStdString());
     if (result == database::DefaultAdmin::no_password_configured) {
         style::set_status(status_label, QStringLiteral("❌ خطا در ایجاد کاربر مدیر!"), style::RED);
         return;

@@ -2,6 +2,8 @@
 // First start without a configured administrator password: asks for the
 // password of "admin" twice and creates the account with it.
 
+#include "store/session.hpp"
+
 #include <QDialog>
 
 class QLabel;
@@ -12,12 +14,14 @@ namespace ui {
 
 class AdminPasswordDialog : public QDialog {
     Q_OBJECT
+    database::Session& session_;
+
 public:
-    AdminPasswordDialog();
+    explicit AdminPasswordDialog(database::Session& session);
 
     // Shows the dialog modally; true once "admin" exists, false when the
     // dialog was closed without it.
-    static bool ask();
+    static bool ask(database::Session& session);
 
     // Handler of the confirm button and the Enter key.
     void accept_password();

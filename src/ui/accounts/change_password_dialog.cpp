@@ -14,8 +14,9 @@
 
 namespace ui {
 
-ChangePasswordDialog::ChangePasswordDialog(QWidget* owner, const UserData& user)
-    : QDialog(owner), user_(user) {
+ChangePasswordDialog::ChangePasswordDialog(database::Session& session, QWidget* owner,
+                                           const UserData& user)
+    : QDialog(owner), session_(session), user_(user) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setObjectName(QStringLiteral("change_password_dialog"));
@@ -126,11 +127,11 @@ void ChangePasswordDialog::change_password() {
         fail(QStringLiteral("❌ رمز عبور با تکرار آن مطابقت ندارد!"));
         return;
     }
-    if (!database::get_user(user_.username.toStdString(), current.toStdString())) {
+    if (!session_.accounts().get_user(user_.username.toStdString(), current.toStdString())) {
         fail(QStringLiteral("❌ رمز عبور فعلی اشتباه است!"));
         return;
     }
-    if (database::update_user_password(user_.id, new_password.toStdString())) {
+    if (session_.accounts().update_user_password(user_.id, new_password.toStdString())) {
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ رمز عبور با موفقیت تغییر یافت!\n\n"
                                                "لطفاً دفعه بعد با رمز جدید وارد شوید."));

@@ -1,6 +1,7 @@
 #pragma once
 // The dialog in which the logged-in user changes their own password.
 
+#include "store/session.hpp"
 #include "ui/accounts/user_data.hpp"
 
 #include <QDialog>
@@ -13,8 +14,10 @@ namespace ui {
 
 class ChangePasswordDialog : public QDialog {
     Q_OBJECT
+    database::Session& session_;
+
 public:
-    ChangePasswordDialog(QWidget* owner, const UserData& user);
+    ChangePasswordDialog(database::Session& session, QWidget* owner, const UserData& user);
 
     // The confirm button: checks the entries, verifies the current password
     // and stores the new one; closes the dialog on success.

@@ -17,7 +17,7 @@ constexpr int WIDTH = 420;
 constexpr int HEIGHT = 420;
 }  // namespace
 
-LoginDialog::LoginDialog() : QDialog(nullptr) {
+LoginDialog::LoginDialog(database::Session& session) : QDialog(nullptr), session_(session) {
     setObjectName(QStringLiteral("login_dialog"));
     setWindowTitle(QStringLiteral("🔐 ورود به سیستم"));
     setFixedSize(WIDTH, HEIGHT);
@@ -120,8 +120,8 @@ void LoginDialog::login() {
                           style::RED);
         return;
     }
-    const database::LoginOutcome outcome =
-        database::log_in(username.toStdString(), password.toStdString(), desktop, clock());
+    const database::LoginOutcome outcome = session_.accounts().log_in(
+        username.toStdString(), password.toStdString(), desktop, clock());
     const auto& user = outcome.user;
     if (!user) {
         // Neither message tells whether the name or the password was wrong.
@@ -143,6 +143,7 @@ void LoginDialog::login() {
     user_data_ = UserData{user->id, QString::fromStdString(user->username),
                           QString::fromStdString(user->full_name), user->user_level,
                           level_name(user->user_level)};
+    session_.sign_in(*user);
     done(QDialog::Accepted);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The login dialog: the program's first window. It checks a user name and a
-// password against the accounts and hands back the logged-in user.
+// password against the session's accounts, signs the session in to the
+// account and hands back the logged-in user.
 
 #include "store/login_throttle.hpp"
+#include "store/session.hpp"
 #include "ui/accounts/user_data.hpp"
 
 #include <QDialog>
@@ -19,8 +21,10 @@ namespace ui {
 
 class LoginDialog : public QDialog {
     Q_OBJECT
+    database::Session& session_;
+
 public:
-    LoginDialog();
+    explicit LoginDialog(database::Session& session);
 
     // Runs the dialog's own event loop until it closes; the logged-in user,
     // or nothing when no login succeeded.

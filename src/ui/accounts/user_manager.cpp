@@ -61,7 +61,8 @@ QComboBox* level_box(const QString& name, QWidget* parent) {
 
 }  // namespace
 
-UserManager::UserManager(QWidget* owner) : QWidget(owner, Qt::Window) {
+UserManager::UserManager(database::Session& session, QWidget* owner)
+    : QWidget(owner, Qt::Window), session_(session) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setObjectName(QStringLiteral("user_manager"));
@@ -195,7 +196,7 @@ QWidget* UserManager::create_button_row() {
 
 void UserManager::load_users() {
     model_->set_rows({});
-    const std::vector<database::UserRow> users = database::get_all_users();
+    const std::vector<database::UserRow> users = session_.accounts().get_all_users();
     std::vector<QStringList> rows;
     rows.reserve(users.size());
     for (const database::UserRow& user : users) {
@@ -238,7 +239,7 @@ void UserManager::add_user() {
         return;
     }
 
-    const database::AddResult result = database::add_user(
+    const database::AddResult result = session_.accounts().add_user(
         username.toStdString(), password.toStdString(), full_name.toStdString(), level);
     const QString message = from_utf8(result.message);
     if (result.success) {
@@ -289,7 +290,7 @@ void UserManager::delete_user() {
     if (!MessageBox::question(this, QStringLiteral("تأیید حذف"), question)) {
         return;
     }
-    if (database::delete_user(user.id)) {
+    if (session_.accounts().delete_user(user.id)) {
         load_users();
         style::set_status(status_,
                           QStringLiteral("🗑️ کاربر %1 با موفقیت حذف شد")
@@ -375,7 +376,7 @@ void UserManager::confirm_change() {
     const QString chosen = new_level_combo_->currentIndex() < 0
                                ? new_level_combo_->placeholderText()
                                : new_level_combo_->currentText();
-    database::update_user_level(level_target_.id, level_of_name(chosen));
+    session_.accounts().update_user_level(level_target_.id, level_of_name(chosen));
     load_users();
     cancel_change();
     style::set_status(

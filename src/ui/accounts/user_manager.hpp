@@ -2,6 +2,8 @@
 // The administrator's window for user accounts: the list of accounts, adding
 // a user, deleting one and changing a user's level through a small dialog.
 
+#include "store/session.hpp"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -19,8 +21,10 @@ class TextTableModel;
 
 class UserManager : public QWidget {
     Q_OBJECT
+    database::Session& session_;
+
 public:
-    explicit UserManager(QWidget* owner);
+    explicit UserManager(database::Session& session, QWidget* owner);
 
     // Refills the table from the store (also the refresh button).
     void load_users();

@@ -35,8 +35,9 @@ QTableWidgetItem* cell(const QString& text) {
 
 }  // namespace
 
-PeriodLockWindow::PeriodLockWindow(QWidget* owner, std::int64_t user_id, std::int64_t user_level)
-    : QWidget(owner, Qt::Window), actor_{user_id, user_level} {
+PeriodLockWindow::PeriodLockWindow(database::Session& session, QWidget* owner, std::int64_t user_id,
+                                   std::int64_t user_level)
+    : QWidget(owner, Qt::Window), session_(session), actor_{user_id, user_level} {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setObjectName("period_lock_window");
@@ -66,7 +67,7 @@ void PeriodLockWindow::create_widgets() {
     area_combo_->setFont(style::arial(10));
     area_combo_->addItem(ALL_AREAS, QString());
     try {
-        for (const std::string& area : database::get_all_areas()) {
+        for (const std::string& area : session_.areas().get_all_areas()) {
             area_combo_->addItem(q(area), q(area));
         }
     } catch (const std::exception& e) {
@@ -127,9 +128,9 @@ void PeriodLockWindow::create_widgets() {
 
 void PeriodLockWindow::load_locks() {
     try {
-        locks_ = database::get_period_locks();
+        locks_ = session_.closures().get_period_locks();
         std::map<std::string, std::string> names;
-        for (const database::UserRow& u : database::get_all_users()) {
+        for (const database::UserRow& u : session_.accounts().get_all_users()) {
             names[std::to_string(u.id)] = u.username;
         }
         locks_table_->setRowCount(0);
@@ -165,7 +166,7 @@ void PeriodLockWindow::lock_period() {
     const QString area = area_combo_->currentData().toString();
     const std::optional<std::string> area_value =
         area.isEmpty() ? std::nullopt : std::optional<std::string>(area.toStdString());
-    apply_change([&] { return database::lock_period(actor_, area_value, *through); },
+    apply_change([&] { return session_.closures().lock_period(actor_, area_value, *through); },
                  QStringLiteral("❌ خطا در بستن دوره: "));
 }
 
@@ -182,8 +183,9 @@ void PeriodLockWindow::unlock_selected() {
             QStringLiteral("🔓 دوره %1 بازگشایی شود؟").arg(q(report_rules::closure_name(lock))))) {
         return;
     }
-    apply_change([&] { return database::unlock_period(actor_, lock.area, lock.through_date); },
-                 QStringLiteral("❌ خطا در بازگشایی دوره: "));
+    apply_change(
+        [&] { return session_.closures().unlock_period(actor_, lock.area, lock.through_date); },
+        QStringLiteral("❌ خطا در بازگشایی دوره: "));
 }
 
 void PeriodLockWindow::apply_change(const std::function<database::ChangeResult()>& change,

@@ -2,6 +2,7 @@
 // "🔒 بستن دوره": closing one area, or every area, through a date; the list
 // of current closures and reopening one. Both acts go into the history.
 
+#include "store/session.hpp"
 #include "store/correction_records.hpp"
 
 #include <QWidget>
@@ -19,8 +20,11 @@ namespace ui {
 
 class PeriodLockWindow : public QWidget {
     Q_OBJECT
+    database::Session& session_;
+
 public:
-    PeriodLockWindow(QWidget* owner, std::int64_t user_id, std::int64_t user_level);
+    PeriodLockWindow(database::Session& session, QWidget* owner, std::int64_t user_id,
+                     std::int64_t user_level);
 
     void load_locks();
     void lock_period();

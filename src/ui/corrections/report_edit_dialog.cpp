@@ -22,10 +22,14 @@
 
 namespace ui {
 
-ReportEditDialog::ReportEditDialog(QWidget* owner, const database::ReportRow& row,
-                                   database::Actor actor,
+ReportEditDialog::ReportEditDialog(database::Session& session, QWidget* owner,
+                                   const database::ReportRow& row, database::Actor actor,
                                    std::function<void(const database::ReportRow&)> on_saved)
-    : QWidget(owner, Qt::Window), row_(row), actor_(actor), on_saved_(std::move(on_saved)) {
+    : QWidget(owner, Qt::Window),
+      session_(session),
+      row_(row),
+      actor_(actor),
+      on_saved_(std::move(on_saved)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setObjectName("report_edit_dialog");
@@ -107,15 +111,15 @@ void ReportEditDialog::create_widgets() {
 
 void ReportEditDialog::fill_from_row() {
     date_entry_->setText(q(date_utils::to_jalali_display(row_.report_date)));
-    combo::set_choices(area_combo_, database::get_all_areas());
+    combo::set_choices(area_combo_, session_.areas().get_all_areas());
     combo::set_text(area_combo_, q(row_.area.value_or("")));
-    combo::set_choices(main_combo_, database::get_distinct_values("main"));
+    combo::set_choices(main_combo_, session_.catalogue().get_distinct_values("main"));
     combo::set_choices(submain1_combo_,
-                       database::get_distinct_values("submain1", "main", row_.main));
-    combo::set_choices(submain2_combo_,
-                       database::get_distinct_values("submain2", "submain1", row_.submain1));
-    combo::set_choices(desc_combo_,
-                       database::get_descriptions(row_.main, row_.submain1, row_.submain2));
+                       session_.catalogue().get_distinct_values("submain1", "main", row_.main));
+    combo::set_choices(submain2_combo_, session_.catalogue().get_distinct_values(
+                                            "submain2", "submain1", row_.submain1));
+    combo::set_choices(desc_combo_, session_.catalogue().get_descriptions(row_.main, row_.submain1,
+                                                                          row_.submain2));
     // A report keeps the texts it was saved with, also when the catalogue has
     // changed since: they are shown even when no longer among the choices.
     for (auto [box, value] :
@@ -136,7 +140,7 @@ void ReportEditDialog::on_main_select() {
         return;
     }
     combo::set_choices(submain1_combo_,
-                       database::get_distinct_values("submain1", "main", trimmed(main)));
+                       session_.catalogue().get_distinct_values("submain1", "main", trimmed(main)));
     combo::set_text(submain1_combo_, QString());
     for (QComboBox* below : {submain2_combo_, desc_combo_}) {
         below->clear();
@@ -148,8 +152,8 @@ void ReportEditDialog::on_submain1_select() {
     if (combo::text(main_combo_).isEmpty() || submain1.isEmpty()) {
         return;
     }
-    combo::set_choices(submain2_combo_,
-                       database::get_distinct_values("submain2", "submain1", trimmed(submain1)));
+    combo::set_choices(submain2_combo_, session_.catalogue().get_distinct_values(
+                                            "submain2", "submain1", trimmed(submain1)));
     combo::set_text(submain2_combo_, QString());
     desc_combo_->clear();
 }
@@ -162,7 +166,7 @@ void ReportEditDialog::on_submain2_select() {
         return;
     }
     const auto descriptions =
-        database::get_descriptions(trimmed(main), trimmed(submain1), trimmed(submain2));
+        session_.catalogue().get_descriptions(trimmed(main), trimmed(submain1), trimmed(submain2));
     combo::set_choices(desc_combo_, descriptions);
     combo::set_text(desc_combo_, descriptions.size() == 1 ? q(descriptions.front()) : QString());
     style::set_status(status_label_,
@@ -174,28 +178,29 @@ void ReportEditDialog::save() {
     const QString title = QStringLiteral("خطا");
     try {
         const AssembledReport assembled = assemble_report(
-            {date_entry_->text(), combo::text(area_combo_), combo::text(main_combo_),
-             combo::text(submain1_combo_), combo::text(submain2_combo_), combo::text(desc_combo_),
-             quantity_entry_->text(), remark_entry_->text()});
+            session_, {date_entry_->text(), combo::text(area_combo_), combo::text(main_combo_),
+                       combo::text(submain1_combo_), combo::text(submain2_combo_),
+                       combo::text(desc_combo_), quantity_entry_->text(), remark_entry_->text()});
         if (!assembled.record) {
             MessageBox::error(this, title, assembled.error);
             return;
         }
         const database::ReportRecord& record = *assembled.record;
 
-        database::ChangeResult result = database::update_report(actor_, row_.id, record);
+        database::ChangeResult result =
+            session_.corrections().update_report(actor_, row_.id, record);
         if (result.outcome == database::Outcome::confirm) {
             if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message))) {
                 return;
             }
-            result = database::update_report(actor_, row_.id, record, true);
+            result = session_.corrections().update_report(actor_, row_.id, record, true);
         }
         if (result.outcome != database::Outcome::done) {
             MessageBox::error(this, title, q(result.message));
             return;
         }
         MessageBox::information(this, QStringLiteral("موفقیت"), q(result.message));
-        if (const auto stored = database::get_report(row_.id); stored && on_saved_) {
+        if (const auto stored = session_.corrections().get_report(row_.id); stored && on_saved_) {
             on_saved_(*stored);
         }
         close();

@@ -3,6 +3,7 @@
 // (cascading as in the entry form), quantity and remark, checked as the entry
 // form checks them and stored with a history row.
 
+#include "store/session.hpp"
 #include "store/correction_records.hpp"
 #include "store/records.hpp"
 
@@ -18,9 +19,12 @@ namespace ui {
 
 class ReportEditDialog : public QWidget {
     Q_OBJECT
+    database::Session& session_;
+
 public:
     // `on_saved` gets the row as stored after a successful save.
-    ReportEditDialog(QWidget* owner, const database::ReportRow& row, database::Actor actor,
+    ReportEditDialog(database::Session& session, QWidget* owner, const database::ReportRow& row,
+                     database::Actor actor,
                      std::function<void(const database::ReportRow&)> on_saved = {});
 
     void on_main_select();

@@ -61,9 +61,9 @@ std::optional<std::string> filter_date(const QString& typed, bool& valid) {
 
 }  // namespace
 
-ReportHistoryWindow::ReportHistoryWindow(QWidget* owner, std::int64_t user_id,
-                                         std::int64_t user_level)
-    : QWidget(owner, Qt::Window), actor_{user_id, user_level} {
+ReportHistoryWindow::ReportHistoryWindow(database::Session& session, QWidget* owner,
+                                         std::int64_t user_id, std::int64_t user_level)
+    : QWidget(owner, Qt::Window), session_(session), actor_{user_id, user_level} {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setObjectName("report_history_window");
@@ -165,7 +165,7 @@ void ReportHistoryWindow::load_users() {
     user_combo_->clear();
     user_combo_->addItem(QStringLiteral("همه"), QString());
     try {
-        for (const database::UserRow& u : database::get_all_users()) {
+        for (const database::UserRow& u : session_.accounts().get_all_users()) {
             const std::string id = std::to_string(u.id);
             names_[id] = u.full_name.empty() ? u.username : u.full_name + " (" + u.username + ")";
             user_combo_->addItem(q(u.username), q(id));
@@ -193,9 +193,9 @@ void ReportHistoryWindow::load_history() {
         return;
     }
     try {
-        entries_ =
-            database::get_report_history(from.value_or(""), to.value_or(""),
-                                         user_combo_->currentData().toString().toStdString());
+        entries_ = session_.corrections().get_report_history(
+            from.value_or(""), to.value_or(""),
+            user_combo_->currentData().toString().toStdString());
         filters_ = {from ? date_utils::to_jalali_display(*from) : std::string(),
                     to ? date_utils::to_jalali_display(*to) : std::string(),
                     user_combo_->currentData().toString().isEmpty()
@@ -298,12 +298,12 @@ void ReportHistoryWindow::restore_selected() {
         return;
     }
     try {
-        database::ChangeResult result = database::restore_report(actor_, history_id);
+        database::ChangeResult result = session_.corrections().restore_report(actor_, history_id);
         if (result.outcome == database::Outcome::confirm) {
             if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message))) {
                 return;
             }
-            result = database::restore_report(actor_, history_id, true);
+            result = session_.corrections().restore_report(actor_, history_id, true);
         }
         if (result.outcome != database::Outcome::done) {
             MessageBox::error(this, QStringLiteral("خطا"), q(result.message));

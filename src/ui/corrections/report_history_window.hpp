@@ -4,6 +4,7 @@
 // with its changed fields marked. A deleted report can be restored (the
 // restore is recorded too) and the listed history exported to XLSX.
 
+#include "store/session.hpp"
 #include "documents/reports/history_book.hpp"
 #include "store/correction_records.hpp"
 
@@ -22,8 +23,11 @@ namespace ui {
 
 class ReportHistoryWindow : public QWidget {
     Q_OBJECT
+    database::Session& session_;
+
 public:
-    ReportHistoryWindow(QWidget* owner, std::int64_t user_id, std::int64_t user_level);
+    ReportHistoryWindow(database::Session& session, QWidget* owner, std::int64_t user_id,
+                        std::int64_t user_level);
 
     void load_users();
     void load_history();

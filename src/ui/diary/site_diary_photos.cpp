@@ -182,15 +182,18 @@ void SiteDiaryWindow::add_photo_files(const QStringList& paths) {
             dirty_ = true;
             show_photos();
             photo_list_->setCurrentRow(static_cast<int>(photos_.size()) - 1);
-            set_status(QStringLiteral("📷 %1 عکس اضافه شد؛ برای ماندن آن‌ها روز را "
-                                      "ذخیره "
-                                      "کنید.")
-                           .arg(read.photos.size()),
-                       style::BLUE);
+            set_status(
+                QStringLiteral(
+                    "📷 %1 عکس اضافه شد؛ برای ماندن آن‌ها روز را "
+                    "ذخیره "
+                    "کنید.")
+                    .arg(read.photos.size()),
+                style::BLUE);
         }
         if (!read.too_large.isEmpty()) {
             MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ این عکس‌ها بیش از %1 مگاپیکسل دارند و پذیرفته "
+                              QStringLiteral("❌ این عکس‌ها بیش از %1 مگاپیکسل دارند و "
+                                             "پذیرفته "
                                              "نمی‌شوند "
                                              "(بیشترین اندازه: %1 میلیون پیکسل):\n")
                                       .arg(site_photo::MAX_PHOTO_PIXELS / 1'000'000) +

@@ -188,8 +188,9 @@ void SiteDiaryWindow::load_summary() {
         return;
     }
     try {
-        summary_ = run_with_progress(this, QStringLiteral("⏳ در حال خواندن خلاصه دوره..."),
-                                     [&](Work&) { return database::get_site_summary(*from, *to); });
+        summary_ =
+            run_with_progress(this, QStringLiteral("⏳ در حال خواندن خلاصه دوره..."),
+                              [&](Work&) { return session_.diary().get_site_summary(*from, *to); });
     } catch (const WorkCancelled&) {
         return;
     } catch (const std::exception& e) {
@@ -254,7 +255,7 @@ void SiteDiaryWindow::export_report(bool pdf) {
     write_document(
         QStringLiteral("⏳ در حال ساخت گزارش روزانه کارگاه..."),
         [&](Work& work) {
-            const database::SiteDayReport report = database::get_site_day_report(*date);
+            const database::SiteDayReport report = session_.diary().get_site_day_report(*date);
             if (!report.diary.recorded && report.work.empty()) {
                 return false;
             }
@@ -290,7 +291,7 @@ void SiteDiaryWindow::export_summary(bool pdf) {
     write_document(
         QStringLiteral("⏳ در حال ساخت خلاصه دوره..."),
         [&](Work& work) {
-            const database::SiteSummary summary = database::get_site_summary(*from, *to);
+            const database::SiteSummary summary = session_.diary().get_site_summary(*from, *to);
             if (summary.recorded_days == 0) {
                 return false;
             }

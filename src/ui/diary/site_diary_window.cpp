@@ -43,8 +43,11 @@ QString jalali(const std::string& stored) { return q(date_utils::to_jalali_displ
 
 }  // namespace
 
-SiteDiaryWindow::SiteDiaryWindow(QWidget* owner, database::Actor actor)
-    : QDialog(owner), actor_(actor), read_only_(actor.level != 1 && actor.level != 2) {
+SiteDiaryWindow::SiteDiaryWindow(database::Session& session, QWidget* owner, database::Actor actor)
+    : QDialog(owner),
+      session_(session),
+      actor_(actor),
+      read_only_(actor.level != 1 && actor.level != 2) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("site_diary_window");
     setWindowTitle(QStringLiteral("🗓️ دفتر روزانه کارگاه"));
@@ -140,9 +143,9 @@ void SiteDiaryWindow::create_widgets() {
     tabs_->addTab(create_summary_tab(), QStringLiteral("📊 خلاصه دوره"));
 
     // The lists kept by the administrator offer their names in the cells.
-    set_name_choices(manpower_, 1, database::get_site_list(database::SiteList::trades));
-    set_name_choices(equipment_, 1, database::get_site_list(database::SiteList::equipment));
-    set_name_choices(materials_, 0, database::get_site_list(database::SiteList::materials));
+    set_name_choices(manpower_, 1, session_.diary().get_site_list(database::SiteList::trades));
+    set_name_choices(equipment_, 1, session_.diary().get_site_list(database::SiteList::equipment));
+    set_name_choices(materials_, 0, session_.diary().get_site_list(database::SiteList::materials));
     std::vector<std::string> kinds(database::SITE_EVENT_KINDS.begin(),
                                    database::SITE_EVENT_KINDS.end());
     set_fixed_choices(events_, 0, kinds);
@@ -374,7 +377,7 @@ void SiteDiaryWindow::load_day() {
         return;
     }
     try {
-        show_day(database::get_site_day_report(*date));
+        show_day(session_.diary().get_site_day_report(*date));
     } catch (const std::exception& e) {
         MessageBox::error(
             this, QStringLiteral("خطا"),
@@ -543,9 +546,9 @@ void SiteDiaryWindow::save_day() {
         return;
     }
     try {
-        database::ChangeResult result = database::save_site_day(actor_, *day);
+        database::ChangeResult result = session_.diary().save_site_day(actor_, *day);
         if (confirm_closed(result)) {
-            result = database::save_site_day(actor_, *day, true);
+            result = session_.diary().save_site_day(actor_, *day, true);
         }
         if (result.outcome != database::Outcome::done) {
             if (result.outcome != database::Outcome::confirm) {
@@ -575,9 +578,9 @@ void SiteDiaryWindow::delete_day() {
         return;
     }
     try {
-        database::ChangeResult result = database::delete_site_day(actor_, loaded_date_);
+        database::ChangeResult result = session_.diary().delete_site_day(actor_, loaded_date_);
         if (confirm_closed(result)) {
-            result = database::delete_site_day(actor_, loaded_date_, true);
+            result = session_.diary().delete_site_day(actor_, loaded_date_, true);
         }
         if (result.outcome != database::Outcome::done) {
             if (result.outcome != database::Outcome::confirm) {
@@ -600,22 +603,28 @@ void SiteDiaryWindow::copy_previous_day() {
         return;
     }
     try {
-        const std::optional<std::string> previous = database::previous_site_day(loaded_date_);
+        const std::optional<std::string> previous =
+            session_.diary().previous_site_day(loaded_date_);
         if (!previous) {
             MessageBox::information(
                 this, QStringLiteral("کپی از روز قبل"),
-                QStringLiteral("ℹ️ پیش از این روز، روزی با نیروی انسانی یا ماشین‌آلات ثبت نشده "
-                               "است."));
+                QStringLiteral(
+                    "ℹ️ پیش از این روز، روزی با نیروی انسانی یا "
+                    "ماشین‌آلات ثبت نشده "
+                    "است."));
             return;
         }
-        const database::SiteDiaryDay day = database::get_site_day(*previous, false);
+        const database::SiteDiaryDay day = session_.diary().get_site_day(*previous, false);
         loading_ = true;
         fill_manpower(manpower_, day.manpower);
         fill_equipment(equipment_, day.equipment);
         loading_ = false;
         dirty_ = true;
         update_totals();
-        set_status(QStringLiteral("📋 نیروی انسانی و ماشین‌آلات روز %1 کپی شد؛ اصلاح و ذخیره "
+        set_status(QStringLiteral("📋 نیروی انسانی و ماشین‌آلات روز %1 کپی شد؛ "
+                                  "اصلاح "
+                                  "و "
+                                  "ذخیره "
                                   "کنید.")
                        .arg(jalali(*previous)),
                    style::BLUE);

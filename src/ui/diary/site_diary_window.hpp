@@ -6,6 +6,7 @@
 // report and the summary. Level 0 reads only. PageUp and PageDown move to
 // the previous and the next day.
 
+#include "store/session.hpp"
 #include "store/correction_records.hpp"
 #include "store/site_diary_records.hpp"
 
@@ -36,10 +37,12 @@ class Work;
 
 class SiteDiaryWindow : public QDialog {
     Q_OBJECT
+    database::Session& session_;
+
 public:
     // `actor` is the logged-in account. Reads the lists of names (a store
     // failure throws out of the constructor), then today's day.
-    SiteDiaryWindow(QWidget* owner, database::Actor actor);
+    SiteDiaryWindow(database::Session& session, QWidget* owner, database::Actor actor);
 
     // The day on show, read back from the widgets; nothing (after showing
     // the message) when a typed value is not acceptable.

@@ -71,8 +71,10 @@ QPixmap load_logo(const std::filesystem::path& path) {
         image.scaled(LOGO_SIZE, LOGO_SIZE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-ProjectReportApp::ProjectReportApp(std::optional<UserData> user, QWidget* parent)
+ProjectReportApp::ProjectReportApp(database::Session& session, std::optional<UserData> user,
+                                   QWidget* parent)
     : QMainWindow(parent),
+      session_(session),
       user_data(std::move(user)),
       user_level(user_data ? user_data->user_level : 1),
       user_id(user_data ? std::optional<std::int64_t>(user_data->id) : std::nullopt),
@@ -83,7 +85,7 @@ ProjectReportApp::ProjectReportApp(std::optional<UserData> user, QWidget* parent
     place_window();
     style::set_background(this);
     create_widgets();
-    menus_ = new MainMenu(this, user_data, status_label_);
+    menus_ = new MainMenu(session_, this, user_data, status_label_);
     connect(menus_, &MainMenu::areas_changed, this, &ProjectReportApp::load_areas);
     connect(menus_, &MainMenu::catalogue_changed, this, &ProjectReportApp::load_main_values);
     connect(menus_, &MainMenu::exit_requested, this, &ProjectReportApp::exit_app);
@@ -120,7 +122,7 @@ void ProjectReportApp::create_widgets() {
     form_row->setContentsMargins(30, 10, 30, 10);
     form_ = new EntryForm(shown_user_name(full_name, username), user_id, central, central);
     form_row->addWidget(form_);
-    cascade_ = new ItemCascade(form_);
+    cascade_ = new ItemCascade(session_, form_);
     connect(cascade_, &ItemCascade::totals_wanted, this, &ProjectReportApp::update_total_display);
     connect(cascade_, &ItemCascade::status, this, &ProjectReportApp::set_status);
     connect(combo::choice_signal(form_->area_combo()), &combo::ChoiceSignal::chosen, this,
@@ -239,7 +241,7 @@ void ProjectReportApp::load_main_values() {
 
 void ProjectReportApp::load_areas() {
     try {
-        const auto names = database::get_all_areas();
+        const auto names = session_.areas().get_all_areas();
         combo::set_choices(form_->area_combo(), names);
         if (!names.empty()) {
             combo::set_text(form_->area_combo(), QString());

@@ -2,6 +2,7 @@
 // The main window: the daily report entry form with its cascading item
 // lists, saving and running totals, the menu bar and the access levels.
 
+#include "store/session.hpp"
 #include "store/records.hpp"
 #include "ui/accounts/user_data.hpp"
 
@@ -45,8 +46,11 @@ QPixmap load_logo(const std::filesystem::path& path);
 // handlers keep the names the rest of the program and the tests call.
 class ProjectReportApp : public QMainWindow {
     Q_OBJECT
+    database::Session& session_;
+
 public:
-    explicit ProjectReportApp(std::optional<UserData> user_data = std::nullopt,
+    explicit ProjectReportApp(database::Session& session,
+                              std::optional<UserData> user_data = std::nullopt,
                               QWidget* parent = nullptr);
 
     // The top-level window: owner of every child window.

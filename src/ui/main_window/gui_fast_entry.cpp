@@ -40,10 +40,10 @@ const QString ITEM_NOT_IN_LISTS = QStringLiteral(
 
 void ProjectReportApp::load_search_items() {
     try {
-        form_->search_entry()->set_items(database::get_catalogue_items());
-        form_->search_entry()->set_recent(
-            user_id ? database::get_recent_descriptions(std::to_string(*user_id), RECENT_ITEMS)
-                    : std::vector<std::string>{});
+        form_->search_entry()->set_items(session_.catalogue().get_catalogue_items());
+        form_->search_entry()->set_recent(user_id ? session_.entry().get_recent_descriptions(
+                                                        std::to_string(*user_id), RECENT_ITEMS)
+                                                  : std::vector<std::string>{});
     } catch (const std::exception& e) {
         set_status(QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
     }
@@ -67,7 +67,7 @@ void ProjectReportApp::load_today_list() {
         return;
     }
     try {
-        form_->today_panel()->show_today(database::get_reports_saved_on(
+        form_->today_panel()->show_today(session_.entry().get_reports_saved_on(
             std::to_string(*user_id), QDate::currentDate().toString(Qt::ISODate).toStdString()));
     } catch (const std::exception&) {
         // The list keeps what it showed.
@@ -80,14 +80,14 @@ void ProjectReportApp::copy_previous_day() {
     }
     try {
         const std::string user = std::to_string(*user_id);
-        const auto day = database::get_last_work_day_before(
+        const auto day = session_.entry().get_last_work_day_before(
             user, QDate::currentDate().toString(Qt::ISODate).toStdString());
         if (!day) {
             set_status(QStringLiteral("ℹ️ روز کاری قبلی یافت نشد"),
                        style::BLUE);
             return;
         }
-        auto rows = database::get_reports_saved_on(user, *day);
+        auto rows = session_.entry().get_reports_saved_on(user, *day);
         const auto count = static_cast<qulonglong>(rows.size());
         form_->today_panel()->set_pending(std::move(rows));
         set_status(
@@ -127,7 +127,7 @@ void ProjectReportApp::after_report_saved() {
     if (user_id) {
         try {
             form_->search_entry()->set_recent(
-                database::get_recent_descriptions(std::to_string(*user_id), RECENT_ITEMS));
+                session_.entry().get_recent_descriptions(std::to_string(*user_id), RECENT_ITEMS));
         } catch (const std::exception&) {
             // The search keeps the recent items it had.
         }
@@ -140,7 +140,7 @@ void ProjectReportApp::restore_entry_context() {
         return;
     }
     try {
-        const auto context = database::get_entry_context(std::to_string(*user_id));
+        const auto context = session_.entry().get_entry_context(std::to_string(*user_id));
         if (context) {
             if (combo::choices(form_->area_combo()).contains(q(context->area))) {
                 combo::set_text(form_->area_combo(), q(context->area));
@@ -172,7 +172,7 @@ void ProjectReportApp::save_entry_context() {
         context_timer_->stop();
     }
     try {
-        database::save_entry_context(
+        session_.entry().save_entry_context(
             std::to_string(*user_id),
             {trimmed(combo::text(form_->area_combo())), trimmed(form_->date_entry()->text()),
              QDate::currentDate().toString(Qt::ISODate).toStdString()});

@@ -26,8 +26,8 @@ namespace ui {
 
 namespace {
 
-bool is_known_area(const QString& area) {
-    const std::vector<std::string> areas = database::get_all_areas();
+bool is_known_area(const database::Session& session, const QString& area) {
+    const std::vector<std::string> areas = session.areas().get_all_areas();
     return std::find(areas.begin(), areas.end(), s(area)) != areas.end();
 }
 
@@ -40,7 +40,7 @@ void ProjectReportApp::save_report() {
     ReportEntry entry = form_->entry();
     entry.quantity = typed_quantity::normalise(entry.quantity);
     // The checks and the record shared with the edit dialog.
-    const AssembledReport assembled = assemble_report(entry);
+    const AssembledReport assembled = assemble_report(session_, entry);
     if (!assembled.record) {
         MessageBox::error(this, title, assembled.error);
         return;
@@ -48,7 +48,7 @@ void ProjectReportApp::save_report() {
 
     // A typed area outside the areas table would start totals of its own.
     const QString area = entry.area.trimmed();
-    if (!is_known_area(area) &&
+    if (!is_known_area(session_, area) &&
         !MessageBox::question(this, QStringLiteral("تأیید"),
                               QStringLiteral("⚠️ ناحیه '%1' در فهرست "
                                              "نواحی نیست. با این حال ثبت "
@@ -82,17 +82,18 @@ void ProjectReportApp::update_total_display(const QString& description1, const Q
             !description1.isEmpty() ? description1 : combo::text(form_->desc_combo()).trimmed();
         const QString submain2_var = combo::text(form_->submain2_combo()).trimmed();
         if (!description.isEmpty()) {
-            const double all = database::get_total_by_description(s(description));
-            const QString in_area =
-                area.isEmpty()
-                    ? QStringLiteral("0")
-                    : format_total(database::get_total_by_description(s(description), s(area)));
+            const double all = session_.reports().get_total_by_description(s(description));
+            const QString in_area = area.isEmpty()
+                                        ? QStringLiteral("0")
+                                        : format_total(session_.reports().get_total_by_description(
+                                              s(description), s(area)));
             form_->set_totals(format_total(all), in_area);
         } else if (!submain2.isEmpty() || !submain2_var.isEmpty()) {
             const QString group = !submain2.isEmpty() ? submain2 : submain2_var;
             const auto sum = [&](const std::string& in_area) {
                 double total = 0.0;
-                for (const auto& row : database::get_total_by_submain2(s(group), in_area)) {
+                for (const auto& row :
+                     session_.reports().get_total_by_submain2(s(group), in_area)) {
                     total += row.total_quantity;
                 }
                 return total;
@@ -126,7 +127,8 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
     // answer is given back to it, which decides again on the rows as they
     // are then (another desktop may have closed the period meanwhile).
     for (;;) {
-        const database::NewReportResult result = database::save_new_report(actor, record, answers);
+        const database::NewReportResult result =
+            session_.corrections().save_new_report(actor, record, answers);
         const QString message = QString::fromStdString(result.message);
         switch (result.outcome) {
             case database::Outcome::done:
@@ -146,7 +148,10 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
         }
         const QString question =
             QStringLiteral(
-                "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی با مقدار "
+                "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
+                "گزارشی "
+                "با "
+                "مقدار "
                 "%1 "
                 "ثبت "
                 "شده "

@@ -22,7 +22,8 @@ bool choose_in(QComboBox* list, const std::string& value) {
 
 }  // namespace
 
-ItemCascade::ItemCascade(EntryForm* form) : QObject(form), form_(form) {
+ItemCascade::ItemCascade(database::Session& session, EntryForm* form)
+    : QObject(form), session_(session), form_(form) {
     connect(combo::choice_signal(form->main_combo()), &combo::ChoiceSignal::chosen, this,
             &ItemCascade::on_main_select);
     connect(combo::choice_signal(form->submain1_combo()), &combo::ChoiceSignal::chosen, this,
@@ -34,7 +35,7 @@ ItemCascade::ItemCascade(EntryForm* form) : QObject(form), form_(form) {
 }
 
 void ItemCascade::load_main_values() {
-    const auto names = database::get_distinct_values("main");
+    const auto names = session_.catalogue().get_distinct_values("main");
     combo::set_choices(form_->main_combo(), names);
     if (!names.empty()) {
         combo::set_text(form_->main_combo(), QString());
@@ -48,7 +49,8 @@ void ItemCascade::on_main_select() {
     }
     QComboBox* const submain1_combo = form_->submain1_combo();
     combo::set_state(submain1_combo, combo::State::readonly);
-    combo::set_choices(submain1_combo, database::get_distinct_values("submain1", "main", s(main)));
+    combo::set_choices(submain1_combo,
+                       session_.catalogue().get_distinct_values("submain1", "main", s(main)));
     combo::set_text(submain1_combo, QString());
 
     combo::set_state(form_->submain2_combo(), combo::State::disabled);
@@ -69,8 +71,8 @@ void ItemCascade::on_submain1_select() {
     }
     QComboBox* const submain2_combo = form_->submain2_combo();
     combo::set_state(submain2_combo, combo::State::readonly);
-    combo::set_choices(submain2_combo,
-                       database::get_distinct_values("submain2", "submain1", s(submain1)));
+    combo::set_choices(submain2_combo, session_.catalogue().get_distinct_values(
+                                           "submain2", "submain1", s(submain1)));
     combo::set_text(submain2_combo, QString());
 
     combo::set_state(form_->desc_combo(), combo::State::disabled);
@@ -87,7 +89,8 @@ void ItemCascade::on_submain2_select() {
     if (main.isEmpty() || submain1.isEmpty() || submain2.isEmpty()) {
         return;
     }
-    const auto descriptions = database::get_descriptions(s(main), s(submain1), s(submain2));
+    const auto descriptions =
+        session_.catalogue().get_descriptions(s(main), s(submain1), s(submain2));
     const auto count = descriptions.size();
 
     QComboBox* const desc_combo = form_->desc_combo();
@@ -104,8 +107,8 @@ void ItemCascade::on_submain2_select() {
         combo::set_text(desc_combo, description);
         EntryForm::show_in_box(form_->desc_text(), description);
         Q_EMIT totals_wanted(description, submain2);
-        const auto details =
-            database::get_item_details(s(main), s(submain1), s(submain2), s(description));
+        const auto details = session_.catalogue().get_item_details(s(main), s(submain1),
+                                                                   s(submain2), s(description));
         if (details) {
             EntryForm::show_in_box(form_->desc2_text(), q(details->description2.value_or("")));
             form_->show_unit(q(details->unit));
@@ -126,7 +129,7 @@ void ItemCascade::on_description1_select() {
         return;
     }
     const auto details =
-        database::get_item_details(s(main), s(submain1), s(submain2), s(description));
+        session_.catalogue().get_item_details(s(main), s(submain1), s(submain2), s(description));
     if (!details) {
         return;
     }

@@ -3,6 +3,8 @@
 // above it: Main, Submain 1, Submain 2 and the description. A chosen item
 // fills its descriptions, unit and contract number into the form.
 
+#include "store/session.hpp"
+
 #include <QObject>
 #include <QString>
 
@@ -14,8 +16,10 @@ class EntryForm;
 
 class ItemCascade : public QObject {
     Q_OBJECT
+    database::Session& session_;
+
 public:
-    explicit ItemCascade(EntryForm* form);
+    explicit ItemCascade(database::Session& session, EntryForm* form);
 
     // Fills the Main list from the catalogue; store failures are thrown.
     void load_main_values();

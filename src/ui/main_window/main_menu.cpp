@@ -18,8 +18,13 @@
 
 namespace ui {
 
-MainMenu::MainMenu(QMainWindow* window, std::optional<UserData> user, QLabel* status_label)
-    : QObject(window), window_(window), user_(std::move(user)), status_label_(status_label) {
+MainMenu::MainMenu(database::Session& session, QMainWindow* window, std::optional<UserData> user,
+                   QLabel* status_label)
+    : QObject(window),
+      session_(session),
+      window_(window),
+      user_(std::move(user)),
+      status_label_(status_label) {
     resource_dir = config::paths().RESOURCE_DIR;
 }
 

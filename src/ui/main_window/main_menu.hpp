@@ -5,6 +5,7 @@
 // once; a window that cannot be built leaves the main window as it was and
 // shows why.
 
+#include "store/session.hpp"
 #include "ui/accounts/user_data.hpp"
 
 #include <QObject>
@@ -22,10 +23,13 @@ namespace ui {
 
 class MainMenu : public QObject {
     Q_OBJECT
+    database::Session& session_;
+
 public:
     // Child windows are owned by `window`; the catalogue update reports on
     // `status_label`.
-    MainMenu(QMainWindow* window, std::optional<UserData> user, QLabel* status_label);
+    MainMenu(database::Session& session, QMainWindow* window, std::optional<UserData> user,
+             QLabel* status_label);
 
     // Fills the window's menu bar; the administration only for level 2.
     void create_menu();

@@ -38,46 +38,48 @@ void launch(QWidget* owner, const QString& failure_prefix, const std::function<Q
 }  // namespace
 
 void MainMenu::open_settings() {
-    launch(window_, QStringLiteral("❌ خطا در باز کردن تنظیمات: "),
-           [this] { return new SettingsDialog(window_, [this] { Q_EMIT areas_changed(); }); });
+    launch(window_, QStringLiteral("❌ خطا در باز کردن تنظیمات: "), [this] {
+        return new SettingsDialog(session_, window_, [this] { Q_EMIT areas_changed(); });
+    });
 }
 
 void MainMenu::open_report_viewer() {
-    launch(window_, QStringLiteral("❌ خطا در باز کردن گزارشات: "),
-           [this] { return new ReportViewer(window_, static_cast<int>(level()), user_id()); });
+    launch(window_, QStringLiteral("❌ خطا در باز کردن گزارشات: "), [this] {
+        return new ReportViewer(session_, window_, static_cast<int>(level()), user_id());
+    });
 }
 
 void MainMenu::open_analytical_report() {
     launch(window_, QStringLiteral("❌ خطا در باز کردن گزارش تحلیلی: "),
-           [this] { return new AnalyticalReportDialog(window_); });
+           [this] { return new AnalyticalReportDialog(session_, window_); });
 }
 
 void MainMenu::open_progress_report() {
     launch(window_, QStringLiteral("❌ خطا در باز کردن پیشرفت کار: "),
-           [this] { return new ProgressDialog(window_); });
+           [this] { return new ProgressDialog(session_, window_); });
 }
 
 void MainMenu::open_site_diary() {
     // Every level opens it; level 0 reads only.
     const database::Actor actor{user_id().value_or(0), level()};
     launch(window_, QStringLiteral("❌ خطا در باز کردن دفتر روزانه کارگاه: "),
-           [this, actor] { return new SiteDiaryWindow(window_, actor); });
+           [this, actor] { return new SiteDiaryWindow(session_, window_, actor); });
 }
 
 void MainMenu::open_meeting_report() {
     // Every level opens it; level 0 previews only.
     const database::Actor actor{user_id().value_or(0), level()};
     launch(window_, QStringLiteral("❌ خطا در باز کردن صورت جلسه: "),
-           [this, actor] { return new MeetingReportDialog(window_, actor); });
+           [this, actor] { return new MeetingReportDialog(session_, window_, actor); });
 }
 
 void MainMenu::open_user_manager() {
     launch(window_, QStringLiteral("❌ خطا در باز کردن مدیریت کاربران: "),
-           [this] { return new UserManager(window_); });
+           [this] { return new UserManager(session_, window_); });
 }
 
 void MainMenu::show_report_dialog() {
-    launch(window_, QStringLiteral("❌ "), [this] { return new ReportDialog(window_); });
+    launch(window_, QStringLiteral("❌ "), [this] { return new ReportDialog(session_, window_); });
 }
 
 void MainMenu::change_my_password() {
@@ -85,16 +87,16 @@ void MainMenu::change_my_password() {
     if (user_) {
         user = *user_;
     }
-    (new ChangePasswordDialog(window_, user))->show();
+    (new ChangePasswordDialog(session_, window_, user))->show();
 }
 
 void MainMenu::update_from_excel() {
-    ui::update_from_excel(window_, status_label_, [this] { Q_EMIT catalogue_changed(); });
+    ui::update_from_excel(session_, window_, status_label_, [this] { Q_EMIT catalogue_changed(); });
 }
 
 void MainMenu::open_report_history() {
     try {
-        (new ReportHistoryWindow(window_, user_id().value_or(0), level()))->show();
+        (new ReportHistoryWindow(session_, window_, user_id().value_or(0), level()))->show();
     } catch (const std::exception& e) {
         MessageBox::error(
             window_, QStringLiteral("خطا"),
@@ -104,7 +106,7 @@ void MainMenu::open_report_history() {
 
 void MainMenu::open_period_locks() {
     try {
-        (new PeriodLockWindow(window_, user_id().value_or(0), level()))->show();
+        (new PeriodLockWindow(session_, window_, user_id().value_or(0), level()))->show();
     } catch (const std::exception& e) {
         MessageBox::error(
             window_, QStringLiteral("خطا"),

@@ -46,8 +46,9 @@ struct MeetingReportDialog::DocumentKind {
     QString failure_message;  // the failure's text follows
 };
 
-MeetingReportDialog::MeetingReportDialog(QWidget* owner, const database::Actor& actor)
-    : QDialog(owner), actor_(actor) {
+MeetingReportDialog::MeetingReportDialog(database::Session& session, QWidget* owner,
+                                         const database::Actor& actor)
+    : QDialog(owner), session_(session), actor_(actor) {
     setObjectName(QStringLiteral("meeting_report_dialog"));
     setWindowTitle(QStringLiteral("📋 تهیه صورت جلسه اجرای احجام"));
     resize(550, 550);
@@ -163,7 +164,7 @@ void MeetingReportDialog::create_widgets() {
 
 void MeetingReportDialog::load_areas() {
     try {
-        const std::vector<std::string> areas = database::get_all_areas();
+        const std::vector<std::string> areas = session_.areas().get_all_areas();
         for (const std::string& area : areas) {
             area_combo_->addItem(q(area));
         }
@@ -184,7 +185,8 @@ void MeetingReportDialog::update_meeting_number() {
     if (area.isEmpty()) {
         return;
     }
-    meeting_number_entry_->setText(q(database::get_next_meeting_number(area.toStdString())));
+    meeting_number_entry_->setText(
+        q(session_.minutes().get_next_meeting_number(area.toStdString())));
 }
 
 minutes::MeetingReportData MeetingReportDialog::get_report_data() {
@@ -210,8 +212,8 @@ minutes::MeetingReportData MeetingReportDialog::get_report_data() {
     const std::string previous = stored_date(data.previous_date, "تاریخ مقادیر قبلی");
     const std::string start = stored_date(data.start_date, "تاریخ شروع دوره");
     const std::string end = stored_date(data.end_date, "تاریخ پایان دوره");
-    data.previous_values = database::get_meeting_previous_values(data.area, previous);
-    data.period_values = database::get_meeting_period_values(data.area, start, end);
+    data.previous_values = session_.minutes().get_meeting_previous_values(data.area, previous);
+    data.period_values = session_.minutes().get_meeting_period_values(data.area, start, end);
     return data;
 }
 
@@ -320,7 +322,7 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
         } catch (...) {
             // Nothing was written: a number claimed now is given back.
             if (claim.outcome == database::ClaimOutcome::claimed) {
-                database::give_back_meeting_number(claim.meeting_number);
+                session_.minutes().give_back_meeting_number(claim.meeting_number);
                 recorded_.reset();
             }
             throw;
@@ -343,13 +345,15 @@ void MeetingReportDialog::number_taken(const minutes::MeetingReportData& data) {
     // Recorded meanwhile by another user or by the tool: the minutes take the
     // next free number, and the user saves again.
     update_meeting_number();
-    MessageBox::error(this, ERROR_TITLE,
-                      QStringLiteral("❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. "
-                                     "شماره "
-                                     "به "
-                                     "%2 "
-                                     "تغییر کرد؛ دوباره ذخیره کنید.")
-                          .arg(q(data.meeting_number), meeting_number_entry_->text()));
+    MessageBox::error(
+        this, ERROR_TITLE,
+        QStringLiteral(
+            "❌ شماره صورت‌جلسه %1 در این فاصله ثبت شده است. "
+            "شماره "
+            "به "
+            "%2 "
+            "تغییر کرد؛ دوباره ذخیره کنید.")
+            .arg(q(data.meeting_number), meeting_number_entry_->text()));
 }
 
 database::MinutesClaim MeetingReportDialog::claim_number(const minutes::MeetingReportData& data) {
@@ -363,11 +367,11 @@ database::MinutesClaim MeetingReportDialog::claim_number(const minutes::MeetingR
                                              stored_date(data.start_date, "تاریخ شروع دوره"),
                                              stored_date(data.end_date, "تاریخ پایان دوره"),
                                              stored_date(data.report_date, "تاریخ گزارش")};
-    const database::MinutesClaim claim =
-        database::claim_meeting_number(actor_,
-                                       {data.meeting_number, data.area, data.report_date,
-                                        data.previous_date, data.edit_number, data.user_id},
-                                       coverage);
+    const database::MinutesClaim claim = session_.minutes().claim_meeting_number(
+        actor_,
+        {data.meeting_number, data.area, data.report_date, data.previous_date, data.edit_number,
+         data.user_id},
+        coverage);
     if (claim.outcome == database::ClaimOutcome::claimed ||
         claim.outcome == database::ClaimOutcome::recorded_before) {
         recorded_ = RecordedMinutes{data.meeting_number, data.area, data.previous_date,

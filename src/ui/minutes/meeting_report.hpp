@@ -4,6 +4,7 @@
 // DOCX or XLSX. Saving a document records the minutes header once per
 // minutes number; level 0, which only reads, previews and saves nothing.
 
+#include "store/session.hpp"
 #include "documents/reports/minutes.hpp"
 #include "store/database.hpp"
 
@@ -21,9 +22,11 @@ namespace ui {
 
 class MeetingReportDialog : public QDialog {
     Q_OBJECT
+    database::Session& session_;
+
 public:
     // `actor` records the minutes; level 0 previews them only.
-    MeetingReportDialog(QWidget* owner, const database::Actor& actor);
+    MeetingReportDialog(database::Session& session, QWidget* owner, const database::Actor& actor);
 
     void load_areas();
     void on_area_select();

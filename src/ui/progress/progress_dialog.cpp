@@ -71,7 +71,8 @@ void show_chart(QChartView* view, QChart* chart) {
 
 }  // namespace
 
-ProgressDialog::ProgressDialog(QWidget* owner) : QDialog(owner) {
+ProgressDialog::ProgressDialog(database::Session& session, QWidget* owner)
+    : QDialog(owner), session_(session) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("📈 پیشرفت کار"));
@@ -79,7 +80,7 @@ ProgressDialog::ProgressDialog(QWidget* owner) : QDialog(owner) {
     style::set_background(this);
     report_generator::font_setup();
     create_widgets();
-    load_area_choices(area_combo_);
+    load_area_choices(session_, area_combo_);
 }
 
 void ProgressDialog::create_widgets() {
@@ -224,7 +225,7 @@ void ProgressDialog::on_group_level_changed() {
     if (level.isEmpty())
         return;
     try {
-        for (const std::string& value : database::get_distinct_values(s(level))) {
+        for (const std::string& value : session_.catalogue().get_distinct_values(s(level))) {
             group_combo_->addItem(q(value));
         }
     } catch (const std::exception& e) {
@@ -245,7 +246,7 @@ progress::ProgressReport ProgressDialog::get_progress() const {
     if (!query.group_level.empty())
         query.group = trimmed(group_combo_->currentText());
     progress::ProgressReport report =
-        progress::compute_progress(database::get_progress_rows(query), query);
+        progress::compute_progress(session_.progress().get_progress_rows(query), query);
     report.start_text = start_text;
     report.end_text = end_text;
     return report;

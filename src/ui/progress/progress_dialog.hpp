@@ -3,6 +3,7 @@
 // Jalali date range, for all areas or one and for every group or one, as a
 // sortable table and three charts, exported as PDF, XLSX and PNG.
 
+#include "store/session.hpp"
 #include "documents/reports/progress_figures.hpp"
 
 #include <QDialog>
@@ -26,9 +27,11 @@ namespace ui {
 
 class ProgressDialog : public QDialog {
     Q_OBJECT
+    database::Session& session_;
+
 public:
     // Reads the areas; a store failure throws out of the constructor.
-    explicit ProgressDialog(QWidget* owner);
+    explicit ProgressDialog(database::Session& session, QWidget* owner);
 
     // The figures of the current filters, read afresh from the store.
     progress::ProgressReport get_progress() const;

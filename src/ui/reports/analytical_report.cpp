@@ -27,7 +27,8 @@ namespace ui {
 
 using namespace report_texts;
 
-AnalyticalReportDialog::AnalyticalReportDialog(QWidget* owner) : QDialog(owner) {
+AnalyticalReportDialog::AnalyticalReportDialog(database::Session& session, QWidget* owner)
+    : QDialog(owner), session_(session) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(
@@ -84,7 +85,7 @@ void AnalyticalReportDialog::create_widgets() {
     root->addSpacing(10);
 }
 
-void AnalyticalReportDialog::load_areas() { load_area_choices(area_combo_); }
+void AnalyticalReportDialog::load_areas() { load_area_choices(session_, area_combo_); }
 
 AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() {
     ReportData data;
@@ -100,10 +101,10 @@ AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() {
     return run_with_progress(
         this, QStringLiteral("⏳ در حال محاسبه گزارش تحلیلی..."), [&](Work& work) {
             work.step(0, 2);
-            data.rows = database::get_analytical_report(start_g, end_g, area);
+            data.rows = session_.reports().get_analytical_report(start_g, end_g, area);
             work.step(1, 2);
             work.stop_if_cancelled();
-            data.summary = database::get_analytical_report_summary(start_g, end_g, area);
+            data.summary = session_.reports().get_analytical_report_summary(start_g, end_g, area);
             work.step(2, 2);
             return std::move(data);
         });

@@ -3,6 +3,7 @@
 // over a Jalali date range, shown in preview windows and written as PDF or
 // XLSX.
 
+#include "store/session.hpp"
 #include "store/records.hpp"
 
 #include <QDialog>
@@ -19,10 +20,12 @@ namespace ui {
 
 class AnalyticalReportDialog : public QDialog {
     Q_OBJECT
+    database::Session& session_;
+
 public:
     // Loads the report writers (and their font) first; a failure to read the
     // areas throws out of the constructor.
-    explicit AnalyticalReportDialog(QWidget* owner);
+    explicit AnalyticalReportDialog(database::Session& session, QWidget* owner);
 
     struct ReportData {
         std::vector<database::AnalyticalRow> rows;

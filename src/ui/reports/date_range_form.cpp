@@ -76,8 +76,8 @@ DateRangeForm add_date_range_section(QVBoxLayout* root, QWidget* dialog, const Q
     return form;
 }
 
-void load_area_choices(QComboBox* area_combo) {
-    for (const std::string& name : database::get_all_areas()) {
+void load_area_choices(const database::Session& session, QComboBox* area_combo) {
+    for (const std::string& name : session.areas().get_all_areas()) {
         area_combo->addItem(q(name));
     }
     area_combo->setCurrentIndex(0);

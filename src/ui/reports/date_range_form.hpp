@@ -3,6 +3,8 @@
 // dialogs: start and end date (preset to today's Jalali date) and the area
 // choice ("همه نواحی" followed by the stored areas).
 
+#include "store/session.hpp"
+
 #include <Qt>
 
 class QComboBox;
@@ -30,6 +32,6 @@ DateRangeForm add_date_range_section(QVBoxLayout* root, QWidget* dialog, const Q
 
 // Appends every stored area name after "همه نواحی" and selects the first
 // choice. Store errors pass to the caller.
-void load_area_choices(QComboBox* area_combo);
+void load_area_choices(const database::Session& session, QComboBox* area_combo);
 
 }  // namespace ui

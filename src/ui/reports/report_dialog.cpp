@@ -25,7 +25,8 @@ namespace ui {
 
 using namespace report_texts;
 
-ReportDialog::ReportDialog(QWidget* owner) : QDialog(owner) {
+ReportDialog::ReportDialog(database::Session& session, QWidget* owner)
+    : QDialog(owner), session_(session) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("📊 گزارش‌گیری - بازه زمانی"));
@@ -73,7 +74,7 @@ void ReportDialog::create_widgets() {
     root->addStretch(1);
 }
 
-void ReportDialog::load_areas() { load_area_choices(area_combo_); }
+void ReportDialog::load_areas() { load_area_choices(session_, area_combo_); }
 
 void ReportDialog::generate_pdf() { generate(Format::Pdf); }
 void ReportDialog::generate_excel() { generate(Format::Excel); }
@@ -93,9 +94,9 @@ void ReportDialog::generate(Format format) {
         report_generator::ReportSource rows;
         rows.total = run_with_progress(
             this, QStringLiteral("⏳ در حال خواندن گزارش‌ها..."),
-            [&](Work&) { return database::count_reports_in_range(start_g, end_g, area); });
+            [&](Work&) { return session_.reports().count_reports_in_range(start_g, end_g, area); });
         rows.each = [&](const report_generator::ReportSource::Sink& sink) {
-            database::for_each_report_in_range(start_g, end_g, area, sink);
+            session_.reports().for_each_report_in_range(start_g, end_g, area, sink);
         };
         if (rows.total == 0) {
             MessageBox::error(this, QStringLiteral("خطا"),

@@ -2,6 +2,8 @@
 // The date-range report dialog: a Jalali date range and an optional area,
 // saved as a PDF or an XLSX document of the daily reports in that range.
 
+#include "store/session.hpp"
+
 #include <QDialog>
 
 class QComboBox;
@@ -11,10 +13,12 @@ namespace ui {
 
 class ReportDialog : public QDialog {
     Q_OBJECT
+    database::Session& session_;
+
 public:
     // Loads the report writers (and their font) first; a failure to read the
     // areas throws out of the constructor.
-    explicit ReportDialog(QWidget* owner);
+    explicit ReportDialog(database::Session& session, QWidget* owner);
 
     void generate_pdf();
     void generate_excel();

@@ -38,8 +38,9 @@ namespace {
 const QString ALL = QStringLiteral("همه");
 }
 
-ReportViewer::ReportViewer(QWidget* owner, int user_level, std::optional<std::int64_t> user_id)
-    : QWidget(owner, Qt::Window), user_level_(user_level), user_id_(user_id) {
+ReportViewer::ReportViewer(database::Session& session, QWidget* owner, int user_level,
+                           std::optional<std::int64_t> user_id)
+    : QWidget(owner, Qt::Window), session_(session), user_level_(user_level), user_id_(user_id) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("📋 مشاهده گزارشات قبلی"));
@@ -168,17 +169,17 @@ void ReportViewer::create_widgets() {
 
 void ReportViewer::load_dates() {
     try {
-        fill_dates(read_dates());
+        fill_dates(read_dates(session_.reports()));
     } catch (const std::exception& e) {
         fill_dates(QStringList{QString()});
         show_store_failure(this, QStringLiteral("خطا در خواندن تاریخ‌ها"), e);
     }
 }
 
-QStringList ReportViewer::read_dates() {
+QStringList ReportViewer::read_dates(const database::Reports& reports) {
     QStringList dates{QString()};
     std::unordered_set<std::string> seen;
-    for (const std::string& stored : database::get_report_dates()) {
+    for (const std::string& stored : reports.get_report_dates()) {
         const std::string shown = date_utils::to_jalali_display(stored);
         if (seen.insert(shown).second) {
             dates.append(q(shown));
@@ -197,7 +198,7 @@ void ReportViewer::fill_dates(const QStringList& dates) {
 
 void ReportViewer::load_area_filter() {
     try {
-        const std::vector<std::string> areas = database::get_all_areas();
+        const std::vector<std::string> areas = session_.areas().get_all_areas();
         area_combo_->clear();
         area_combo_->addItem(ALL);
         for (const std::string& name : areas) {
@@ -220,13 +221,13 @@ void ReportViewer::load_reports() {
         };
         Loaded loaded = run_with_progress(
             this, QStringLiteral("⏳ در حال بارگذاری گزارش‌ها..."),
-            [](Work& work) {
+            [reports = session_.reports()](Work& work) {
                 Loaded result;
-                result.rows = database::get_all_reports(ROW_LIMIT);
+                result.rows = reports.get_all_reports(ROW_LIMIT);
                 work.stop_if_cancelled();
-                result.total = database::get_report_count();
+                result.total = reports.get_report_count();
                 work.stop_if_cancelled();
-                result.dates = read_dates();
+                result.dates = read_dates(reports);
                 return result;
             });
         const auto n = static_cast<qint64>(loaded.rows.size());
@@ -288,11 +289,13 @@ void ReportViewer::apply_filter() {
             this, QStringLiteral("⏳ در حال جستجوی گزارش‌ها..."),
             [&](Work& work) {
                 Found result;
-                result.rows = database::get_reports_filtered(start_g, end_g, area, {}, ROW_LIMIT);
+                result.rows =
+                    session_.reports().get_reports_filtered(start_g, end_g, area, {}, ROW_LIMIT);
                 if (result.rows.size() == static_cast<size_t>(ROW_LIMIT)) {
                     // The limit may have cut the result: count how many there are.
                     work.stop_if_cancelled();
-                    result.total = database::get_report_count_filtered(start_g, end_g, area);
+                    result.total =
+                        session_.reports().get_report_count_filtered(start_g, end_g, area);
                 }
                 return result;
             });

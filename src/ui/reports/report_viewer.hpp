@@ -2,6 +2,7 @@
 // The report viewer: the stored daily reports, newest first, narrowed by a
 // date range and an area, and exported to an XLSX workbook.
 
+#include "store/session.hpp"
 #include "store/correction_records.hpp"
 #include "store/records.hpp"
 
@@ -24,11 +25,13 @@ class ReportRowsModel;
 
 class ReportViewer : public QWidget {
     Q_OBJECT
+    database::Session& session_;
+
 public:
     // Levels that may change reports (and the account id, for level 1's own
     // rows) get the edit and delete buttons. A failure to load the rows is
     // shown in the window, not thrown.
-    explicit ReportViewer(QWidget* owner, int user_level = 1,
+    explicit ReportViewer(database::Session& session, QWidget* owner, int user_level = 1,
                           std::optional<std::int64_t> user_id = std::nullopt);
 
     void load_dates();
@@ -61,7 +64,7 @@ private:
     // Puts the stored form of a changed row in its place, or takes it out.
     void replace_shown_row(std::int64_t id, const std::optional<database::ReportRow>& row);
     // The distinct report dates, newest first, as shown (any thread).
-    static QStringList read_dates();
+    static QStringList read_dates(const database::Reports& reports);
     void fill_dates(const QStringList& dates);
     // The count line for the rows shown now, out of `count_total_` when the
     // list was cut at ROW_LIMIT or is the whole store.

@@ -67,7 +67,8 @@ void ReportViewer::update_edit_buttons() {
     QString why = QStringLiteral("یک گزارش را در جدول انتخاب کنید.");
     if (const database::ReportRow* row = selected_row()) {
         try {
-            const auto closure = database::find_closure(row->report_date, row->area.value_or(""));
+            const auto closure =
+                session_.closures().find_closure(row->report_date, row->area.value_or(""));
             const report_rules::Decision decision =
                 report_rules::may_change(actor(), row->user_id, closure);
             may = decision.verdict != report_rules::Verdict::refused;
@@ -117,8 +118,8 @@ void ReportViewer::edit_selected() {
         return;
     }
     try {
-        auto* dialog =
-            new ReportEditDialog(this, *row, actor(), [this](const database::ReportRow& stored) {
+        auto* dialog = new ReportEditDialog(
+            session_, this, *row, actor(), [this](const database::ReportRow& stored) {
                 replace_shown_row(stored.id, stored);
                 style::set_status(status_label_,
                                   QStringLiteral("✅ گزارش %1 ویرایش شد").arg(stored.id),
@@ -139,7 +140,10 @@ void ReportViewer::delete_selected() {
     const database::ReportRow target = *row;
     const QString question =
         QStringLiteral(
-            "🗑️ این گزارش حذف شود؟\n\n📅 تاریخ: %1\n📍 ناحیه: %2\n📝 شرح کار: "
+            "🗑️ این گزارش حذف شود؟\n\n📅 تاریخ: %1\n📍 ناحیه: "
+            "%2\n📝 "
+            "شرح "
+            "کار: "
             "%3\n"
             "🔢 مقدار: %4 %5")
             .arg(q(date_utils::to_jalali_display(target.report_date)), q(target.area.value_or("")),
@@ -148,12 +152,12 @@ void ReportViewer::delete_selected() {
         return;
     }
     try {
-        database::ChangeResult result = database::delete_report(actor(), target.id);
+        database::ChangeResult result = session_.corrections().delete_report(actor(), target.id);
         if (result.outcome == database::Outcome::confirm) {
             if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message))) {
                 return;
             }
-            result = database::delete_report(actor(), target.id, true);
+            result = session_.corrections().delete_report(actor(), target.id, true);
         }
         if (result.outcome != database::Outcome::done) {
             MessageBox::error(this, QStringLiteral("خطا"), q(result.message));

@@ -13,7 +13,7 @@
 
 namespace ui {
 
-void update_from_excel(QWidget* parent, QLabel* status_label,
+void update_from_excel(const database::Session& session, QWidget* parent, QLabel* status_label,
                        const std::function<void()>& load_main_values) {
     try {
         style::set_status(status_label, QStringLiteral("⏳ در حال آپدیت از اکسل..."),
@@ -27,7 +27,10 @@ void update_from_excel(QWidget* parent, QLabel* status_label,
             });
 
         const QString question = QStringLiteral(
-                                     "⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با "
+                                     "⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را "
+                                     "حذف "
+                                     "و "
+                                     "با "
                                      "%1 "
                                      "آیتم جدید جایگزین می‌کند.")
                                      .arg(items.size());
@@ -44,10 +47,10 @@ void update_from_excel(QWidget* parent, QLabel* status_label,
                     work.progress(done, total);
                 };
                 control.cancel = work.cancel_flag();
-                return database::add_or_update_items(items, control);
+                return session.catalogue().add_or_update_items(items, control);
             });
         // The diary's lists given by the workbook's extra sheets replace the stored ones.
-        database::replace_site_lists(site_lists);
+        session.diary().replace_site_lists(site_lists);
         if (load_main_values) {
             load_main_values();
         }

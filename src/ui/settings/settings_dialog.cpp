@@ -16,8 +16,9 @@ namespace {
 const QString kTitleError = QStringLiteral("خطا");
 }
 
-SettingsDialog::SettingsDialog(QWidget* owner, std::function<void()> load_main_areas)
-    : QDialog(owner), load_main_areas_(std::move(load_main_areas)) {
+SettingsDialog::SettingsDialog(database::Session& session, QWidget* owner,
+                               std::function<void()> load_main_areas)
+    : QDialog(owner), session_(session), load_main_areas_(std::move(load_main_areas)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setObjectName(QStringLiteral("settings_dialog"));
@@ -92,7 +93,7 @@ void SettingsDialog::create_widgets() {
 
 void SettingsDialog::load_areas() {
     list_->clear();
-    const std::vector<std::string> areas = database::get_all_areas();
+    const std::vector<std::string> areas = session_.areas().get_all_areas();
     for (const std::string& area : areas) {
         list_->addItem(QString::fromStdString(area));
     }
@@ -121,7 +122,7 @@ void SettingsDialog::add_area() {
         MessageBox::error(this, kTitleError, QStringLiteral("❌ لطفاً نام ناحیه را وارد کنید!"));
         return;
     }
-    const database::AddResult result = database::add_area(name.toStdString());
+    const database::AddResult result = session_.areas().add_area(name.toStdString());
     const QString message = QString::fromStdString(result.message);
     if (result.success) {
         MessageBox::information(this, QStringLiteral("موفقیت"), QStringLiteral("✅ ") + message);
@@ -147,7 +148,7 @@ void SettingsDialog::delete_area() {
                               QStringLiteral("آیا از حذف ناحیه '%1' مطمئن هستید؟").arg(name))) {
         return;
     }
-    database::delete_area(name.toStdString());
+    session_.areas().delete_area(name.toStdString());
     load_areas();
     refresh_main_window();
     style::set_status(status_, QStringLiteral("🗑️ ناحیه '%1' حذف شد").arg(name),

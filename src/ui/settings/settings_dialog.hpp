@@ -3,6 +3,8 @@
 // and deleting one. After every change it refreshes the main window's area
 // box through the callback it was given.
 
+#include "store/session.hpp"
+
 #include <QDialog>
 
 #include <functional>
@@ -15,10 +17,13 @@ namespace ui {
 
 class SettingsDialog : public QDialog {
     Q_OBJECT
+    database::Session& session_;
+
 public:
     // `load_main_areas` refills the main window's area box; when empty, that
     // refresh is skipped.
-    SettingsDialog(QWidget* owner, std::function<void()> load_main_areas);
+    SettingsDialog(database::Session& session, QWidget* owner,
+                   std::function<void()> load_main_areas);
 
     // Refills the list box and the status line from the store.
     void load_areas();

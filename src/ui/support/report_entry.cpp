@@ -6,7 +6,7 @@
 
 namespace ui {
 
-AssembledReport assemble_report(const ReportEntry& entry) {
+AssembledReport assemble_report(const database::Session& session, const ReportEntry& entry) {
     AssembledReport result;
     const report_rules::CheckedEntry checked =
         report_rules::check_entry({entry.date, entry.area, entry.main, entry.submain1,
@@ -19,7 +19,8 @@ AssembledReport assemble_report(const ReportEntry& entry) {
     const std::string submain1 = trimmed(entry.submain1);
     const std::string submain2 = trimmed(entry.submain2);
     const std::string description1 = trimmed(entry.description1);
-    const auto details = database::get_item_details(main, submain1, submain2, description1);
+    const auto details =
+        session.catalogue().get_item_details(main, submain1, submain2, description1);
     if (!details) {
         result.error = QStringLiteral("❌ اطلاعات آیتم یافت نشد!");
         return result;

@@ -4,6 +4,7 @@
 // same fields the same way and fill the same record from the catalogue.
 
 #include "store/records.hpp"
+#include "store/session.hpp"
 
 #include <QString>
 
@@ -30,6 +31,6 @@ struct AssembledReport {
     std::optional<database::ReportRecord> record;
     QString error;
 };
-AssembledReport assemble_report(const ReportEntry& entry);
+AssembledReport assemble_report(const database::Session& session, const ReportEntry& entry);
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include "ui/accounts/admin_password_dialog.hpp"
 
 #include "store/database.hpp"
+#include "app/core/config.hpp"
 #include "support/test_support.hpp"
 #include "ui/support/style.hpp"
 
@@ -29,7 +30,9 @@ private:
 
 void TestAdminPasswordDialog::init() {
     folder = std::make_unique<test_support::TempProgramFolder>();
-    QCOMPARE(database::create_default_admin(), database::DefaultAdmin::no_password_configured);
+    QCOMPARE(test_support::session().accounts().create_default_admin(
+                 config::settings().INITIAL_ADMIN_PASSWORD),
+             database::DefaultAdmin::no_password_configured);
 }
 
 void TestAdminPasswordDialog::cleanup() { folder.reset(); }
@@ -58,18 +61,18 @@ void TestAdminPasswordDialog::refusals() {
     QFETCH(QString, password);
     QFETCH(QString, confirmation);
     QFETCH(QString, message);
-    ui::AdminPasswordDialog dialog;
+    ui::AdminPasswordDialog dialog(test_support::session());
     dialog.password_entry->setText(password);
     dialog.confirm_entry->setText(confirmation);
     dialog.accept_password();
     QCOMPARE(dialog.status_label->text(), message);
     QCOMPARE(ui::style::status_color(dialog.status_label), QStringLiteral("#ff0000"));
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QVERIFY(database::get_all_users().empty());
+    QVERIFY(test_support::session().accounts().get_all_users().empty());
 }
 
 void TestAdminPasswordDialog::accepted_password_creates_admin() {
-    ui::AdminPasswordDialog dialog;
+    ui::AdminPasswordDialog dialog(test_support::session());
     dialog.show();
     // Four Persian characters, typed with blanks around them.
     dialog.password_entry->setText(QStringLiteral(" رمزم ۱ "));
@@ -77,11 +80,11 @@ void TestAdminPasswordDialog::accepted_password_creates_admin() {
     dialog.accept_password();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
-    const auto users = database::get_all_users();
+    const auto users = test_support::session().accounts().get_all_users();
     QCOMPARE(users.size(), std::size_t(1));
     QCOMPARE(users[0].username, std::string("admin"));
     QCOMPARE(users[0].user_level, 2);
-    QVERIFY(database::get_user("admin", "رمزم ۱").has_value());
+    QVERIFY(test_support::session().accounts().get_user("admin", "رمزم ۱").has_value());
 }
 
 void TestAdminPasswordDialog::closing_creates_nothing() {
@@ -92,8 +95,8 @@ void TestAdminPasswordDialog::closing_creates_nothing() {
             }
         }
     });
-    QVERIFY(!ui::AdminPasswordDialog::ask());
-    QVERIFY(database::get_all_users().empty());
+    QVERIFY(!ui::AdminPasswordDialog::ask(test_support::session()));
+    QVERIFY(test_support::session().accounts().get_all_users().empty());
 }
 
 QTEST_MAIN(TestAdminPasswordDialog)

@@ -34,22 +34,23 @@ class TestChangePasswordDialog : public QObject {
         entry("confirm_password_entry")->setText(confirmation);
     }
     bool logs_in_with(const char* password) {
-        return database::get_user("ali", password).has_value();
+        return test_support::session().accounts().get_user("ali", password).has_value();
     }
 
 private Q_SLOTS:
     void initTestCase() {
         MessageBox::setTestMode(true);
         folder_ = std::make_unique<test_support::TempProgramFolder>();
-        QVERIFY(database::add_user("ali", "pass1", "علی رضایی", 1).success);
-        const auto row = database::get_user("ali", "pass1");
+        QVERIFY(
+            test_support::session().accounts().add_user("ali", "pass1", "علی رضایی", 1).success);
+        const auto row = test_support::session().accounts().get_user("ali", "pass1");
         QVERIFY(row.has_value());
         user_ = {row->id, "ali", "علی رضایی", 1, "کاربر"};
     }
 
     void init() {
         MessageBox::clearShown();
-        dialog_ = new ui::ChangePasswordDialog(nullptr, user_);
+        dialog_ = new ui::ChangePasswordDialog(test_support::session(), nullptr, user_);
     }
 
     void cleanup() { delete dialog_; }

@@ -48,13 +48,14 @@ private:
 
 void TestLoginDialog::initTestCase() {
     folder = std::make_unique<test_support::TempProgramFolder>();
-    QVERIFY(database::add_user("admin", "secret1", "مدیر سیستم", 2).success);
+    QVERIFY(
+        test_support::session().accounts().add_user("admin", "secret1", "مدیر سیستم", 2).success);
 }
 
 void TestLoginDialog::cleanupTestCase() { folder.reset(); }
 
 void TestLoginDialog::init() {
-    dialog = std::make_unique<ui::LoginDialog>();
+    dialog = std::make_unique<ui::LoginDialog>(test_support::session());
     dialog->QDialog::show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
 }
@@ -95,6 +96,8 @@ void TestLoginDialog::empty_fields_do_not_ask_the_store() {
     // A folder in place of the database file: any store call would throw.
     test_support::TempProgramFolder broken(false);
     std::filesystem::create_directories(config::paths().DB_PATH);
+    const database::Session kept = folder->session();
+    folder->session() = broken.session();  // the dialog's session
 
     dialog->username_entry->setText(username);
     dialog->password_entry->setText(password);
@@ -104,17 +107,21 @@ void TestLoginDialog::empty_fields_do_not_ask_the_store() {
     QVERIFY(dialog->isVisible());
     QVERIFY(!dialog->user_data().has_value());
     config::use_base_dir(folder->path());
+    folder->session() = kept;
 }
 
 void TestLoginDialog::store_error_escapes_and_leaves_entries() {
     test_support::TempProgramFolder broken(false);
     std::filesystem::create_directories(config::paths().DB_PATH);
+    const database::Session kept = folder->session();
+    folder->session() = broken.session();  // the dialog's session
     dialog->username_entry->setText(QStringLiteral("admin"));
     dialog->password_entry->setText(QStringLiteral("secret1"));
     QVERIFY_THROWS_EXCEPTION(std::exception, dialog->login());
     QCOMPARE(dialog->password_entry->text(), QStringLiteral("secret1"));
     QVERIFY(dialog->isVisible());
     config::use_base_dir(folder->path());
+    folder->session() = kept;
 }
 
 void TestLoginDialog::wrong_or_case_changed_name_or_password() {
@@ -154,7 +161,7 @@ void TestLoginDialog::blanks_are_trimmed_and_user_data_returned() {
 }
 
 void TestLoginDialog::unknown_level_is_named_namaskhas() {
-    QVERIFY(database::add_user("boss", "1234", "رئیس", 3).success);
+    QVERIFY(test_support::session().accounts().add_user("boss", "1234", "رئیس", 3).success);
     dialog->username_entry->setText(QStringLiteral("boss"));
     dialog->password_entry->setText(QStringLiteral("1234"));
     dialog->login();
@@ -179,7 +186,7 @@ void TestLoginDialog::enter_anywhere_logs_in_escape_and_close_cancel() {
     QVERIFY(!dialog->user_data().has_value());
 
     // The window's close button.
-    ui::LoginDialog other;
+    ui::LoginDialog other(test_support::session());
     other.QDialog::show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     other.close();
@@ -187,7 +194,7 @@ void TestLoginDialog::enter_anywhere_logs_in_escape_and_close_cancel() {
     QVERIFY(!other.user_data().has_value());
 
     // The exit button.
-    ui::LoginDialog third;
+    ui::LoginDialog third(test_support::session());
     third.QDialog::show();
     QTest::mouseClick(third.btn_cancel, Qt::LeftButton);
     QVERIFY(!third.isVisible());
@@ -196,7 +203,7 @@ void TestLoginDialog::enter_anywhere_logs_in_escape_and_close_cancel() {
 
 void TestLoginDialog::show_returns_after_login_and_after_cancel() {
     dialog.reset();
-    ui::LoginDialog login;
+    ui::LoginDialog login(test_support::session());
     QTimer::singleShot(0, &login, [&login] {
         login.username_entry->setText(QStringLiteral("admin"));
         login.password_entry->setText(QStringLiteral("secret1"));
@@ -206,7 +213,7 @@ void TestLoginDialog::show_returns_after_login_and_after_cancel() {
     QVERIFY(user.has_value());
     QCOMPARE(user->username, QStringLiteral("admin"));
 
-    ui::LoginDialog cancelled;
+    ui::LoginDialog cancelled(test_support::session());
     QTimer::singleShot(0, &cancelled, [&cancelled] { cancelled.cancel(); });
     QVERIFY(!cancelled.show().has_value());
 }

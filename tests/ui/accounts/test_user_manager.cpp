@@ -27,7 +27,7 @@ using ui::MessageBox;
 namespace {
 
 std::int64_t id_of(const std::string& username) {
-    for (const auto& user : database::get_all_users()) {
+    for (const auto& user : test_support::session().accounts().get_all_users()) {
         if (user.username == username) {
             return user.id;
         }
@@ -36,7 +36,7 @@ std::int64_t id_of(const std::string& username) {
 }
 
 std::int64_t level_of(const std::string& username) {
-    for (const auto& user : database::get_all_users()) {
+    for (const auto& user : test_support::session().accounts().get_all_users()) {
         if (user.username == username) {
             return user.user_level;
         }
@@ -47,7 +47,7 @@ std::int64_t level_of(const std::string& username) {
 // Hashing costs ~140 ms per account: the fixture's accounts share one hash.
 void insert_account(const std::string& stored_hash, const std::string& username,
                     const std::string& full_name, int level) {
-    sql::Database db = database::get_connection();
+    sql::Database db = test_support::session().connect();
     sql::Statement st(db,
                       "INSERT INTO users (username, password, full_name, user_level, is_active, "
                       "created_at) VALUES (?, ?, ?, ?, 1, '2026-01-02 03:04:05')");
@@ -120,7 +120,7 @@ private Q_SLOTS:
         insert_account(hash_, "admin", "مدیر سیستم", 2);
         insert_account(hash_, "ali", "علی رضایی", 0);
         insert_account(hash_, "sara", "سارا احمدی", 1);
-        window_ = std::make_unique<ui::UserManager>(nullptr);
+        window_ = std::make_unique<ui::UserManager>(test_support::session(), nullptr);
         MessageBox::clearShown();
     }
 
@@ -131,8 +131,9 @@ private Q_SLOTS:
 
     void table_shows_accounts_in_id_order() {
         const auto ali = id_of("ali");
-        database::update_user_level(ali, 7);
-        database::get_connection().exec("UPDATE users SET is_active = 0 WHERE username = 'sara'");
+        test_support::session().accounts().update_user_level(ali, 7);
+        test_support::session().connect().exec(
+            "UPDATE users SET is_active = 0 WHERE username = 'sara'");
         window_->load_users();
 
         QCOMPARE(rows().size(), size_t(3));
@@ -205,7 +206,7 @@ private Q_SLOTS:
         window_->add_user();
 
         expect_only(MessageBox::Kind::Information, "موفقیت", "✅ کاربر با موفقیت اضافه شد");
-        const auto user = database::get_user("reza", "abcd");
+        const auto user = test_support::session().accounts().get_user("reza", "abcd");
         QVERIFY(user.has_value());
         QCOMPARE(user->full_name, std::string("رضا کریمی"));
         QCOMPARE(user->user_level, std::int64_t(2));
@@ -250,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(ui::style::status_color(status()), QString("#ff0000"));
         QCOMPARE(child<QLineEdit>("username_entry")->text(), QString("ali"));
         QCOMPARE(child<QLineEdit>("password_entry")->text(), QString("wxyz"));
-        QVERIFY(!database::get_user("ali", "wxyz").has_value());
+        QVERIFY(!test_support::session().accounts().get_user("ali", "wxyz").has_value());
     }
 
     void delete_and_change_need_a_selection() {
@@ -266,7 +267,7 @@ private Q_SLOTS:
 
     void admin_can_be_neither_deleted_nor_changed() {
         // Whatever its level, and even when other rows are selected after it.
-        database::update_user_level(id_of("admin"), 0);
+        test_support::session().accounts().update_user_level(id_of("admin"), 0);
         window_->load_users();
         select({row_of("ali"), row_of("admin")});
 
@@ -291,7 +292,7 @@ private Q_SLOTS:
         expect_only(
             MessageBox::Kind::Question, "تأیید حذف",
             "آیا از حذف کاربر زیر مطمئن هستید؟\n\n👤 نام کاربری: ali\n📛 نام کامل: علی رضایی");
-        QCOMPARE(database::get_all_users().size(), size_t(3));
+        QCOMPARE(test_support::session().accounts().get_all_users().size(), size_t(3));
 
         MessageBox::clearShown();
         MessageBox::setNextAnswer(true);
@@ -340,7 +341,7 @@ private Q_SLOTS:
     }
 
     void unknown_level_is_preset_and_maps_to_user() {
-        database::update_user_level(id_of("ali"), 5);
+        test_support::session().accounts().update_user_level(id_of("ali"), 5);
         window_->load_users();
         select({row_of("ali")});
         window_->change_user_level();

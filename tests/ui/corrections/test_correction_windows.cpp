@@ -67,17 +67,19 @@ database::ReportRecord d1_record(const std::string& date, double quantity,
 
 // The same written straight into the store.
 void store_report(const std::string& date, double quantity, const std::string& user_id) {
-    database::save_daily_report(d1_record(date, quantity, user_id));
+    test_support::session().reports().save_daily_report(d1_record(date, quantity, user_id));
 }
 
 // A clerk's report that an administrator edited to 3 and the clerk then
 // deleted: two entries of history. Gives its id.
 std::int64_t store_edited_and_deleted_report() {
     store_report("2024-03-20", 1, "2");
-    const std::int64_t id = database::get_all_reports().front().id;
+    const std::int64_t id = test_support::session().reports().get_all_reports().front().id;
     const database::ReportRecord changed = d1_record("2024-03-20", 3, "");
-    if (database::update_report({2, 1}, id, changed).outcome != database::Outcome::done ||
-        database::delete_report({1, 2}, id).outcome != database::Outcome::done) {
+    if (test_support::session().corrections().update_report({2, 1}, id, changed).outcome !=
+            database::Outcome::done ||
+        test_support::session().corrections().delete_report({1, 2}, id).outcome !=
+            database::Outcome::done) {
         throw std::runtime_error("the report's history could not be made");
     }
     return id;
@@ -110,7 +112,7 @@ class TestCorrectionWindows : public QObject {
     // The entry form of `user`, filled for D1 on 1403/01/01 in AREA.
     std::unique_ptr<ui::ProjectReportApp> filled_form(const ui::UserData& user,
                                                       const QString& quantity) {
-        auto app = std::make_unique<ui::ProjectReportApp>(user);
+        auto app = std::make_unique<ui::ProjectReportApp>(test_support::session(), user);
         app->date_entry()->setText(QStringLiteral("1403-01-01"));
         choose(app->area_combo(), AREA);
         choose(app->main_combo(), QStringLiteral("M1"));
@@ -122,7 +124,8 @@ class TestCorrectionWindows : public QObject {
     }
 
     static ui::ReportViewer* viewer_of(const ui::UserData& user) {
-        return new ui::ReportViewer(nullptr, static_cast<int>(user.user_level), user.id);
+        return new ui::ReportViewer(test_support::session(), nullptr,
+                                    static_cast<int>(user.user_level), user.id);
     }
     static void select_row(ui::ReportViewer* v, int row) {
         child<QTableView>(v, "reports_table")->selectRow(row);
@@ -136,14 +139,22 @@ private Q_SLOTS:
     void init() {
         folder_ = std::make_unique<test_support::TempProgramFolder>();
         out_ = std::make_unique<test_support::TempDir>();
-        database::add_or_update_items({{"M1", "S1", "T1", "D1", "", "m", "C-1", std::nullopt},
-                                       {"M1", "S1", "T2", "D2", "", "m2", "C-2", std::nullopt},
-                                       {"M1", "S1", "T2", "D3", "", "m3", "C-3", std::nullopt}});
-        database::add_area(AREA.toStdString());
-        database::add_area("ناحیه ب");
-        QVERIFY(database::add_user("boss", "pw-boss-1", "مدیر پروژه", 2).success);
-        QVERIFY(database::add_user("clerk", "pw-clerk-1", "علی رضایی", 1).success);
-        QVERIFY(database::add_user("guest", "pw-guest-1", "مهمان", 0).success);
+        test_support::session().catalogue().add_or_update_items(
+            {{"M1", "S1", "T1", "D1", "", "m", "C-1", std::nullopt},
+             {"M1", "S1", "T2", "D2", "", "m2", "C-2", std::nullopt},
+             {"M1", "S1", "T2", "D3", "", "m3", "C-3", std::nullopt}});
+        test_support::session().areas().add_area(AREA.toStdString());
+        test_support::session().areas().add_area("ناحیه ب");
+        QVERIFY(test_support::session()
+                    .accounts()
+                    .add_user("boss", "pw-boss-1", "مدیر پروژه", 2)
+                    .success);
+        QVERIFY(test_support::session()
+                    .accounts()
+                    .add_user("clerk", "pw-clerk-1", "علی رضایی", 1)
+                    .success);
+        QVERIFY(
+            test_support::session().accounts().add_user("guest", "pw-guest-1", "مهمان", 0).success);
         MessageBox::clearShown();
         FileDialog::clearAsked();
     }
@@ -167,14 +178,14 @@ private Q_SLOTS:
                      "باز هم ثبت شود؟")),
                  qPrintable(asked.text));
         QVERIFY2(asked.text.contains(QStringLiteral("مدیر پروژه (boss)")), qPrintable(asked.text));
-        QCOMPARE(database::get_report_count(), 1);
+        QCOMPARE(test_support::session().reports().get_report_count(), 1);
         QCOMPARE(app->quantity_entry()->text(), QStringLiteral("2"));  // the form is kept
         QCOMPARE(ui::combo::text(app->desc_combo()), QStringLiteral("D1"));
 
         MessageBox::clearShown();
         MessageBox::setNextAnswer(true);
         app->save_report();
-        QCOMPARE(database::get_report_count(), 2);
+        QCOMPARE(test_support::session().reports().get_report_count(), 2);
         QCOMPARE(MessageBox::shown().back().text, QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));
 
         // Another area or description is no duplicate: saved without a question.
@@ -191,7 +202,10 @@ private Q_SLOTS:
     }
 
     void a_closed_period_refuses_level_one_and_asks_level_two() {
-        QCOMPARE(database::lock_period({1, 2}, AREA.toStdString(), "2024-03-31").outcome,
+        QCOMPARE(test_support::session()
+                     .closures()
+                     .lock_period({1, 2}, AREA.toStdString(), "2024-03-31")
+                     .outcome,
                  database::Outcome::done);
         auto clerk = filled_form(CLERK, QStringLiteral("2"));
         clerk->save_report();
@@ -199,16 +213,16 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
         QVERIFY2(MessageBox::shown()[0].text.contains(QStringLiteral("«ناحیه الف» تا 1403/01/12")),
                  qPrintable(MessageBox::shown()[0].text));
-        QCOMPARE(database::get_report_count(), 0);
+        QCOMPARE(test_support::session().reports().get_report_count(), 0);
 
         auto admin = filled_form(ADMIN, QStringLiteral("2"));
         MessageBox::setNextAnswer(false);
         admin->save_report();
         QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("تأیید دوره بسته"));
-        QCOMPARE(database::get_report_count(), 0);
+        QCOMPARE(test_support::session().reports().get_report_count(), 0);
         MessageBox::setNextAnswer(true);
         admin->save_report();
-        QCOMPARE(database::get_report_count(), 1);
+        QCOMPARE(test_support::session().reports().get_report_count(), 1);
 
         // The same report again: both questions, each answered in turn.
         auto again = filled_form(ADMIN, QStringLiteral("2"));
@@ -220,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("تأیید دوره بسته"));
         QCOMPARE(MessageBox::shown()[1].title, QStringLiteral("تأیید ثبت تکراری"));
         QCOMPARE(MessageBox::shown()[2].text, QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));
-        QCOMPARE(database::get_report_count(), 2);
+        QCOMPARE(test_support::session().reports().get_report_count(), 2);
     }
 
     void the_viewer_offers_edit_and_delete_by_level_and_row() {
@@ -264,7 +278,10 @@ private Q_SLOTS:
         shoot(v, "viewer_with_edit_buttons");
 
         // A closure over the row disables them for level 1, not for level 2.
-        QCOMPARE(database::lock_period({1, 2}, std::nullopt, "2024-03-20").outcome,
+        QCOMPARE(test_support::session()
+                     .closures()
+                     .lock_period({1, 2}, std::nullopt, "2024-03-20")
+                     .outcome,
                  database::Outcome::done);
         v->load_reports();
         select_row(v, 1);
@@ -289,15 +306,16 @@ private Q_SLOTS:
              {QStringLiteral("1403/01/01"), AREA, QStringLiteral("D1"), QStringLiteral("7.5")}) {
             QVERIFY2(text.contains(part), qPrintable(part));
         }
-        QCOMPARE(database::get_report_count(), 1);
+        QCOMPARE(test_support::session().reports().get_report_count(), 1);
         auto* count = child<QLabel>(v, "count_label");
         QCOMPARE(count->text(), QStringLiteral("📊 1 گزارش از 1 نمایش داده شد"));
         MessageBox::setNextAnswer(true);
         v->delete_selected();
-        QCOMPARE(database::get_report_count(), 0);
+        QCOMPARE(test_support::session().reports().get_report_count(), 0);
         QVERIFY(v->shown_rows().empty());
         QCOMPARE(count->text(), QStringLiteral("📊 0 گزارش از 0 نمایش داده شد"));
-        QCOMPARE(database::get_report_history().front().action, std::string("delete"));
+        QCOMPARE(test_support::session().corrections().get_report_history().front().action,
+                 std::string("delete"));
     }
 
     void the_edit_dialog_checks_like_the_form_and_refreshes_the_row() {
@@ -333,7 +351,7 @@ private Q_SLOTS:
         dialog->save();
         QCOMPARE(MessageBox::shown().back().title, QStringLiteral("موفقیت"));
 
-        const auto row = database::get_report(v->shown_rows()[0].id);
+        const auto row = test_support::session().corrections().get_report(v->shown_rows()[0].id);
         QCOMPARE(row->description1, std::string("D3"));
         QCOMPARE(row->unit, std::string("m3"));  // read again from the catalogue
         QCOMPARE(row->quantity, 12.5);
@@ -346,7 +364,7 @@ private Q_SLOTS:
     void the_history_window_filters_marks_restores_and_exports() {
         const std::int64_t id = store_edited_and_deleted_report();
 
-        auto* w = new ui::ReportHistoryWindow(nullptr, 1, 2);
+        auto* w = new ui::ReportHistoryWindow(test_support::session(), nullptr, 1, 2);
         auto* table = child<QTableWidget>(w, "history_table");
         QCOMPARE(table->rowCount(), 2);
         table->selectRow(1);  // the edit
@@ -376,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>(w, "restore_button")->isEnabled());
         w->restore_selected();
         QCOMPARE(MessageBox::shown().back().text, QStringLiteral("✅ گزارش بازیابی شد."));
-        QVERIFY(database::get_report(id));
+        QVERIFY(test_support::session().corrections().get_report(id));
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(w->entries().front().action, std::string("restore"));
 
@@ -401,9 +419,13 @@ private Q_SLOTS:
     // The path in the save message keeps its own order inside the Persian sentence.
     void the_history_save_message_isolates_the_path() {
         store_report("2024-03-20", 1, "2");
-        QCOMPARE(database::delete_report({1, 2}, database::get_all_reports().front().id).outcome,
+        QCOMPARE(test_support::session()
+                     .corrections()
+                     .delete_report({1, 2},
+                                    test_support::session().reports().get_all_reports().front().id)
+                     .outcome,
                  database::Outcome::done);
-        auto* w = new ui::ReportHistoryWindow(nullptr, 1, 2);
+        auto* w = new ui::ReportHistoryWindow(test_support::session(), nullptr, 1, 2);
         const QString path = QString::fromStdString((*out_ / "history.xlsx").string());
         FileDialog::setNextFileName(path);
         w->export_to_excel();
@@ -415,7 +437,7 @@ private Q_SLOTS:
     // why the button is disabled otherwise.
     void the_restore_button_says_why_it_is_disabled() {
         store_edited_and_deleted_report();
-        auto* w = new ui::ReportHistoryWindow(nullptr, 1, 2);
+        auto* w = new ui::ReportHistoryWindow(test_support::session(), nullptr, 1, 2);
         auto* restore = child<QPushButton>(w, "restore_button");
         auto* table = child<QTableWidget>(w, "history_table");
         QCOMPARE(restore->toolTip(), QStringLiteral("یک حذف را در جدول انتخاب کنید."));
@@ -427,7 +449,7 @@ private Q_SLOTS:
         QVERIFY(restore->isEnabled());
         QVERIFY(restore->toolTip().isEmpty());
 
-        auto* clerk_window = new ui::ReportHistoryWindow(nullptr, 2, 1);
+        auto* clerk_window = new ui::ReportHistoryWindow(test_support::session(), nullptr, 2, 1);
         child<QTableWidget>(clerk_window, "history_table")->selectRow(0);
         QVERIFY(!child<QPushButton>(clerk_window, "restore_button")->isEnabled());
         QCOMPARE(child<QPushButton>(clerk_window, "restore_button")->toolTip(),
@@ -435,7 +457,7 @@ private Q_SLOTS:
     }
 
     void the_lock_window_closes_lists_and_reopens() {
-        auto* w = new ui::PeriodLockWindow(nullptr, 1, 2);
+        auto* w = new ui::PeriodLockWindow(test_support::session(), nullptr, 1, 2);
         child<QLineEdit>(w, "date_entry")->setText(QStringLiteral("1403/01/12"));
         w->lock_period();
         auto* area = child<QComboBox>(w, "area_combo");
@@ -454,16 +476,17 @@ private Q_SLOTS:
         MessageBox::setNextAnswer(true);
         w->unlock_selected();
         QCOMPARE(table->rowCount(), 1);
-        QCOMPARE(database::get_period_locks().front().area, AREA.toStdString());
+        QCOMPARE(test_support::session().closures().get_period_locks().front().area,
+                 AREA.toStdString());
         std::vector<std::string> actions;
-        for (const auto& h : database::get_report_history()) {
+        for (const auto& h : test_support::session().corrections().get_report_history()) {
             actions.push_back(h.action);
         }
         QCOMPARE(actions, (std::vector<std::string>{"unlock", "lock", "lock"}));
     }
 
     void the_administrators_menu_opens_both_windows() {
-        ui::ProjectReportApp app(ADMIN);
+        ui::ProjectReportApp app(test_support::session(), ADMIN);
         for (QAction* a : app.admin_menu()->actions()) {
             if (a->text() == QStringLiteral("📜 تاریخچه تغییرات") ||
                 a->text() == QStringLiteral("🔒 بستن دوره")) {

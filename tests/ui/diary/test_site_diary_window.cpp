@@ -110,7 +110,7 @@ private Q_SLOTS:
     }
 
     void typed_values_are_checked_saved_and_the_keys_move_a_day() {
-        auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
+        auto* w = new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
         w->show();
         auto* date = child<QLineEdit>(w, "site_date_entry");
         date->setText(QStringLiteral("1403/01/10"));
@@ -139,7 +139,7 @@ private Q_SLOTS:
             QVERIFY2(MessageBox::shown()[0].text.contains(c.expected),
                      qPrintable(MessageBox::shown()[0].text));
         }
-        QVERIFY(!database::get_site_day("2024-03-29").recorded);
+        QVERIFY(!test_support::session().diary().get_site_day("2024-03-29").recorded);
 
         MessageBox::clearShown();
         set_cell(manpower, 0, 3, QStringLiteral("۴"));
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(child<QLabel>(w, "manpower_totals")->text().contains(QStringLiteral("34")));
         w->save_day();
         QVERIFY(MessageBox::shown().empty());
-        database::SiteDiaryDay saved = database::get_site_day("2024-03-29");
+        database::SiteDiaryDay saved = test_support::session().diary().get_site_day("2024-03-29");
         QVERIFY(saved.recorded);
         QCOMPARE(saved.manpower.size(), size_t(1));
         QCOMPARE(saved.manpower[0].headcount, std::int64_t(4));
@@ -180,13 +180,14 @@ private Q_SLOTS:
     }
 
     void the_crew_is_copied_from_the_last_recorded_day_and_the_work_shown() {
-        QCOMPARE(database::save_site_day(CLERK, stored_day("2024-03-27")).outcome,
-                 database::Outcome::done);
+        QCOMPARE(
+            test_support::session().diary().save_site_day(CLERK, stored_day("2024-03-27")).outcome,
+            database::Outcome::done);
         database::ReportRecord r{"2024-03-29", "ناحیه ۱",  "M",  "S1",  "S2", "بتن ریزی",
                                  "",           "متر مکعب", 12.5, "C-1", "2",  ""};
-        database::save_daily_report(r);
-        database::save_daily_report(r);
-        auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
+        test_support::session().reports().save_daily_report(r);
+        test_support::session().reports().save_daily_report(r);
+        auto* w = new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
         child<QLineEdit>(w, "site_date_entry")->setText(QStringLiteral("1403/01/10"));
         w->load_day();
         auto* work = child<QTableWidget>(w, "work_table");
@@ -201,8 +202,9 @@ private Q_SLOTS:
         child<QTabWidget>(w, "site_tabs")->setCurrentIndex(1);
         shoot(w, "site_diary_manpower");
         w->save_day();
-        QCOMPARE(database::get_site_day("2024-03-29").manpower.size(), size_t(2));
-        QVERIFY(database::get_site_day("2024-03-29").events.empty());
+        QCOMPARE(test_support::session().diary().get_site_day("2024-03-29").manpower.size(),
+                 size_t(2));
+        QVERIFY(test_support::session().diary().get_site_day("2024-03-29").events.empty());
     }
 
     void photos_come_from_files_and_drops_scaled_to_jpeg_and_open_large() {
@@ -217,7 +219,7 @@ private Q_SLOTS:
         f.write("not a picture");
         f.close();
 
-        auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
+        auto* w = new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
         child<QLineEdit>(w, "site_date_entry")->setText(QStringLiteral("1403/02/01"));
         w->load_day();
         FileDialog::setNextOpenFileNames({big, broken});
@@ -247,7 +249,8 @@ private Q_SLOTS:
         caption->setText(QStringLiteral(" دیوار شمالی "));
         Q_EMIT caption->textEdited(caption->text());
         w->save_day();
-        const database::SiteDiaryDay saved = database::get_site_day("2024-04-20");
+        const database::SiteDiaryDay saved =
+            test_support::session().diary().get_site_day("2024-04-20");
         QCOMPARE(saved.photos.size(), size_t(2));
         QCOMPARE(saved.photos[1].caption, std::string("دیوار شمالی"));
 
@@ -266,7 +269,8 @@ private Q_SLOTS:
         // A removed photo goes with the next save; the other keeps its bytes.
         w->remove_photo();
         w->save_day();
-        const database::SiteDiaryDay after = database::get_site_day("2024-04-20");
+        const database::SiteDiaryDay after =
+            test_support::session().diary().get_site_day("2024-04-20");
         QCOMPARE(after.photos.size(), size_t(1));
         QCOMPARE(after.photos[0].image, saved.photos[1].image);
     }
@@ -308,7 +312,7 @@ private Q_SLOTS:
         f.write(bmp);
         f.close();
 
-        auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
+        auto* w = new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
         child<QLineEdit>(w, "site_date_entry")->setText(QStringLiteral("1403/02/02"));
         w->load_day();
         FileDialog::setNextOpenFileNames({jpeg, png, huge});
@@ -331,9 +335,10 @@ private Q_SLOTS:
     }
 
     void level_zero_reads_and_closed_periods_ask_or_refuse() {
-        QCOMPARE(database::save_site_day(CLERK, stored_day("2024-03-27")).outcome,
-                 database::Outcome::done);
-        auto* viewer = new ui::SiteDiaryWindow(nullptr, VIEWER);
+        QCOMPARE(
+            test_support::session().diary().save_site_day(CLERK, stored_day("2024-03-27")).outcome,
+            database::Outcome::done);
+        auto* viewer = new ui::SiteDiaryWindow(test_support::session(), nullptr, VIEWER);
         viewer->show();
         child<QLineEdit>(viewer, "site_date_entry")->setText(QStringLiteral("1403/01/08"));
         viewer->load_day();
@@ -346,38 +351,48 @@ private Q_SLOTS:
                  QAbstractItemView::NoEditTriggers);
         QVERIFY(!viewer->acceptDrops());
 
-        QCOMPARE(database::lock_period(ADMIN, std::nullopt, "2024-03-31").outcome,
+        QCOMPARE(test_support::session()
+                     .closures()
+                     .lock_period(ADMIN, std::nullopt, "2024-03-31")
+                     .outcome,
                  database::Outcome::done);
-        auto* clerk = new ui::SiteDiaryWindow(nullptr, CLERK);
+        auto* clerk = new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
         child<QLineEdit>(clerk, "site_date_entry")->setText(QStringLiteral("1403/01/08"));
         clerk->load_day();
         set_cell(child<QTableWidget>(clerk, "manpower_table"), 0, 3, QStringLiteral("9"));
         clerk->save_day();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QVERIFY(MessageBox::shown()[0].text.contains(QStringLiteral("بسته شده است")));
-        QCOMPARE(database::get_site_day("2024-03-27").manpower[0].headcount, std::int64_t(6));
+        QCOMPARE(test_support::session().diary().get_site_day("2024-03-27").manpower[0].headcount,
+                 std::int64_t(6));
 
         MessageBox::clearShown();
-        auto* admin = new ui::SiteDiaryWindow(nullptr, ADMIN);
+        auto* admin = new ui::SiteDiaryWindow(test_support::session(), nullptr, ADMIN);
         child<QLineEdit>(admin, "site_date_entry")->setText(QStringLiteral("1403/01/08"));
         admin->load_day();
         set_cell(child<QTableWidget>(admin, "manpower_table"), 0, 3, QStringLiteral("9"));
         MessageBox::setNextAnswer(false);
         admin->save_day();
         QCOMPARE(MessageBox::shown().at(0).kind, MessageBox::Kind::Question);
-        QCOMPARE(database::get_site_day("2024-03-27").manpower[0].headcount, std::int64_t(6));
+        QCOMPARE(test_support::session().diary().get_site_day("2024-03-27").manpower[0].headcount,
+                 std::int64_t(6));
         MessageBox::setNextAnswer(true);
         admin->save_day();
-        QCOMPARE(database::get_site_day("2024-03-27").manpower[0].headcount, std::int64_t(9));
-        QVERIFY(database::get_site_history("2024-03-27").front().confirmed_closed);
+        QCOMPARE(test_support::session().diary().get_site_day("2024-03-27").manpower[0].headcount,
+                 std::int64_t(9));
+        QVERIFY(test_support::session()
+                    .diary()
+                    .get_site_history("2024-03-27")
+                    .front()
+                    .confirmed_closed);
     }
 
     void the_summary_shows_the_store_figures_and_a_headcount_chart() {
         for (const char* date : {"2024-03-20", "2024-03-21", "2024-03-25"}) {
-            QCOMPARE(database::save_site_day(CLERK, stored_day(date)).outcome,
+            QCOMPARE(test_support::session().diary().save_site_day(CLERK, stored_day(date)).outcome,
                      database::Outcome::done);
         }
-        auto* w = new ui::SiteDiaryWindow(nullptr, CLERK);
+        auto* w = new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
         w->resize(1200, 820);
         child<QLineEdit>(w, "summary_from_entry")->setText(QStringLiteral("1403/01/01"));
         child<QLineEdit>(w, "summary_to_entry")->setText(QStringLiteral("1403/01/31"));

@@ -49,7 +49,7 @@ void add_report(const std::string& description, const std::string& user_id) {
     r.report_date = "2024-03-20";
     r.area = AREA_A.toStdString();
     // The item's levels as the catalogue holds them.
-    for (const auto& item : database::get_catalogue_items()) {
+    for (const auto& item : test_support::session().catalogue().get_catalogue_items()) {
         if (item.description1 == description) {
             r.main = item.main;
             r.submain1 = item.submain1;
@@ -61,7 +61,7 @@ void add_report(const std::string& description, const std::string& user_id) {
     r.quantity = 3;
     r.contract_no = "CON-001";
     r.user_id = user_id;
-    database::save_daily_report(r);
+    test_support::session().reports().save_daily_report(r);
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void TestFastEntry::initTestCase() {
 
 void TestFastEntry::init() {
     folder = std::make_unique<test_support::TempProgramFolder>();
-    database::add_or_update_items({
+    test_support::session().catalogue().add_or_update_items({
         {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE18", "", "kg", "CON-001", {}},
         {"اسکلت فلزی", "تیرها", "IPE", "تیرآهن IPE20", "دوم", "kg", "CON-002", {}},
         {"اسکلت فلزی", "ستون‌ها", "Box", "ستون قوطی ۲۰۰", "", "kg", "CON-003", {}},
@@ -111,14 +111,14 @@ void TestFastEntry::init() {
          {}},
         {"Rebar", "Bars", "φ16", "میلگرد φ16 آجدار", "", "kg", "CON-005", {}},
     });
-    QVERIFY(database::add_area(AREA_A.toStdString()).success);
+    QVERIFY(test_support::session().areas().add_area(AREA_A.toStdString()).success);
     MessageBox::clearShown();
 }
 
 void TestFastEntry::cleanup() { folder.reset(); }
 
 std::unique_ptr<ui::ProjectReportApp> TestFastEntry::make() {
-    auto app = std::make_unique<ui::ProjectReportApp>(USER);
+    auto app = std::make_unique<ui::ProjectReportApp>(test_support::session(), USER);
     app->show();
     app->activateWindow();
     if (!QTest::qWaitForWindowActive(app.get())) {
@@ -265,21 +265,25 @@ void TestFastEntry::day_context_is_restored_date_only_from_today() {
         QDate::currentDate().addDays(-1).toString(Qt::ISODate).toStdString();
     const QString today_jalali = QString::fromStdString(date_utils::get_today_jalali());
 
-    database::save_entry_context("7", {AREA_A.toStdString(), "1403-01-05", today});
+    test_support::session().entry().save_entry_context("7",
+                                                       {AREA_A.toStdString(), "1403-01-05", today});
     auto app = make();
     QCOMPARE(text_of(app->area_combo()), AREA_A);
     QCOMPARE(app->date_entry()->text(), QStringLiteral("1403-01-05"));
     app.reset();
 
-    database::save_entry_context("7", {AREA_A.toStdString(), "1403-01-05", yesterday});
+    test_support::session().entry().save_entry_context(
+        "7", {AREA_A.toStdString(), "1403-01-05", yesterday});
     app = make();
     QCOMPARE(text_of(app->area_combo()), AREA_A);
     QCOMPARE(app->date_entry()->text(), today_jalali);
     app.reset();
 
     // An area deleted since is not put back; another user's context is not used.
-    database::save_entry_context("7", {"ناحیه حذف‌شده", "1403-01-05", today});
-    database::save_entry_context("8", {AREA_A.toStdString(), "1403-02-02", today});
+    test_support::session().entry().save_entry_context(
+        "7", {"ناحیه حذف‌شده", "1403-01-05", today});
+    test_support::session().entry().save_entry_context("8",
+                                                       {AREA_A.toStdString(), "1403-02-02", today});
     app = make();
     QVERIFY(text_of(app->area_combo()).isEmpty());
     QCOMPARE(app->date_entry()->text(), QStringLiteral("1403-01-05"));
@@ -290,13 +294,14 @@ void TestFastEntry::day_context_follows_area_and_date() {
     auto app = make();
     ui::combo::set_text(app->area_combo(), AREA_A);
     Q_EMIT app->area_combo()->activated(app->area_combo()->currentIndex());
-    auto context = database::get_entry_context("7");
+    auto context = test_support::session().entry().get_entry_context("7");
     QVERIFY(context);
     QCOMPARE(QString::fromStdString(context->area), AREA_A);
     QCOMPARE(context->date_set_on, today);
 
     app->date_entry()->setText(QStringLiteral("1403-02-10"));
-    QTRY_COMPARE(database::get_entry_context("7")->entry_date, std::string("1403-02-10"));
+    QTRY_COMPARE(test_support::session().entry().get_entry_context("7")->entry_date,
+                 std::string("1403-02-10"));
 }
 
 void TestFastEntry::quantity_is_checked_as_typed_with_the_unit_beside_it() {
@@ -330,7 +335,7 @@ void TestFastEntry::quantity_is_checked_as_typed_with_the_unit_beside_it() {
     // Under the field, before anything is saved.
     app->quantity_entry()->setText(QStringLiteral("12,5"));
     QVERIFY(app->quantity_error_label()->y() > app->quantity_entry()->y());
-    QVERIFY(database::get_all_reports().empty());
+    QVERIFY(test_support::session().reports().get_all_reports().empty());
     const QString shots = qEnvironmentVariable("FAST_ENTRY_SHOTS");
     if (!shots.isEmpty()) {
         app->grab().save(shots + QStringLiteral("/quantity_check.png"));
@@ -340,7 +345,7 @@ void TestFastEntry::quantity_is_checked_as_typed_with_the_unit_beside_it() {
     ui::combo::set_text(app->area_combo(), AREA_A);
     app->quantity_entry()->setText(QStringLiteral("۱٬۲۵۰٫۵"));
     app->save_report();
-    const auto rows = database::get_all_reports();
+    const auto rows = test_support::session().reports().get_all_reports();
     QCOMPARE(rows.size(), size_t{1});
     QCOMPARE(rows[0].quantity, 1250.5);
     QVERIFY(app->quantity_unit_label()->text().isEmpty());  // the form is cleared
@@ -396,7 +401,7 @@ void TestFastEntry::keyboard_alone_enters_a_report() {
     QTest::keyClick(app->quantity_entry(), Qt::Key_Return);
     QVERIFY(app->remark_entry()->hasFocus());
     QTest::keyClick(app->remark_entry(), Qt::Key_S, Qt::ControlModifier);
-    const auto rows = database::get_all_reports();
+    const auto rows = test_support::session().reports().get_all_reports();
     QCOMPARE(rows.size(), size_t{1});
     QCOMPARE(QString::fromStdString(rows[0].description1), QStringLiteral("ستون قوطی ۲۰۰"));
     QCOMPARE(QString::fromStdString(rows[0].area.value_or("")), AREA_A);
@@ -405,10 +410,11 @@ void TestFastEntry::keyboard_alone_enters_a_report() {
 
     // A viewer (level 0) cannot save by the key either.
     auto viewer = std::make_unique<ui::ProjectReportApp>(
+        test_support::session(),
         ui::UserData{9, QStringLiteral("v"), QStringLiteral("ناظر"), 0, QStringLiteral("مشاهده")});
     viewer->show();
     QTest::keyClick(viewer.get(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(database::get_all_reports().size(), size_t{1});
+    QCOMPARE(test_support::session().reports().get_all_reports().size(), size_t{1});
 }
 
 void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
@@ -418,7 +424,7 @@ void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
     {
         const std::string earlier =
             QDate::currentDate().addDays(-3).toString(Qt::ISODate).toStdString() + " 09:15:00";
-        sql::Database db = database::get_connection();
+        sql::Database db = test_support::session().connect();
         sql::Statement st(db, "UPDATE daily_reports SET register_time = ?, remark = 'یادداشت'");
         st.bind(1, earlier);
         st.exec();
@@ -440,7 +446,7 @@ void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
     QCOMPARE(list->topLevelItemCount(), 3);
     QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("⏳"));
     QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("ستون قوطی ۲۰۰"));
-    QCOMPARE(database::get_all_reports().size(), size_t{4});
+    QCOMPARE(test_support::session().reports().get_all_reports().size(), size_t{4});
 
     // A double-click fills the form from the line, to be saved by the button.
     Q_EMIT list->itemDoubleClicked(list->topLevelItem(2), 0);
@@ -449,7 +455,7 @@ void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
     QCOMPARE(app->contract_label()->text(), QStringLiteral("CON-003"));
     QCOMPARE(app->quantity_entry()->text(), QStringLiteral("3"));
     QCOMPARE(app->remark_entry()->text(), QStringLiteral("یادداشت"));
-    QCOMPARE(database::get_all_reports().size(), size_t{4});
+    QCOMPARE(test_support::session().reports().get_all_reports().size(), size_t{4});
     const QString shots = qEnvironmentVariable("FAST_ENTRY_SHOTS");
     if (!shots.isEmpty()) {
         app->grab().save(shots + QStringLiteral("/todays_list.png"));
@@ -457,7 +463,7 @@ void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
 
     app->quantity_entry()->setText(QStringLiteral("4"));
     QTest::mouseClick(app->btn_save(), Qt::LeftButton);
-    QCOMPARE(database::get_all_reports().size(), size_t{5});
+    QCOMPARE(test_support::session().reports().get_all_reports().size(), size_t{5});
     // The confirmed line moved up among today's; the other still waits.
     QCOMPARE(list->topLevelItemCount(), 3);
     QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("ستون قوطی ۲۰۰"));

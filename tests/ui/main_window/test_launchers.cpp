@@ -60,7 +60,7 @@ private Q_SLOTS:
         MessageBox::setTestMode(true);
         MessageBox::clearShown();
         folder_ = std::make_unique<test_support::TempProgramFolder>();
-        app_ = std::make_unique<ui::ProjectReportApp>(ADMIN);
+        app_ = std::make_unique<ui::ProjectReportApp>(test_support::session(), ADMIN);
     }
     void cleanup() {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -105,7 +105,7 @@ private Q_SLOTS:
 
     void a_window_that_cannot_be_built_shows_the_launchers_message() {
         {
-            sql::Database db = database::get_connection();
+            sql::Database db = test_support::session().connect();
             db.exec("DROP TABLE areas");
         }
         app_->open_settings();

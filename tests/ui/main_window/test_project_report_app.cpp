@@ -77,11 +77,11 @@ void add_report(const char* description, const char* submain2, const char* unit,
     r.quantity = quantity;
     r.contract_no = "C";
     r.user_id = "7";
-    database::save_daily_report(r);
+    test_support::session().reports().save_daily_report(r);
 }
 
 void drop_table(const char* table) {
-    sql::Database db = database::get_connection();
+    sql::Database db = test_support::session().connect();
     db.exec(std::string("DROP TABLE ") + table);
 }
 
@@ -145,22 +145,22 @@ void TestProjectReportApp::initTestCase() {
 
 void TestProjectReportApp::init() {
     folder = std::make_unique<test_support::TempProgramFolder>();
-    database::add_or_update_items({
+    test_support::session().catalogue().add_or_update_items({
         {"M1", "S1", "T1", "D1", "دوم یک", "متر", "C-1", std::nullopt},
         {"M1", "S1", "T2", "D2a", "", "m2", "C-2", std::nullopt},
         {"M1", "S1", "T2", "D2b", "دوم ب", "m3", "C-3", std::nullopt},
         {"M1", "S2", "T3", "D3", "", "عدد", "C-4", std::nullopt},
         {"M2", "S1", "T4", "D4", "x", "kg", "C-5", std::nullopt},
     });
-    QVERIFY(database::add_area(AREA_B.toStdString()).success);
-    QVERIFY(database::add_area(AREA_A.toStdString()).success);
+    QVERIFY(test_support::session().areas().add_area(AREA_B.toStdString()).success);
+    QVERIFY(test_support::session().areas().add_area(AREA_A.toStdString()).success);
     MessageBox::clearShown();
 }
 
 void TestProjectReportApp::cleanup() { folder.reset(); }
 
 std::unique_ptr<ui::ProjectReportApp> TestProjectReportApp::make(std::optional<ui::UserData> user) {
-    return std::make_unique<ui::ProjectReportApp>(std::move(user));
+    return std::make_unique<ui::ProjectReportApp>(test_support::session(), std::move(user));
 }
 
 void TestProjectReportApp::walk_to_d1(ui::ProjectReportApp& app) {
@@ -259,7 +259,7 @@ void TestProjectReportApp::empty_catalogue_and_areas_leave_lists_empty() {
 // says how the project's own replaces it.
 void TestProjectReportApp::first_start_opens_on_the_sample_catalogue() {
     test_support::TempProgramFolder fresh(false);
-    const startup::Prepared prepared = startup::prepare_data();
+    const startup::Prepared prepared = startup::prepare_data(fresh.session());
     QVERIFY(prepared.sample_catalogue_loaded);
     auto app = make();
     if (prepared.sample_catalogue_loaded) {
@@ -290,7 +290,7 @@ void TestProjectReportApp::load_areas_drops_chosen_area_keeps_totals() {
     choose(app->area_combo(), AREA_A);
     QCOMPARE(app->total_area_label()->text(), QStringLiteral("4.00"));
 
-    QVERIFY(database::add_area("ناحیه ج").success);
+    QVERIFY(test_support::session().areas().add_area("ناحیه ج").success);
     app->load_areas();
     QCOMPARE(app->area_combo()->count(), 3);
     QCOMPARE(text_of(app->area_combo()), QString());
@@ -300,7 +300,7 @@ void TestProjectReportApp::load_areas_drops_chosen_area_keeps_totals() {
     // With no areas left, the shown text stays.
     ui::combo::set_text(app->area_combo(), QStringLiteral("typed"));
     for (const char* a : {"ناحیه الف", "ناحیه ب", "ناحیه ج"}) {
-        QVERIFY(database::delete_area(a));
+        QVERIFY(test_support::session().areas().delete_area(a));
     }
     app->load_areas();
     QCOMPARE(app->area_combo()->count(), 0);
@@ -674,14 +674,14 @@ void TestProjectReportApp::quantity_texts() {
     if (message.isEmpty()) {
         QCOMPARE(box.title, QStringLiteral("موفقیت"));
         QCOMPARE(box.text, QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));
-        const auto rows = database::get_all_reports();
+        const auto rows = test_support::session().reports().get_all_reports();
         QCOMPARE(rows.size(), std::size_t(1));
         QCOMPARE(rows[0].quantity, stored);
     } else {
         QCOMPARE(box.kind, MessageBox::Kind::Error);
         QCOMPARE(box.title, QStringLiteral("خطا"));
         QCOMPARE(box.text, message);
-        QCOMPARE(database::get_report_count(), 0);
+        QCOMPARE(test_support::session().reports().get_report_count(), 0);
         QCOMPARE(app->quantity_entry()->text(), quantity);
         QCOMPARE(app->status_label()->text(), status_before);
     }
@@ -709,7 +709,7 @@ void TestProjectReportApp::empty_fields_refused_before_quantity_parse() {
         QCOMPARE(MessageBox::shown().size(), std::size_t(1));
         QCOMPARE(MessageBox::shown().front().text, FILL_ALL);
     }
-    QCOMPARE(database::get_report_count(), 0);
+    QCOMPARE(test_support::session().reports().get_report_count(), 0);
 }
 
 void TestProjectReportApp::dates_data() {
@@ -768,11 +768,11 @@ void TestProjectReportApp::dates() {
     if (stored.isEmpty()) {
         QCOMPARE(MessageBox::shown().front().title, QStringLiteral("خطا"));
         QCOMPARE(MessageBox::shown().front().text, BAD_DATE);
-        QCOMPARE(database::get_report_count(), 0);
+        QCOMPARE(test_support::session().reports().get_report_count(), 0);
         QCOMPARE(app->quantity_entry()->text(), QStringLiteral("1"));
         QCOMPARE(text_of(app->desc_combo()), QStringLiteral("D1"));
     } else {
-        const auto rows = database::get_all_reports();
+        const auto rows = test_support::session().reports().get_all_reports();
         QCOMPARE(rows.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(rows[0].report_date), stored);
     }
@@ -790,7 +790,7 @@ void TestProjectReportApp::saved_record_takes_item_from_catalogue() {
     app->remark_entry()->setText(QStringLiteral("   "));
     QMetaObject::invokeMethod(app->btn_save(), "click");
 
-    const auto rows = database::get_all_reports();
+    const auto rows = test_support::session().reports().get_all_reports();
     QCOMPARE(rows.size(), std::size_t(2));
     const auto& r = rows[0].quantity == 3.5 ? rows[0] : rows[1];
     QCOMPARE(r.report_date, std::string("2024-03-20"));
@@ -833,8 +833,9 @@ void TestProjectReportApp::unknown_area_asks_first() {
     };
     for (const Case& c : {Case{typo, false, 0}, Case{typo, true, 1}, Case{AREA_A, {}, 1}}) {
         folder = std::make_unique<test_support::TempProgramFolder>();
-        database::add_or_update_items({{"M1", "S1", "T1", "D1", "", "متر", "C-1", std::nullopt}});
-        QVERIFY(database::add_area(AREA_A.toStdString()).success);
+        test_support::session().catalogue().add_or_update_items(
+            {{"M1", "S1", "T1", "D1", "", "متر", "C-1", std::nullopt}});
+        QVERIFY(test_support::session().areas().add_area(AREA_A.toStdString()).success);
         MessageBox::clearShown();
         auto app = make();
         ui::combo::set_text(app->area_combo(), c.area);
@@ -844,7 +845,7 @@ void TestProjectReportApp::unknown_area_asks_first() {
             MessageBox::setNextAnswer(*c.answer);
         }
         app->save_report();
-        QCOMPARE(database::get_report_count(), c.saved);
+        QCOMPARE(test_support::session().reports().get_report_count(), c.saved);
         QVERIFY(!MessageBox::shown().empty());
         const auto& first = MessageBox::shown().front();
         if (c.answer) {
@@ -870,7 +871,7 @@ void TestProjectReportApp::item_not_found_is_refused() {
     app->quantity_entry()->setText(QStringLiteral("1"));
     app->save_report();
     QCOMPARE(MessageBox::shown().front().text, QStringLiteral("❌ اطلاعات آیتم یافت نشد!"));
-    QCOMPARE(database::get_report_count(), 0);
+    QCOMPARE(test_support::session().reports().get_report_count(), 0);
 }
 
 void TestProjectReportApp::store_failure_keeps_form() {

@@ -3,7 +3,7 @@
 
 #include "ui/main_window/sign_in_loop.hpp"
 
-#include "store/database.hpp"
+#include "store/session.hpp"
 #include "support/test_support.hpp"
 #include "ui/accounts/login.hpp"
 #include "ui/main_window/gui.hpp"
@@ -57,9 +57,10 @@ private Q_SLOTS:
 
     void log_out_brings_the_login_back_for_another_account() {
         test_support::TempProgramFolder folder;
-        QVERIFY(database::add_user("admin", "secret1", "مدیر سیستم", 2).success);
-        QVERIFY(database::add_user("viewer", "secret2", "بیننده", 0).success);
+        QVERIFY(folder.session().accounts().add_user("admin", "secret1", "مدیر سیستم", 2).success);
+        QVERIFY(folder.session().accounts().add_user("viewer", "secret2", "بیننده", 0).success);
 
+        database::Session& session = folder.session();
         // Each step waits for its window, acts as the person would, and
         // hands over to the next.
         QStringList seen;
@@ -104,6 +105,9 @@ private Q_SLOTS:
                 auto* login = shown<ui::LoginDialog>();
                 if (login) {
                     seen << QStringLiteral("login again");
+                    // The log out signed the session out.
+                    seen << (session.account() ? QStringLiteral("signed in")
+                                               : QStringLiteral("signed out"));
                     log_in(login, "viewer", "secret2");
                 }
                 return login != nullptr;
@@ -125,14 +129,15 @@ private Q_SLOTS:
         });
         driver.start(20);
         int first_windows = 0;
-        const std::optional<int> code =
-            ui::run_sign_ins(*qApp, [&first_windows](ui::ProjectReportApp&) { ++first_windows; });
+        const std::optional<int> code = ui::run_sign_ins(
+            *qApp, session, [&first_windows](ui::ProjectReportApp&) { ++first_windows; });
         driver.stop();
         QCOMPARE(code, std::optional<int>(0));
         QCOMPARE(step, steps.size());
-        QCOMPARE(seen,
-                 QStringList({"admin", "child open", "kept", "closed", "login again", "viewer"}));
+        QCOMPARE(seen, QStringList({"admin", "child open", "kept", "closed", "login again",
+                                    "signed out", "viewer"}));
         QCOMPARE(first_windows, 1);
+        QCOMPARE(session.account()->username, std::string("viewer"));
         const auto& asked = MessageBox::shown();
         QCOMPARE(asked.size(), std::size_t(2));
         QCOMPARE(asked[0].text, QStringLiteral("آیا از خروج از حساب مطمئن هستید؟"));
@@ -145,7 +150,7 @@ private Q_SLOTS:
                 QTest::keyClick(login->username_entry, Qt::Key_Escape);
             }
         });
-        QVERIFY(!ui::run_sign_ins(*qApp).has_value());
+        QVERIFY(!ui::run_sign_ins(*qApp, folder.session()).has_value());
     }
 };
 

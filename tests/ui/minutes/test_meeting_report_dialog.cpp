@@ -33,7 +33,7 @@ const QString MISSING = QStringLiteral("❌ تمام فیلدها را پر کن
 struct DialogHolder {
     // A user (level 1) unless told otherwise.
     explicit DialogHolder(const database::Actor& actor = {7, 1})
-        : dialog(new MeetingReportDialog(nullptr, actor)) {}
+        : dialog(new MeetingReportDialog(test_support::session(), nullptr, actor)) {}
     QPointer<MeetingReportDialog> dialog;
     ~DialogHolder() { delete dialog.data(); }
     MeetingReportDialog* operator->() const { return dialog.data(); }
@@ -79,14 +79,14 @@ void add_report(const std::string& date, const std::string& area, const std::str
     r.contract_no = contract;
     r.quantity = quantity;
     r.user_id = "user7";
-    database::save_daily_report(r);
+    test_support::session().reports().save_daily_report(r);
 }
 
 // Area "الف": concrete only before the cut-off, rebar only in the period,
 // excavation in both. Area "ب" holds concrete that must not show up.
 void add_sample_data() {
-    database::add_area("ب");
-    database::add_area("الف");
+    test_support::session().areas().add_area("ب");
+    test_support::session().areas().add_area("الف");
     add_report("2024-03-10", "الف", "بتن", "m3", "C-1", 1234.5);
     add_report("2024-03-19", "الف", "خاکبرداری", "m3", "C-2", 10);
     add_report("2024-04-19", "الف", "خاکبرداری", "m3", "C-2", 5);
@@ -100,7 +100,7 @@ struct Header {
 };
 
 std::vector<Header> recorded_headers() {
-    sql::Database db = database::get_connection();
+    sql::Database db = test_support::session().connect();
     sql::Statement q(db,
                      "SELECT meeting_number, area, report_date, previous_date, edit_number, "
                      "user_id FROM meeting_reports ORDER BY id");
@@ -164,9 +164,10 @@ private Q_SLOTS:
 
     void opening_selects_the_first_area_and_proposes_its_number() {
         test_support::TempProgramFolder folder;
-        database::add_area("ب");
-        database::add_area("الف");
-        database::save_meeting_report({"004", "ب", "1403-01-01", "1402-12-01", "0", "u"});
+        test_support::session().areas().add_area("ب");
+        test_support::session().areas().add_area("الف");
+        test_support::session().minutes().save_meeting_report(
+            {"004", "ب", "1403-01-01", "1402-12-01", "0", "u"});
         DialogHolder d;
         QCOMPARE(d.areas()->count(), 2);
         QCOMPARE(d.areas()->currentText(), QStringLiteral("الف"));
@@ -174,7 +175,8 @@ private Q_SLOTS:
         QVERIFY(d.entry("meeting_number_entry")->isReadOnly());
 
         // Picking an area asks the store again.
-        database::save_meeting_report({"005", "الف", "1403-01-01", "1402-12-01", "0", "u"});
+        test_support::session().minutes().save_meeting_report(
+            {"005", "الف", "1403-01-01", "1402-12-01", "0", "u"});
         d.areas()->setCurrentIndex(1);
         Q_EMIT d.areas()->activated(1);
         QCOMPARE(d.number(), QStringLiteral("006"));
@@ -206,7 +208,7 @@ private Q_SLOTS:
         owner.setGeometry(300, 200, 1000, 750);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        auto* dialog = new MeetingReportDialog(&owner, {7, 1});
+        auto* dialog = new MeetingReportDialog(test_support::session(), &owner, {7, 1});
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QVERIFY(!dialog->testAttribute(Qt::WA_Moved));
@@ -235,7 +237,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, field);
         QFETCH(bool, required);
         test_support::TempProgramFolder folder;
-        database::add_area("الف");
+        test_support::session().areas().add_area("الف");
         DialogHolder d;
         fill_form(d);
         d.entry(field.constData())->setText(QStringLiteral("   "));
@@ -288,9 +290,10 @@ private Q_SLOTS:
         d->export_word();
         d->export_excel();
         const QStringList expected{
-            QStringLiteral("❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
-                           "یافت "
-                           "نشد!"),
+            QStringLiteral(
+                "❌ هیچ داده‌ای برای این ناحیه و بازه زمانی "
+                "یافت "
+                "نشد!"),
             QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
             QStringLiteral("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
         };
@@ -471,7 +474,8 @@ private Q_SLOTS:
         fill_form(d);
         QCOMPARE(d.number(), QStringLiteral("001"));
         // Another user, or the tool, records 001 after the dialog proposed it.
-        database::save_meeting_report({"001", "ب", "1403-01-01", "1402-12-01", "0", "u"});
+        test_support::session().minutes().save_meeting_report(
+            {"001", "ب", "1403-01-01", "1402-12-01", "0", "u"});
         const fs::path docx = out / "m.docx";
         FileDialog::setNextFileName(q(docx));
         d->export_word();
@@ -502,7 +506,7 @@ private Q_SLOTS:
         add_sample_data();
         DialogHolder d;
         fill_form(d);
-        database::get_connection().exec(
+        test_support::session().connect().exec(
             "CREATE TRIGGER refuse BEFORE INSERT ON meeting_reports "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         const fs::path docx = out / "m.docx";
@@ -523,9 +527,11 @@ private Q_SLOTS:
         test_support::TempProgramFolder folder;
         test_support::TempDir out;
         add_sample_data();
-        database::save_meeting_report({"004", "ب", "1403-01-01", "1402-12-01", "0", "u"});
+        test_support::session().minutes().save_meeting_report(
+            {"004", "ب", "1403-01-01", "1402-12-01", "0", "u"});
         for (const char* bad : {"x", "12a", "99999999999999999999"}) {
-            database::save_meeting_report({bad, "ب", "1403-01-01", "1402-12-01", "0", "u"});
+            test_support::session().minutes().save_meeting_report(
+                {bad, "ب", "1403-01-01", "1402-12-01", "0", "u"});
         }
         DialogHolder d;
         QCOMPARE(d.number(), QStringLiteral("005"));
@@ -590,7 +596,7 @@ private Q_SLOTS:
 
     void an_area_name_makes_a_safe_file_name() {
         test_support::TempProgramFolder folder;
-        database::add_area("بلوک A/B");
+        test_support::session().areas().add_area("بلوک A/B");
         add_report("2024-03-10", "بلوک A/B", "بتن", "m3", "C-1", 5);
         DialogHolder d;
         fill_form(d);

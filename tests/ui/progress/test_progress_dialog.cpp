@@ -73,14 +73,14 @@ private Q_SLOTS:
         const database::ProjectItem b{"M", "S1", "S2", "Backfill", "", "m3", "C-1", 10.0};
         const database::ProjectItem c{"M", "S1", "S2", "Formwork", "", "m3", "C-1", 1000.0};
         std::cout.setstate(std::ios::failbit);  // the replacement's console report
-        database::add_or_update_items({a, b, c});
+        test_support::session().catalogue().add_or_update_items({a, b, c});
         std::cout.clear();
         // 1403/01/01 = 2024-03-20. Percent: Excavation 5%, Backfill 120%, Formwork 50%.
         report_fixture::insert({{"2024-03-20", std::string("A"), "Excavation", 5},
                                 {"2024-03-21", std::string("A"), "Backfill", 12},
                                 {"2024-03-22", std::string("A"), "Formwork", 200},
                                 {"2024-03-25", std::string("A"), "Formwork", 300}});
-        dialog_ = new ui::ProgressDialog(nullptr);
+        dialog_ = new ui::ProgressDialog(test_support::session(), nullptr);
         dialog_->show();
     }
     void cleanup() {
@@ -203,7 +203,7 @@ private Q_SLOTS:
             rows.push_back({"2024-03-20", std::string("A"), name, 3.0 + 4 * i});
         }
         std::cout.setstate(std::ios::failbit);
-        database::add_or_update_items(items);
+        test_support::session().catalogue().add_or_update_items(items);
         std::cout.clear();
         report_fixture::insert(rows);
         set_range("1403/01/01", "1403/01/10");

@@ -69,7 +69,7 @@ private:
     ui::AnalyticalReportDialog* open_dialog(const QString& area = QStringLiteral("همه نواحی"),
                                             const QString& start = "1402-05-01",
                                             const QString& end = "1402-05-31") {
-        auto* dialog = new ui::AnalyticalReportDialog(nullptr);
+        auto* dialog = new ui::AnalyticalReportDialog(test_support::session(), nullptr);
         dialog->show();
         dialog->findChild<QLineEdit*>("start_date_entry")->setText(start);
         dialog->findChild<QLineEdit*>("end_date_entry")->setText(end);
@@ -90,7 +90,7 @@ private Q_SLOTS:
 
     void opens_with_today_and_all_areas() {
         report_fixture::add_areas({"ب-شمال", "الف-جنوب"});
-        auto* dialog = new ui::AnalyticalReportDialog(nullptr);
+        auto* dialog = new ui::AnalyticalReportDialog(test_support::session(), nullptr);
         const QString today = QString::fromStdString(date_utils::get_today_jalali());
         QCOMPARE(dialog->findChild<QLineEdit*>("start_date_entry")->text(), today);
         QCOMPARE(dialog->findChild<QLineEdit*>("end_date_entry")->text(), today);
@@ -359,7 +359,7 @@ private Q_SLOTS:
 
     void store_failure_traced() {
         auto* dialog = open_dialog();
-        database::get_connection().exec("DROP TABLE daily_reports");
+        test_support::session().connect().exec("DROP TABLE daily_reports");
         StderrCapture err;
         dialog->preview_report();
         dialog->export_pdf();

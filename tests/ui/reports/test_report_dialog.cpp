@@ -44,7 +44,7 @@ private:
 
     ui::ReportDialog* open_dialog(const QString& start = "1402-05-01",
                                   const QString& end = "1402-05-31") {
-        auto* dialog = new ui::ReportDialog(nullptr);
+        auto* dialog = new ui::ReportDialog(test_support::session(), nullptr);
         dialog->show();
         dialog->findChild<QLineEdit*>("start_date_entry")->setText(start);
         dialog->findChild<QLineEdit*>("end_date_entry")->setText(end);
@@ -58,7 +58,7 @@ private Q_SLOTS:
 
     void opens_with_today_and_all_areas_first() {
         report_fixture::add_areas({"ب-شمال", "الف-جنوب"});
-        auto* dialog = new ui::ReportDialog(nullptr);
+        auto* dialog = new ui::ReportDialog(test_support::session(), nullptr);
         const QString today = QString::fromStdString(date_utils::get_today_jalali());
         QCOMPARE(dialog->findChild<QLineEdit*>("start_date_entry")->text(), today);
         QCOMPARE(dialog->findChild<QLineEdit*>("end_date_entry")->text(), today);
@@ -273,7 +273,7 @@ private Q_SLOTS:
     // A store failure is shown the same way.
     void store_failure_shows_error() {
         ui::ReportDialog* dialog = open_dialog();
-        database::get_connection().exec("DROP TABLE daily_reports");
+        test_support::session().connect().exec("DROP TABLE daily_reports");
         dialog->generate_pdf();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QVERIFY(report_fixture::last_shown().text.startsWith(QStringLiteral("❌ ")));

@@ -74,7 +74,7 @@ private Q_SLOTS:
     void cleanup() { report_fixture::end_window_test(folder_, out_); }
 
     void empty_database() {
-        auto* viewer = new ui::ReportViewer(nullptr);
+        auto* viewer = new ui::ReportViewer(test_support::session(), nullptr);
         QCOMPARE(viewer->findChild<QTableView*>("reports_table")->model()->rowCount(), 0);
         QCOMPARE(label(viewer, "count_label")->text(),
                  QStringLiteral("📊 0 گزارش از 0 نمایش داده شد"));
@@ -104,7 +104,7 @@ private Q_SLOTS:
         }
         report_fixture::insert(rows);
 
-        auto* viewer = new ui::ReportViewer(nullptr);
+        auto* viewer = new ui::ReportViewer(test_support::session(), nullptr);
         const auto& shown = viewer->shown_rows();
         QCOMPARE(shown.size(), size_t(5000));
         QCOMPARE(viewer->findChild<QTableView*>("reports_table")->model()->rowCount(), 5000);
@@ -142,7 +142,7 @@ private Q_SLOTS:
                                 {"2024-3-20", std::string("X")},
                                 {"2024-03-21", std::string("X")},
                                 {"not-a-date", std::string("X")}});
-        auto* viewer = new ui::ReportViewer(nullptr);
+        auto* viewer = new ui::ReportViewer(test_support::session(), nullptr);
         const QStringList expected{QString(), QStringLiteral("not-a-date"),
                                    QStringLiteral("1403/01/01"), QStringLiteral("1403/01/02")};
         QCOMPARE(items(combo(viewer, "start_date_combo")), expected);
@@ -152,7 +152,7 @@ private Q_SLOTS:
     void cells_as_shown() {
         store_five();
         report_fixture::insert({{"bad", std::nullopt, "F", 0.00001, "x", "note"}});
-        auto* viewer = new ui::ReportViewer(nullptr);
+        auto* viewer = new ui::ReportViewer(test_support::session(), nullptr);
         auto* model = qobject_cast<ui::ReportRowsModel*>(
             viewer->findChild<QTableView*>("reports_table")->model());
         QVERIFY(model);
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QFETCH(QString, area);
         QFETCH(QStringList, expected);
         store_five();
-        auto* viewer = new ui::ReportViewer(nullptr);
+        auto* viewer = new ui::ReportViewer(test_support::session(), nullptr);
         combo(viewer, "start_date_combo")->setCurrentText(start);
         combo(viewer, "end_date_combo")->setCurrentText(end);
         combo(viewer, "area_combo")->setCurrentText(area);
@@ -225,7 +225,7 @@ private Q_SLOTS:
 
     void start_after_end_refused() {
         store_five();
-        auto* viewer = new ui::ReportViewer(nullptr);
+        auto* viewer = new ui::ReportViewer(test_support::session(), nullptr);
         const QString count = label(viewer, "count_label")->text();
         combo(viewer, "start_date_combo")->setCurrentText("1402/05/31");
         combo(viewer, "end_date_combo")->setCurrentText("1402/05/10");
@@ -246,7 +246,7 @@ private Q_SLOTS:
     // right after it has nothing to write.
     void filter_without_match() {
         store_five();
-        auto* viewer = new ui::ReportViewer(nullptr);
+        auto* viewer = new ui::ReportViewer(test_support::session(), nullptr);
         combo(viewer, "start_date_combo")->setCurrentText("1402/05/31");
         combo(viewer, "area_combo")->setCurrentText("ب-شمال");
         viewer->apply_filter();
@@ -269,7 +269,7 @@ private Q_SLOTS:
     // area choice although it is then not in force.
     void reset_and_reload() {
         store_five();
-        auto* viewer = new ui::ReportViewer(nullptr);
+        auto* viewer = new ui::ReportViewer(test_support::session(), nullptr);
         combo(viewer, "end_date_combo")->setCurrentText("1402/05/10");
         combo(viewer, "area_combo")->setCurrentText("ب-شمال");
         viewer->apply_filter();
@@ -296,7 +296,7 @@ private Q_SLOTS:
     // chosen name is Persian.
     void export_after_filter_carries_all() {
         store_five();
-        auto* viewer = new ui::ReportViewer(nullptr);
+        auto* viewer = new ui::ReportViewer(test_support::session(), nullptr);
         combo(viewer, "area_combo")->setCurrentText("الف-جنوب");
         viewer->apply_filter();
         const QString path =
@@ -331,7 +331,7 @@ private Q_SLOTS:
 
     void cancelled_export_writes_nothing() {
         store_five();
-        auto* viewer = new ui::ReportViewer(nullptr);
+        auto* viewer = new ui::ReportViewer(test_support::session(), nullptr);
         viewer->export_to_excel();
         QCOMPARE(FileDialog::asked().size(), size_t(1));
         QVERIFY(MessageBox::shown().empty());
@@ -340,7 +340,7 @@ private Q_SLOTS:
 
     void export_failure_shown() {
         store_five();
-        auto* viewer = new ui::ReportViewer(nullptr);
+        auto* viewer = new ui::ReportViewer(test_support::session(), nullptr);
         FileDialog::setNextFileName(
             QString::fromStdString((*out_ / "missing" / "x.xlsx").string()));
         viewer->export_to_excel();
@@ -354,8 +354,8 @@ private Q_SLOTS:
     // lists fall back to the empty choice alone.
     void load_failure_shown() {
         store_five();
-        auto* viewer = new ui::ReportViewer(nullptr);
-        database::get_connection().exec("DROP TABLE daily_reports");
+        auto* viewer = new ui::ReportViewer(test_support::session(), nullptr);
+        test_support::session().connect().exec("DROP TABLE daily_reports");
         viewer->load_reports();
         QCOMPARE(report_fixture::last_shown().kind, MessageBox::Kind::Error);
         QVERIFY(report_fixture::last_shown().text.startsWith(

@@ -50,7 +50,9 @@ void write_workbook(const std::vector<std::string>& descriptions) {
     }
 }
 
-std::vector<std::string> main_groups() { return database::get_distinct_values("main"); }
+std::vector<std::string> main_groups() {
+    return test_support::session().catalogue().get_distinct_values("main");
+}
 
 }  // namespace
 
@@ -66,7 +68,7 @@ class TestCatalogueUpdate : public QObject {
         MessageBox::clearShown();
         MessageBox::setNextAnswer(confirm);
         refreshes_ = 0;
-        ui::update_from_excel(nullptr, status_.get(), [this] {
+        ui::update_from_excel(test_support::session(), nullptr, status_.get(), [this] {
             ++refreshes_;
             groups_seen_ = main_groups();
         });
@@ -85,11 +87,17 @@ class TestCatalogueUpdate : public QObject {
     void expect_replaced(int read, int deleted, int added) {
         QCOMPARE(MessageBox::shown().size(), size_t(2));
         expect_shown(0, MessageBox::Kind::Question, "تأیید جایگزینی",
-                     QString("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با %1 آیتم جدید "
+                     QString("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با "
+                             "%1 "
+                             "آیتم "
+                             "جدید "
                              "جایگزین می‌کند.")
                          .arg(read));
         expect_shown(1, MessageBox::Kind::Information, "موفقیت",
-                     QString("✅ آپدیت با موفقیت انجام شد!\n🗑️ %1 رکورد حذف شد\n📌 %2 رکورد "
+                     QString("✅ آپدیت با موفقیت انجام شد!\n🗑️ %1 رکورد حذف "
+                             "شد\n📌 "
+                             "%2 "
+                             "رکورد "
                              "جدید اضافه شد")
                          .arg(deleted)
                          .arg(added));
@@ -134,7 +142,9 @@ private Q_SLOTS:
         write_workbook({"الف", "ب", "الف", "ج", "ب"});
         run();
         expect_replaced(5, 0, 3);
-        QCOMPARE(database::get_descriptions("سقف", "دال", "دال بتنی").size(), size_t(3));
+        QCOMPARE(
+            test_support::session().catalogue().get_descriptions("سقف", "دال", "دال بتنی").size(),
+            size_t(3));
     }
 
     void cancelled_leaves_the_catalogue() {
@@ -146,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(int(MessageBox::shown()[0].kind), int(MessageBox::Kind::Question));
         expect_status("❌ عملیات لغو شد", "#ffa500");
         QCOMPARE(refreshes_, 0);
-        QCOMPARE(database::get_descriptions("سقف", "دال", "دال بتنی"),
+        QCOMPARE(test_support::session().catalogue().get_descriptions("سقف", "دال", "دال بتنی"),
                  std::vector<std::string>{"الف"});
     }
 
@@ -155,7 +165,8 @@ private Q_SLOTS:
     void cancel_during_the_replacement_keeps_the_old_catalogue() {
         excel_importer::create_sample_excel();
         run();
-        const std::vector<std::string> before = database::get_distinct_values("description1");
+        const std::vector<std::string> before =
+            test_support::session().catalogue().get_distinct_values("description1");
         QCOMPARE(before.size(), size_t(10));
 
         std::vector<std::string> many;
@@ -176,8 +187,8 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), size_t(1));  // the question only
         expect_status("❌ عملیات لغو شد", "#ffa500");
         QCOMPARE(refreshes_, 0);
-        QCOMPARE(database::get_distinct_values("description1"), before);
-        sql::Database db = database::get_connection();
+        QCOMPARE(test_support::session().catalogue().get_distinct_values("description1"), before);
+        sql::Database db = test_support::session().connect();
         sql::Statement count(db, "SELECT COUNT(*) FROM project_items");
         QVERIFY(count.executeStep());
         QCOMPARE(count.getColumn(0).getInt(), 10);
@@ -196,7 +207,10 @@ private Q_SLOTS:
         write_workbook({});
         run();
         expect_failure(
-            "❌ خطا در خواندن فایل اکسل: ❌ هیچ داده‌ای در فایل اکسل یافت "
+            "❌ خطا در خواندن فایل اکسل: ❌ هیچ داده‌ای در "
+            "فایل "
+            "اکسل "
+            "یافت "
             "نشد!");
         QCOMPARE(main_groups(), std::vector<std::string>{"سقف"});
     }
@@ -207,7 +221,7 @@ private Q_SLOTS:
         write_workbook({"الف", "ب"});
         run();
         {
-            sql::Database db = database::get_connection();
+            sql::Database db = test_support::session().connect();
             db.exec(
                 "CREATE TRIGGER refuse BEFORE INSERT ON project_items WHEN NEW.description1 = 'د' "
                 "BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
@@ -220,7 +234,7 @@ private Q_SLOTS:
                  qPrintable(error));
         QCOMPARE(status_->text(), "❌ خطا: " + error.mid(QString("❌ خطا در آپدیت: ").size()));
         QCOMPARE(refreshes_, 0);
-        QCOMPARE(database::get_descriptions("سقف", "دال", "دال بتنی"),
+        QCOMPARE(test_support::session().catalogue().get_descriptions("سقف", "دال", "دال بتنی"),
                  (std::vector<std::string>{"الف", "ب"}));
     }
 };

@@ -33,7 +33,8 @@ class TestSettingsDialog : public QObject {
         return names;
     }
     void open_dialog() {
-        dialog_ = std::make_unique<ui::SettingsDialog>(nullptr, [this] { ++refreshes_; });
+        dialog_ = std::make_unique<ui::SettingsDialog>(test_support::session(), nullptr,
+                                                       [this] { ++refreshes_; });
         MessageBox::clearShown();
         refreshes_ = 0;
     }
@@ -64,8 +65,8 @@ private Q_SLOTS:
         expect_status("⚠️ هیچ ناحیه‌ای در دیتابیس موجود نیست",
                       "#ffa500");
 
-        database::add_area("ناحیه ب");
-        database::add_area("ناحیه الف");
+        test_support::session().areas().add_area("ناحیه ب");
+        test_support::session().areas().add_area("ناحیه الف");
         open_dialog();
         QCOMPARE(shown_areas(), (QStringList{"ناحیه الف", "ناحیه ب"}));
         expect_status("✅ 2 ناحیه در دیتابیس موجود است", "#008000");
@@ -80,14 +81,15 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown()[0].title, QString("موفقیت"));
         QCOMPARE(MessageBox::shown()[0].text, QString("✅ ناحیه با موفقیت اضافه شد"));
         QCOMPARE(shown_areas(), QStringList{"ناحیه  یک"});
-        QCOMPARE(database::get_all_areas(), std::vector<std::string>{"ناحیه  یک"});
+        QCOMPARE(test_support::session().areas().get_all_areas(),
+                 std::vector<std::string>{"ناحیه  یک"});
         QVERIFY(entry()->text().isEmpty());
         QCOMPARE(refreshes_, 1);
         expect_status("✅ ناحیه 'ناحیه  یک' اضافه شد", "#008000");
     }
 
     void add_refuses_empty_and_taken_names() {
-        database::add_area("North");
+        test_support::session().areas().add_area("North");
         open_dialog();
         entry()->setText("   ");
         dialog_->add_area();
@@ -112,8 +114,8 @@ private Q_SLOTS:
     }
 
     void delete_asks_then_removes() {
-        database::add_area("North");
-        database::add_area("South");
+        test_support::session().areas().add_area("North");
+        test_support::session().areas().add_area("South");
         open_dialog();
         dialog_->delete_area();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
@@ -139,12 +141,12 @@ private Q_SLOTS:
     }
 
     void deleting_the_last_area_empties_the_list() {
-        database::add_area("North");
+        test_support::session().areas().add_area("North");
         open_dialog();
         select("North");
         dialog_->delete_area();
         QVERIFY(shown_areas().isEmpty());
-        QVERIFY(database::get_all_areas().empty());
+        QVERIFY(test_support::session().areas().get_all_areas().empty());
         // The deletion's own line is the last one written.
         expect_status("🗑️ ناحیه 'North' حذف شد", "#ffa500");
         dialog_->load_areas();
@@ -153,7 +155,7 @@ private Q_SLOTS:
     }
 
     void reports_keep_a_deleted_area() {
-        database::add_area("North");
+        test_support::session().areas().add_area("North");
         database::ReportRecord report;
         report.report_date = "2026-01-01";
         report.area = "North";
@@ -162,19 +164,21 @@ private Q_SLOTS:
         report.contract_no = "C";
         report.user_id = "1";
         report.quantity = 2.0;
-        database::save_daily_report(report);
+        test_support::session().reports().save_daily_report(report);
 
         open_dialog();
         select("North");
         dialog_->delete_area();
-        QCOMPARE(database::get_all_reports().at(0).area.value_or(""), std::string("North"));
+        QCOMPARE(test_support::session().reports().get_all_reports().at(0).area.value_or(""),
+                 std::string("North"));
         entry()->setText("North");
         dialog_->add_area();
         QCOMPARE(shown_areas(), QStringList{"North"});
     }
 
     void empty_callback_skips_the_refresh() {
-        dialog_ = std::make_unique<ui::SettingsDialog>(nullptr, std::function<void()>{});
+        dialog_ = std::make_unique<ui::SettingsDialog>(test_support::session(), nullptr,
+                                                       std::function<void()>{});
         entry()->setText("North");
         dialog_->add_area();
         select("North");

@@ -398,11 +398,13 @@ private Q_SLOTS:
         test_support::TempProgramFolder folder;
         ui::MessageBox::setTestMode(true);
         const ui::UserData user{7, "ali", "علی", 1, "کاربر"};
-        auto main_window = std::make_unique<ui::ProjectReportApp>(user);
-        auto range = std::make_unique<ui::ReportDialog>(nullptr);
-        auto analytical = std::make_unique<ui::AnalyticalReportDialog>(nullptr);
-        auto minutes = std::make_unique<ui::MeetingReportDialog>(nullptr, database::Actor{7, 1});
-        auto viewer = std::make_unique<ui::ReportViewer>(nullptr);
+        auto main_window = std::make_unique<ui::ProjectReportApp>(test_support::session(), user);
+        auto range = std::make_unique<ui::ReportDialog>(test_support::session(), nullptr);
+        auto analytical =
+            std::make_unique<ui::AnalyticalReportDialog>(test_support::session(), nullptr);
+        auto minutes = std::make_unique<ui::MeetingReportDialog>(test_support::session(), nullptr,
+                                                                 database::Actor{7, 1});
+        auto viewer = std::make_unique<ui::ReportViewer>(test_support::session(), nullptr);
         const std::vector<std::pair<QWidget*, QStringList>> fields = {
             {main_window.get(), {"date_entry"}},
             {range.get(), {"start_date_entry", "end_date_entry"}},

@@ -1,0 +1,84 @@
+// The project's connection factory.
+
+#include "store/project.hpp"
+
+#include "store/database.hpp"
+
+#include <atomic>
+#include <optional>
+#include <utility>
+
+namespace database {
+
+struct Project::State {
+    sql::Backend backend = sql::Backend::sqlite;
+    std::filesystem::path file;  // SQLite: the file, or the in-memory URI
+    int busy_timeout_ms = 5000;
+    bool in_memory = false;
+    std::string url;  // PostgreSQL
+    std::string name;
+    // An in-memory database lives while one connection to it is open.
+    std::optional<sql::Connection> keep_alive;
+};
+
+Project::Project(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+Project Project::sqlite(std::filesystem::path file, std::chrono::milliseconds busy_timeout) {
+    auto state = std::make_shared<State>();
+    state->file = std::move(file);
+    state->busy_timeout_ms = static_cast<int>(busy_timeout.count());
+    return Project(std::move(state));
+}
+
+Project Project::postgresql(std::string url) {
+    auto state = std::make_shared<State>();
+    state->backend = sql::Backend::postgresql;
+    state->url = std::move(url);
+    return Project(std::move(state));
+}
+
+Project Project::in_memory() {
+    static std::atomic<unsigned> counter{0};
+    auto state = std::make_shared<State>();
+    // A shared cache under a name of this project's own: the connections of
+    // this project meet in one database, and no other project sees it.
+    state->file =
+        "file:daily-report-memory-" + std::to_string(++counter) + "?mode=memory&cache=shared";
+    state->in_memory = true;
+    state->keep_alive = sql::Connection::open_sqlite(state->file, state->busy_timeout_ms);
+    return Project(std::move(state));
+}
+
+sql::Connection Project::connect() const {
+    const State& s = *state_;
+    if (s.backend == sql::Backend::postgresql) {
+        return sql::Connection::open_postgresql(s.url);
+    }
+    if (!s.in_memory && s.file.has_parent_path()) {
+        std::filesystem::create_directories(s.file.parent_path());
+    }
+    // Another connection (the program and the tool at once) waits instead of
+    // failing at once with "database is locked".
+    return sql::Connection::open_sqlite(s.file, s.busy_timeout_ms);
+}
+
+sql::Backend Project::backend() const { return state_->backend; }
+
+const std::string& Project::name() const { return state_->name; }
+
+Project& Project::set_name(std::string name) {
+    state_->name = std::move(name);
+    return *this;
+}
+
+void Project::create_tables() const {
+    sql::Connection db = connect();
+    database::create_tables(db);
+}
+
+void Project::create_users_table() const {
+    sql::Connection db = connect();
+    database::create_users_table(db);
+}
+
+}  // namespace database

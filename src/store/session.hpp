@@ -1,0 +1,61 @@
+#pragma once
+// A Session: one person's work on a project. It holds the project and, once
+// signed in, the account and its level, and hands out the store's features,
+// each a small object over the session:
+//
+//     database::Session session(project);
+//     session.accounts().get_user(name, password);
+//     session.reports().save_daily_report(record);
+//
+// Every operation of a feature obtains its connection through the session
+// (Session::connect) and lets it go before it returns, so work on another
+// thread uses a connection of its own. The session must outlive the
+// features taken from it.
+
+#include "store/corrections.hpp"
+#include "store/database.hpp"
+#include "store/entry_context.hpp"
+#include "store/progress.hpp"
+#include "store/project.hpp"
+#include "store/site_diary.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace database {
+
+class Session {
+public:
+    explicit Session(Project project, std::optional<UserRow> account = std::nullopt)
+        : project_(std::move(project)), account_(std::move(account)) {}
+
+    const Project& project() const { return project_; }
+    // The signed-in account (without its password); nothing before login.
+    const std::optional<UserRow>& account() const { return account_; }
+    // The account's level; 0 (reading only) before login.
+    std::int64_t level() const { return account_ ? account_->user_level : 0; }
+    void sign_in(UserRow account);
+    // Forgets the account (a log out); the session reads only until the next sign_in.
+    void sign_out() { account_.reset(); }
+
+    // A connection for one operation of this session, from its project.
+    sql::Connection connect() const;
+
+    Accounts accounts() const { return Accounts(*this); }
+    Areas areas() const { return Areas(*this); }
+    Catalogue catalogue() const { return Catalogue(*this); }
+    Reports reports() const { return Reports(*this); }
+    Minutes minutes() const { return Minutes(*this); }
+    Corrections corrections() const { return Corrections(*this); }
+    Closures closures() const { return Closures(*this); }
+    Diary diary() const { return Diary(*this); }
+    Entry entry() const { return Entry(*this); }
+    Progress progress() const { return Progress(*this); }
+
+private:
+    Project project_;
+    std::optional<UserRow> account_;
+};
+
+}  // namespace database
