@@ -153,7 +153,7 @@ void write_bare(const Sheet& s, const fs::path& file) {
     lxw_row_t row = 3;
     const auto write_rows = [&](const Grid& grid, lxw_format* format) {
         for (const auto& cells : grid) {
-            for (lxw_col_t c = 0; c < cells.size(); ++c) {
+            for (lxw_col_t c = 0; c < static_cast<lxw_col_t>(cells.size()); ++c) {
                 const Cell& cell = cells[c];
                 if (cell.is_number) {
                     worksheet_write_number(ws, row, c, cell.number, format);

@@ -4,16 +4,18 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake pkg-config ccache python3
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
   libsqlitecpp-dev libsqlite3-dev sqlite3 libsodium-dev
   libpq-dev postgresql postgresql-client
   libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool libpugixml-dev libexpat1-dev libfribidi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   xvfb xauth poppler-utils fonts-noto-color-emoji fonts-symbola xdg-utils
   qt6-translations-l10n
   libqpdf-dev
   libreoffice-core-nogui libreoffice-writer-nogui libreoffice-calc-nogui
+  python3-openpyxl python3-docx
 )
 
 missing=()

@@ -176,7 +176,7 @@ QChart* percent_bars(const std::vector<const progress::ProgressLine*>& lines, do
     for (qsizetype i = 0; i < markers.size() && i < sets.size(); ++i) {
         bool any = false;
         for (qsizetype k = 0; k < sets[i]->count(); ++k)
-            any = any || sets[i]->at(k) > 0;
+            any = any || sets[i]->at(static_cast<int>(k)) > 0;
         markers[i]->setVisible(any);
     }
     return chart;

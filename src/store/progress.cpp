@@ -1,6 +1,6 @@
 // Contract quantities and the executed quantities of the progress figures.
 
-#include "store/progress.hpp"
+#include "store/progress_queries.hpp"
 
 #include "store/database.hpp"
 #include "store/spellings.hpp"

@@ -1,9 +1,8 @@
 #pragma once
-// The executed quantities behind the progress figures: per work description
-// and unit, what was recorded before a date range and within it, day by day,
-// beside the description's contract quantity and catalogue unit.
-
-#include "store/feature.hpp"
+// Plain records of the executed quantities behind the progress figures: per
+// work description and unit, what was recorded before a date range and
+// within it, day by day, beside the description's contract quantity and
+// catalogue unit. The queries that fill them are in store/progress_queries.hpp.
 
 #include <cstdint>
 #include <optional>
@@ -38,15 +37,6 @@ struct ProgressRow {
     std::optional<double> contract_quantity;
     std::optional<std::string> catalogue_unit;  // nothing: not in the catalogue
     std::vector<DailyQuantity> daily;           // in the range, by date
-};
-
-class Progress : public Feature {
-public:
-    using Feature::Feature;
-    // The lines of every description with a report up to end_date, ordered by
-    // description and unit. `group_level` outside the three levels throws
-    // std::invalid_argument.
-    std::vector<ProgressRow> get_progress_rows(const ProgressQuery& query) const;
 };
 
 }  // namespace database

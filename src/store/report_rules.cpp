@@ -12,7 +12,6 @@ namespace report_rules {
 
 namespace {
 
-constexpr std::int64_t VIEWER = 0;
 constexpr std::int64_t USER = 1;
 constexpr std::int64_t ADMINISTRATOR = 2;
 
@@ -47,7 +46,8 @@ Decision may_change(const Actor& actor, const std::string& row_user_id,
     }
     if (row_user_id != std::to_string(actor.id)) {
         return refused(
-            "❌ فقط گزارش‌هایی را که خودتان ثبت کرده‌اید می‌توانید تغییر "
+            "❌ فقط گزارش‌هایی را که خودتان ثبت کرده‌اید می‌توانید "
+            "تغییر "
             "دهید!");
     }
     if (closure) {

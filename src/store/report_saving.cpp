@@ -80,10 +80,11 @@ NewReportResult Corrections::save_new_report(const Actor& actor, const ReportRec
     if (!answers.duplicate) {
         if (auto duplicate =
                 duplicate_on(db, record.report_date, record.area, record.description1)) {
-            NewReportResult result = ask(NewReportQuestion::duplicate,
-                                         "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی "
-                                         "ثبت "
-                                         "شده است. باز هم ثبت شود؟");
+            NewReportResult result = ask(
+                NewReportQuestion::duplicate,
+                "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی "
+                "ثبت "
+                "شده است. باز هم ثبت شود؟");
             result.duplicate_saved_by = recorder_name(db, duplicate->user_id);
             result.duplicate = std::move(duplicate);
             return result;

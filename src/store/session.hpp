@@ -15,7 +15,7 @@
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/entry_context.hpp"
-#include "store/progress.hpp"
+#include "store/progress_queries.hpp"
 #include "store/project.hpp"
 #include "store/site_diary.hpp"
 

@@ -99,7 +99,7 @@ TEST(ReportRules, EachLevelMayChangeWhatItsRuleSays) {
 }
 
 TEST(ReportRules, EntryChecksRefuseInTheFormsOrderWithItsMessages) {
-    const auto check = [](QString date, QString quantity, QString area = "A") {
+    const auto check = [](const QString& date, const QString& quantity, const QString& area = "A") {
         return report_rules::check_entry({date, area, "M", "S1", "S2", "D", quantity});
     };
     EXPECT_EQ(check("1403/01/01", "2", " ").error, "❌ لطفاً تمام فیلدها را پر کنید!");

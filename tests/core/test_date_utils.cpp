@@ -66,9 +66,10 @@ TEST(ToGregorian, NoFormatMatchedNamesTheText) {
     testing::internal::CaptureStdout();
     date_utils::to_gregorian("1403.01.01");
     const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(console,
-              "⚠️ خطا در تبدیل تاریخ به میلادی: 1403.01.01 - فرمت تاریخ نامعتبر: "
-              "1403.01.01\n");
+    EXPECT_EQ(
+        console,
+        "⚠️ خطا در تبدیل تاریخ به میلادی: 1403.01.01 - فرمت تاریخ نامعتبر: "
+        "1403.01.01\n");
 }
 
 TEST(ToJalaliDisplay, ConvertsValidStoredDatesOnly) {

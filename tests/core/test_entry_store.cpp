@@ -4,7 +4,7 @@
 
 #include "store/database.hpp"
 #include "store/entry_context.hpp"
-#include "store/progress.hpp"
+#include "store/progress_queries.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>

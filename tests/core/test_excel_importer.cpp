@@ -579,17 +579,18 @@ TEST_F(ExcelImporterTest, AHundredThousandRowCatalogueLoadsInBoundedMemory) {
             worksheet_write_string(sheet, 0, c, headers[c], nullptr);
         for (int r = 1; r <= ROWS; ++r) {
             const std::string n = std::to_string(r);
-            const std::string row_texts[] = {"گروه اصلی " + std::to_string(r / 5000),
-                                             "زیرگروه " + std::to_string(r / 500),
-                                             "زیرگروه دوم " + std::to_string(r / 50),
-                                             "اجرای میلگرد آجدار φ16 طبق نقشه‌های اجرایی - "
-                                             "ردیف " +
-                                                 n,
-                                             "آرماتوربندی فونداسیون و ستون‌ها مطابق مشخصات فنی "
-                                             "پیمان " +
-                                                 n,
-                                             "کیلوگرم",
-                                             "CON-" + std::to_string(r % 97)};
+            const std::string row_texts[] = {
+                "گروه اصلی " + std::to_string(r / 5000),
+                "زیرگروه " + std::to_string(r / 500),
+                "زیرگروه دوم " + std::to_string(r / 50),
+                "اجرای میلگرد آجدار φ16 طبق نقشه‌های اجرایی - "
+                "ردیف " +
+                    n,
+                "آرماتوربندی فونداسیون و ستون‌ها مطابق مشخصات فنی "
+                "پیمان " +
+                    n,
+                "کیلوگرم",
+                "CON-" + std::to_string(r % 97)};
             for (lxw_col_t c = 0; c < 7; ++c) {
                 worksheet_write_string(sheet, static_cast<lxw_row_t>(r), c, row_texts[c].c_str(),
                                        nullptr);

@@ -116,7 +116,7 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     std::vector<pugi::xml_node> rows;
     for (pugi::xml_node row : table.children("w:tr"))
         rows.push_back(row);
-    ASSERT_EQ(rows.size(), 5u);  // header, three lines, totals
+    ASSERT_EQ(rows.size(), 7u);  // header, three lines, totals, the totals of kg and of m3
     EXPECT_EQ(cell_texts(rows[0]),
               (std::vector<std::string>{"ردیف", "شرح کار", "مقدار قبلی", "مقدار دوره", "جمع کل",
                                         "واحد", "شماره قرارداد", "ملاحظات"}));
@@ -128,9 +128,21 @@ TEST(MeetingWord, DocumentBodyAndTable) {
               (std::vector<std::string>{"3", "خاک", "1,234.50", "0", "1,234.50", "m3", "C-2", ""}));
     EXPECT_EQ(cell_texts(rows[4]),
               (std::vector<std::string>{"", "جمع کل", "1,244.50", "5.25", "1,249.75", "", "", ""}));
+    // Two units: each unit's own totals follow, in the units' order.
+    EXPECT_EQ(cell_texts(rows[5]),
+              (std::vector<std::string>{"", "جمع واحد", "0.00", "3.00", "3.00", "kg", "", ""}));
+    EXPECT_EQ(cell_texts(rows[6]), (std::vector<std::string>{"", "جمع واحد", "1,244.50", "2.25",
+                                                             "1,246.75", "m3", "", ""}));
+    // The header row repeats on every page; no row is split across pages.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(static_cast<bool>(rows[r].child("w:trPr").child("w:tblHeader")), r == 0) << r;
+        EXPECT_TRUE(rows[r].child("w:trPr").child("w:cantSplit")) << r;
+        EXPECT_EQ(rows[r].first_child(), rows[r].child("w:trPr")) << r;
+    }
 
     // Shading: only w:fill, as the last child of w:tcPr; none on the lines.
-    const std::map<std::size_t, std::string> fills = {{0, "D9D9D9"}, {4, "E8E8E8"}};
+    const std::map<std::size_t, std::string> fills = {
+        {0, "D9D9D9"}, {4, "E8E8E8"}, {5, "E8E8E8"}, {6, "E8E8E8"}};
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (pugi::xml_node cell : rows[r].children("w:tc")) {
             const pugi::xml_node shd = cell.child("w:tcPr").child("w:shd");
@@ -157,7 +169,7 @@ TEST(MeetingWord, DocumentBodyAndTable) {
             EXPECT_TRUE(rpr.child("w:rtl"));
             EXPECT_STREQ(rpr.child("w:rFonts").attribute("w:cs").value(), "B Nazanin");
             EXPECT_STREQ(rpr.child("w:rFonts").attribute("w:ascii").value(), "B Nazanin");
-            const bool bold = r == 0 || (r == 4 && c == 1);
+            const bool bold = r == 0 || (r >= 4 && c == 1);
             EXPECT_EQ(static_cast<bool>(rpr.child("w:b")), bold);
             EXPECT_EQ(rpr.child("w:sz").attribute("w:val").as_int(), r == 0 ? 22 : 20);
             ++c;
@@ -332,6 +344,14 @@ struct Sheet {
         const std::string bg = pattern.child("bgColor").attribute("rgb").value();
         return fg == bg ? fg : fg + "/" + bg;
     }
+    // The format code of a cell's custom number format; "" for the general one.
+    std::string number_format(const std::string& ref) const {
+        const unsigned id = xf(ref).attribute("numFmtId").as_uint();
+        for (pugi::xml_node f : styles.child("styleSheet").child("numFmts").children("numFmt"))
+            if (f.attribute("numFmtId").as_uint() == id)
+                return f.attribute("formatCode").value();
+        return "";
+    }
     std::string align(const std::string& ref) const {
         const pugi::xml_node a = xf(ref).child("alignment");
         return std::string(a.attribute("horizontal").value()) + "/" +
@@ -399,34 +419,44 @@ TEST(MeetingExcel, SheetLayout) {
         EXPECT_TRUE(s.font(columns[c] + "3").child("b"));
     }
 
+    // Quantities are numbers, shown as the DOCX's texts read ("0" for none,
+    // "1,234.50"); the other columns hold what the DOCX does.
     const std::vector<std::vector<std::string>> lines = {
-        {"#1", "<&> \"q\"", "0", "3.00", "3.00", "kg", "C-3", ""},
-        {"#2", "بتن", "10.00", "2.25", "12.25", "m3", "C-1", ""},
-        {"#3", "خاک", "1,234.50", "0", "1,234.50", "m3", "C-2", ""}};
+        {"#1", "<&> \"q\"", "#0", "#3", "#3", "kg", "C-3", ""},
+        {"#2", "بتن", "#10", "#2.25", "#12.25", "m3", "C-1", ""},
+        {"#3", "خاک", "#1234.5", "#0", "#1234.5", "m3", "C-2", ""}};
     for (std::size_t r = 0; r < lines.size(); ++r) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const std::string ref = columns[c] + std::to_string(r + 4);
             EXPECT_EQ(s.value(ref), lines[r][c]) << ref;
+            EXPECT_EQ(s.number_format(ref), c >= 2 && c <= 4 ? "#,##0.00;-#,##0.00;0" : "") << ref;
             EXPECT_EQ(s.fill(ref), "") << ref;
             EXPECT_EQ(s.align(ref), "center/center") << ref;
             EXPECT_STREQ(s.font(ref).child("sz").attribute("val").value(), "10") << ref;
         }
     }
 
-    // Totals directly under the last line: row 7 with three lines.
-    const std::vector<std::string> totals = {"",         "جمع کل", "1,244.50", "5.25",
-                                             "1,249.75", "",       "",         ""};
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        const std::string ref = columns[c] + "7";
-        EXPECT_EQ(s.value(ref), totals[c]) << ref;
-        EXPECT_EQ(s.fill(ref), "FFE8E8E8") << ref;
+    // Totals directly under the last line: row 7 with three lines, then
+    // the totals of each of the two units, in the units' order.
+    const std::vector<std::vector<std::string>> totals = {
+        {"", "جمع کل", "#1244.5", "#5.25", "#1249.75", "", "", ""},
+        {"", "جمع واحد", "#0", "#3", "#3", "kg", "", ""},
+        {"", "جمع واحد", "#1244.5", "#2.25", "#1246.75", "m3", "", ""}};
+    for (std::size_t r = 0; r < totals.size(); ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::string ref = columns[c] + std::to_string(r + 7);
+            EXPECT_EQ(s.value(ref), totals[r][c]) << ref;
+            EXPECT_EQ(s.fill(ref), "FFE8E8E8") << ref;
+            EXPECT_EQ(s.number_format(ref), c >= 2 && c <= 4 ? "#,##0.00" : "") << ref;
+        }
     }
+    EXPECT_TRUE(s.font("B9").child("b"));
     EXPECT_TRUE(s.font("B7").child("b"));
     EXPECT_STREQ(s.font("B7").child("sz").attribute("val").value(), "11");
     EXPECT_EQ(s.align("B7"), "center/");
     EXPECT_EQ(s.align("C7"), "center/");
     EXPECT_EQ(s.align("A7"), "/");
-    EXPECT_FALSE(s.sheet.select_node("//row[@r='8']"));
+    EXPECT_FALSE(s.sheet.select_node("//row[@r='10']"));
 }
 
 TEST(MeetingExcel, OnlyPeriodDataAndAnEmptyEditNumber) {
@@ -440,11 +470,13 @@ TEST(MeetingExcel, OnlyPeriodDataAndAnEmptyEditNumber) {
     EXPECT_EQ(
         s.value("A2"),
         "ناحیه: ناحیه ۱    شماره: \u2066004\u2069    تاریخ: \u20661403-05-20\u2069    ویرایش: ");
-    EXPECT_EQ(s.value("C4"), "0");
-    EXPECT_EQ(s.value("C5"), "0");
+    EXPECT_EQ(s.value("C4"), "#0");
+    EXPECT_EQ(s.value("C5"), "#0");
+    EXPECT_EQ(s.number_format("C5"), "#,##0.00;-#,##0.00;0");  // shown "0"
     EXPECT_EQ(s.value("B6"), "جمع کل");
-    EXPECT_EQ(s.value("C6"), "0.00");
-    EXPECT_EQ(s.value("E6"), "5.25");
+    EXPECT_EQ(s.value("C6"), "#0");
+    EXPECT_EQ(s.number_format("C6"), "#,##0.00");  // shown "0.00"
+    EXPECT_EQ(s.value("E6"), "#5.25");
 }
 
 // A control character pasted into an area or a description (U+000B is the

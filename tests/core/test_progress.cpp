@@ -5,7 +5,7 @@
 #include "documents/reports/progress_figures.hpp"
 
 #include "store/database.hpp"
-#include "store/progress.hpp"
+#include "store/progress_queries.hpp"
 #include "support/test_support.hpp"
 
 #include <SQLiteCpp/Database.h>
@@ -192,6 +192,31 @@ TEST_F(ProgressStore, ContractQuantitiesAreReplacedWithTheCatalogue) {
     replace_catalogue({item("Rebar", "kg", std::nullopt), item("Paint", "m2", 3.5)});
     EXPECT_EQ(test_support::session().catalogue().get_contract_quantities(),
               (std::vector<std::pair<std::string, double>>{{"Paint", 3.5}}));
+}
+
+// A line is finished (the green bar, "تکمیل‌شده") from its contract quantity
+// on: exactly at 100%, not only past it.
+TEST(ProgressFigures, ALineIsCompleteFromExactlyItsContractQuantity) {
+    const struct {
+        double before_range, in_range;
+        bool complete;
+    } cases[] = {{40, 59.5, false}, {40, 60, true}, {100, 20, true}};
+    for (const auto& c : cases) {
+        database::ProgressRow row;
+        row.description1 = "Concrete";
+        row.unit = "m3";
+        row.before_range = c.before_range;
+        row.in_range = c.in_range;
+        row.contract_quantity = 100.0;
+        row.catalogue_unit = "m3";
+        const auto report =
+            progress::compute_progress({row}, {"2024-03-20", "2024-03-29", "", "", ""});
+        ASSERT_EQ(report.lines.size(), 1u);
+        const double total = c.before_range + c.in_range;
+        EXPECT_EQ(report.lines[0].complete, c.complete) << total;
+        EXPECT_EQ(progress::forecast_text(report.lines[0]) == "تکمیل‌شده", c.complete)
+            << total;
+    }
 }
 
 TEST(ProgressFigures, SummedLineOnlyForOneUnit) {

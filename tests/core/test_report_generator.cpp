@@ -439,11 +439,12 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
     EXPECT_EQ(book.at("A1").text,
               "گزارش تحلیلی پروژه - جمع‌بندی شرح کار (ناحیه: "
               "الف)");
-    EXPECT_EQ(book.at("A3").text,
-              "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | "
-              "تعداد "
-              "نواحی: "
-              "\u20662\u2069");
+    EXPECT_EQ(
+        book.at("A3").text,
+        "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | "
+        "تعداد "
+        "نواحی: "
+        "\u20662\u2069");
     EXPECT_EQ(book.at("A3").style.size, 10);
     EXPECT_FALSE(book.at("A3").style.bold);
     for (const char* ref : {"A1", "A2", "A3", "D8"})
@@ -678,6 +679,54 @@ TEST_F(ReportDocuments, AnalyticalPdfIsLandscapeWithTotalsRow) {
         bare_text.contains(without_non_joiner(QString::fromUtf8("تعداد آیتم‌ها"))));
     EXPECT_FALSE(bare_text.contains(QString::fromUtf8("(ناحیه")));
     EXPECT_EQ(bare_text.count(QString::fromUtf8("1,244.50")), 1);
+}
+
+// Quantities of two units: each unit's sum follows the totals the layouts
+// have (under the count in the date-range report, under the totals row in
+// the analytical one), in the units' order; one unit adds nothing.
+TEST_F(ReportDocuments, PdfsFollowTheirTotalsWithEachUnitsSum) {
+    auto kilos = report_row(1234.5);
+    kilos.unit = "kg";
+    const std::vector<database::ReportRow> rows = {report_row(2.5), kilos, report_row(10)};
+    const fs::path range = dir_ / "units.pdf";
+    report_generator::generate_pdf_report(rows, "1402-05-01", "1402-05-31", range);
+    const QString text = pdf_text(range);
+    EXPECT_TRUE(line_with(text, "جمع کل مقدار").contains("1,247.00")) << text.toStdString();
+    // The lines under the count, one a unit.
+    const QStringList lines = text.split('\n');
+    const auto count_line = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.contains(
+            without_non_joiner(QString::fromUtf8("تعداد کل گزارش‌ها")));
+    });
+    ASSERT_LT(count_line + 2, lines.end()) << text.toStdString();
+    for (const auto& [line, words] :
+         {std::pair{count_line[1], QStringList{"جمع واحد", "kg", "1,234.50"}},
+          std::pair{count_line[2], QStringList{"جمع واحد", "مترمکعب", "12.50"}}})
+        for (const QString& word : words)
+            EXPECT_TRUE(line.contains(word))
+                << line.toStdString() << " lacks " << word.toStdString();
+
+    auto tonnes = analytical_row("ناحیه پ", 7.25, 1);
+    tonnes.unit = "t";
+    const fs::path analytical = dir_ / "units-analytical.pdf";
+    report_generator::generate_analytical_pdf(
+        {analytical_row("ناحیه پ", 1234.5, 3), tonnes, analytical_row(std::nullopt, 10, 1)},
+        std::nullopt, "a", "b", analytical);
+    const QString rows_text = pdf_text(analytical);
+    // The totals row, then a row a unit: "t" sums the one group of 7.25.
+    EXPECT_EQ(rows_text.count(QString::fromUtf8("1,251.75")), 1) << rows_text.toStdString();
+    EXPECT_EQ(rows_text.count(QString::fromUtf8("جمع واحد")), 2);
+    EXPECT_EQ(rows_text.count(QString::fromUtf8("1,244.50")), 1);
+    EXPECT_EQ(rows_text.count(QString::fromUtf8("7.25")), 2);
+    EXPECT_LT(rows_text.indexOf(QString::fromUtf8("1,251.75")),
+              rows_text.indexOf(QString::fromUtf8("جمع واحد")));
+
+    const fs::path one_unit = dir_ / "one-unit.pdf";
+    report_generator::generate_pdf_report({report_row(2.5), report_row(10)}, "a", "b", one_unit);
+    report_generator::generate_analytical_pdf({analytical_row("ناحیه پ", 1234.5, 3)}, std::nullopt,
+                                              "a", "b", analytical);
+    for (const fs::path& file : {one_unit, analytical})
+        EXPECT_FALSE(pdf_text(file).contains(QString::fromUtf8("جمع واحد"))) << file;
 }
 
 TEST_F(ReportDocuments, PdfsDrawTheChartSymbolAndKeepDatesInOrder) {

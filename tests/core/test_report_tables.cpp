@@ -58,7 +58,7 @@ std::vector<Case> cases() {
         {"analytical",
          rg::analytical::table("a", "b", ""),
          {rg::analytical::cells(group, 1), rg::analytical::cells(no_area, 2),
-          rg::analytical::total_cells(1234.5)}},
+          rg::analytical::total_cells(1234.5), rg::analytical::unit_total_cells("m3", 1234.5)}},
         {"progress",
          rg::progress_table::table(report),
          {rg::progress_table::cells(line, 0), rg::progress_table::cells(other_unit, 1),
@@ -87,6 +87,35 @@ TEST(ReportTables, EveryRowHasOneCellPerColumnAndWholeColumnsHoldFigures) {
             EXPECT_FALSE(col.xlsx_header.empty());
         }
     }
+}
+
+// The date-range summary: the total and the count as before, then one line
+// a unit in the units' order when they are mixed.
+TEST(ReportTables, DateRangeSummaryAddsEachUnitsSumOnlyWhenUnitsAreMixed) {
+    namespace dr = report_generator::date_range;
+    const auto row = [](const char* unit, double quantity) {
+        database::ReportRow r;
+        r.unit = unit;
+        r.quantity = quantity;
+        return r;
+    };
+    dr::Totals one;
+    one.add(row("m3", 2.5));
+    one.add(row("m3", 10));
+    EXPECT_FALSE(one.mixed_units());
+    EXPECT_EQ(dr::pdf_summary(one).size(), 2u);
+
+    dr::Totals mixed = one;
+    mixed.add(row("kg", 1234.5));
+    mixed.add(row("", 0));
+    ASSERT_TRUE(mixed.mixed_units());
+    const std::vector<std::string> lines = dr::pdf_summary(mixed);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "جمع کل مقدار: \u20661,247.00\u2069");
+    EXPECT_EQ(lines[1], "تعداد کل گزارش‌ها: \u20664\u2069");
+    EXPECT_EQ(lines[2], "جمع واحد : \u20660.00\u2069");
+    EXPECT_EQ(lines[3], "جمع واحد kg: \u20661,234.50\u2069");
+    EXPECT_EQ(lines[4], "جمع واحد m3: \u206612.50\u2069");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,39 @@ TEST_P(SiteDiary, FaultyValuesAreRefusedWithTheirMessageAndNothingIsStored) {
     EXPECT_TRUE(
         test_support::session().diary().get_site_day_dates("2024-01-01", "2024-12-31").empty());
     EXPECT_TRUE(test_support::session().diary().get_site_history().empty());
+}
+
+// Hours run from 0 to 24, both ends kept, in each field that holds hours.
+TEST_P(SiteDiary, HoursOfZeroAndOfTwentyFourAreStored) {
+    SiteDiaryDay d = a_day("2024-05-06");
+    d.day.weather_hours_lost = 24;
+    d.manpower[0].hours = 24;
+    d.manpower[1].hours = 0;
+    d.equipment[0].working_hours = 24;
+    d.equipment[0].idle_hours = 0;
+    d.equipment[1].working_hours = 0;
+    d.equipment[1].idle_hours = 24;
+    d.events[0].hours_lost = 24;
+    d.events[1].hours_lost = 0;
+    const ChangeResult result = test_support::session().diary().save_site_day(ADMIN, d);
+    ASSERT_EQ(result.outcome, Outcome::done) << result.message;
+    const SiteDiaryDay read = test_support::session().diary().get_site_day("2024-05-06");
+    EXPECT_EQ(read.day.weather_hours_lost, 24);
+    ASSERT_EQ(read.manpower.size(), 3u);
+    ASSERT_EQ(read.equipment.size(), 2u);
+    ASSERT_EQ(read.events.size(), 2u);
+    std::multiset<double> manpower, equipment, events;
+    for (const auto& m : read.manpower)
+        manpower.insert(m.hours);
+    for (const auto& e : read.equipment) {
+        equipment.insert(e.working_hours);
+        equipment.insert(e.idle_hours);
+    }
+    for (const auto& e : read.events)
+        events.insert(e.hours_lost);
+    EXPECT_EQ(manpower, (std::multiset<double>{0, 4, 24}));
+    EXPECT_EQ(equipment, (std::multiset<double>{0, 0, 24, 24}));
+    EXPECT_EQ(events, (std::multiset<double>{0, 24}));
 }
 
 // Independent sums of a generated month against the store's figures.

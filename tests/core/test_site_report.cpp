@@ -14,6 +14,7 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -119,8 +120,8 @@ std::string without_isolates(std::string text) {
 
 std::string jpeg(int width, int height, QColor colour, int dpi = 96) {
     QImage image(width, height, QImage::Format_RGB32);
-    image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
-    image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
+    image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
     image.fill(colour);
     QPainter painter(&image);
     painter.fillRect(width / 4, height / 4, width / 2, height / 2, Qt::white);
@@ -432,9 +433,10 @@ TEST_F(SiteDocuments, SummaryPdfShowsTheRangeTotalsEventsAndChart) {
     const fs::path file = dir_ / "summary.pdf";
     report_generator::generate_site_summary_pdf(summary, file);
     const QString text = pdf_text(file);
-    EXPECT_TRUE(has(text,
-                    "خلاصه گزارش‌های روزانه کارگاه مجتمع مسکونی "
-                    "آفتاب"));
+    EXPECT_TRUE(
+        has(text,
+            "خلاصه گزارش‌های روزانه کارگاه مجتمع مسکونی "
+            "آفتاب"));
     EXPECT_TRUE(has(text, "از یک‌شنبه 1402/05/01 تا سه‌شنبه 1402/05/31"));
     double days = 0, hours = 0, working = 0, idle = 0, lost = 0;
     for (const auto& t : summary.trades)
@@ -451,10 +453,11 @@ TEST_F(SiteDocuments, SummaryPdfShowsTheRangeTotalsEventsAndChart) {
     EXPECT_EQ(working, 533);
     EXPECT_EQ(idle, 117.5);
     EXPECT_TRUE(has(text, "میلگرد تن 331.5"));
-    EXPECT_TRUE(has(text,
-                    "روزهای ثبت‌شده 26 روزهای توقف به علت شرایط جوی 3 ساعات توقف به علت شرایط "
-                    "جوی "
-                    "11.5"));
+    EXPECT_TRUE(has(
+        text,
+        "روزهای ثبت‌شده 26 روزهای توقف به علت شرایط جوی 3 ساعات توقف به علت شرایط "
+        "جوی "
+        "11.5"));
     EXPECT_TRUE(has(text, "ساعات از دست رفته در رویدادها 5.5"));
     EXPECT_EQ(lost, 5.5);
     EXPECT_TRUE(

@@ -4,7 +4,7 @@
 
 #include "store/corrections.hpp"
 #include "store/database.hpp"
-#include "store/progress.hpp"
+#include "store/progress_queries.hpp"
 #include "store/report_stream.hpp"
 #include "support/test_support.hpp"
 
@@ -114,6 +114,32 @@ TEST_P(StoreRules, ANewReportPassesTheClosedPeriodAndDuplicateQuestionsInTheStor
                   .outcome,
               Outcome::done);
     EXPECT_EQ(reports(), 3);
+}
+
+// A closure covers its last day: a report dated on it is inside the closed
+// period, one dated the day after is not.
+TEST_P(StoreRules, AClosedPeriodIncludesItsThroughDate) {
+    ASSERT_EQ(test_support::session()
+                  .closures()
+                  .lock_period(ADMIN, std::string("B"), "2024-03-31")
+                  .outcome,
+              Outcome::done);
+    const struct {
+        const char* date;
+        const char* area;
+        bool closed;
+    } cases[] = {{"2024-03-30", "B", true},
+                 {"2024-03-31", "B", true},
+                 {"2024-04-01", "B", false},
+                 {"2024-03-31", "C", false}};
+    for (const auto& c : cases) {
+        const NewReportResult r = test_support::session().corrections().save_new_report(
+            USER, report_record(c.date, c.area, 1, "2"));
+        EXPECT_EQ(r.outcome, c.closed ? Outcome::refused : Outcome::done) << c.date << c.area;
+        const NewReportResult asked = test_support::session().corrections().save_new_report(
+            ADMIN, report_record(c.date, c.area, 1, "1"));
+        EXPECT_EQ(asked.question == NewReportQuestion::closed_period, c.closed) << c.date << c.area;
+    }
 }
 
 // The duplicate question is open on one desktop while another closes the

@@ -51,6 +51,22 @@ TEST(TextMatch, TypedWordsAgainstStoredTexts) {
     }
 }
 
+// Every digit of the two Arabic-script sets, ۰ to ۹ and ٠ to ٩, finds its
+// Latin digit and the other script's, the first and last of each included.
+TEST(TextMatch, EveryPersianAndArabicDigitMatchesItsLatinDigit) {
+    for (char16_t d = 0; d <= 9; ++d) {
+        const QString latin = QStringLiteral("IPE") + QChar(u'0' + d);
+        const QString persian = QStringLiteral("IPE") + QChar(char16_t(0x06F0 + d));
+        const QString arabic = QStringLiteral("IPE") + QChar(char16_t(0x0660 + d));
+        EXPECT_TRUE(text_match::matches(latin, persian)) << int(d);
+        EXPECT_TRUE(text_match::matches(persian, latin)) << int(d);
+        EXPECT_TRUE(text_match::matches(arabic, persian)) << int(d);
+        // A digit finds no other digit.
+        const QString next = QStringLiteral("IPE") + QChar(char16_t(0x06F0 + (d + 1) % 10));
+        EXPECT_FALSE(text_match::matches(latin, next)) << int(d);
+    }
+}
+
 TEST(TextMatch, FoldGivesOneFormAndLeavesOtherTextAlone) {
     EXPECT_EQ(text_match::fold(u"  يك\u200cكي  ۱٢3 ABC "), t(u"یککی 123 abc"));
     EXPECT_EQ(text_match::fold(u"IPE18 (kg)"), QStringLiteral("ipe18 (kg)"));

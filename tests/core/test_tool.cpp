@@ -668,8 +668,11 @@ TEST_P(ToolOnSeededFolder, MinutesRecordTheirHeaderOncePerNumber) {
     EXPECT_NE(again.out.find("✅ minutes " + same + " "), std::string::npos) << again.out;
     EXPECT_EQ(count_rows(db(), "meeting_reports"), before + 1);
 
-    // The next minutes take the proposed number after it.
-    const ToolRun run = minutes("xlsx", {"--out", (out_ / "2.xlsx").string()});
+    // The next minutes take the proposed number after it. They are dated, so
+    // that no minutes another test of this seeded folder recorded today
+    // count as these.
+    const ToolRun run =
+        minutes("xlsx", {"--date", "1403-01-16", "--out", (out_ / "2.xlsx").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count_rows(db(), "meeting_reports"), before + 2);
     EXPECT_EQ(query_text(db(),

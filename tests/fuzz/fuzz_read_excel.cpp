@@ -36,7 +36,7 @@ const std::filesystem::path& input_path() {
 
 void write_raw(std::string_view bytes) {
     std::ofstream(input_path(), std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), bytes.size());
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void write_zipped_parts(std::string_view text) {

@@ -6,7 +6,7 @@
 #include "documents/reports/progress_documents.hpp"
 #include "documents/reports/progress_figures.hpp"
 #include "documents/formats/replace_file.hpp"
-#include "store/progress.hpp"
+#include "store/progress_queries.hpp"
 #include "charts/progress_charts.hpp"
 
 #include <QApplication>

@@ -18,6 +18,7 @@ constexpr std::string_view CONTENT_TYPES_XML =
     R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
     R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>)"
     R"(<Override PartName="/word/settings.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"/>)"
+    R"(<Override PartName="/word/footer1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"/>)"
     R"(</Types>)";
 
 constexpr std::string_view PACKAGE_RELS_XML =
@@ -31,7 +32,28 @@ constexpr std::string_view DOCUMENT_RELS_XML =
     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
     R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings" Target="settings.xml"/>)"
+    R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml"/>)"
     R"(</Relationships>)";
+
+// The footer of every page: "صفحه <page> از <pages>", centred, the two
+// numbers the word processor's PAGE and NUMPAGES fields.
+constexpr std::string_view FOOTER_XML =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<w:ftr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+    R"(<w:p><w:pPr><w:bidi/><w:jc w:val="center"/></w:pPr>)"
+    R"(<w:r><w:rPr><w:rtl/></w:rPr><w:t xml:space="preserve">صفحه </w:t></w:r>)"
+    R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+    R"(<w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>)"
+    R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
+    R"(<w:r><w:t>1</w:t></w:r>)"
+    R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)"
+    R"(<w:r><w:rPr><w:rtl/></w:rPr><w:t xml:space="preserve"> از </w:t></w:r>)"
+    R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+    R"(<w:r><w:instrText xml:space="preserve"> NUMPAGES </w:instrText></w:r>)"
+    R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
+    R"(<w:r><w:t>1</w:t></w:r>)"
+    R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)"
+    R"(</w:p></w:ftr>)";
 
 constexpr std::string_view SETTINGS_XML =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -85,13 +107,15 @@ constexpr std::string_view STYLES_XML =
     R"(</w:style>)"
     R"(</w:styles>)";
 
-// A4 with margins of one inch at the top and bottom, half an inch at the sides.
+// A4 with margins of one inch at the top and bottom, half an inch at the
+// sides; the footer on every page.
 static_assert(SIDE_MARGIN_TWIPS == 720, "the side margins below");
 constexpr std::string_view DOCUMENT_XML =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
     R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
     R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
     R"(<w:body><w:sectPr>)"
+    R"(<w:footerReference w:type="default" r:id="rId3"/>)"
     R"(<w:pgSz w:w="11906" w:h="16838"/>)"
     R"(<w:pgMar w:top="1440" w:right="720" w:bottom="1440" w:left="720" w:header="708" w:footer="708" w:gutter="0"/>)"
     R"(<w:cols w:space="708"/><w:docGrid w:linePitch="360"/>)"
@@ -142,7 +166,8 @@ void write(const std::filesystem::path& file, const std::string& document_xml,
                               {"word/document.xml", document_xml},
                               {"word/_rels/document.xml.rels", DOCUMENT_RELS_XML},
                               {"word/styles.xml", styles_xml},
-                              {"word/settings.xml", SETTINGS_XML}});
+                              {"word/settings.xml", SETTINGS_XML},
+                              {"word/footer1.xml", FOOTER_XML}});
     });
 }
 

@@ -23,11 +23,12 @@ inline constexpr int TEXT_WIDTH_TWIPS = 11906 - 2 * SIDE_MARGIN_TWIPS;
 std::string_view blank_styles_xml();
 
 // word/document.xml of a blank document: an empty body holding only the
-// section properties.
+// section properties, which give every page the footer "صفحه x از y".
 std::string_view blank_document_xml();
 
 // Writes the package to `file` (replacing it): the fixed parts
-// ([Content_Types].xml, the relationships, word/settings.xml) and the two
+// ([Content_Types].xml, the relationships, word/settings.xml, the footer
+// word/footer1.xml with the PAGE and NUMPAGES fields) and the two
 // given parts word/document.xml and word/styles.xml. Throws
 // std::runtime_error with libzip's message on failure.
 void write(const std::filesystem::path& file, const std::string& document_xml,

@@ -34,8 +34,10 @@ void write_analytical(const AnalyticalSource& reports,
     std::vector<std::string> texts;
     double total = 0;
     std::int64_t count = 0;
+    analytical::UnitTotals units;
     reports.each([&](const database::AnalyticalRow& r) {
         total += r.total_quantity;
+        units.add(r);
         cell_texts(analytical::cells(r, count + 1), texts);
         doc.table_row(texts, count % 2 == 0 ? light : white);
         ++count;
@@ -43,6 +45,12 @@ void write_analytical(const AnalyticalSource& reports,
     });
     cell_texts(analytical::total_cells(total), texts);
     doc.table_row(texts, light);
+    if (units.mixed()) {
+        for (const auto& [unit, sum] : units.units) {
+            cell_texts(analytical::unit_total_cells(unit, sum), texts);
+            doc.table_row(texts, light);
+        }
+    }
 
     doc.space(36);
     doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());

@@ -6,6 +6,7 @@
 namespace report_generator::analytical {
 
 const char* const PDF_SUMMARY_MARK = "📊 ";
+const char* const QUANTITY_FORMAT = "#,##0.00";
 
 ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area) {
     ReportTable t;
@@ -18,6 +19,7 @@ ReportTable table(std::string_view start_date, std::string_view end_date, std::s
     t.columns = {column("ردیف", 40, 6, true),       column("ناحیه", 100, 18),
                  column("شرح کار", 250, 35),        column("واحد", 80, 14),
                  column("تعداد ثبت", 80, 12, true), column("مقدار کل", 100, 16, true)};
+    t.columns.back().xlsx_number_format = QUANTITY_FORMAT;
     return t;
 }
 
@@ -41,6 +43,13 @@ std::vector<Cell> total_cells(double total_quantity) {
     return {text_cell(""), text_cell(""),
             text_cell(""), text_cell("جمع کل:"),
             text_cell(""), figure_cell(number_text::thousands(total_quantity), total_quantity)};
+}
+
+std::vector<Cell> unit_total_cells(const std::string& unit, double total_quantity) {
+    return {
+        text_cell(""),         text_cell(""),
+        text_cell("جمع واحد"), text_cell(unit),
+        text_cell(""),         figure_cell(number_text::thousands(total_quantity), total_quantity)};
 }
 
 }  // namespace report_generator::analytical

@@ -7,6 +7,7 @@
 #include "store/records.hpp"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +27,22 @@ extern const char* const PDF_SUMMARY_MARK;  // "📊 ", before the PDF's summary
 // The row under the table: the label under the unit, the sum of the
 // quantities under theirs, every other cell empty.
 std::vector<Cell> total_cells(double total_quantity);
+
+// The quantities summed per unit, in code-point order of the units, as the
+// groups stream past.
+struct UnitTotals {
+    std::map<std::string, double> units;
+    void add(const database::AnalyticalRow& group) { units[group.unit] += group.total_quantity; }
+    // Several units, whose total adds unlike things: each unit's row
+    // follows the totals row.
+    bool mixed() const { return units.size() > 1; }
+};
+// A unit's row under the totals row: the label under the description, the
+// unit under the units, its sum under the quantities.
+std::vector<Cell> unit_total_cells(const std::string& unit, double total_quantity);
+
+// The workbook's format of the quantities and their sums: "#,##0.00", as
+// the PDF prints them.
+extern const char* const QUANTITY_FORMAT;
 
 }  // namespace report_generator::analytical

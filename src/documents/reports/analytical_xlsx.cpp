@@ -25,6 +25,7 @@ void write_analytical(const AnalyticalSource& reports,
         book.merged(row, 0, last_col, analytical::summary_line(*summary), book.sentence(10));
         ++row;
     }
+    const int header_row = row;
     write_headers(book, row, table);
     ++row;
 
@@ -35,26 +36,40 @@ void write_analytical(const AnalyticalSource& reports,
     solid_fill(fill, 0xECF0F1);
     lxw_format* total_fill = book.sentence(10, true);
     solid_fill(total_fill, 0xECF0F1);
+    lxw_format* total_figure = book.sentence(10, true);
+    solid_fill(total_figure, 0xECF0F1);
+    format_set_num_format(total_figure, analytical::QUANTITY_FORMAT);
 
     double total = 0;
     std::int64_t count = 0;
+    analytical::UnitTotals units;
     reports.each([&](const database::AnalyticalRow& r) {
         total += r.total_quantity;
+        units.add(r);
         ++count;
         write_cells(book, row, analytical::cells(r, count), figures);
         ++row;
         progress.row_done(count, reports.total);
     });
 
-    // The empty cells of the totals row are filled plain, its label and sum bold.
-    const std::vector<Cell> totals = analytical::total_cells(total);
-    for (std::size_t c = 0; c < totals.size(); ++c) {
-        const int col = static_cast<int>(c);
-        if (totals[c].number)
-            book.number(row, col, *totals[c].number, total_fill);
-        else
-            book.text(row, col, totals[c].text, totals[c].text.empty() ? fill : total_fill);
+    // The empty cells of the totals rows are filled plain, their labels and
+    // sums bold.
+    const auto write_totals = [&](const std::vector<Cell>& totals) {
+        for (std::size_t c = 0; c < totals.size(); ++c) {
+            const int col = static_cast<int>(c);
+            if (totals[c].number)
+                book.number(row, col, *totals[c].number, total_figure);
+            else
+                book.text(row, col, totals[c].text, totals[c].text.empty() ? fill : total_fill);
+        }
+        ++row;
+    };
+    write_totals(analytical::total_cells(total));
+    if (units.mixed()) {
+        for (const auto& [unit, sum] : units.units)
+            write_totals(analytical::unit_total_cells(unit, sum));
     }
+    set_print(book.sheet(), print_setup(table, header_row));
     book.save();
     progress.finished(count, reports.total);
 }

@@ -8,6 +8,7 @@ namespace report_generator::date_range {
 
 const char* const COUNT_LABEL = "تعداد کل گزارش‌ها:";
 const char* const XLSX_TOTAL_LABEL = "جمع کل:";
+const char* const QUANTITY_FORMAT = "#,##0.00";
 
 namespace {
 
@@ -15,6 +16,13 @@ Column differing(std::string pdf_header, std::string xlsx_header, double pdf_wid
                  double xlsx_width) {
     Column c = column(std::move(pdf_header), pdf_width, xlsx_width);
     c.xlsx_header = std::move(xlsx_header);
+    return c;
+}
+
+// Shown in the workbook with thousands separators and two decimals.
+Column quantity_column() {
+    Column c = column("مقدار", 35, 14, true);
+    c.xlsx_number_format = QUANTITY_FORMAT;
     return c;
 }
 
@@ -39,7 +47,7 @@ ReportTable table(std::string_view start_date, std::string_view end_date, std::s
                  differing("Sub2", "Submain2", 35, 18),
                  column("شرح کار", 90, 30),
                  column("واحد", 30, 12),
-                 column("مقدار", 35, 14, true),
+                 quantity_column(),
                  column("شماره قرارداد", 45, 18),
                  column("شناسه کاربر", 35, 16),
                  column("Remark", 60, 20)};
@@ -65,11 +73,21 @@ void Totals::add(const database::ReportRow& report) {
     quantity += report.quantity;
     any_quantity = any_quantity || report.quantity != 0;
     ++count;
+    units[report.unit] += report.quantity;
 }
 
+std::string unit_total_label(const std::string& unit) { return "جمع واحد " + unit + ":"; }
+
 std::vector<std::string> pdf_summary(const Totals& totals) {
-    return {"جمع کل مقدار: " + ltr_isolate(number_text::thousands(totals.quantity)),
-            std::string(COUNT_LABEL) + " " + ltr_isolate(std::to_string(totals.count))};
+    std::vector<std::string> lines = {
+        "جمع کل مقدار: " + ltr_isolate(number_text::thousands(totals.quantity)),
+        std::string(COUNT_LABEL) + " " + ltr_isolate(std::to_string(totals.count))};
+    if (totals.mixed_units()) {
+        for (const auto& [unit, sum] : totals.units)
+            lines.push_back(unit_total_label(unit) + " " +
+                            ltr_isolate(number_text::thousands(sum)));
+    }
+    return lines;
 }
 
 }  // namespace report_generator::date_range

@@ -9,6 +9,7 @@
 #include "store/records.hpp"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +28,20 @@ struct Totals {
     double quantity = 0;
     bool any_quantity = false;  // a sum of no quantities prints as "0", not "0.0"
     std::int64_t count = 0;
+    // Each unit's sum, in code-point order of the units.
+    std::map<std::string, double> units;
     void add(const database::ReportRow& report);
+    // Quantities of several units, whose total adds unlike things: each
+    // unit's sum is shown after the summary.
+    bool mixed_units() const { return units.size() > 1; }
 };
 extern const char* const COUNT_LABEL;       // "تعداد کل گزارش‌ها:"
 extern const char* const XLSX_TOTAL_LABEL;  // "جمع کل:", beside the SUM
-// The PDF's lines: the total quantity, then the count.
+extern const char* const QUANTITY_FORMAT;   // the workbook's quantities and sums: "#,##0.00"
+// "جمع واحد UNIT:", beside a unit's sum.
+std::string unit_total_label(const std::string& unit);
+// The PDF's lines: the total quantity, then the count, then, when the
+// units are mixed, each unit's sum ("1,234.50").
 std::vector<std::string> pdf_summary(const Totals& totals);
 
 }  // namespace report_generator::date_range

@@ -4,6 +4,7 @@
 #include "documents/formats/number_text.hpp"
 #include "documents/formats/replace_file.hpp"
 #include "documents/formats/xlsx_book.hpp"
+#include "documents/formats/xlsx_print.hpp"
 #include "documents/formats/persian_text.hpp"
 
 #include <QJsonDocument>
@@ -68,7 +69,7 @@ std::string shown(const QJsonObject& row, const Column& column, const UserNames&
     }
     switch (column.kind) {
         case Kind::number:
-            return number_text::plain(value.toDouble());
+            return number_text::thousands(value.toDouble());
         case Kind::date:
             return date_utils::to_jalali_display(value.toString().toStdString());
         case Kind::time:
@@ -165,10 +166,17 @@ static void write_sheet(const std::vector<database::HistoryEntry>& entries, cons
                         const std::filesystem::path& path, const Filters& filters) {
     using report_generator::detail::XlsxBook;
     XlsxBook book(path, "History");
-    // Printed across one page, landscape: the before and after columns are wide.
-    worksheet_set_landscape(book.sheet());
-    worksheet_fit_to_pages(book.sheet(), 1, 0);
+    // Printed on A4 across one page, landscape: the before and after columns
+    // are wide. The headings repeat on every page.
+    report_generator::detail::SheetPrint print;
+    print.landscape = true;
+    print.first_repeated = print.last_repeated = 2;
+    report_generator::detail::set_print(book.sheet(), print);
     lxw_format* wrap = book.sentence(9);
+    // The quantities before and after, as numbers a spreadsheet can add.
+    lxw_format* quantity = book.format(9);
+    format_set_align(quantity, LXW_ALIGN_VERTICAL_TOP);
+    format_set_num_format(quantity, "#,##0.00");
     format_set_text_wrap(wrap);
     format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
     const std::vector<std::string> headings = {"شناسه",
@@ -179,7 +187,9 @@ static void write_sheet(const std::vector<database::HistoryEntry>& entries, cons
                                                "تأیید دوره بسته",
                                                "فیلدهای تغییریافته",
                                                "پیش از تغییر",
-                                               "پس از تغییر"};
+                                               "پس از تغییر",
+                                               "مقدار پیش از تغییر",
+                                               "مقدار پس از تغییر"};
     book.merged(0, 0, static_cast<int>(headings.size()) - 1, "📜 تاریخچه تغییرات", book.title);
     book.merged(1, 0, static_cast<int>(headings.size()) - 1, filters_line(filters), book.range);
     for (size_t c = 0; c < headings.size(); ++c) {
@@ -201,12 +211,21 @@ static void write_sheet(const std::vector<database::HistoryEntry>& entries, cons
         book.text(row, 6, changed_labels(e), wrap);
         book.text(row, 7, e.before_row.empty() ? std::string() : lines_of(all, false), wrap);
         book.text(row, 8, e.after_row.empty() ? std::string() : lines_of(all, true), wrap);
+        const auto write_quantity = [&](int col, const std::string& json) {
+            const QJsonValue value = object_of(json).value("quantity");
+            if (value.isDouble())
+                book.number(row, col, value.toDouble(), quantity);
+            else
+                book.text(row, col, "", book.body);
+        };
+        write_quantity(9, e.before_row);
+        write_quantity(10, e.after_row);
         // libxlsxwriter does not fit rows to wrapped text: one line per field.
         worksheet_set_row(book.sheet(), static_cast<lxw_row_t>(row),
                           12.0 * static_cast<double>(all.size()), nullptr);
         ++row;
     }
-    book.widths({8, 20, 16, 16, 12, 14, 30, 45, 45});
+    book.widths({8, 20, 16, 16, 12, 14, 30, 45, 45, 14, 14});
     book.save();
 }
 

@@ -16,8 +16,8 @@ namespace history_book {
 // User ids (decimal text) to the names shown for them.
 using UserNames = std::map<std::string, std::string>;
 
-// "✏️ ویرایش", "🗑️ حذف", "♻️ بازیابی", "🔒 بستن دوره", "🔓 بازگشایی
-// دوره"; any other action as it is stored.
+// "✏️ ویرایش", "🗑️ حذف", "♻️ بازیابی", "🔒 بستن دوره", "🔓
+// بازگشایی دوره"; any other action as it is stored.
 std::string action_name(std::string_view action);
 
 struct Field {

@@ -2,6 +2,7 @@
 #include "documents/reports/meeting_generator.hpp"
 #include "documents/reports/meeting_layout.hpp"
 #include "documents/formats/replace_file.hpp"
+#include "documents/formats/xlsx_print.hpp"
 #include "documents/formats/xml_text.hpp"
 
 #include <xlsxwriter.h>
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 constexpr std::array<double, 8> COLUMN_WIDTHS = {5, 40, 15, 15, 15, 10, 18, 20};
 
 constexpr const char* SHEET_NAME = "صورت جلسه";
+constexpr lxw_row_t HEADER_ROW = 2;  // the column headers, under the title and the header line
 
 enum class Align { none, horizontal, both };
 // Whether a cell holds a Persian sentence, read right to left as a whole, or
@@ -69,13 +71,18 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
     lxw_format* header_line = make_format(workbook, 11, false, Align::horizontal, {}, rtl);
     lxw_format* header = make_format(workbook, 11, true, Align::both, layout::HEADER_FILL, rtl);
     lxw_format* cell = make_format(workbook, 10, false, Align::both);
+    lxw_format* quantity = make_format(workbook, 10, false, Align::both);
+    format_set_num_format(quantity, layout::LINE_NUMBER_FORMAT);
     lxw_format* total_label =
         make_format(workbook, 11, true, Align::horizontal, layout::TOTALS_FILL, rtl);
     lxw_format* total_value =
         make_format(workbook, 10, false, Align::horizontal, layout::TOTALS_FILL);
+    format_set_num_format(total_value, layout::TOTAL_NUMBER_FORMAT);
+    lxw_format* total_text =
+        make_format(workbook, 10, false, Align::horizontal, layout::TOTALS_FILL);
     lxw_format* total_empty = make_format(workbook, 10, false, Align::none, layout::TOTALS_FILL);
 
-    for (lxw_col_t col = 0; col < COLUMN_WIDTHS.size(); ++col) {
+    for (lxw_col_t col = 0; col < static_cast<lxw_col_t>(COLUMN_WIDTHS.size()); ++col) {
         check(worksheet_set_column(sheet, col, col, COLUMN_WIDTHS[col], nullptr));
     }
 
@@ -90,29 +97,54 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
     check(worksheet_merge_range(sheet, 1, 0, 1, 7, documents_io::xlsx_text(pieces_line).c_str(),
                                 header_line));
 
-    for (lxw_col_t col = 0; col < layout::COLUMN_HEADERS.size(); ++col) {
-        write_text(sheet, 2, col, std::string(layout::COLUMN_HEADERS[col]), header);
+    for (lxw_col_t col = 0; col < static_cast<lxw_col_t>(layout::COLUMN_HEADERS.size()); ++col) {
+        write_text(sheet, HEADER_ROW, col, std::string(layout::COLUMN_HEADERS[col]), header);
     }
 
-    lxw_row_t row = 3;
+    // Quantities are numbers, so that a spreadsheet adds them; their format
+    // shows them as the document's texts read.
+    lxw_row_t row = HEADER_ROW + 1;
     for (const auto& line : merged.lines) {
         check(worksheet_write_number(sheet, row, 0, line.number, cell));
         write_text(sheet, row, 1, line.description, cell);
-        write_text(sheet, row, 2, minutes::quantity_text(line.previous_quantity), cell);
-        write_text(sheet, row, 3, minutes::quantity_text(line.period_quantity), cell);
-        write_text(sheet, row, 4, minutes::quantity_text(line.total_quantity), cell);
+        check(worksheet_write_number(sheet, row, 2, minutes::quantity_value(line.previous_quantity),
+                                     quantity));
+        check(worksheet_write_number(sheet, row, 3, minutes::quantity_value(line.period_quantity),
+                                     quantity));
+        check(worksheet_write_number(sheet, row, 4, minutes::quantity_value(line.total_quantity),
+                                     quantity));
         write_text(sheet, row, 5, line.unit, cell);
         write_text(sheet, row, 6, line.contract_no, cell);
         write_text(sheet, row, 7, "", cell);
         ++row;
     }
 
-    write_text(sheet, row, 1, std::string(layout::TOTAL_LABEL), total_label);
-    write_text(sheet, row, 2, layout::total_text(merged.previous_total), total_value);
-    write_text(sheet, row, 3, layout::total_text(merged.period_total), total_value);
-    write_text(sheet, row, 4, layout::total_text(merged.grand_total), total_value);
-    for (lxw_col_t col : {0, 5, 6, 7})
-        write_text(sheet, row, col, "", total_empty);
+    const auto totals_row = [&](std::string_view label, double previous, double period,
+                                double total, const std::string& unit) {
+        write_text(sheet, row, 1, std::string(label), total_label);
+        check(worksheet_write_number(sheet, row, 2, previous, total_value));
+        check(worksheet_write_number(sheet, row, 3, period, total_value));
+        check(worksheet_write_number(sheet, row, 4, total, total_value));
+        write_text(sheet, row, 5, unit, unit.empty() ? total_empty : total_text);
+        for (lxw_col_t col : {0, 6, 7})
+            write_text(sheet, row, col, "", total_empty);
+        ++row;
+    };
+    totals_row(layout::TOTAL_LABEL, merged.previous_total, merged.period_total, merged.grand_total,
+               {});
+    // Quantities of different units add up to no meaningful figure: each
+    // unit's own totals follow.
+    if (merged.unit_totals.size() > 1) {
+        for (const minutes::UnitTotal& unit : merged.unit_totals)
+            totals_row(layout::UNIT_TOTAL_LABEL, unit.previous_quantity, unit.period_quantity,
+                       unit.total_quantity, unit.unit);
+    }
+
+    report_generator::detail::SheetPrint print;
+    print.landscape = true;
+    print.first_repeated = print.last_repeated = HEADER_ROW;
+    print.project_name = data.project_name;
+    report_generator::detail::set_print(sheet, print);
 }
 
 void write_workbook(const fs::path& file, const minutes::MeetingReportData& data) {

@@ -14,6 +14,9 @@ namespace meeting_generator::layout {
 
 inline constexpr std::string_view TITLE = "صورت جلسه اجرای احجام";
 inline constexpr std::string_view TOTAL_LABEL = "جمع کل";
+// The label of a unit's totals, under the totals when the lines hold
+// several units; the unit stands in its own column.
+inline constexpr std::string_view UNIT_TOTAL_LABEL = "جمع واحد";
 inline constexpr std::string_view HEADER_FILL = "D9D9D9";
 inline constexpr std::string_view TOTALS_FILL = "E8E8E8";
 inline constexpr std::string_view FONT = "B Nazanin";
@@ -29,6 +32,11 @@ inline std::array<std::string, 4> header_pieces(const minutes::MeetingReportData
     return {"ناحیه: " + data.area, "شماره: " + ltr_isolate(data.meeting_number),
             "تاریخ: " + ltr_isolate(data.report_date), "ویرایش: " + ltr_isolate(data.edit_number)};
 }
+
+// The workbook's number formats: a line's quantity shows "0" when there is
+// none, a total "0.00"; both with thousands separators and two decimals.
+inline constexpr const char* LINE_NUMBER_FORMAT = "#,##0.00;-#,##0.00;0";
+inline constexpr const char* TOTAL_NUMBER_FORMAT = "#,##0.00";
 
 // A total always in ",.2f" form; a zero total reads "0.00".
 inline std::string total_text(double value) { return number_text::thousands(value); }

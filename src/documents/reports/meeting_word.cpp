@@ -109,9 +109,16 @@ void shade(pugi::xml_node cell, std::string_view fill) {
     set_attribute(properties.append_child("w:shd"), "w:fill", fill);
 }
 
-// A row of eight cells, each with its width and an empty paragraph.
-std::array<pugi::xml_node, 8> add_row(pugi::xml_node table, const std::vector<int>& widths) {
+// A row of eight cells, each with its width and an empty paragraph. A row
+// is never split across pages; the header row is repeated at the top of
+// every page the table reaches.
+std::array<pugi::xml_node, 8> add_row(pugi::xml_node table, const std::vector<int>& widths,
+                                      bool header) {
     pugi::xml_node row = table.append_child("w:tr");
+    pugi::xml_node row_properties = row.append_child("w:trPr");
+    row_properties.append_child("w:cantSplit");
+    if (header)
+        row_properties.append_child("w:tblHeader");
     std::array<pugi::xml_node, 8> cells;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         cells[i] = row.append_child("w:tc");
@@ -191,6 +198,7 @@ void fill_table(pugi::xml_node table, const minutes::MergedMinutes& merged) {
              false,
              false});
     }
+    const std::size_t first_total = rows.size();
     rows.push_back(
         {{"", std::string(layout::TOTAL_LABEL), layout::total_text(merged.previous_total),
           layout::total_text(merged.period_total), layout::total_text(merged.grand_total), "", "",
@@ -198,7 +206,18 @@ void fill_table(pugi::xml_node table, const minutes::MergedMinutes& merged) {
          10,
          false,
          true});
-
+    // Quantities of different units add up to no meaningful figure: each
+    // unit's own totals follow, set as the totals are.
+    if (merged.unit_totals.size() > 1) {
+        for (const minutes::UnitTotal& unit : merged.unit_totals)
+            rows.push_back({{"", std::string(layout::UNIT_TOTAL_LABEL),
+                             layout::total_text(unit.previous_quantity),
+                             layout::total_text(unit.period_quantity),
+                             layout::total_text(unit.total_quantity), unit.unit, "", ""},
+                            10,
+                            false,
+                            true});
+    }
     const std::vector<int> widths = column_widths(rows);
     pugi::xml_node grid = table.child("w:tblGrid");
     for (int width : widths)
@@ -206,13 +225,13 @@ void fill_table(pugi::xml_node table, const minutes::MergedMinutes& merged) {
 
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const RowTexts& row = rows[r];
-        auto cells = add_row(table, widths);
+        auto cells = add_row(table, widths, r == 0);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             set_cell_font(cells[i], row.texts[i], layout::FONT, row.size_pt,
                           row.bold || (row.bold_label && i == 1));
             if (r == 0)
                 shade(cells[i], layout::HEADER_FILL);
-            else if (r + 1 == rows.size())
+            else if (r >= first_total)
                 shade(cells[i], layout::TOTALS_FILL);
         }
     }

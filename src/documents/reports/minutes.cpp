@@ -37,8 +37,13 @@ MergedMinutes merge_meeting_values(const std::vector<database::QuantityRow>& pre
     merged.grand_total = merged.previous_total + merged.period_total;
 
     merged.lines.reserve(sums.size());
+    std::map<std::string, UnitTotal> units;
     int number = 0;
     for (const auto& [key, sum] : sums) {
+        UnitTotal& unit = units[std::get<1>(key)];
+        unit.previous_quantity += sum.previous;
+        unit.period_quantity += sum.period;
+        unit.total_quantity += sum.previous + sum.period;
         MeetingLine line;
         line.number = ++number;
         line.description = std::get<0>(key);
@@ -49,11 +54,17 @@ MergedMinutes merge_meeting_values(const std::vector<database::QuantityRow>& pre
         line.total_quantity = sum.previous + sum.period;
         merged.lines.push_back(std::move(line));
     }
+    for (auto& [name, unit] : units) {
+        unit.unit = name;
+        merged.unit_totals.push_back(std::move(unit));
+    }
     return merged;
 }
 
 std::string quantity_text(double quantity) {
     return quantity > 0 ? number_text::thousands(quantity) : "0";
 }
+
+double quantity_value(double quantity) { return quantity > 0 ? quantity : 0.0; }
 
 }  // namespace minutes

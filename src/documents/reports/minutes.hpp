@@ -18,6 +18,7 @@ struct MeetingReportData {
     std::string edit_number;
     std::string user_id;
     std::string meeting_number;
+    std::string project_name;  // heads the printed pages; none when empty
     std::vector<database::QuantityRow> previous_values;
     std::vector<database::QuantityRow> period_values;
 };
@@ -32,8 +33,19 @@ struct MeetingLine {
     std::string contract_no;
 };
 
+// The sums of the lines in one unit.
+struct UnitTotal {
+    std::string unit;
+    double previous_quantity = 0.0;
+    double period_quantity = 0.0;
+    double total_quantity = 0.0;
+};
+
 struct MergedMinutes {
     std::vector<MeetingLine> lines;
+    // One per unit of the lines, in code-point order; the documents show
+    // them under the totals when there are several.
+    std::vector<UnitTotal> unit_totals;
     double previous_total = 0.0;  // over every previous row
     double period_total = 0.0;    // over every period row
     double grand_total = 0.0;     // previous_total + period_total
@@ -46,5 +58,8 @@ MergedMinutes merge_meeting_values(const std::vector<database::QuantityRow>& pre
 
 // A quantity of a line: ",.2f" when greater than zero, otherwise "0".
 std::string quantity_text(double quantity);
+// The number a workbook stores for it: the quantity when greater than zero,
+// otherwise 0, so that the cell shows what the text says.
+double quantity_value(double quantity);
 
 }  // namespace minutes

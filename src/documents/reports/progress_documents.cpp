@@ -13,6 +13,19 @@
 
 namespace report_generator {
 
+namespace {
+
+// The bar chart: 480 × 288 pixels at scale 1, 24 pixels of height a line.
+// Printed landscape at the scale that fits the table's width on a page
+// (about 0.8), a page holds some 800 pixels of the sheet: the chart stays
+// within 760.
+constexpr double CHART_PIXELS = 288;
+constexpr double CHART_LINE_PIXELS = 24;
+constexpr double CHART_X_SCALE = 2.2;
+constexpr double CHART_MAX_Y_SCALE = 760 / CHART_PIXELS;
+
+}  // namespace
+
 void generate_progress_pdf(const progress::ProgressReport& report,
                            const std::vector<QImage>& charts,
                            const std::filesystem::path& file_path) {
@@ -60,6 +73,9 @@ void generate_progress_excel(const progress::ProgressReport& report,
         write_title_and_range(book, table);
         const int header_row = 3;
         write_headers(book, header_row, table);
+        SheetPrint print = print_setup(table, header_row);
+        print.project_name = report.project_name;
+        set_print(sheet, print);
 
         int row = header_row + 1;
         for (std::size_t i = 0; i < report.lines.size(); ++i, ++row)
@@ -69,7 +85,12 @@ void generate_progress_excel(const progress::ProgressReport& report,
             return;
         }
 
-        // Percent complete as Excel's own horizontal bar chart, below the table.
+        // Percent complete as Excel's own horizontal bar chart, below the
+        // table, on a page of its own.
+        const auto chart_row = static_cast<lxw_row_t>(row + 1);
+        lxw_row_t breaks[] = {chart_row, 0};
+        if (worksheet_set_h_pagebreaks(sheet, breaks) != LXW_NO_ERROR)
+            throw std::runtime_error("cannot set the page break");
         lxw_chart* chart = workbook_add_chart(book.workbook(), LXW_CHART_BAR);
         if (!chart)
             throw std::runtime_error("cannot add the chart");
@@ -90,10 +111,13 @@ void generate_progress_excel(const progress::ProgressReport& report,
         // Bars in the order of the table, the first at the top.
         chart_axis_set_reverse(chart->y_axis);
         lxw_chart_options options = {};
-        options.x_scale = 2.2;
-        options.y_scale = std::max(1.0, 0.25 * static_cast<double>(report.lines.size()) / 3);
-        const lxw_error err =
-            worksheet_insert_chart_opt(sheet, static_cast<lxw_row_t>(row + 1), 1, chart, &options);
+        options.x_scale = CHART_X_SCALE;
+        options.y_offset = 4;  // clear of the page above, or a viewer draws part of it there
+        // Taller with more lines, but never taller than a printed page.
+        options.y_scale =
+            std::clamp(CHART_LINE_PIXELS * static_cast<double>(report.lines.size()) / CHART_PIXELS,
+                       1.0, CHART_MAX_Y_SCALE);
+        const lxw_error err = worksheet_insert_chart_opt(sheet, chart_row, 1, chart, &options);
         if (err != LXW_NO_ERROR)
             throw std::runtime_error(lxw_strerror(err));
         book.save();

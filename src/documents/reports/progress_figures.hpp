@@ -39,8 +39,9 @@ struct ProgressReport {
     std::string end_text;
     std::string start_date;  // stored form
     std::string end_date;
-    std::string area;   // empty: every area
-    std::string group;  // empty: every group
+    std::string area;          // empty: every area
+    std::string group;         // empty: every group
+    std::string project_name;  // heads the printed pages; none when empty
     int range_days = 0;
     std::int64_t report_count = 0;  // reports in the range
     std::vector<ProgressLine> lines;

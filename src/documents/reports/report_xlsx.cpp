@@ -2,6 +2,7 @@
 #include "documents/reports/report_generator.hpp"
 
 #include "documents/formats/replace_file.hpp"
+#include "documents/formats/xlsx_print.hpp"
 #include "documents/reports/date_range_table.hpp"
 #include "documents/reports/table_xlsx.hpp"
 
@@ -19,6 +20,8 @@ void write_report(const ReportSource& reports, std::string_view start_date,
     write_title_and_range(book, table);
     write_headers(book, 2, table);
     const std::vector<lxw_format*> figures = figure_formats(book, table);
+    lxw_format* total_figure = book.sentence(10, true);
+    format_set_num_format(total_figure, date_range::QUANTITY_FORMAT);
 
     date_range::Totals totals;
     int row = 3;
@@ -31,13 +34,26 @@ void write_report(const ReportSource& reports, std::string_view start_date,
 
     // The SUM of the quantity column (I) carries its computed value, so that
     // a viewer that does not recalculate on opening still shows the total.
+    const int last_row = row;  // of the reports, counted from 1
     book.text(row, 6, date_range::XLSX_TOTAL_LABEL, book.total);
-    const std::string formula = "=SUM(I4:I" + std::to_string(row) + ")";
+    const std::string formula = "=SUM(I4:I" + std::to_string(last_row) + ")";
     worksheet_write_formula_num(book.sheet(), static_cast<lxw_row_t>(row), 7, formula.c_str(),
-                                book.total, totals.quantity);
+                                total_figure, totals.quantity);
     ++row;
     book.text(row, 6, date_range::COUNT_LABEL, book.total);
     book.number(row, 7, static_cast<double>(totals.count), book.total);
+    ++row;
+    // Each unit's sum, a SUMIF over the unit column (H), when the units are mixed.
+    if (totals.mixed_units()) {
+        for (const auto& [unit, sum] : totals.units) {
+            book.text(row, 6, date_range::unit_total_label(unit), book.total);
+            const std::string unit_formula = sumif_formula('H', 'I', 4, last_row, unit);
+            worksheet_write_formula_num(book.sheet(), static_cast<lxw_row_t>(row), 7,
+                                        unit_formula.c_str(), total_figure, sum);
+            ++row;
+        }
+    }
+    set_print(book.sheet(), print_setup(table, 2));
     book.save();
     progress.finished(totals.count, reports.total);
 }

@@ -112,7 +112,8 @@ int write_signatures(SiteSheet& sheet, int row) {
 
 void write_site_report(const database::SiteDayReport& report,
                        const std::filesystem::path& file_path) {
-    SiteSheet sheet(file_path, site::DAY_REPORT_TITLE, {12, 22, 20, 16, 14, 14, 24});
+    SiteSheet sheet(file_path, site::DAY_REPORT_TITLE, {12, 22, 20, 16, 14, 14, 24},
+                    report.project_name);
     int row = sheet.line_across(0, site::DAY_REPORT_TITLE, sheet.title);
     const std::string project = site::project_line(report.project_name);
     if (!project.empty())

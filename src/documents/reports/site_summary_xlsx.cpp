@@ -81,7 +81,7 @@ int write_headcount(SiteSheet& sheet, int row, const std::vector<database::SiteH
 
 void write_site_summary(const database::SiteSummary& summary,
                         const std::filesystem::path& file_path) {
-    SiteSheet sheet(file_path, SHEET, {8, 30, 16, 30, 16});
+    SiteSheet sheet(file_path, SHEET, {8, 30, 16, 30, 16}, summary.project_name);
     int row = sheet.line_across(0, site::SUMMARY_TITLE, sheet.title);
     const std::string project = site::project_line(summary.project_name);
     if (!project.empty())

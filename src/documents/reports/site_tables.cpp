@@ -1,7 +1,5 @@
 #include "documents/reports/site_tables.hpp"
 
-#include "documents/formats/number_text.hpp"
-
 #include "calendar/date_utils.hpp"
 #include "calendar/weekday.hpp"
 #include "documents/formats/persian_text.hpp"
@@ -29,10 +27,6 @@ std::string dated(const std::string& stored) {
     const std::string date = ltr_isolate(date_utils::to_jalali_display(stored));
     return weekday.empty() ? date : weekday + " " + date;
 }
-
-// A quantity as every document shows one: thousands separators and two
-// decimals (the workbook keeps the value).
-Cell quantity_cell(double value) { return figure_cell(number_text::thousands(value), value); }
 
 Cell index_cell(std::size_t index) { return number_cell(static_cast<double>(index + 1)); }
 

@@ -1,5 +1,7 @@
 #include "documents/reports/site_xlsx.hpp"
 
+#include "documents/formats/xlsx_print.hpp"
+
 #include <QString>
 
 #include <algorithm>
@@ -26,15 +28,14 @@ lxw_format* framed(lxw_format* fmt) {
 }  // namespace
 
 SiteSheet::SiteSheet(const std::filesystem::path& file_path, const std::string& sheet_title,
-                     std::initializer_list<double> widths)
+                     std::initializer_list<double> widths, const std::string& project_name)
     : book_(file_path, sheet_title),
       widths_(widths),
       last_col_(static_cast<int>(widths.size()) - 1) {
     worksheet_right_to_left(book_.sheet());
-    // Printed on A4 portrait, the whole width on one page.
-    worksheet_set_paper(book_.sheet(), 9);
-    worksheet_set_portrait(book_.sheet());
-    worksheet_fit_to_pages(book_.sheet(), 1, 0);
+    SheetPrint print;
+    print.project_name = project_name;
+    set_print(book_.sheet(), print);
     worksheet_set_margins(book_.sheet(), 0.4, 0.4, 0.5, 0.5);
     book_.widths(widths);
     title = right_to_left(book_.format(14, true));
@@ -49,6 +50,8 @@ SiteSheet::SiteSheet(const std::filesystem::path& file_path, const std::string& 
     format_set_font_color(header, 0xFFFFFF);
     solid_fill(header, 0x2C3E50);
     body = framed(book_.format(9));
+    quantity = framed(book_.format(9));
+    format_set_num_format(quantity, "#,##0.00");
     total = framed(book_.format(9, true));
     solid_fill(total, 0xD6EAF8);
 }
@@ -93,7 +96,8 @@ int SiteSheet::table(int row, const site::Table& t) {
         for (std::size_t c = 0; c < r.cells.size(); ++c) {
             const Cell& cell = r.cells[c];
             if (cell.number)
-                book_.number(row, static_cast<int>(c), *cell.number, fmt);
+                book_.number(row, static_cast<int>(c), *cell.number,
+                             cell.quantity && !r.total ? quantity : fmt);
             else
                 book_.text(row, static_cast<int>(c), cell.text, fmt);
         }

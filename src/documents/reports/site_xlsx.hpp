@@ -14,8 +14,10 @@ namespace report_generator::detail {
 
 class SiteSheet {
 public:
+    // Printed on A4 portrait, the whole width on one page, the project's
+    // name (when there is one) at the top of every page.
     SiteSheet(const std::filesystem::path& file_path, const std::string& sheet_title,
-              std::initializer_list<double> widths);
+              std::initializer_list<double> widths, const std::string& project_name);
 
     XlsxBook& book() { return book_; }
     lxw_worksheet* sheet() const { return book_.sheet(); }
@@ -29,6 +31,7 @@ public:
     lxw_format* header = nullptr;
     lxw_format* body = nullptr;
     lxw_format* total = nullptr;
+    lxw_format* quantity = nullptr;  // the body's, "#,##0.00"
 
     // A text over the whole width of the sheet; returns the next row.
     int line_across(int row, const std::string& text, lxw_format* fmt);

@@ -19,5 +19,6 @@ std::string amount(double value) {
 Cell number_cell(double value) { return {amount(value), value}; }
 Cell figure_cell(std::string text, double value) { return {std::move(text), value}; }
 Cell text_cell(std::string text) { return {std::move(text), std::nullopt}; }
+Cell quantity_cell(double value) { return {number_text::thousands(value), value, true}; }
 
 }  // namespace report_generator

@@ -1,11 +1,18 @@
 #include "documents/reports/table_xlsx.hpp"
 
+#include "documents/formats/xml_text.hpp"
+
 #include <map>
+#include <numeric>
 
 namespace report_generator::detail {
 
 namespace {
 int last_col(const ReportTable& table) { return static_cast<int>(table.columns.size()) - 1; }
+
+// The widest table, in characters, that prints on a portrait A4 page at
+// 85% or more: about 93 characters fit at full size within its margins.
+constexpr double PORTRAIT_CHARACTERS = 110;
 }  // namespace
 
 void set_widths(XlsxBook& book, const ReportTable& table) {
@@ -53,6 +60,33 @@ void write_cells(XlsxBook& book, int row, const std::vector<Cell>& cells,
         else
             book.text(row, col, cells[c].text, book.body);
     }
+}
+
+SheetPrint print_setup(const ReportTable& table, int header_row) {
+    const double width =
+        std::accumulate(table.columns.begin(), table.columns.end(), 0.0,
+                        [](double sum, const Column& c) { return sum + c.xlsx_width; });
+    SheetPrint print;
+    print.landscape = width > PORTRAIT_CHARACTERS;
+    print.first_repeated = print.last_repeated = header_row;
+    return print;
+}
+
+std::string sumif_formula(char criteria_col, char sum_col, int first_row, int last_row,
+                          std::string_view value) {
+    // "=" first makes the criterion an equality whatever the value starts
+    // with; "~" escapes the wildcards "*", "?" and itself.
+    std::string criterion = "=";
+    for (char c : documents_io::xml_text(value)) {
+        if (c == '*' || c == '?' || c == '~')
+            criterion += '~';
+        criterion += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    const auto range = [&](char col) {
+        return std::string(1, col) + std::to_string(first_row) + ":" + col +
+               std::to_string(last_row);
+    };
+    return "=SUMIF(" + range(criteria_col) + ",\"" + criterion + "\"," + range(sum_col) + ")";
 }
 
 }  // namespace report_generator::detail

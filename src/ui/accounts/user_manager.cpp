@@ -310,9 +310,11 @@ void UserManager::change_user_level() {
         return;
     }
     if (user.username == kAdmin) {
-        MessageBox::error(this, kTitleError,
-                          QStringLiteral("❌ نمی‌توان سطح دسترسی کاربر admin را تغییر "
-                                         "داد!"));
+        MessageBox::error(
+            this, kTitleError,
+            QStringLiteral(
+                "❌ نمی‌توان سطح دسترسی کاربر admin را تغییر "
+                "داد!"));
         return;
     }
     open_level_dialog(user);

@@ -187,9 +187,11 @@ void ReportHistoryWindow::load_history() {
         return;
     }
     if (from && to && *from > *to) {
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
-                                         "باشد!"));
+        MessageBox::error(
+            this, QStringLiteral("خطا"),
+            QStringLiteral(
+                "❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
+                "باشد!"));
         return;
     }
     try {

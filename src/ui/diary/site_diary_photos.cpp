@@ -184,20 +184,19 @@ void SiteDiaryWindow::add_photo_files(const QStringList& paths) {
             photo_list_->setCurrentRow(static_cast<int>(photos_.size()) - 1);
             set_status(
                 QStringLiteral(
-                    "📷 %1 عکس اضافه شد؛ برای ماندن آن‌ها روز را "
-                    "ذخیره "
+                    "📷 %1 عکس اضافه شد؛ برای ماندن آن‌ها روز را ذخیره "
                     "کنید.")
                     .arg(read.photos.size()),
                 style::BLUE);
         }
         if (!read.too_large.isEmpty()) {
-            MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ این عکس‌ها بیش از %1 مگاپیکسل دارند و "
-                                             "پذیرفته "
-                                             "نمی‌شوند "
-                                             "(بیشترین اندازه: %1 میلیون پیکسل):\n")
-                                      .arg(site_photo::MAX_PHOTO_PIXELS / 1'000'000) +
-                                  read.too_large.join(QStringLiteral("\n")));
+            MessageBox::error(
+                this, QStringLiteral("خطا"),
+                QStringLiteral(
+                    "❌ این عکس‌ها بیش از %1 مگاپیکسل دارند و پذیرفته "
+                    "نمی‌شوند (بیشترین اندازه: %1 میلیون پیکسل):\n")
+                        .arg(site_photo::MAX_PHOTO_PIXELS / 1'000'000) +
+                    read.too_large.join(QStringLiteral("\n")));
         }
         if (!read.failed.isEmpty()) {
             MessageBox::error(

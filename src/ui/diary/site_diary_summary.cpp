@@ -241,11 +241,12 @@ void SiteDiaryWindow::export_report(bool pdf) {
         return;
     }
     if (dirty_ && !read_only_) {
-        MessageBox::information(this, QStringLiteral("گزارش روزانه"),
-                                QStringLiteral("ℹ️ گزارش از اطلاعات ذخیره‌شده ساخته "
-                                               "می‌شود؛ "
-                                               "تغییرات ذخیره‌نشده "
-                                               "در آن نیست."));
+        MessageBox::information(
+            this, QStringLiteral("گزارش روزانه"),
+            QStringLiteral("ℹ️ گزارش از اطلاعات ذخیره‌شده ساخته "
+                           "می‌شود؛ "
+                           "تغییرات ذخیره‌نشده "
+                           "در آن نیست."));
     }
     const QString name = QStringLiteral("site_report_") + jalali(*date).replace('/', '-');
     const QString path = ask_document_path(this, pdf, name);

@@ -318,9 +318,11 @@ QWidget* SiteDiaryWindow::create_table_tab(QTableWidget*& table, const char* nam
 QWidget* SiteDiaryWindow::create_work_tab() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(style::label(QStringLiteral("مقادیر ثبت‌شده این روز در گزارش‌های روزانه "
-                                                  "(فقط خواندنی)"),
-                                   style::nazanin(11), style::HINT, page));
+    layout->addWidget(style::label(
+        QStringLiteral(
+            "مقادیر ثبت‌شده این روز در گزارش‌های روزانه "
+            "(فقط خواندنی)"),
+        style::nazanin(11), style::HINT, page));
     work_ = new QTableWidget(0, 4, page);
     work_->setObjectName("work_table");
     work_->setHorizontalHeaderLabels({QStringLiteral("ناحیه"), QStringLiteral("شرح کار"),
@@ -359,10 +361,12 @@ bool SiteDiaryWindow::leave_unsaved() {
     if (!dirty_ || read_only_) {
         return true;
     }
-    return MessageBox::question(this, QStringLiteral("تغییرات ذخیره نشده"),
-                                QStringLiteral("⚠️ تغییرات روز %1 ذخیره نشده است. بدون ذخیره "
-                                               "ادامه داده شود؟")
-                                    .arg(jalali(loaded_date_)));
+    return MessageBox::question(
+        this, QStringLiteral("تغییرات ذخیره نشده"),
+        QStringLiteral(
+            "⚠️ تغییرات روز %1 ذخیره نشده است. بدون ذخیره "
+            "ادامه داده شود؟")
+            .arg(jalali(loaded_date_)));
 }
 
 void SiteDiaryWindow::load_day() {
@@ -571,10 +575,12 @@ void SiteDiaryWindow::delete_day() {
     if (read_only_ || loaded_date_.empty()) {
         return;
     }
-    if (!MessageBox::question(this, QStringLiteral("حذف روز"),
-                              QStringLiteral("⚠️ همه اطلاعات دفتر روز %1، عکس‌ها نیز، حذف "
-                                             "شود؟")
-                                  .arg(jalali(loaded_date_)))) {
+    if (!MessageBox::question(
+            this, QStringLiteral("حذف روز"),
+            QStringLiteral(
+                "⚠️ همه اطلاعات دفتر روز %1، عکس‌ها نیز، حذف "
+                "شود؟")
+                .arg(jalali(loaded_date_)))) {
         return;
     }
     try {
@@ -621,13 +627,15 @@ void SiteDiaryWindow::copy_previous_day() {
         loading_ = false;
         dirty_ = true;
         update_totals();
-        set_status(QStringLiteral("📋 نیروی انسانی و ماشین‌آلات روز %1 کپی شد؛ "
-                                  "اصلاح "
-                                  "و "
-                                  "ذخیره "
-                                  "کنید.")
-                       .arg(jalali(*previous)),
-                   style::BLUE);
+        set_status(
+            QStringLiteral(
+                "📋 نیروی انسانی و ماشین‌آلات روز %1 کپی شد؛ "
+                "اصلاح "
+                "و "
+                "ذخیره "
+                "کنید.")
+                .arg(jalali(*previous)),
+            style::BLUE);
     } catch (const std::exception& e) {
         loading_ = false;
         MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));

@@ -59,7 +59,7 @@ MeetingReportDialog::MeetingReportDialog(database::Session& session, QWidget* ow
     load_areas();
 }
 
-void MeetingReportDialog::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
+void MeetingReportDialog::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
 
 void MeetingReportDialog::create_widgets() {
     auto* layout = new QVBoxLayout(this);

@@ -6,6 +6,7 @@
 #include "documents/formats/replace_file.hpp"
 #include "documents/reports/report_generator.hpp"
 #include "store/database.hpp"
+#include "store/progress_queries.hpp"
 #include "ui/reports/date_range_form.hpp"
 #include "ui/support/message_box.hpp"
 #include "charts/progress_charts.hpp"

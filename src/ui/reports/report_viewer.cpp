@@ -276,9 +276,11 @@ void ReportViewer::apply_filter() {
             area.clear();
         }
         if (!start_g.empty() && !end_g.empty() && start_g > end_g) {
-            MessageBox::error(this, QStringLiteral("خطا"),
-                              QStringLiteral("❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
-                                             "باشد!"));
+            MessageBox::error(
+                this, QStringLiteral("خطا"),
+                QStringLiteral(
+                    "❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
+                    "باشد!"));
             return;
         }
         struct Found {

@@ -26,14 +26,15 @@ void update_from_excel(const database::Session& session, QWidget* parent, QLabel
                 return read;
             });
 
-        const QString question = QStringLiteral(
-                                     "⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را "
-                                     "حذف "
-                                     "و "
-                                     "با "
-                                     "%1 "
-                                     "آیتم جدید جایگزین می‌کند.")
-                                     .arg(items.size());
+        const QString question =
+            QStringLiteral(
+                "⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را "
+                "حذف "
+                "و "
+                "با "
+                "%1 "
+                "آیتم جدید جایگزین می‌کند.")
+                .arg(items.size());
         if (!MessageBox::question(parent, QStringLiteral("تأیید جایگزینی"), question)) {
             style::set_status(status_label, QStringLiteral("❌ عملیات لغو شد"),
                               QString::fromUtf8(style::ORANGE));

@@ -152,9 +152,11 @@ void TestFastEntry::search_lists_matching_paths_recent_first() {
     type(*app, QStringLiteral("ستونها"));
     QCOMPARE(shown_paths(field).size(), 1);
     type(*app, QStringLiteral("con-۰۰۴"));
-    QCOMPARE(shown_paths(field), (QStringList{QStringLiteral("بتن‌ریزی › فونداسیون › بتن C25 › "
-                                                             "بتن‌ریزی فونداسیون "
-                                                             "نواری (مترمکعب)")}));
+    QCOMPARE(
+        shown_paths(field),
+        (QStringList{QStringLiteral("بتن‌ریزی › فونداسیون › بتن C25 › "
+                                    "بتن‌ریزی فونداسیون "
+                                    "نواری (مترمکعب)")}));
     type(*app, QStringLiteral("ناموجود"));
     QVERIFY(!field->list()->isVisible());
 }

@@ -136,9 +136,10 @@ private Q_SLOTS:
                  QStringLiteral("بازه زمانی: %1 تا %2")
                      .arg(ui::ltr_isolate("1402-05-01"), ui::ltr_isolate("1402-05-31")));
         QCOMPARE(text_of(preview, "preview_summary_label"),
-                 QStringLiteral("📊 تعداد آیتم‌ها: 3 | جمع کل: 1,247.00 | تعداد "
-                                "نواحی: "
-                                "3"));
+                 QStringLiteral(
+                     "📊 تعداد آیتم‌ها: 3 | جمع کل: 1,247.00 | تعداد "
+                     "نواحی: "
+                     "3"));
 
         const auto& rows = preview->model()->rows();
         QCOMPARE(rows.size(), size_t(4));
@@ -174,9 +175,10 @@ private Q_SLOTS:
                          "گزارش تحلیلی - جمع‌بندی شرح کار (ناحیه: "
                          "الف-جنوب)"));
             QCOMPARE(text_of(p, "preview_summary_label"),
-                     QStringLiteral("📊 تعداد آیتم‌ها: 1 | جمع کل: 1,234.50 | تعداد "
-                                    "نواحی: "
-                                    "1"));
+                     QStringLiteral(
+                         "📊 تعداد آیتم‌ها: 1 | جمع کل: 1,234.50 | تعداد "
+                         "نواحی: "
+                         "1"));
             QCOMPARE(p->model()->rows().size(), size_t(1));
         }
         QPointer<ui::AnalyticalPreview> first(open[0]);

@@ -86,21 +86,25 @@ class TestCatalogueUpdate : public QObject {
     }
     void expect_replaced(int read, int deleted, int added) {
         QCOMPARE(MessageBox::shown().size(), size_t(2));
-        expect_shown(0, MessageBox::Kind::Question, "تأیید جایگزینی",
-                     QString("⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با "
-                             "%1 "
-                             "آیتم "
-                             "جدید "
-                             "جایگزین می‌کند.")
-                         .arg(read));
-        expect_shown(1, MessageBox::Kind::Information, "موفقیت",
-                     QString("✅ آپدیت با موفقیت انجام شد!\n🗑️ %1 رکورد حذف "
-                             "شد\n📌 "
-                             "%2 "
-                             "رکورد "
-                             "جدید اضافه شد")
-                         .arg(deleted)
-                         .arg(added));
+        expect_shown(
+            0, MessageBox::Kind::Question, "تأیید جایگزینی",
+            QString(
+                "⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با "
+                "%1 "
+                "آیتم "
+                "جدید "
+                "جایگزین می‌کند.")
+                .arg(read));
+        expect_shown(
+            1, MessageBox::Kind::Information, "موفقیت",
+            QString(
+                "✅ آپدیت با موفقیت انجام شد!\n🗑️ %1 رکورد حذف "
+                "شد\n📌 "
+                "%2 "
+                "رکورد "
+                "جدید اضافه شد")
+                .arg(deleted)
+                .arg(added));
         expect_status(QString("✅ آپدیت کامل: %1 آیتم جدید جایگزین شد").arg(added), "#008000");
         QCOMPARE(refreshes_, 1);
     }

@@ -143,10 +143,12 @@ private Q_SLOTS:
             QCOMPARE(MessageBox::shown().size(), size_t(1));
             QCOMPARE(int(MessageBox::shown()[0].kind), int(MessageBox::Kind::Error));
             QCOMPARE(MessageBox::shown()[0].title, QString("خطا"));
-            QCOMPARE(MessageBox::shown()[0].text,
-                     QString("❌ پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open "
-                             "database "
-                             "file"));
+            QCOMPARE(
+                MessageBox::shown()[0].text,
+                QString(
+                    "❌ پایگاه داده پروژه باز یا خوانده نمی‌شود\nunable to open "
+                    "database "
+                    "file"));
         }
     }
 
