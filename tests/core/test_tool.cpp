@@ -1126,12 +1126,13 @@ TEST(ToolUsage, HelpNamesTheCorrectionCommands) {
 
 // Every row of the tables, read alike on both backends (a REAL's text differs).
 std::vector<std::string> same_rows() {
+    const std::string reports =
+        "SELECT id, report_date, area, main, submain1, submain2, description1, description2, "
+        "unit, CAST(ROUND(quantity * 100) AS INTEGER), contract_no, user_id, register_time, "
+        "remark FROM daily_reports ORDER BY id";
     return {"SELECT * FROM areas ORDER BY id", "SELECT * FROM project_items ORDER BY id",
             "SELECT * FROM meeting_reports ORDER BY id",
-            "SELECT * FROM login_failures ORDER BY kind, name",
-            "SELECT id, report_date, area, main, submain1, submain2, description1, description2, "
-            "unit, CAST(ROUND(quantity * 100) AS INTEGER), contract_no, user_id, register_time, "
-            "remark FROM daily_reports ORDER BY id"};
+            "SELECT * FROM login_failures ORDER BY kind, name", reports};
 }
 
 TEST(ToolMigrate, CopiesAnSQLiteProjectOntoAnEmptyPostgresDatabaseOnly) {
