@@ -27,18 +27,6 @@ namespace database {
 const std::vector<const char*>& site_diary_table_definitions();
 const std::vector<const char*>& site_diary_index_definitions();
 
-// One row of `site_history`: the day before and after the change as JSON
-// (photos by their id and caption, not their bytes).
-struct SiteHistoryEntry {
-    std::int64_t id = 0;
-    std::string work_date;
-    std::string action;  // save, delete
-    std::string user_id;
-    std::string changed_at;
-    std::string before_day;  // empty when there was no recorded day
-    std::string after_day;   // empty after a delete
-    bool confirmed_closed = false;
-};
 enum class SiteList { trades, equipment, materials };
 
 class Diary : public Feature {

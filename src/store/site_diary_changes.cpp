@@ -42,22 +42,6 @@ bool real_date(const std::string& date) {
            QDate::fromString(QString::fromStdString(date), "yyyy-MM-dd").isValid();
 }
 
-void bind_optional(sql::Statement& st, int index, const std::optional<std::string>& text) {
-    if (text && !blank(*text)) {
-        bind_text(st, index, internal::trim_blanks(*text));
-    } else {
-        st.bind(index);
-    }
-}
-
-void bind_optional(sql::Statement& st, int index, const std::optional<double>& value) {
-    if (value) {
-        st.bind(index, *value);
-    } else {
-        st.bind(index);
-    }
-}
-
 // The name the day and its photos are written by: the account's user name,
 // or its id where the account is gone.
 std::string writer_name(sql::Database& db, const Actor& actor) {
@@ -119,78 +103,11 @@ std::optional<ChangeResult> refusal(const Actor& actor, const std::optional<Peri
     return std::nullopt;
 }
 
-void delete_rows(sql::Database& db, const std::string& work_date, bool keep_photos) {
-    for (const char* table : {"site_days", "site_manpower", "site_equipment", "site_materials",
-                              "site_events", "site_photos"}) {
-        if (keep_photos && std::string_view(table) == "site_photos") {
-            continue;
-        }
-        sql::Statement st(db, std::string("DELETE FROM ") + table + " WHERE work_date = ?");
-        bind_text(st, 1, work_date);
-        st.exec();
-    }
-}
-
 std::int64_t insert_history(sql::Database& db, const std::string& work_date, const char* action,
                             const Actor& actor, const std::string& before, const std::string& after,
                             bool confirmed) {
-    sql::Statement st(db,
-                      "INSERT INTO site_history (work_date, action, user_id, changed_at, "
-                      "before_day, after_day, confirmed_closed) VALUES (?, ?, ?, ?, ?, ?, ?) "
-                      "RETURNING id");
-    bind_text(st, 1, work_date);
-    bind_text(st, 2, action);
-    bind_text(st, 3, std::to_string(actor.id));
-    bind_text(st, 4, config::now_timestamp());
-    bind_optional(st, 5, before.empty() ? std::nullopt : std::optional<std::string>(before));
-    bind_optional(st, 6, after.empty() ? std::nullopt : std::optional<std::string>(after));
-    st.bind(7, confirmed ? 1 : 0);
-    st.executeStep();
-    const std::int64_t id = st.getColumn(0).getInt64();
-    while (st.executeStep()) {
-    }
-    return id;
-}
-
-// The stored form of the day's values: names trimmed, missing areas absent.
-SiteDiaryDay normalized(const SiteDiaryDay& in) {
-    SiteDiaryDay d = in;
-    const auto trim = [](std::string& s) {
-        s = internal::trim_blanks(s);
-    };
-    const auto trim_area = [](std::optional<std::string>& a) {
-        if (a) {
-            *a = internal::trim_blanks(*a);
-            if (a->empty()) {
-                a.reset();
-            }
-        }
-    };
-    trim(d.day.notes);
-    for (SiteManpower& m : d.manpower) {
-        trim_area(m.area);
-        trim(m.trade);
-        trim(m.company);
-    }
-    for (SiteEquipment& e : d.equipment) {
-        trim_area(e.area);
-        trim(e.equipment);
-        trim(e.idle_reason);
-    }
-    for (SiteMaterial& m : d.materials) {
-        trim(m.material);
-        trim(m.unit);
-        trim(m.supplier);
-        trim(m.note);
-    }
-    for (SiteEvent& e : d.events) {
-        trim(e.text);
-    }
-    for (SitePhoto& p : d.photos) {
-        trim_area(p.area);
-        trim(p.caption);
-    }
-    return d;
+    return site_internal::insert_history(db, {0, work_date, action, std::to_string(actor.id),
+                                              config::now_timestamp(), before, after, confirmed});
 }
 
 std::string stored_image(sql::Database& db, std::int64_t id) {
@@ -213,102 +130,6 @@ const char* list_name(SiteList list) {
 
 }  // namespace
 
-void site_internal::insert_day_rows(sql::Database& db, const SiteDiaryDay& d,
-                                    const std::string& name, const std::string& now) {
-    {
-        sql::Statement st(
-            db,
-            "INSERT INTO site_days (work_date, weather_morning, weather_afternoon, "
-            "temperature_min, temperature_max, weather_hours_lost, notes, written_by, "
-            "written_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        bind_text(st, 1, d.day.work_date);
-        bind_text(st, 2, d.day.weather_morning);
-        bind_text(st, 3, d.day.weather_afternoon);
-        bind_optional(st, 4, d.day.temperature_min);
-        bind_optional(st, 5, d.day.temperature_max);
-        st.bind(6, d.day.weather_hours_lost);
-        bind_text(st, 7, d.day.notes);
-        bind_text(st, 8, name);
-        bind_text(st, 9, now);
-        st.exec();
-    }
-    {
-        sql::Statement st(db,
-                          "INSERT INTO site_manpower (work_date, area, trade, company, headcount, "
-                          "hours) VALUES (?, ?, ?, ?, ?, ?)");
-        for (const SiteManpower& m : d.manpower) {
-            st.reset();
-            bind_text(st, 1, d.day.work_date);
-            bind_optional(st, 2, m.area);
-            bind_text(st, 3, m.trade);
-            bind_text(st, 4, m.company);
-            st.bind(5, m.headcount);
-            st.bind(6, m.hours);
-            st.exec();
-        }
-    }
-    {
-        sql::Statement st(db,
-                          "INSERT INTO site_equipment (work_date, area, equipment, units, "
-                          "working_hours, idle_hours, idle_reason) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        for (const SiteEquipment& e : d.equipment) {
-            st.reset();
-            bind_text(st, 1, d.day.work_date);
-            bind_optional(st, 2, e.area);
-            bind_text(st, 3, e.equipment);
-            st.bind(4, e.units);
-            st.bind(5, e.working_hours);
-            st.bind(6, e.idle_hours);
-            bind_text(st, 7, e.idle_reason);
-            st.exec();
-        }
-    }
-    {
-        sql::Statement st(db,
-                          "INSERT INTO site_materials (work_date, material, unit, quantity, "
-                          "supplier, note) VALUES (?, ?, ?, ?, ?, ?)");
-        for (const SiteMaterial& m : d.materials) {
-            st.reset();
-            bind_text(st, 1, d.day.work_date);
-            bind_text(st, 2, m.material);
-            bind_text(st, 3, m.unit);
-            st.bind(4, m.quantity);
-            bind_text(st, 5, m.supplier);
-            bind_text(st, 6, m.note);
-            st.exec();
-        }
-    }
-    {
-        sql::Statement st(db,
-                          "INSERT INTO site_events (work_date, kind, text, hours_lost) "
-                          "VALUES (?, ?, ?, ?)");
-        for (const SiteEvent& e : d.events) {
-            st.reset();
-            bind_text(st, 1, d.day.work_date);
-            bind_text(st, 2, e.kind);
-            bind_text(st, 3, e.text);
-            st.bind(4, e.hours_lost);
-            st.exec();
-        }
-    }
-    sql::Statement insert(db,
-                          "INSERT INTO site_photos (work_date, area, caption, image, added_by, "
-                          "added_at) VALUES (?, ?, ?, ?, ?, ?)");
-    for (const SitePhoto& p : d.photos) {
-        if (p.id != 0) {
-            continue;  // a stored photo, kept by its id
-        }
-        insert.reset();
-        bind_text(insert, 1, d.day.work_date);
-        bind_optional(insert, 2, p.area);
-        bind_text(insert, 3, p.caption);
-        bind_text(insert, 4, site_internal::encode_image(p.image));
-        bind_text(insert, 5, name);
-        bind_text(insert, 6, now);
-        insert.exec();
-    }
-}
-
 std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>& days,
                              const std::string& writer) {
     const std::string now = config::now_timestamp();
@@ -320,7 +141,7 @@ std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>&
         if (recorded.executeStep()) {
             continue;
         }
-        site_internal::insert_day_rows(db, normalized(day), writer, now);
+        site_internal::insert_day_rows(db, site_internal::normalized(day), writer, now);
         ++inserted;
     }
     return inserted;
@@ -404,7 +225,7 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     if (std::string fault = check_site_day(given); !fault.empty()) {
         return {Outcome::refused, std::move(fault), 0};
     }
-    const SiteDiaryDay day = normalized(given);
+    const SiteDiaryDay day = site_internal::normalized(given);
     const std::string& date = day.day.work_date;
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
@@ -426,22 +247,17 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
 
     const std::string name = writer_name(db, actor);
     const std::string now = config::now_timestamp();
-    delete_rows(db, date, true);
+    site_internal::delete_day_rows(db, date, true);
     site_internal::insert_day_rows(db, day, name, now);
     // A stored photo given new bytes changes the day although its JSON stays.
     bool new_image = false;
     {
         std::set<std::int64_t> kept;
-        sql::Statement update(db, "UPDATE site_photos SET area = ?, caption = ? WHERE id = ?");
         sql::Statement replace(db, "UPDATE site_photos SET image = ? WHERE id = ?");
         for (const SitePhoto& p : day.photos) {
             if (p.id != 0) {
                 kept.insert(p.id);
-                update.reset();
-                bind_optional(update, 1, p.area);
-                bind_text(update, 2, p.caption);
-                update.bind(3, p.id);
-                update.exec();
+                site_internal::update_kept_photo(db, p);
                 if (!p.image.empty() && p.image != stored_image(db, p.id)) {
                     new_image = true;
                     replace.reset();
@@ -489,7 +305,7 @@ ChangeResult Diary::delete_site_day(const Actor& actor, std::string_view work_da
                 "❌ برای این روز دفتر روزانه‌ای ثبت نشده است!",
                 0};
     }
-    delete_rows(db, date, false);
+    site_internal::delete_day_rows(db, date, false);
     const std::int64_t history_id =
         insert_history(db, date, "delete", actor, site_day_to_json(before), {}, confirmed);
     tx.commit();

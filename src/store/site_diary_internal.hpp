@@ -6,8 +6,10 @@
 
 #include "store/sql_backend.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace database::site_internal {
 
@@ -22,5 +24,20 @@ SiteDiaryDay read_day(sql::Database& db, std::string_view work_date, bool with_i
 // `name` at `now`, on the caller's connection.
 void insert_day_rows(sql::Database& db, const SiteDiaryDay& day, const std::string& name,
                      const std::string& now);
+
+// Deletes everything recorded for the date; with `keep_photos` the photos
+// stay, to be kept or removed by their ids.
+void delete_day_rows(sql::Database& db, const std::string& work_date, bool keep_photos);
+
+// Writes a stored photo's area and caption (not its bytes).
+void update_kept_photo(sql::Database& db, const SitePhoto& photo);
+
+// Writes a row of site_history (its id aside) and returns its id.
+std::int64_t insert_history(sql::Database& db, const SiteHistoryEntry& entry);
+// The history of one date (every date when empty), newest first.
+std::vector<SiteHistoryEntry> read_history(sql::Database& db, std::string_view work_date);
+
+// The stored form of the day's values: names trimmed, missing areas absent.
+SiteDiaryDay normalized(const SiteDiaryDay& day);
 
 }  // namespace database::site_internal

@@ -90,6 +90,19 @@ struct SitePhoto {
     std::string added_at;
 };
 
+// One row of `site_history`: the day before and after the change as JSON
+// (photos by their id and caption, not their bytes).
+struct SiteHistoryEntry {
+    std::int64_t id = 0;
+    std::string work_date;
+    std::string action;  // save, delete
+    std::string user_id;
+    std::string changed_at;
+    std::string before_day;  // empty when there was no recorded day
+    std::string after_day;   // empty after a delete
+    bool confirmed_closed = false;
+};
+
 // Everything recorded for one date. `recorded` is false when the date has
 // no `site_days` row (the lists may still be empty).
 struct SiteDiaryDay {

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 
 #include <cmath>
+#include <type_traits>
 
 namespace ui::site_diary_cells {
 
@@ -71,6 +72,50 @@ private:
     bool editable_;
 };
 
+template <class Row>
+QString cell_of(const database::site_tables::Column<Row>& c, const Row& row) {
+    return std::visit(
+        [&](auto field) -> QString {
+            using F = decltype(field);
+            if constexpr (std::is_same_v<F, std::monostate>) {
+                return {};
+            } else if constexpr (std::is_same_v<F, std::string Row::*>) {
+                return q(row.*field);
+            } else if constexpr (std::is_same_v<F, std::optional<std::string> Row::*>) {
+                return q((row.*field).value_or(""));
+            } else if constexpr (std::is_same_v<F, std::int64_t Row::*>) {
+                return QString::number(row.*field);
+            } else if constexpr (std::is_same_v<F, double Row::*>) {
+                return number_text(row.*field);
+            } else if constexpr (std::is_same_v<F, std::optional<double> Row::*>) {
+                return row.*field ? number_text(*(row.*field)) : QString();
+            } else {
+                return row.*field ? QStringLiteral("1") : QStringLiteral("0");
+            }
+        },
+        c.field);
+}
+
+template <class Row>
+void fill_rows(QTableWidget* table, const database::site_tables::Table<Row>& columns,
+               const std::vector<Row>& rows) {
+    table->setRowCount(0);
+    for (const Row& row : rows) {
+        QStringList texts;
+        for (const auto& c : columns.columns) {
+            if (database::site_tables::typed(c.kind)) {
+                texts << cell_of(c, row);
+            }
+        }
+        set_row(table, texts);
+    }
+}
+
+QString header_of(const QTableWidget* table, int column) {
+    const QTableWidgetItem* header = table->horizontalHeaderItem(column);
+    return header ? header->text() : QString();
+}
+
 QStringList to_list(const std::vector<std::string>& names) {
     QStringList list;
     for (const std::string& n : names) {
@@ -104,19 +149,19 @@ std::optional<double> cell_number(const QTableWidget* table, int row, int column
 }
 
 void fill_manpower(QTableWidget* table, const std::vector<database::SiteManpower>& rows) {
-    table->setRowCount(0);
-    for (const database::SiteManpower& m : rows) {
-        set_row(table, {q(m.area.value_or("")), q(m.trade), q(m.company),
-                        QString::number(m.headcount), number_text(m.hours)});
-    }
+    fill_rows(table, database::site_tables::MANPOWER, rows);
 }
 
 void fill_equipment(QTableWidget* table, const std::vector<database::SiteEquipment>& rows) {
-    table->setRowCount(0);
-    for (const database::SiteEquipment& e : rows) {
-        set_row(table, {q(e.area.value_or("")), q(e.equipment), QString::number(e.units),
-                        number_text(e.working_hours), number_text(e.idle_hours), q(e.idle_reason)});
-    }
+    fill_rows(table, database::site_tables::EQUIPMENT, rows);
+}
+
+void fill_materials(QTableWidget* table, const std::vector<database::SiteMaterial>& rows) {
+    fill_rows(table, database::site_tables::MATERIALS, rows);
+}
+
+void fill_events(QTableWidget* table, const std::vector<database::SiteEvent>& rows) {
+    fill_rows(table, database::site_tables::EVENTS, rows);
 }
 
 void set_name_choices(QTableWidget* table, int column, const std::vector<std::string>& names) {
@@ -165,69 +210,60 @@ double FormReader::number(const QTableWidget* table, int row, int column, const 
     return *value;
 }
 
-void FormReader::read_manpower(const QTableWidget* t, std::vector<database::SiteManpower>& rows) {
-    const QString name = QStringLiteral("نیروی انسانی");
+template <class Row>
+void FormReader::read_rows(const QTableWidget* t, const database::site_tables::Table<Row>& columns,
+                           const QString& table_name, std::vector<Row>& rows) {
     for (int r = 0; r < t->rowCount() && fault.isEmpty(); ++r) {
         if (empty_row(t, r))
             continue;
-        database::SiteManpower m;
-        m.area = area_at(t, r, 0);
-        m.trade = text_at(t, r, 1);
-        m.company = text_at(t, r, 2);
-        m.headcount =
-            static_cast<std::int64_t>(number(t, r, 3, QStringLiteral("تعداد نفرات"), name, true));
-        m.hours = number(t, r, 4, QStringLiteral("ساعت کار"), name, false);
-        rows.push_back(std::move(m));
+        Row row;
+        int cell = 0;
+        for (const auto& c : columns.columns) {
+            if (!database::site_tables::typed(c.kind)) {
+                continue;
+            }
+            std::visit(
+                [&](auto field) {
+                    using F = decltype(field);
+                    if constexpr (std::is_same_v<F, std::string Row::*>) {
+                        row.*field = text_at(t, r, cell);
+                    } else if constexpr (std::is_same_v<F, std::optional<std::string> Row::*>) {
+                        row.*field = area_at(t, r, cell);
+                    } else if constexpr (std::is_same_v<F, std::int64_t Row::*>) {
+                        row.*field = static_cast<std::int64_t>(
+                            number(t, r, cell, header_of(t, cell), table_name, true));
+                    } else if constexpr (std::is_same_v<F, double Row::*>) {
+                        row.*field =
+                            c.blank_reads_zero && cell_text(t, r, cell).isEmpty()
+                                ? 0.0
+                                : number(t, r, cell, header_of(t, cell), table_name, false);
+                    } else if constexpr (std::is_same_v<F, std::optional<double> Row::*>) {
+                        row.*field = optional_number(cell_text(t, r, cell), header_of(t, cell));
+                    } else if constexpr (std::is_same_v<F, bool Row::*>) {
+                        row.*field = !cell_text(t, r, cell).isEmpty();
+                    }
+                },
+                c.field);
+            ++cell;
+        }
+        rows.push_back(std::move(row));
     }
+}
+
+void FormReader::read_manpower(const QTableWidget* t, std::vector<database::SiteManpower>& rows) {
+    read_rows(t, database::site_tables::MANPOWER, QStringLiteral("نیروی انسانی"), rows);
 }
 
 void FormReader::read_equipment(const QTableWidget* t, std::vector<database::SiteEquipment>& rows) {
-    const QString name = QStringLiteral("ماشین‌آلات");
-    for (int r = 0; r < t->rowCount() && fault.isEmpty(); ++r) {
-        if (empty_row(t, r))
-            continue;
-        database::SiteEquipment e;
-        e.area = area_at(t, r, 0);
-        e.equipment = text_at(t, r, 1);
-        e.units = static_cast<std::int64_t>(number(t, r, 2, QStringLiteral("تعداد"), name, true));
-        e.working_hours = number(t, r, 3, QStringLiteral("ساعت کار"), name, false);
-        // No idle hours typed reads as none.
-        e.idle_hours = cell_text(t, r, 4).isEmpty()
-                           ? 0.0
-                           : number(t, r, 4, QStringLiteral("ساعت توقف"), name, false);
-        e.idle_reason = text_at(t, r, 5);
-        rows.push_back(std::move(e));
-    }
+    read_rows(t, database::site_tables::EQUIPMENT, QStringLiteral("ماشین‌آلات"), rows);
 }
 
 void FormReader::read_materials(const QTableWidget* t, std::vector<database::SiteMaterial>& rows) {
-    const QString name = QStringLiteral("مصالح رسیده");
-    for (int r = 0; r < t->rowCount() && fault.isEmpty(); ++r) {
-        if (empty_row(t, r))
-            continue;
-        database::SiteMaterial m;
-        m.material = text_at(t, r, 0);
-        m.unit = text_at(t, r, 1);
-        m.quantity = number(t, r, 2, QStringLiteral("مقدار"), name, false);
-        m.supplier = text_at(t, r, 3);
-        m.note = text_at(t, r, 4);
-        rows.push_back(std::move(m));
-    }
+    read_rows(t, database::site_tables::MATERIALS, QStringLiteral("مصالح رسیده"), rows);
 }
 
 void FormReader::read_events(const QTableWidget* t, std::vector<database::SiteEvent>& rows) {
-    const QString name = QStringLiteral("رویدادها");
-    for (int r = 0; r < t->rowCount() && fault.isEmpty(); ++r) {
-        if (empty_row(t, r))
-            continue;
-        database::SiteEvent e;
-        e.kind = text_at(t, r, 0);
-        e.text = text_at(t, r, 1);
-        e.hours_lost = cell_text(t, r, 2).isEmpty()
-                           ? 0.0
-                           : number(t, r, 2, QStringLiteral("ساعت از دست رفته"), name, false);
-        rows.push_back(std::move(e));
-    }
+    read_rows(t, database::site_tables::EVENTS, QStringLiteral("رویدادها"), rows);
 }
 
 }  // namespace ui::site_diary_cells

@@ -1,8 +1,11 @@
 #pragma once
 // The site diary window's tables: filling rows, offering names in cells, and
-// reading the typed rows back with the entry form's number checks.
+// reading the typed rows back with the entry form's number checks. A table's
+// cells are the typed columns of its stored table, in their order, and are
+// filled and read as the store describes them (store/site_diary_tables.hpp).
 
 #include "store/site_diary_records.hpp"
+#include "store/site_diary_tables.hpp"
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +27,14 @@ std::optional<double> cell_number(const QTableWidget* table, int row, int column
 
 void fill_manpower(QTableWidget* table, const std::vector<database::SiteManpower>& rows);
 void fill_equipment(QTableWidget* table, const std::vector<database::SiteEquipment>& rows);
+void fill_materials(QTableWidget* table, const std::vector<database::SiteMaterial>& rows);
+void fill_events(QTableWidget* table, const std::vector<database::SiteEvent>& rows);
+
+// The cell column of a record's field in its table.
+template <class Row, class Value>
+constexpr int cell_column(const database::site_tables::Table<Row>& table, Value Row::*field) {
+    return database::site_tables::typed_position(table, field);
+}
 
 // The column's cells edit in a list of `names` that also takes other text,
 // or (fixed) only the names.
@@ -31,8 +42,8 @@ void set_name_choices(QTableWidget* table, int column, const std::vector<std::st
 void set_fixed_choices(QTableWidget* table, int column, const std::vector<std::string>& names);
 
 // Reads the typed values; the first fault is kept in `fault` (a Persian
-// message naming the field and row) and later reads do nothing. Rows left
-// wholly empty are passed over.
+// message naming the field by its column's header, and the row) and later
+// reads do nothing. Rows left wholly empty are passed over.
 struct FormReader {
     QString fault;
     std::optional<double> optional_number(const QString& text, const QString& field);
@@ -42,6 +53,9 @@ struct FormReader {
     void read_events(const QTableWidget* table, std::vector<database::SiteEvent>& rows);
 
 private:
+    template <class Row>
+    void read_rows(const QTableWidget* table, const database::site_tables::Table<Row>& columns,
+                   const QString& table_name, std::vector<Row>& rows);
     double number(const QTableWidget* table, int row, int column, const QString& field,
                   const QString& table_name, bool whole);
 };

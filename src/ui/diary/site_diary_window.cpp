@@ -31,6 +31,24 @@ using namespace site_diary_cells;
 
 namespace {
 
+namespace tables = database::site_tables;
+using database::SiteEquipment;
+using database::SiteEvent;
+using database::SiteManpower;
+using database::SiteMaterial;
+
+// The cells the lists, the checks and the totals read.
+constexpr int TRADE = cell_column(tables::MANPOWER, &SiteManpower::trade);
+constexpr int HEADCOUNT = cell_column(tables::MANPOWER, &SiteManpower::headcount);
+constexpr int MAN_HOURS = cell_column(tables::MANPOWER, &SiteManpower::hours);
+constexpr int MACHINE = cell_column(tables::EQUIPMENT, &SiteEquipment::equipment);
+constexpr int UNITS = cell_column(tables::EQUIPMENT, &SiteEquipment::units);
+constexpr int WORKING_HOURS = cell_column(tables::EQUIPMENT, &SiteEquipment::working_hours);
+constexpr int IDLE_HOURS = cell_column(tables::EQUIPMENT, &SiteEquipment::idle_hours);
+constexpr int MATERIAL = cell_column(tables::MATERIALS, &SiteMaterial::material);
+constexpr int EVENT_KIND = cell_column(tables::EVENTS, &SiteEvent::kind);
+constexpr int HOURS_LOST = cell_column(tables::EVENTS, &SiteEvent::hours_lost);
+
 // Persian weekday names from Qt's Monday = 1.
 QString weekday_name(const QDate& date) {
     static const char* const NAMES[] = {
@@ -143,12 +161,14 @@ void SiteDiaryWindow::create_widgets() {
     tabs_->addTab(create_summary_tab(), QStringLiteral("📊 خلاصه دوره"));
 
     // The lists kept by the administrator offer their names in the cells.
-    set_name_choices(manpower_, 1, session_.diary().get_site_list(database::SiteList::trades));
-    set_name_choices(equipment_, 1, session_.diary().get_site_list(database::SiteList::equipment));
-    set_name_choices(materials_, 0, session_.diary().get_site_list(database::SiteList::materials));
+    set_name_choices(manpower_, TRADE, session_.diary().get_site_list(database::SiteList::trades));
+    set_name_choices(equipment_, MACHINE,
+                     session_.diary().get_site_list(database::SiteList::equipment));
+    set_name_choices(materials_, MATERIAL,
+                     session_.diary().get_site_list(database::SiteList::materials));
     std::vector<std::string> kinds(database::SITE_EVENT_KINDS.begin(),
                                    database::SITE_EVENT_KINDS.end());
-    set_fixed_choices(events_, 0, kinds);
+    set_fixed_choices(events_, EVENT_KIND, kinds);
 
     auto* actions = new QHBoxLayout();
     root->addLayout(actions);
@@ -429,15 +449,8 @@ void SiteDiaryWindow::show_day(const database::SiteDayReport& report) {
 
     fill_manpower(manpower_, d.manpower);
     fill_equipment(equipment_, d.equipment);
-    materials_->setRowCount(0);
-    for (const database::SiteMaterial& m : d.materials) {
-        set_row(materials_,
-                {q(m.material), q(m.unit), number_text(m.quantity), q(m.supplier), q(m.note)});
-    }
-    events_->setRowCount(0);
-    for (const database::SiteEvent& e : d.events) {
-        set_row(events_, {q(e.kind), q(e.text), number_text(e.hours_lost)});
-    }
+    fill_materials(materials_, d.materials);
+    fill_events(events_, d.events);
     work_->setRowCount(0);
     for (const database::SiteWorkLine& w : report.work) {
         set_row(work_,
@@ -460,8 +473,8 @@ void SiteDiaryWindow::update_totals() {
     std::int64_t people = 0;
     double man_hours = 0;
     for (int r = 0; r < manpower_->rowCount(); ++r) {
-        const auto count = cell_number(manpower_, r, 3);
-        const auto hours = cell_number(manpower_, r, 4);
+        const auto count = cell_number(manpower_, r, HEADCOUNT);
+        const auto hours = cell_number(manpower_, r, MAN_HOURS);
         if (count) {
             people += static_cast<std::int64_t>(*count);
             man_hours += *count * hours.value_or(0);
@@ -471,10 +484,10 @@ void SiteDiaryWindow::update_totals() {
         QStringLiteral("جمع: %1 نفر — %2 نفر-ساعت").arg(people).arg(number_text(man_hours)));
     double units = 0, working = 0, idle = 0;
     for (int r = 0; r < equipment_->rowCount(); ++r) {
-        const double n = cell_number(equipment_, r, 2).value_or(0);
+        const double n = cell_number(equipment_, r, UNITS).value_or(0);
         units += n;
-        working += n * cell_number(equipment_, r, 3).value_or(0);
-        idle += n * cell_number(equipment_, r, 4).value_or(0);
+        working += n * cell_number(equipment_, r, WORKING_HOURS).value_or(0);
+        idle += n * cell_number(equipment_, r, IDLE_HOURS).value_or(0);
     }
     equipment_totals_->setText(
         QStringLiteral("جمع: %1 دستگاه — %2 ساعت کار — %3 ساعت توقف")
@@ -482,7 +495,7 @@ void SiteDiaryWindow::update_totals() {
     materials_totals_->setText(QStringLiteral("جمع: %1 ردیف مصالح").arg(materials_->rowCount()));
     double lost = 0;
     for (int r = 0; r < events_->rowCount(); ++r) {
-        lost += cell_number(events_, r, 2).value_or(0);
+        lost += cell_number(events_, r, HOURS_LOST).value_or(0);
     }
     events_totals_->setText(QStringLiteral("جمع: %1 رویداد — %2 ساعت از دست رفته")
                                 .arg(events_->rowCount())

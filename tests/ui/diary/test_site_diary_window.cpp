@@ -207,6 +207,69 @@ private Q_SLOTS:
         QVERIFY(test_support::session().diary().get_site_day("2024-03-29").events.empty());
     }
 
+    // Every list's cells give back the stored rows unchanged; a fault names
+    // the column by its header; blank idle and lost hours read as none.
+    void every_list_reads_back_what_it_shows() {
+        database::SiteDiaryDay stored = stored_day("2024-03-29");
+        stored.manpower[1].area = "ناحیه ۲";
+        stored.equipment.push_back({0, "2024-03-29", "ناحیه ۱", "جرثقیل", 2, 7.25, 0, ""});
+        stored.materials = {{0, "2024-03-29", "سیمان", "تن", 12.5, "کارخانه", "بار دوم"}};
+        QCOMPARE(test_support::session().diary().save_site_day(CLERK, stored).outcome,
+                 database::Outcome::done);
+        const std::string before = database::site_day_to_json(
+            test_support::session().diary().get_site_day("2024-03-29", false));
+        auto* w = new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
+        child<QLineEdit>(w, "site_date_entry")->setText(QStringLiteral("1403/01/10"));
+        w->load_day();
+        auto* equipment = child<QTableWidget>(w, "equipment_table");
+        auto* materials = child<QTableWidget>(w, "materials_table");
+        auto* events = child<QTableWidget>(w, "events_table");
+        QCOMPARE(cell(child<QTableWidget>(w, "manpower_table"), 1, 0), QStringLiteral("ناحیه ۲"));
+        QCOMPARE(cell(equipment, 1, 3), QStringLiteral("7.25"));
+        QCOMPARE(cell(materials, 0, 4), QStringLiteral("بار دوم"));
+        w->save_day();
+        QVERIFY(MessageBox::shown().empty());
+        QCOMPARE(test_support::session().diary().get_site_history("2024-03-29").size(), size_t(1));
+
+        struct Case {
+            QTableWidget* table;
+            int row, column;
+            QString typed, expected;
+        };
+        const Case faults[] = {
+            {equipment, 0, 4, QStringLiteral("x"),
+             QStringLiteral("«ساعت توقف» ردیف 1 در ماشین‌آلات")},
+            {equipment, 1, 2, QStringLiteral("1.5"), QStringLiteral("«تعداد» ردیف 2")},
+            {materials, 0, 2, QString(), QStringLiteral("لطفاً «مقدار» ردیف 1 در مصالح رسیده")},
+            {events, 0, 2, QStringLiteral("دو"), QStringLiteral("«ساعت از دست رفته» ردیف 1")},
+        };
+        for (const Case& c : faults) {
+            const QString kept = cell(c.table, c.row, c.column);
+            MessageBox::clearShown();
+            set_cell(c.table, c.row, c.column, c.typed);
+            w->save_day();
+            QCOMPARE(MessageBox::shown().size(), size_t(1));
+            QVERIFY2(MessageBox::shown()[0].text.contains(c.expected),
+                     qPrintable(MessageBox::shown()[0].text));
+            set_cell(c.table, c.row, c.column, kept);
+        }
+        QCOMPARE(database::site_day_to_json(
+                     test_support::session().diary().get_site_day("2024-03-29", false)),
+                 before);
+
+        MessageBox::clearShown();
+        set_cell(equipment, 0, 4, QString());
+        set_cell(events, 0, 2, QString());
+        w->save_day();
+        QVERIFY(MessageBox::shown().empty());
+        const database::SiteDiaryDay saved =
+            test_support::session().diary().get_site_day("2024-03-29");
+        QCOMPARE(saved.equipment[0].idle_hours, 0.0);
+        QCOMPARE(saved.equipment[0].idle_reason, std::string("باران"));
+        QCOMPARE(saved.events[0].hours_lost, 0.0);
+        QCOMPARE(saved.materials[0].quantity, 12.5);
+    }
+
     void photos_come_from_files_and_drops_scaled_to_jpeg_and_open_large() {
         test_support::TempDir dir;
         const QString big = QString::fromStdString((dir / "big.png").string());
