@@ -236,8 +236,8 @@ fs::path postgres_folder() {
                 throw std::runtime_error("migrating the seeded project failed");
             }
         }
-        // The program's start-up on that database: its PostgreSQL indexes.
-        database::create_tables(db);
+        // The owner's upgrade of that database: its PostgreSQL indexes.
+        database::upgrade(db);
         db.exec("ANALYZE");
     }
     std::ofstream(folder / "settings.ini") << "DATABASE_URL=" << url << "\n";

@@ -8,7 +8,6 @@
 #include "store/store_internal.hpp"
 
 #include <iterator>
-#include <optional>
 
 namespace database {
 
@@ -95,11 +94,10 @@ constexpr const char* POSTGRES_INDEXES[] = {
 }  // namespace
 
 void create_tables(sql::Connection& db) {
-    // Desktops starting at once on one server would race on CREATE TABLE
-    // IF NOT EXISTS; PostgreSQL's DDL is transactional, so one lock orders them.
-    std::optional<sql::Transaction> tx;
-    if (db.backend() == sql::Backend::postgresql) {
-        tx.emplace(db);
+    // On PostgreSQL only upgrade calls this, inside its transaction; the
+    // lock orders two upgrades started at once (DDL there is transactional).
+    const bool postgres = db.backend() == sql::Backend::postgresql;
+    if (postgres) {
         db.exec("SELECT pg_advisory_xact_lock(" + std::to_string(SCHEMA_LOCK) + ")");
     }
     for (const char* ddl : table_definitions()) {
@@ -108,11 +106,10 @@ void create_tables(sql::Connection& db) {
     for (const char* ddl : site_diary_index_definitions()) {
         db.exec_schema(ddl);
     }
-    if (tx) {
+    if (postgres) {
         for (const char* index : POSTGRES_INDEXES) {
             db.exec(index);
         }
-        tx->commit();
     }
 }
 

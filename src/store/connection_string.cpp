@@ -171,6 +171,17 @@ std::string failure_sentence(const std::string& message) {
     return "اتصال به پایگاه داده برقرار نشد";
 }
 
+bool is_login_refusal(const std::string& message) {
+    std::string text = message;
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return contains(text, "password authentication failed") ||
+           contains(text, "no password supplied") ||
+           contains(text, "permission denied for database") ||
+           (contains(text, "role \"") && contains(text, "does not exist")) ||
+           contains(text, "pg_hba.conf");
+}
+
 }  // namespace connection_string
 
 }  // namespace sql

@@ -26,4 +26,9 @@ std::string without_secret(std::string message, const std::string& url);
 // a wrong password, a server out of reach, a database missing, or in general.
 std::string failure_sentence(const std::string& message);
 
+// Whether libpq's `message` is the server's refusal of a login: an unknown
+// role, a wrong or missing password, or a role without the right to
+// connect to the database (an account switched off).
+bool is_login_refusal(const std::string& message);
+
 }  // namespace sql::connection_string

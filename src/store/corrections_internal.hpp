@@ -4,6 +4,7 @@
 // caller's transaction.
 
 #include "store/correction_records.hpp"
+#include "store/records.hpp"
 
 #include "store/sql_backend.hpp"
 
@@ -24,7 +25,18 @@ struct NewHistory {
     std::string after_row;   // empty stores NULL
     bool confirmed_closed = false;
 };
-// Inserts one history row; returns its id.
+// Inserts one history row; returns its id. On PostgreSQL the server's
+// trigger has written the row of the change already (with the acting
+// account, see declare_actor): its id is returned and `entry` is not used.
 std::int64_t insert_history(sql::Database& db, const NewHistory& entry);
+
+// Tells the server which account acts in this transaction, for the history
+// its triggers write where the connecting role has no account of its own
+// (the owner's automation); nothing on SQLite.
+void declare_actor(sql::Database& db, const Actor& actor);
+
+// Keeps the closures as this transaction read them until its end (the
+// locking function on PostgreSQL, which every level may run).
+void hold_closures(sql::Database& db, sql::Transaction& tx);
 
 }  // namespace database::corrections_internal

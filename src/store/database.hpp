@@ -32,10 +32,31 @@ namespace database {
 
 // --- connection and schema -------------------------------------------------
 
-// Creates the missing tables on a connection (Project::create_tables, a
-// migration's target, a backup file); the users table alone.
+// Creates the missing tables on a connection (a backup file, and the first
+// step of upgrade); the users table alone.
 void create_tables(sql::Connection& db);
 void create_users_table(sql::Connection& db);
+
+// The version of the schema this program reads and writes. A PostgreSQL
+// database records its version in the table schema_version.
+constexpr std::int64_t SCHEMA_VERSION = 1;
+// Creates or upgrades the schema to SCHEMA_VERSION: on SQLite the missing
+// tables; on PostgreSQL the tables, the version, the group roles of the
+// project's levels, their grants, policies, triggers and functions
+// (store/postgres_rules.cpp). Run by the project's owner; the only code that
+// changes the schema of a PostgreSQL project. A database of a later version
+// is refused with SchemaMismatch.
+void upgrade(sql::Connection& db);
+// A PostgreSQL database whose tables are missing or of another version than
+// SCHEMA_VERSION; its what() is the Persian sentence for the user, naming
+// the command that upgrades it.
+class SchemaMismatch : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// Throws SchemaMismatch unless the PostgreSQL database is at SCHEMA_VERSION;
+// nothing on SQLite. Changes nothing.
+void check_schema(sql::Connection& db);
 // The CREATE TABLE statements of create_tables, in its order (SQLite's words).
 const std::vector<const char*>& table_definitions();
 
@@ -65,6 +86,9 @@ enum class DefaultAdmin {
     no_password_configured  // the table is empty and no password was given
 };
 
+// On PostgreSQL accounts are the server's login roles (see users.cpp): the
+// server checks the password, and changes to other accounts than one's own
+// need an administrator's connection (or the owner's).
 class Accounts : public Feature {
 public:
     using Feature::Feature;
@@ -79,7 +103,10 @@ public:
     std::vector<UserRow> get_all_users() const;
     bool delete_user(std::int64_t user_id) const;
     bool update_user_level(std::int64_t user_id, std::int64_t user_level) const;
+    // On PostgreSQL the session's own password is the connection's from then on.
     bool update_user_password(std::int64_t user_id, std::string_view new_password) const;
+    // Switches an account off (it no longer logs in) or on again.
+    bool set_user_active(std::int64_t user_id, bool active) const;
     // The account with this user name (any state), without its password.
     std::optional<UserRow> find_user(std::string_view username) const;
     // A login attempt from `desktop` at `now`, through the login's brake

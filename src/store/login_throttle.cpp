@@ -3,6 +3,7 @@
 #include "store/login_throttle.hpp"
 
 #include "store/database.hpp"
+#include "store/session.hpp"
 #include "store/store_internal.hpp"
 
 #include <QSysInfo>
@@ -98,10 +99,15 @@ seconds login_wait(int failures, int free) {
 LoginOutcome Accounts::log_in(std::string_view username, std::string_view password,
                               std::string_view desktop, LoginClock::time_point now) const {
     const std::int64_t now_ms = ms_of(now);
+    std::optional<sql::Connection> brake = session().project().login_brake();
+    if (!brake) {
+        std::optional<UserRow> user = get_user(username, password);
+        return {std::move(user), seconds(0), true};
+    }
     Streak name;
     Streak place;
     {
-        sql::Database db = connect();
+        sql::Database& db = *brake;
         // One attempt at a time reads and counts, from every desktop.
         sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
         tx.lock_table_for_writing("login_failures");
@@ -120,8 +126,7 @@ LoginOutcome Accounts::log_in(std::string_view username, std::string_view passwo
     }
     std::optional<UserRow> user = get_user(username, password);
     if (user) {
-        sql::Database db = connect();
-        clear_streaks(db, username, desktop);
+        clear_streaks(*brake, username, desktop);
         return {std::move(user), seconds(0), true};
     }
     return {std::nullopt,

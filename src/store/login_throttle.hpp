@@ -2,8 +2,9 @@
 // Logins with a brake: after a few failed logins under one user name, or
 // from one desktop, each further attempt waits a growing time. The failures
 // are kept in the project (table login_failures), so a restart does not
-// lift the wait. A refused attempt never tells whether the name, the
-// password or the wait was the reason beyond "wait N seconds".
+// lift the wait; on PostgreSQL, where nothing reaches the server before a
+// login succeeds, in a file of the desktop's (Project::login_brake). A refused attempt never tells
+// whether the name, the password or the wait was the reason beyond "wait N seconds".
 
 #include "store/records.hpp"
 

@@ -109,6 +109,7 @@ ChangeResult Closures::lock_period(const Actor& actor, const std::optional<std::
     // IMMEDIATE transaction already does), so a closure is recorded and
     // removed exactly once.
     tx.lock_table_for_writing("period_locks");
+    corrections_internal::declare_actor(db, actor);
     if (const auto existing = exact_lock(db, area, through_date)) {
         return {Outcome::refused,
                 "⚠️ دوره " + report_rules::closure_name(*existing) + " قبلاً بسته شده است.",
@@ -151,6 +152,7 @@ ChangeResult Closures::unlock_period(const Actor& actor, const std::optional<std
     // IMMEDIATE transaction already does), so a closure is recorded and
     // removed exactly once.
     tx.lock_table_for_writing("period_locks");
+    corrections_internal::declare_actor(db, actor);
     const std::optional<PeriodLock> lock = exact_lock(db, area, through_date);
     if (!lock) {
         return {Outcome::not_found, "❌ چنین دوره بسته‌ای یافت نشد!", 0};

@@ -17,6 +17,7 @@ struct Project::State {
     bool in_memory = false;
     std::string url;  // PostgreSQL
     std::string name;
+    std::filesystem::path login_brake_file;  // PostgreSQL: the desktop's file of login failures
     // An in-memory database lives while one connection to it is open.
     std::optional<sql::Connection> keep_alive;
 };
@@ -62,6 +63,13 @@ sql::Connection Project::connect() const {
     return sql::Connection::open_sqlite(s.file, s.busy_timeout_ms);
 }
 
+sql::Connection Project::connect_as(const std::string& user, const std::string& password) const {
+    if (state_->backend != sql::Backend::postgresql) {
+        return connect();
+    }
+    return sql::Connection::open_postgresql(state_->url, user, password);
+}
+
 sql::Backend Project::backend() const { return state_->backend; }
 
 const std::string& Project::name() const { return state_->name; }
@@ -71,14 +79,46 @@ Project& Project::set_name(std::string name) {
     return *this;
 }
 
-void Project::create_tables() const {
+void Project::upgrade() const {
     sql::Connection db = connect();
-    database::create_tables(db);
+    database::upgrade(db);
 }
 
 void Project::create_users_table() const {
+    if (backend() == sql::Backend::postgresql) {
+        return;  // upgrade creates it with the others
+    }
     sql::Connection db = connect();
     database::create_users_table(db);
+}
+
+void Project::open_tables() const {
+    sql::Connection db = connect();
+    if (backend() == sql::Backend::postgresql) {
+        check_schema(db);
+    } else {
+        database::create_tables(db);
+        database::create_users_table(db);
+    }
+}
+
+Project& Project::set_login_brake_file(std::filesystem::path file) {
+    state_->login_brake_file = std::move(file);
+    return *this;
+}
+
+std::optional<sql::Connection> Project::login_brake() const {
+    if (state_->backend == sql::Backend::sqlite) {
+        return connect();
+    }
+    if (state_->login_brake_file.empty()) {
+        return std::nullopt;
+    }
+    std::filesystem::create_directories(state_->login_brake_file.parent_path());
+    sql::Connection db =
+        sql::Connection::open_sqlite(state_->login_brake_file, state_->busy_timeout_ms);
+    db.exec_schema(login_failures_table_definition());
+    return db;
 }
 
 }  // namespace database

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace database {
@@ -30,16 +31,35 @@ public:
     // A new connection; on PostgreSQL one of this thread's idle ones when
     // there is one. It closes (or goes back to the pool) with its last copy.
     sql::Connection connect() const;
+    // PostgreSQL: a connection as the login `user` with `password` (the
+    // connection string names the server and the database).
+    sql::Connection connect_as(const std::string& user, const std::string& password) const;
     sql::Backend backend() const;
+
+    // Where the login's brake (store/login_throttle.hpp) keeps its counts on
+    // PostgreSQL, where nothing connects to the server before a login: a
+    // SQLite file of the desktop's. Without one a PostgreSQL project's logins
+    // have no brake of the program's. An SQLite project keeps them in itself.
+    Project& set_login_brake_file(std::filesystem::path file);
+    // A connection to where the brake's counts are, with their table;
+    // nothing when there is none.
+    std::optional<sql::Connection> login_brake() const;
 
     // The project's name, shown on the site diary's documents; may be empty.
     const std::string& name() const;
     Project& set_name(std::string name);
 
-    // Creates the tables missing from the database (both backends); the
-    // users table alone, for a start that needs nothing else.
-    void create_tables() const;
+    // Creates or upgrades the schema (database::upgrade): the owner's step on
+    // PostgreSQL; create_tables is its older name. The users table alone,
+    // for a start that needs nothing else (SQLite; nothing on PostgreSQL).
+    void upgrade() const;
+    void create_tables() const { upgrade(); }
     void create_users_table() const;
+    // What an ordinary start does to the database: SQLite creates its
+    // missing tables; PostgreSQL changes nothing and throws
+    // database::SchemaMismatch when the tables are missing or of another
+    // version.
+    void open_tables() const;
 
 private:
     struct State;

@@ -49,11 +49,7 @@ ReportRow read_report(sql::Statement& st) {
     return r;
 }
 
-// Inside a change's transaction the row is read under a row lock on
-// PostgreSQL (SQLite's IMMEDIATE transaction already holds the write lock),
-// so two desktops changing one row record each other's "after" as "before".
-std::optional<ReportRow> report_on(sql::Database& db, std::int64_t id) {
-    const bool lock_row = db.backend() == sql::Backend::postgresql;
+std::optional<ReportRow> read_report_on(sql::Database& db, std::int64_t id, bool lock_row) {
     sql::Statement st(
         db, std::string(REPORT_SELECT) + " WHERE id = ?" + (lock_row ? " FOR UPDATE" : ""));
     st.bind(1, static_cast<std::int64_t>(id));
@@ -61,6 +57,23 @@ std::optional<ReportRow> report_on(sql::Database& db, std::int64_t id) {
         return std::nullopt;
     }
     return read_report(st);
+}
+
+// Inside a change's transaction the row is read under a row lock on
+// PostgreSQL (SQLite's IMMEDIATE transaction already holds the write lock),
+// so two desktops changing one row record each other's "after" as "before".
+// The server locks only rows the account may change; the row as read
+// without the lock is the one the rules then refuse.
+std::optional<ReportRow> report_on(sql::Database& db, std::int64_t id, const Actor* actor) {
+    std::optional<ReportRow> row = read_report_on(db, id, false);
+    if (!row || db.backend() != sql::Backend::postgresql || actor == nullptr ||
+        !report_rules::may_change_some(actor->level)) {
+        return row;
+    }
+    if (std::optional<ReportRow> locked = read_report_on(db, id, true)) {
+        return locked;
+    }
+    return row;
 }
 
 void bind_optional(sql::Statement& st, int index, const std::optional<std::string>& text) {
@@ -190,7 +203,30 @@ std::optional<ReportRow> report_from_json(const std::string& json) {
     return r;
 }
 
+void corrections_internal::declare_actor(sql::Database& db, const Actor& actor) {
+    if (db.backend() == sql::Backend::postgresql) {
+        sql::Statement st(db, "SELECT set_config('daily_report.actor', ?, true)");
+        bind_text(st, 1, actor_text(actor));
+        st.executeStep();
+    }
+}
+
+void corrections_internal::hold_closures(sql::Database& db, sql::Transaction& tx) {
+    if (db.backend() == sql::Backend::postgresql) {
+        db.exec("SELECT dr_hold_closures()");
+    } else {
+        tx.hold_table_unchanged("period_locks");
+    }
+}
+
 std::int64_t corrections_internal::insert_history(sql::Database& db, const NewHistory& entry) {
+    if (db.backend() == sql::Backend::postgresql) {
+        sql::Statement st(db,
+                          "SELECT COALESCE(NULLIF(current_setting("
+                          "'daily_report.report_history_id', true), ''), '0')::bigint");
+        st.executeStep();
+        return st.getColumn(0).getInt64();
+    }
     sql::Statement st(db,
                       "INSERT INTO report_history (report_id, action, user_id, changed_at, "
                       "before_row, after_row, confirmed_closed) VALUES (?, ?, ?, ?, ?, ?, ?) "
@@ -219,7 +255,7 @@ std::int64_t corrections_internal::insert_history(sql::Database& db, const NewHi
 
 std::optional<ReportRow> Corrections::get_report(std::int64_t id) const {
     sql::Database db = connect();
-    return report_on(db, id);
+    return report_on(db, id, nullptr);
 }
 
 std::optional<UserRow> Accounts::find_user(std::string_view username) const {
@@ -296,8 +332,9 @@ ChangeResult Corrections::update_report(const Actor& actor, std::int64_t id,
     // this history row is the "after" of the previous one.
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     // A period closed meanwhile waits for this change, or counts in it.
-    tx.hold_table_unchanged("period_locks");
-    const std::optional<ReportRow> before = report_on(db, id);
+    corrections_internal::hold_closures(db, tx);
+    corrections_internal::declare_actor(db, actor);
+    const std::optional<ReportRow> before = report_on(db, id, &actor);
     if (!before) {
         return not_found_report(id);
     }
@@ -345,8 +382,9 @@ ChangeResult Corrections::delete_report(const Actor& actor, std::int64_t id, boo
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     // A period closed meanwhile waits for this change, or counts in it.
-    tx.hold_table_unchanged("period_locks");
-    const std::optional<ReportRow> before = report_on(db, id);
+    corrections_internal::hold_closures(db, tx);
+    corrections_internal::declare_actor(db, actor);
+    const std::optional<ReportRow> before = report_on(db, id, &actor);
     if (!before) {
         return not_found_report(id);
     }
@@ -376,7 +414,8 @@ ChangeResult Corrections::restore_report(const Actor& actor, std::int64_t histor
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     // A period closed meanwhile waits for this change, or counts in it.
-    tx.hold_table_unchanged("period_locks");
+    corrections_internal::hold_closures(db, tx);
+    corrections_internal::declare_actor(db, actor);
     std::optional<HistoryEntry> entry;
     {
         sql::Statement st(db, std::string(HISTORY_SELECT) + " WHERE id = ?");
@@ -396,7 +435,7 @@ ChangeResult Corrections::restore_report(const Actor& actor, std::int64_t histor
                 "❌ فقط گزارش حذف‌شده را می‌توان بازیابی کرد!",
                 0};
     }
-    if (report_on(db, row->id)) {
+    if (report_on(db, row->id, nullptr)) {
         return {Outcome::refused,
                 "⚠️ این گزارش قبلاً بازیابی شده است.", 0};
     }

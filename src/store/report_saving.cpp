@@ -63,7 +63,7 @@ NewReportResult Corrections::save_new_report(const Actor& actor, const ReportRec
     // stay as read until the commit, and one saving desktop at a time decides
     // on duplicates (readers go on).
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
-    tx.hold_table_unchanged("period_locks");
+    corrections_internal::hold_closures(db, tx);
     tx.lock_table_for_writing("daily_reports");
 
     const report_rules::Decision decision = report_rules::may_save_new(

@@ -4,14 +4,25 @@
 
 namespace database {
 
-void Session::sign_in(UserRow account) {
+void Session::sign_in(UserRow account, std::string password) {
     account.password.clear();
+    login_.reset();
+    if (project_.backend() == sql::Backend::postgresql && !password.empty()) {
+        login_ = std::make_shared<Login>(Login{account.username, std::move(password)});
+    }
     account_ = std::move(account);
 }
 
+void Session::remember_password(std::string password) const {
+    if (login_) {
+        login_->password = std::move(password);
+    }
+}
+
 sql::Connection Session::connect() const {
-    // Every session connects as its project does; this is where a session
-    // would pass a login of its own.
+    if (login_) {
+        return project_.connect_as(login_->user, login_->password);
+    }
     return project_.connect();
 }
 

@@ -20,7 +20,9 @@
 #include "store/site_diary.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace database {
@@ -35,11 +37,23 @@ public:
     const std::optional<UserRow>& account() const { return account_; }
     // The account's level; 0 (reading only) before login.
     std::int64_t level() const { return account_ ? account_->user_level : 0; }
-    void sign_in(UserRow account);
-    // Forgets the account (a log out); the session reads only until the next sign_in.
-    void sign_out() { account_.reset(); }
+    // Signs in to `account`. On PostgreSQL `password` (the login's, checked
+    // by Accounts::get_user) becomes the credentials of every connection of
+    // the session afterwards; without one the session connects as its
+    // project's connection string does (the owner's automation, tests).
+    void sign_in(UserRow account, std::string password = {});
+    // The session's own password changed (Accounts::update_user_password).
+    void remember_password(std::string password) const;
+    // Forgets the account and its login (a log out); the session reads only
+    // until the next sign_in.
+    void sign_out() {
+        account_.reset();
+        login_.reset();
+    }
 
-    // A connection for one operation of this session, from its project.
+    // A connection for one operation of this session: on PostgreSQL as the
+    // signed-in person, once a login's password is known; otherwise as its
+    // project's connection string.
     sql::Connection connect() const;
 
     Accounts accounts() const { return Accounts(*this); }
@@ -54,8 +68,14 @@ public:
     Progress progress() const { return Progress(*this); }
 
 private:
+    struct Login {
+        std::string user;
+        std::string password;
+    };
     Project project_;
     std::optional<UserRow> account_;
+    // Shared by the session's copies; changed with the account's password.
+    std::shared_ptr<Login> login_;
 };
 
 }  // namespace database

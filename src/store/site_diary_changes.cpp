@@ -106,6 +106,15 @@ std::optional<ChangeResult> refusal(const Actor& actor, const std::optional<Peri
 std::int64_t insert_history(sql::Database& db, const std::string& work_date, const char* action,
                             const Actor& actor, const std::string& before, const std::string& after,
                             bool confirmed) {
+    if (db.backend() == sql::Backend::postgresql) {
+        // The server's triggers have written the entry of the change (see
+        // postgres_rules.cpp); its id is returned.
+        sql::Statement st(db,
+                          "SELECT COALESCE(NULLIF(current_setting("
+                          "'daily_report.site_history_id', true), ''), '0')::bigint");
+        st.executeStep();
+        return st.getColumn(0).getInt64();
+    }
     return site_internal::insert_history(db, {0, work_date, action, std::to_string(actor.id),
                                               config::now_timestamp(), before, after, confirmed});
 }
@@ -225,11 +234,15 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     if (std::string fault = check_site_day(given); !fault.empty()) {
         return {Outcome::refused, std::move(fault), 0};
     }
+    if (actor.level != USER && actor.level != ADMINISTRATOR) {
+        return *refusal(actor, std::nullopt, confirmed);  // before any lock the level lacks
+    }
     const SiteDiaryDay day = site_internal::normalized(given);
     const std::string& date = day.day.work_date;
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     tx.lock_table_for_writing("site_days");
+    corrections_internal::declare_actor(db, actor);
     const SiteDiaryDay before = site_internal::read_day(db, date, false);
     if (auto stop = refusal(actor, closure_of(db, date, before, &day), confirmed)) {
         return *stop;
@@ -291,10 +304,14 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
 
 ChangeResult Diary::delete_site_day(const Actor& actor, std::string_view work_date,
                                     bool confirmed) const {
+    if (actor.level != USER && actor.level != ADMINISTRATOR) {
+        return *refusal(actor, std::nullopt, confirmed);  // before any lock the level lacks
+    }
     const std::string date(work_date);
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     tx.lock_table_for_writing("site_days");
+    corrections_internal::declare_actor(db, actor);
     const SiteDiaryDay before = site_internal::read_day(db, date, false);
     if (auto stop = refusal(actor, closure_of(db, date, before, nullptr), confirmed)) {
         return *stop;

@@ -171,6 +171,9 @@ Connection Connection::open_sqlite(const std::filesystem::path& file, int busy_t
 
 Backend Connection::backend() const { return impl_->backend(); }
 int Connection::exec(const std::string& sql) { return impl_->exec(sql); }
+std::string Connection::password_verifier(const std::string& password) const {
+    return impl_->password_verifier(password);
+}
 
 void Connection::exec_schema(const std::string& sqlite_ddl) {
     impl_->exec(backend() == Backend::postgresql ? detail::postgres_schema(sqlite_ddl)

@@ -80,6 +80,10 @@ public:
     // A PostgreSQL database given by a libpq connection string (URI or
     // key=value). Errors never show the string's password.
     static Connection open_postgresql(const std::string& url);
+    // The same database as `user` with `password`, whatever user and
+    // password the string names (a person's own login).
+    static Connection open_postgresql(const std::string& url, const std::string& user,
+                                      const std::string& password);
 
     Backend backend() const;
     // Runs statements without parameters; returns the rows changed by the last.
@@ -91,6 +95,9 @@ public:
     // the case of ASCII letters only, with % and _ as wildcards: SQLite's
     // LIKE '%' || ? || '%' on both backends.
     std::string contains_ignoring_ascii_case(std::string_view column) const;
+    // PostgreSQL: the SCRAM-SHA-256 verifier of a password, made here, so
+    // that a password never travels to the server as text.
+    std::string password_verifier(const std::string& password) const;
 
     detail::ConnectionImpl& impl() const { return *impl_; }
     explicit Connection(std::shared_ptr<detail::ConnectionImpl> impl) : impl_(std::move(impl)) {}

@@ -37,6 +37,9 @@ public:
     virtual Backend backend() const = 0;
     virtual int exec(const std::string& sql) = 0;
     virtual std::unique_ptr<StatementImpl> prepare(const std::string& sql) = 0;
+    virtual std::string password_verifier(const std::string& /*password*/) const {
+        throw Exception("password verifiers are made on PostgreSQL only", false);
+    }
 };
 
 // The column types of SQLite DDL as PostgreSQL's (sql_dialect.cpp).

@@ -159,13 +159,23 @@ private:
 
 class PgConnection : public detail::ConnectionImpl {
 public:
-    explicit PgConnection(const std::string& url) : url_(url) {
+    PgConnection(const std::string& url, const std::string* user, const std::string* password)
+        : url_(url), key_(pool_key(url, user, password)) {
         // The string's own parameters (sslmode and the others) pass through;
-        // text travels as UTF-8 whatever the server's default.
-        const char* keys[] = {"dbname", "client_encoding", nullptr};
-        const char* values[] = {url.c_str(), "UTF8", nullptr};
+        // text travels as UTF-8 whatever the server's default. A login's
+        // user and password come after the string and so replace its own.
+        std::vector<const char*> keys = {"dbname", "client_encoding"};
+        std::vector<const char*> values = {url.c_str(), "UTF8"};
+        if (user) {
+            keys.push_back("user");
+            values.push_back(user->c_str());
+            keys.push_back("password");
+            values.push_back(password->c_str());
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
         connection_string::check(url);
-        conn_ = PQconnectdbParams(keys, values, 1);
+        conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
         if (PQstatus(conn_) != CONNECTION_OK) {
             const std::string message = error_text();
             PQfinish(conn_);
@@ -197,6 +207,20 @@ public:
     }
     std::unique_ptr<detail::StatementImpl> prepare(const std::string& sql) override {
         return std::make_unique<PgStatement>(*this, sql);
+    }
+    std::string password_verifier(const std::string& password) const override {
+        char* made = PQencryptPasswordConn(conn_, password.c_str(), "", "scram-sha-256");
+        if (!made) {
+            throw Exception("the password's verifier could not be made: " + error_text(), false);
+        }
+        std::string verifier(made);
+        PQfreemem(made);
+        return verifier;
+    }
+    // What the idle pool tells connections apart by: the string and the login.
+    static std::string pool_key(const std::string& url, const std::string* user,
+                                const std::string* password) {
+        return user ? url + '\0' + *user + '\0' + *password : url;
     }
 
     // Throws for a failed result (clearing it).
@@ -273,9 +297,11 @@ public:
     PGconn* raw() const { return conn_; }
     std::string next_statement_name() { return "s" + std::to_string(++statements_); }
     const std::string& url() const { return url_; }
+    const std::string& key() const { return key_; }
 
 private:
     std::string url_;
+    std::string key_;
     PGconn* conn_ = nullptr;
     long statements_ = 0;
     long generation_ = 0;
@@ -431,12 +457,12 @@ struct IdlePool {
 thread_local IdlePool pool;
 constexpr size_t MAX_IDLE = 2;
 
-}  // namespace
-
-Connection Connection::open_postgresql(const std::string& url) {
+Connection open_pooled(const std::string& url, const std::string* user,
+                       const std::string* password) {
+    const std::string key = PgConnection::pool_key(url, user, password);
     std::unique_ptr<PgConnection> conn;
     for (auto it = pool.idle.begin(); it != pool.idle.end(); ++it) {
-        if ((*it)->url() == url) {
+        if ((*it)->key() == key) {
             conn = std::move(*it);
             pool.idle.erase(it);
             break;
@@ -446,7 +472,7 @@ Connection Connection::open_postgresql(const std::string& url) {
         conn.reset();  // closed by a server that shut down or restarted
     }
     if (!conn) {
-        conn = std::make_unique<PgConnection>(url);
+        conn = std::make_unique<PgConnection>(url, user, password);
     }
     // The last copy of the Connection hands the connection back when it is
     // sound and outside a transaction; anything else is closed.
@@ -460,6 +486,17 @@ Connection Connection::open_postgresql(const std::string& url) {
                 delete pg;
             }
         }));
+}
+
+}  // namespace
+
+Connection Connection::open_postgresql(const std::string& url) {
+    return open_pooled(url, nullptr, nullptr);
+}
+
+Connection Connection::open_postgresql(const std::string& url, const std::string& user,
+                                       const std::string& password) {
+    return open_pooled(url, &user, &password);
 }
 
 }  // namespace sql

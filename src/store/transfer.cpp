@@ -44,6 +44,12 @@ bool contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
+// Tables that belong to one database and are never copied: SQLite's own and
+// the schema version of a PostgreSQL project (each side has its own).
+bool own_table(const std::string& table) {
+    return table.rfind("sqlite_", 0) == 0 || table == "schema_version";
+}
+
 std::vector<std::string> columns_of(sql::Connection& db, const std::string& table) {
     sql::Statement probe(db, "SELECT * FROM " + quoted(table) + " LIMIT 0");
     probe.executeStep();
@@ -211,10 +217,48 @@ private:
     std::vector<std::vector<Value>> pending_;
 };
 
+// The accounts of a PostgreSQL project into an SQLite file, with an empty
+// password hash (nothing verifies against it).
+void copy_rows_with_blank_password(sql::Connection& from, sql::Connection& to,
+                                   const std::vector<std::string>& columns) {
+    std::vector<std::string> all = columns;
+    all.push_back("password");
+    std::string select = "SELECT ";
+    for (const std::string& c : columns) {
+        select += quoted(c) + ", ";
+    }
+    select += "'' FROM users";
+    BatchInsert insert(to, "users", all);
+    sql::Statement st(from, select);
+    while (st.executeStep()) {
+        insert.add(st);
+    }
+    insert.finish();
+}
+
 void copy_rows(sql::Connection& from, sql::Connection& to, const std::string& table) {
-    const std::vector<std::string> columns = columns_of(from, table);
+    // The columns both sides have: a PostgreSQL project keeps no password
+    // hashes (its accounts are the server's roles), and an SQLite copy of it
+    // gets accounts with none, which log in once given one.
+    const std::vector<std::string> target_columns = columns_of(to, table);
+    std::vector<std::string> columns;
+    for (const std::string& c : columns_of(from, table)) {
+        if (contains(target_columns, c)) {
+            columns.push_back(c);
+        }
+    }
+    const bool blank_passwords =
+        table == "users" && contains(target_columns, "password") && !contains(columns, "password");
+    if (blank_passwords) {
+        copy_rows_with_blank_password(from, to, columns);
+        return;
+    }
     BatchInsert insert(to, table, columns);
-    const std::string select = "SELECT * FROM " + quoted(table);
+    std::string select;
+    for (const std::string& c : columns) {
+        select += (select.empty() ? "SELECT " : ", ") + quoted(c);
+    }
+    select += " FROM " + quoted(table);
     if (from.backend() == sql::Backend::sqlite || !contains(columns, "id")) {
         sql::Statement st(from, select);  // SQLite hands rows out one by one
         while (st.executeStep()) {
@@ -259,7 +303,7 @@ std::vector<std::string> occupied_tables(sql::Connection& db) {
     const std::vector<std::string> known = known_tables();
     std::vector<std::string> occupied;
     for (const std::string& table : table_names(db)) {
-        if (table.rfind("sqlite_", 0) == 0) {
+        if (own_table(table)) {
             continue;
         }
         if (!contains(known, table) || count_rows(db, table) > 0) {
@@ -275,6 +319,10 @@ std::vector<TableCount> copy_project(sql::Connection& from, sql::Connection& to)
     if (from.backend() == sql::Backend::postgresql) {
         from.exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
     }
+    const bool to_postgres = to.backend() == sql::Backend::postgresql;
+    if (to_postgres) {
+        upgrade(to);  // the tables, the groups and the rules, committed first
+    }
     sql::Transaction target(to);
     for (const char* ddl : table_definitions()) {
         to.exec_schema(ddl);
@@ -282,7 +330,7 @@ std::vector<TableCount> copy_project(sql::Connection& from, sql::Connection& to)
     std::vector<std::string> tables;
     const std::vector<std::string> target_tables = table_names(to);
     for (const std::string& table : table_names(from)) {
-        if (table.rfind("sqlite_", 0) == 0) {
+        if (own_table(table)) {
             continue;
         }
         tables.push_back(table);
@@ -300,6 +348,14 @@ std::vector<TableCount> copy_project(sql::Connection& from, sql::Connection& to)
         to.exec_schema(ddl.getColumn(0).getString());
     }
 
+    // The rows arrive as they were, histories included: the server's
+    // history triggers stay out of the copy (the owner's right, in this
+    // transaction only).
+    if (to_postgres) {
+        for (const std::string& table : tables) {
+            to.exec("ALTER TABLE " + quoted(table) + " DISABLE TRIGGER USER");
+        }
+    }
     std::vector<TableCount> counts;
     for (const std::string& table : tables) {
         if (count_rows(to, table) != 0) {
@@ -319,6 +375,12 @@ std::vector<TableCount> copy_project(sql::Connection& from, sql::Connection& to)
                                      " rows read but " + std::to_string(copied) + " written");
         }
         counts.push_back({table, rows});
+    }
+    if (to_postgres) {
+        for (const std::string& table : tables) {
+            to.exec("ALTER TABLE " + quoted(table) + " ENABLE TRIGGER USER");
+        }
+        to.exec("SELECT dr_adopt_accounts()");  // a login role and level for each account
     }
     target.commit();
     source.commit();

@@ -1,6 +1,14 @@
 // User accounts.
 
+// On PostgreSQL an account is a login role of the server (SCRAM), a member
+// of its level's group, and the users table keeps its name, full name,
+// level and state only; the changes go through the project's functions
+// (postgres_rules.cpp), which the server lets only an administrator run
+// on other accounts. SQLite keeps Argon2id hashes in the table.
+
+#include "store/connection_string.hpp"
 #include "store/database.hpp"
+#include "store/session.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -24,6 +32,32 @@ void ensure_sodium() {
     }
 }
 
+bool postgres(const sql::Database& db) { return db.backend() == sql::Backend::postgresql; }
+
+// Runs one of the project's account functions, `call` with `?` for
+// `account_id` and the text arguments.
+void call_account_function(sql::Database& db, const char* call, std::int64_t account_id,
+                           const std::vector<std::string>& texts = {}) {
+    sql::Statement st(db, call);
+    st.bind(1, account_id);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        bind_text(st, static_cast<int>(i + 2), texts[i]);
+    }
+    st.executeStep();
+}
+
+std::int64_t add_role_account(sql::Database& db, std::string_view username,
+                              std::string_view password, std::string_view full_name,
+                              std::int64_t level) {
+    sql::Statement st(db, "SELECT dr_add_account(?, ?, ?, ?)");
+    bind_text(st, 1, username);
+    bind_text(st, 2, db.password_verifier(std::string(password)));
+    bind_text(st, 3, full_name);
+    st.bind(4, level);
+    st.executeStep();
+    return st.getColumn(0).getInt64();
+}
+
 DefaultAdmin insert_default_admin(sql::Database& db, std::optional<std::string_view> password) {
     sql::Transaction tx(db);
     sql::Statement count(db, "SELECT COUNT(*) FROM users");
@@ -33,6 +67,11 @@ DefaultAdmin insert_default_admin(sql::Database& db, std::optional<std::string_v
     }
     if (!password) {
         return DefaultAdmin::no_password_configured;
+    }
+    if (postgres(db)) {
+        add_role_account(db, "admin", *password, "مدیر سیستم", 2);
+        tx.commit();
+        return DefaultAdmin::created;
     }
     sql::Statement insert(db,
                           "INSERT INTO users (username, password, full_name, user_level, "
@@ -109,6 +148,11 @@ AddResult Accounts::add_user(std::string_view username, std::string_view passwor
     try {
         sql::Database db = connect();
         sql::Transaction tx(db);
+        if (postgres(db)) {
+            add_role_account(db, username, password, full_name, user_level);
+            tx.commit();
+            return {true, "کاربر با موفقیت اضافه شد"};
+        }
         sql::Statement insert(db,
                               "INSERT INTO users (username, password, full_name, user_level, "
                               "created_at) VALUES (?, ?, ?, ?, ?)");
@@ -132,6 +176,32 @@ AddResult Accounts::add_user(std::string_view username, std::string_view passwor
 
 std::optional<UserRow> Accounts::get_user(std::string_view username,
                                           std::string_view password) const {
+    if (session().project().backend() == sql::Backend::postgresql) {
+        // The server checks the password: the account is the login role.
+        ++verification_count;
+        if (username.empty() || password.empty()) {
+            return std::nullopt;  // libpq would look for a password elsewhere
+        }
+        std::optional<sql::Database> login;
+        try {
+            login.emplace(
+                session().project().connect_as(std::string(username), std::string(password)));
+        } catch (const sql::Exception& e) {
+            if (e.code() == "08001" && sql::connection_string::is_login_refusal(e.what())) {
+                return std::nullopt;
+            }
+            throw;
+        }
+        check_schema(*login);
+        sql::Statement st(*login,
+                          "SELECT id, username, full_name, user_level, is_active, created_at "
+                          "FROM users WHERE username = ? AND is_active = 1");
+        bind_text(st, 1, username);
+        if (!st.executeStep()) {
+            return std::nullopt;
+        }
+        return read_user(st, false);
+    }
     sql::Database db = connect();
     sql::Statement st(db, "SELECT * FROM users WHERE username = ? AND is_active = 1");
     bind_text(st, 1, username);
@@ -165,6 +235,11 @@ std::vector<UserRow> Accounts::get_all_users() const {
 bool Accounts::delete_user(std::int64_t user_id) const {
     sql::Database db = connect();
     sql::Transaction tx(db);
+    if (postgres(db)) {
+        call_account_function(db, "SELECT dr_remove_account(?)", user_id);
+        tx.commit();
+        return true;
+    }
     sql::Statement st(db, "DELETE FROM users WHERE id = ?");
     st.bind(1, static_cast<int64_t>(user_id));
     st.exec();
@@ -175,6 +250,14 @@ bool Accounts::delete_user(std::int64_t user_id) const {
 bool Accounts::update_user_level(std::int64_t user_id, std::int64_t user_level) const {
     sql::Database db = connect();
     sql::Transaction tx(db);
+    if (postgres(db)) {
+        sql::Statement st(db, "SELECT dr_set_level(?, ?)");
+        st.bind(1, user_id);
+        st.bind(2, user_level);
+        st.executeStep();
+        tx.commit();
+        return true;
+    }
     sql::Statement st(db, "UPDATE users SET user_level = ? WHERE id = ?");
     st.bind(1, static_cast<int64_t>(user_level));
     st.bind(2, static_cast<int64_t>(user_id));
@@ -184,6 +267,17 @@ bool Accounts::update_user_level(std::int64_t user_id, std::int64_t user_level) 
 }
 
 bool Accounts::update_user_password(std::int64_t user_id, std::string_view new_password) const {
+    if (session().project().backend() == sql::Backend::postgresql) {
+        sql::Database db = connect();
+        sql::Transaction tx(db);
+        call_account_function(db, "SELECT dr_set_password(?, ?)", user_id,
+                              {db.password_verifier(std::string(new_password))});
+        tx.commit();
+        if (session().account() && session().account()->id == user_id) {
+            session().remember_password(std::string(new_password));
+        }
+        return true;
+    }
     const std::string hash = hash_password(new_password);
     sql::Database db = connect();
     sql::Transaction tx(db);
@@ -191,6 +285,24 @@ bool Accounts::update_user_password(std::int64_t user_id, std::string_view new_p
     bind_text(st, 1, hash);
     st.bind(2, static_cast<int64_t>(user_id));
     st.exec();
+    tx.commit();
+    return true;
+}
+
+bool Accounts::set_user_active(std::int64_t user_id, bool active) const {
+    sql::Database db = connect();
+    sql::Transaction tx(db);
+    if (postgres(db)) {
+        sql::Statement st(db, "SELECT dr_set_active(?, ?)");
+        st.bind(1, user_id);
+        st.bind(2, active ? 1 : 0);
+        st.executeStep();
+    } else {
+        sql::Statement st(db, "UPDATE users SET is_active = ? WHERE id = ?");
+        st.bind(1, active ? 1 : 0);
+        st.bind(2, user_id);
+        st.exec();
+    }
     tx.commit();
     return true;
 }

@@ -108,6 +108,11 @@ TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) 
                                                "table:site_photos",
                                                "table:users"};
     // SQLite lists the diary's date indexes too; they are left out here.
+    // A PostgreSQL project also records its schema's version.
+    std::vector<std::string> expected_here = expected;
+    if (GetParam() == Backend::postgresql) {
+        expected_here.insert(expected_here.begin() + 10, "table:schema_version");
+    }
     const auto tables = [] {
         std::vector<std::string> names = schema_objects();
         names.erase(std::remove_if(names.begin(), names.end(),
@@ -115,10 +120,10 @@ TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) 
                     names.end());
         return names;
     };
-    EXPECT_EQ(tables(), expected);
+    EXPECT_EQ(tables(), expected_here);
     test_support::session().project().create_tables();
     test_support::session().project().create_users_table();
-    EXPECT_EQ(tables(), expected);
+    EXPECT_EQ(tables(), expected_here);
 }
 
 TEST_F(SqliteStore, ConnectionRecreatesAMissingDataFolder) {
@@ -218,12 +223,29 @@ TEST_P(Store, AccountsAreCheckedExactlyAndStoredHashed) {
     const auto user = test_support::session().accounts().get_user("ali", "secret");
     ASSERT_TRUE(user.has_value());
     EXPECT_EQ(user->full_name, "علی");
-    EXPECT_NE(user->password, "secret");
-    EXPECT_EQ(user->password.rfind("$argon2id$", 0), 0u);
-    EXPECT_NE(user->password, test_support::session()
-                                  .accounts()
-                                  .get_user("Ali", "secret")
-                                  ->password);  // a new salt each time
+    if (GetParam() == Backend::sqlite) {
+        EXPECT_NE(user->password, "secret");
+        EXPECT_EQ(user->password.rfind("$argon2id$", 0), 0u);
+        EXPECT_NE(user->password, test_support::session()
+                                      .accounts()
+                                      .get_user("Ali", "secret")
+                                      ->password);  // a new salt each time
+    } else {
+        // The server keeps the accounts' passwords, as SCRAM verifiers of
+        // their login roles; the table keeps none.
+        EXPECT_TRUE(user->password.empty());
+        sql::Database db = test_support::session().connect();
+        sql::Statement st(db,
+                          "SELECT rolpassword FROM pg_authid WHERE rolname IN ('ali', 'Ali') "
+                          "ORDER BY rolname");
+        std::vector<std::string> verifiers;
+        while (st.executeStep()) {
+            verifiers.push_back(st.getColumn(0).getString());
+        }
+        ASSERT_EQ(verifiers.size(), 2u);
+        EXPECT_EQ(verifiers[0].rfind("SCRAM-SHA-256$", 0), 0u);
+        EXPECT_NE(verifiers[0], verifiers[1]);  // a new salt each time
+    }
     EXPECT_FALSE(test_support::session().accounts().get_user("ali", "wrong").has_value());
     EXPECT_FALSE(test_support::session().accounts().get_user("nobody", "secret").has_value());
     EXPECT_FALSE(test_support::session().accounts().get_user("ali ", "secret").has_value());

@@ -29,6 +29,14 @@ protected:
         return folder.session().accounts().log_in(name, password, desktop, start + at);
     }
 
+    // The one number a statement answers where the brake keeps its counts.
+    std::int64_t brake_number(const std::string& statement) {
+        sql::Connection db = *folder.project().login_brake();
+        sql::Statement st(db, statement);
+        st.executeStep();
+        return st.getColumn(0).getInt64();
+    }
+
     test_support::TempProgramFolder folder{GetParam()};
     const LoginClock::time_point start = LoginClock::time_point(1'800'000'000s);
 };
@@ -75,17 +83,18 @@ TEST_P(LoginThrottle, NameWaitsGrowAndAreTheSameForUnknownNames) {
         EXPECT_FALSE(o.checked);
         EXPECT_EQ(o.wait, 1s);
     }
-    // The wait is kept in the project, under the name as typed.
-    EXPECT_EQ(test_support::single_number(
-                  "SELECT failures FROM login_failures WHERE kind = 'name' AND name = 'admin'"),
-              4);
+    // The wait is kept (in the project; on PostgreSQL in the desktop's
+    // file), under the name as typed.
+    EXPECT_EQ(
+        brake_number("SELECT failures FROM login_failures WHERE kind = 'name' AND name = 'admin'"),
+        4);
 
     // Its time come, the right password logs in and clears the count.
     LoginOutcome o = attempt("admin", "secret1", 3s, "D-admin");
     ASSERT_TRUE(o.user);
     EXPECT_EQ(o.user->username, "admin");
-    EXPECT_EQ(test_support::single_number("SELECT COUNT(*) FROM login_failures WHERE name IN "
-                                          "('admin', 'D-admin')"),
+    EXPECT_EQ(brake_number("SELECT COUNT(*) FROM login_failures WHERE name IN "
+                           "('admin', 'D-admin')"),
               0);
     o = attempt("admin", "wrong", 3s, "D-admin");
     EXPECT_EQ(o.wait, 0s);

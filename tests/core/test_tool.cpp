@@ -121,12 +121,19 @@ std::string pdf_text(const fs::path& file) {
 }
 
 // Accounts of level 1 with these user names (the minutes name their user).
-void add_accounts(const fs::path& place, const std::vector<std::string>& names) {
+// Accounts in the table alone (on PostgreSQL without login roles: the tool
+// connects as the project's owner and names them with --user).
+void add_accounts(const fs::path& place, const std::vector<std::string>& names,
+                  const std::string& level = "1", const std::string& after = {}) {
+    const bool postgres = !config::read_settings(place).DATABASE_URL.empty();
     for (const std::string& name : names) {
-        query_text(place,
-                   "INSERT INTO users (username, password, full_name, user_level, "
-                   "created_at) VALUES ('" +
-                       name + "', 'x', 'N', 1, 't')");
+        query_text(place, (postgres ? "INSERT INTO users (username, full_name, user_level, "
+                                      "created_at) VALUES ('" +
+                                          name + "', 'N', " + level + ", 't')"
+                                    : "INSERT INTO users (username, password, full_name, "
+                                      "user_level, created_at) VALUES ('" +
+                                          name + "', 'x', 'N', " + level + ", 't')") +
+                              after);
     }
 }
 
@@ -344,12 +351,14 @@ TEST(ToolSeed, AFailedSeedLeavesTheDatabaseAsItWas) {
 }
 
 // A program folder on either backend: on PostgreSQL its settings.ini points
-// at a new schema of the test server.
+// at a new schema of the test server, which the owner's `upgrade` prepares.
 std::unique_ptr<TempDir> program_folder(Backend backend) {
     auto folder = std::make_unique<TempDir>();
     if (backend == Backend::postgresql) {
         std::ofstream(*folder / "settings.ini")
             << "DATABASE_URL=" << test_support::new_postgres_schema_url() << "\n";
+        const ToolRun run = run_tool({"--folder", folder->path().string(), "upgrade"});
+        EXPECT_EQ(run.status, 0) << run.err;
     }
     return folder;
 }
@@ -723,9 +732,7 @@ TEST_P(ToolOnSeededFolder, MinutesOfAnUnknownUserAViewerOrAnUnwritableFileKeepNo
     EXPECT_NE(run.err.find("❌ کاربری با نام «nobody» یافت نشد!"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(out_ / "n.docx"));
     // Level 0 only reads.
-    query_text(db(),
-               "INSERT INTO users (username, password, full_name, user_level, created_at) VALUES "
-               "('viewer', 'x', 'N', 0, 't') ON CONFLICT (username) DO NOTHING");
+    add_accounts(db(), {"viewer"}, "0", " ON CONFLICT (username) DO NOTHING");
     run = minutes("viewer", out_ / "v.docx");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(database::MINUTES_READ_ONLY), std::string::npos) << run.err;

@@ -5,6 +5,8 @@
 
 #include "store/sql_backend.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -58,13 +60,21 @@ fs::path server_folder() {
     return read_first_line(info);
 }
 
+// The server's folder, found once.
+std::string read_first_line_of_server() {
+    static std::once_flag once;
+    static std::string folder;
+    std::call_once(once, [] { folder = server_folder().string(); });
+    return folder;
+}
+
 }  // namespace
 
 std::string postgres_server_url() {
     static std::once_flag once;
     static std::string url;
     std::call_once(
-        once, [] { url = "postgresql://postgres@/postgres?host=" + server_folder().string(); });
+        once, [] { url = "postgresql://postgres@/postgres?host=" + read_first_line_of_server(); });
     return url;
 }
 
@@ -82,6 +92,56 @@ std::string new_postgres_schema_url(std::string* schema_name) {
 void drop_postgres_schema(const std::string& schema_name) {
     sql::Connection admin = sql::Connection::open_postgresql(postgres_server_url());
     admin.exec("DROP SCHEMA IF EXISTS " + schema_name + " CASCADE");
+}
+
+namespace {
+int accounts_lock_count = 0;
+int accounts_lock_file = -1;
+}  // namespace
+
+PostgresAccountsLock::PostgresAccountsLock() {
+    if (accounts_lock_count++ > 0) {
+        return;
+    }
+    const fs::path file = fs::path(read_first_line_of_server()) / "accounts.lock";
+    accounts_lock_file = open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (accounts_lock_file < 0 || flock(accounts_lock_file, LOCK_EX) != 0) {
+        throw std::runtime_error("cannot lock " + file.string());
+    }
+}
+
+PostgresAccountsLock::~PostgresAccountsLock() {
+    if (--accounts_lock_count > 0) {
+        return;
+    }
+    try {
+        // Every login role that is a member of the tests' projects' groups.
+        sql::Connection admin = sql::Connection::open_postgresql(postgres_server_url());
+        admin.exec(R"SQL(
+DO $$
+DECLARE
+    account record;
+BEGIN
+    FOR account IN
+        SELECT DISTINCT r.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+        JOIN pg_roles r ON r.oid = m.member
+        WHERE g.rolname IN ('postgres_viewer', 'postgres_user', 'postgres_admin')
+        AND r.rolname NOT IN ('postgres_viewer', 'postgres_user', 'postgres_admin')
+        AND r.rolcanlogin
+    LOOP
+        BEGIN
+            EXECUTE format('DROP ROLE %I', account.rolname);
+        EXCEPTION WHEN OTHERS THEN
+            NULL;
+        END;
+    END LOOP;
+END $$)SQL");
+    } catch (const std::exception&) {
+        // the server's roles go when it stops
+    }
+    flock(accounts_lock_file, LOCK_UN);
+    close(accounts_lock_file);
+    accounts_lock_file = -1;
 }
 
 }  // namespace test_support

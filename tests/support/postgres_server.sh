@@ -40,6 +40,9 @@ case "$command" in
       rm -rf "$dir"
       exit 1
     fi
+    # The superuser the tests' projects belong to connects without a
+    # password; every other role (the accounts) signs in with SCRAM.
+    printf 'local all postgres trust\nlocal all all scram-sha-256\n' >"$dir/data/pg_hba.conf"
     if ! "${as_server_user[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
         -o "-k $dir -c listen_addresses='' -c max_connections=200 -c fsync=off \
             -c synchronous_commit=off -c full_page_writes=off" start >/dev/null; then

@@ -38,6 +38,7 @@ std::vector<TempProgramFolder*>& open_folders() {
 TempProgramFolder::TempProgramFolder(bool create_tables, Backend backend)
     : path_(make_temp_dir("dr-prog-")), backend_(backend) {
     if (backend == Backend::postgresql) {
+        accounts_lock_ = std::make_unique<PostgresAccountsLock>();
         url_ = new_postgres_schema_url(&schema_);
         std::ofstream(path_ / "settings.ini") << "DATABASE_URL=" << url_ << "\n";
     }

@@ -25,6 +25,18 @@ std::string postgres_server_url();
 std::string new_postgres_schema_url(std::string* schema_name = nullptr);
 void drop_postgres_schema(const std::string& schema_name);
 
+// The test server's accounts are roles of the whole server, and the tests'
+// projects (schemas of one database) share their group roles: while one of
+// these lives in any test process, no other process's lives. The last one
+// of a process drops the roles its projects' accounts made.
+class PostgresAccountsLock {
+public:
+    PostgresAccountsLock();
+    ~PostgresAccountsLock();
+    PostgresAccountsLock(const PostgresAccountsLock&) = delete;
+    PostgresAccountsLock& operator=(const PostgresAccountsLock&) = delete;
+};
+
 // A fresh temporary program folder. The constructor points the configuration
 // at it, opens its project as start-up does (with a session on it, signed in
 // to no account), creates the folders and (unless told not to) the tables;
@@ -53,6 +65,7 @@ public:
 private:
     std::filesystem::path path_;
     Backend backend_;
+    std::unique_ptr<PostgresAccountsLock> accounts_lock_;
     std::string schema_;
     std::string url_;
     std::unique_ptr<database::Session> session_;

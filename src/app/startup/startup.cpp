@@ -4,6 +4,7 @@
 #include "app/core/settings_file.hpp"
 #include "documents/formats/replace_file.hpp"
 #include "documents/reports/excel_importer.hpp"
+#include "store/database.hpp"
 #include "store/sql_backend.hpp"
 
 #include <SQLiteCpp/Exception.h>
@@ -66,15 +67,26 @@ database::Project open_project() {
                                     ? database::Project::sqlite(config::paths().DB_PATH)
                                     : database::Project::postgresql(settings.DATABASE_URL);
     project.set_name(settings.PROJECT_NAME);
+    if (project.backend() == sql::Backend::postgresql) {
+        // Nothing connects to the server before a login: the desktop keeps
+        // the login's brake itself.
+        project.set_login_brake_file(config::paths().DATA_DIR / "login_failures.db");
+    }
     return project;
 }
 
 Prepared prepare_data(const database::Session& session) {
-    session.project().create_tables();
-    session.project().create_users_table();
+    // A PostgreSQL project is never changed by a start: its owner upgrades
+    // it and makes its accounts, and the login's connection checks its
+    // version (nothing connects before the login gives the credentials).
+    const bool shared = session.project().backend() == sql::Backend::postgresql;
+    if (!shared) {
+        session.project().open_tables();
+    }
     Prepared prepared;
     prepared.admin =
-        session.accounts().create_default_admin(config::settings().INITIAL_ADMIN_PASSWORD);
+        shared ? database::DefaultAdmin::users_exist
+               : session.accounts().create_default_admin(config::settings().INITIAL_ADMIN_PASSWORD);
     database::prepare_login();
     if (prepared.admin != database::DefaultAdmin::no_password_configured) {
         // An account exists: the initial password has served its one use.
@@ -87,7 +99,8 @@ Prepared prepare_data(const database::Session& session) {
     if (!std::filesystem::exists(workbook, ec)) {
         excel_importer::create_sample_excel();
         // A first start: the program opens with something to choose from.
-        if (std::filesystem::exists(workbook, ec) &&
+        // (A shared project's catalogue is its administrators' to load.)
+        if (!shared && std::filesystem::exists(workbook, ec) &&
             session.catalogue().get_distinct_values("main").empty()) {
             try {
                 session.catalogue().add_or_update_items(excel_importer::read_excel());
@@ -112,6 +125,9 @@ std::string exception_type_name(const std::exception& e) {
 }
 
 std::string error_sentence(const std::exception& e) {
+    if (dynamic_cast<const database::SchemaMismatch*>(&e) != nullptr) {
+        return e.what();
+    }
     if (const auto* failure = dynamic_cast<const sql::Exception*>(&e)) {
         if (failure->code() == "08001") {
             const std::string text = failure->what();
@@ -126,9 +142,7 @@ std::string error_sentence(const std::exception& e) {
         const std::error_code code = failure->code();
         if (code == std::errc::permission_denied || code == std::errc::read_only_file_system ||
             code == std::errc::operation_not_permitted) {
-            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش "
-                   "را "
-                   "کنار "
+            return "پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار "
                    "خود "
                    "می‌سازد";
         }
@@ -145,7 +159,8 @@ int run_guarded(const std::function<int()>& body, const ErrorDisplay& show_error
         return body();
     } catch (const std::exception& e) {
         const auto* failure = dynamic_cast<const sql::Exception*>(&e);
-        if (failure != nullptr && failure->code() == "08001") {
+        if ((failure != nullptr && failure->code() == "08001") ||
+            dynamic_cast<const database::SchemaMismatch*>(&e) != nullptr) {
             // Already a sentence with its technical detail below.
             error = shown = e.what();
         } else {

@@ -29,11 +29,13 @@ struct Prepared {
 };
 
 // Steps 1 to 4: create the tables, create the default administrator (with
-// settings.ini's INITIAL_ADMIN_PASSWORD) when the users table is empty, make the login's stand-in
-// for unknown names, write the sample workbook when there is none and, when the catalogue is empty
-// as well (a first start), load it as the catalogue. Once an account exists, the
-// INITIAL_ADMIN_PASSWORD lines are taken out of settings.ini (see
-// forget_initial_password).
+// settings.ini's INITIAL_ADMIN_PASSWORD) when the users table is empty, make
+// the login's stand-in for unknown names, write the sample workbook when
+// there is none and, when the catalogue is empty as well (a first start),
+// load it as the catalogue. A PostgreSQL project is left as it is: its
+// owner's `upgrade` made it, and the login checks its version. Once an
+// account exists (on PostgreSQL: always), the INITIAL_ADMIN_PASSWORD lines
+// are taken out of settings.ini (see forget_initial_password).
 Prepared prepare_data(const database::Session& session);
 
 // Rewrites settings.ini without its INITIAL_ADMIN_PASSWORD lines, keeping

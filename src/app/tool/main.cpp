@@ -74,7 +74,25 @@ Commands:
   migrate --to URL
       Copy every table of the program folder's SQLite project into the empty
       PostgreSQL database URL (a libpq connection string), keeping the ids,
-      and compare the row counts. Then give DATABASE_URL=URL in settings.ini.
+      and compare the row counts; the database is upgraded first, and each
+      account becomes a login role without a password (give one with
+      `user password`). Then give DATABASE_URL=URL in settings.ini.
+  upgrade
+      Create or upgrade the project's schema: on PostgreSQL the tables, the
+      schema version, the group roles of the levels (<database>_viewer,
+      _user, _admin), their grants, policies, triggers and functions. The
+      project's owner runs it; nothing else changes them.
+
+Accounts (on PostgreSQL the server's login roles; the connecting role must
+be the project's owner or an administrator):
+  user add NAME --level 0|1|2 [--full-name TEXT]
+      Create an account; its password is read from standard input.
+  user level NAME 0|1|2
+      Change an account's level (nobody changes their own).
+  user disable NAME
+      Switch an account off: it no longer logs in.
+  user password NAME
+      Set an account's password, read from standard input.
 
 Correcting the record (the account --user NAME acts; its level decides, as
 in the program: level 1 changes only its own reports outside closed periods,
@@ -129,6 +147,8 @@ const std::map<std::string, Command>& commands() {
         {"site-report", tool::run_site_report},
         {"site-summary", tool::run_site_summary},
         {"search-items", tool::run_search_items},
+        {"upgrade", tool::run_upgrade},
+        {"user", tool::run_user},
     };
     return table;
 }

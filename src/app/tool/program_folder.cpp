@@ -43,7 +43,7 @@ std::unique_ptr<QApplication> make_widget_application() {
     return app;
 }
 
-database::Session open_program_folder(const Args& args) {
+database::Session open_program_folder(const Args& args, bool open_tables) {
     namespace fs = std::filesystem;
     const std::optional<std::string> given = args.get("folder");
     const fs::path folder = given ? fs::path(*given) : config::get_base_path();
@@ -59,8 +59,9 @@ database::Session open_program_folder(const Args& args) {
                       e.code().message());
     }
     database::Session session(startup::open_project());
-    session.project().create_tables();
-    session.project().create_users_table();
+    if (open_tables) {
+        session.project().open_tables();
+    }
     return session;
 }
 

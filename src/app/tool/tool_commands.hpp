@@ -16,10 +16,11 @@ class QGuiApplication;
 namespace tool {
 
 // Points the configuration at --folder (default: the tool's own folder) and
-// prepares it as start-up does: folders, then the tables. The folder itself
-// must exist. The command's session on the folder's project, signed in to
-// no account.
-database::Session open_program_folder(const Args& args);
+// prepares it as start-up does: folders, then the tables (SQLite creates
+// them; a PostgreSQL project must be at this program's version, else
+// database::SchemaMismatch names `upgrade`). The folder itself must exist.
+// The command's session on the folder's project, signed in to no account.
+database::Session open_program_folder(const Args& args, bool open_tables = true);
 
 // Where a command tells that it wrote `out`: standard output, or standard
 // error when the document itself went there (a device or a pipe, as
@@ -54,6 +55,8 @@ int run_migrate(const Args& args);
 int run_site_report(const Args& args);
 int run_site_summary(const Args& args);
 int run_search_items(const Args& args);
+int run_upgrade(const Args& args);
+int run_user(const Args& args);
 
 // Thrown for an expected failure whose message is already complete for the
 // user (exit status 1).

@@ -143,7 +143,7 @@ void LoginDialog::login() {
     user_data_ = UserData{user->id, QString::fromStdString(user->username),
                           QString::fromStdString(user->full_name), user->user_level,
                           level_name(user->user_level)};
-    session_.sign_in(*user);
+    session_.sign_in(*user, password.toStdString());
     done(QDialog::Accepted);
 }
 

@@ -1,0 +1,357 @@
+// The rules of a shared project as the PostgreSQL server keeps them: a
+// project of its own on the test server (a database, an owner that is no
+// superuser, accounts of each level made through the program), and
+// connections as a viewer, a level-1 user and an administrator that try
+// what each may not do. Each must be refused by the server itself: the
+// tests read the server's SQLSTATE, never a message of the program.
+
+#include "app/core/config.hpp"
+#include "store/database.hpp"
+#include "store/session.hpp"
+#include "support/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace database;
+
+namespace {
+
+const std::string tag = std::to_string(getpid());
+const std::string project_db = "dr_rights_" + tag;
+const std::string owner = "dr_owner_" + tag;
+const std::string viewer = "viewer_" + tag;
+const std::string clerk = "clerk_" + tag;
+const std::string other_clerk = "other_" + tag;
+const std::string admin = "admin_" + tag;
+const std::string password = "pass-" + tag;
+
+std::string server_folder() {
+    const std::string url = test_support::postgres_server_url();
+    return url.substr(url.find("host=") + 5);
+}
+
+// The project's connection string: server and database, no user.
+std::string project_url() { return "postgresql:///" + project_db + "?host=" + server_folder(); }
+
+sql::Connection as(const std::string& role) {
+    return sql::Connection::open_postgresql(project_url(), role,
+                                            role == owner ? "owner-" + tag : password);
+}
+
+// The SQLSTATE the server answers `statement` with as `role`; empty when it
+// ran.
+std::string refusal(const std::string& role, const std::string& statement) {
+    sql::Connection db = as(role);
+    try {
+        db.exec(statement);
+        return {};
+    } catch (const sql::Exception& e) {
+        return e.code();
+    }
+}
+
+std::int64_t number(const std::string& statement) {
+    sql::Connection db = as(owner);
+    sql::Statement st(db, statement);
+    st.executeStep();
+    return st.getColumn(0).getInt64();
+}
+
+Session owner_session() {
+    Session session(Project::postgresql(project_url()));
+    UserRow row;
+    row.username = owner;
+    session.sign_in(row, "owner-" + tag);
+    return session;
+}
+
+class PostgresRights : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        lock_ = std::make_unique<test_support::PostgresAccountsLock>();
+        sql::Connection super =
+            sql::Connection::open_postgresql(test_support::postgres_server_url());
+        super.exec("CREATE ROLE " + owner + " LOGIN CREATEROLE PASSWORD 'owner-" + tag + "'");
+        super.exec("CREATE DATABASE " + project_db + " OWNER " + owner);
+        {
+            sql::Connection db = as(owner);
+            database::upgrade(db);
+        }
+        const Session session = owner_session();
+        for (const auto& [name, level] : std::vector<std::pair<std::string, int>>{
+                 {viewer, 0}, {clerk, 1}, {other_clerk, 1}, {admin, 2}}) {
+            ASSERT_TRUE(session.accounts().add_user(name, password, "N", level).success) << name;
+        }
+        ids_[0] = session.accounts().find_user(clerk)->id;
+        ids_[1] = session.accounts().find_user(other_clerk)->id;
+        ids_[2] = session.accounts().find_user(admin)->id;
+        ASSERT_TRUE(session.areas().add_area("A").success);
+        // One report of each clerk outside the closure, one of the clerk inside.
+        const Actor admin_actor{ids_[2], 2};
+        for (const auto& [date, user] : std::vector<std::pair<const char*, std::int64_t>>{
+                 {"2024-03-10", ids_[0]}, {"2024-03-11", ids_[1]}, {"2024-01-10", ids_[0]}}) {
+            ASSERT_EQ(session.corrections()
+                          .save_new_report(admin_actor, test_support::report_record(
+                                                            date, "A", 2, std::to_string(user)))
+                          .outcome,
+                      Outcome::done);
+        }
+        ASSERT_EQ(session.closures().lock_period(admin_actor, std::nullopt, "2024-01-31").outcome,
+                  Outcome::done);
+    }
+    static void TearDownTestSuite() {
+        sql::Connection super =
+            sql::Connection::open_postgresql(test_support::postgres_server_url());
+        super.exec("DROP DATABASE IF EXISTS " + project_db + " WITH (FORCE)");
+        for (const std::string& role : {viewer, clerk, other_clerk, admin, project_db + "_admin",
+                                        project_db + "_user", project_db + "_viewer", owner}) {
+            super.exec("DROP ROLE IF EXISTS \"" + role + "\"");
+        }
+        lock_.reset();
+    }
+    static std::int64_t report_of(std::int64_t user, const char* date) {
+        return number("SELECT id FROM daily_reports WHERE user_id = '" + std::to_string(user) +
+                      "' AND report_date = '" + date + "'");
+    }
+    static std::string insert_report(const char* date, std::int64_t user) {
+        return "INSERT INTO daily_reports (report_date, area, main, submain1, submain2, "
+               "description1, unit, quantity, contract_no, user_id, register_time) VALUES ('" +
+               std::string(date) + "', 'A', 'M', 'S1', 'S2', 'D', 'm', 1, 'C', '" +
+               std::to_string(user) + "', 't')";
+    }
+    static inline std::unique_ptr<test_support::PostgresAccountsLock> lock_;
+    static inline std::int64_t ids_[3] = {0, 0, 0};  // clerk, other clerk, administrator
+};
+
+// What each level may not do, refused by the server.
+TEST_F(PostgresRights, EachLevelIsRefusedWhatItMayNotDo) {
+    const std::string own = std::to_string(report_of(ids_[0], "2024-03-10"));
+    const std::string others = std::to_string(report_of(ids_[1], "2024-03-11"));
+    const std::string closed = std::to_string(report_of(ids_[0], "2024-01-10"));
+    const std::string group_admin = "\"" + project_db + "_admin\"";
+    const struct {
+        std::string role;
+        std::string statement;
+        const char* sqlstate;
+    } cases[] = {
+        // Viewers only read.
+        {viewer, insert_report("2024-03-12", 0), "42501"},
+        {viewer, "UPDATE daily_reports SET quantity = 9", "42501"},
+        {viewer, "DELETE FROM site_days", "42501"},
+        {viewer,
+         "INSERT INTO site_days (work_date, weather_morning, weather_afternoon, "
+         "weather_hours_lost, notes, written_by, written_at) "
+         "VALUES ('2024-03-12', '', '', 0, '', 'x', 't')",
+         "42501"},
+        {viewer,
+         "INSERT INTO meeting_reports (meeting_number, area, report_date, previous_date, "
+         "edit_number, created_at, user_id) VALUES ('901', 'A', 'd', 'd', '0', 't', 'x')",
+         "42501"},
+        // Nobody reads password hashes (the server's, the only ones kept).
+        {viewer, "SELECT rolpassword FROM pg_authid", "42501"},
+        {clerk, "SELECT rolpassword FROM pg_authid", "42501"},
+        {admin, "SELECT rolpassword FROM pg_authid", "42501"},
+        // Nobody raises a level, their own least of all.
+        {clerk, "UPDATE users SET user_level = 2 WHERE username = current_user", "42501"},
+        {clerk, "SELECT dr_set_level(" + std::to_string(ids_[0]) + ", 2)", "42501"},
+        {clerk, "GRANT " + group_admin + " TO " + clerk, "42501"},
+        {clerk, "ALTER ROLE " + clerk + " CREATEROLE", "42501"},
+        {admin, "SELECT dr_set_level(" + std::to_string(ids_[2]) + ", 1)", "42501"},
+        {clerk, "SELECT dr_add_account('intruder', 'x', 'x', 2)", "42501"},
+        // Level 1: nothing into a closed period, nothing of another's.
+        {clerk, insert_report("2024-01-15", ids_[0]), "42501"},
+        {clerk, insert_report("2024-03-12", ids_[1]), "42501"},
+        {clerk,
+         "INSERT INTO site_days (work_date, weather_morning, weather_afternoon, "
+         "weather_hours_lost, notes, written_by, written_at) "
+         "VALUES ('2024-01-12', '', '', 0, '', 'x', 't')",
+         "42501"},
+        {clerk, "UPDATE daily_reports SET quantity = 99 WHERE id = " + others, "42501"},
+        {clerk, "DELETE FROM daily_reports WHERE id = " + others, "42501"},
+        {clerk, "UPDATE daily_reports SET quantity = 99 WHERE id = " + closed, "42501"},
+        {clerk, "UPDATE daily_reports SET report_date = '2024-01-20' WHERE id = " + own, "42501"},
+        {clerk,
+         "UPDATE daily_reports SET user_id = '" + std::to_string(ids_[1]) + "' WHERE id = " + own,
+         "42501"},
+        // Nobody changes a report without its history.
+        {clerk, "ALTER TABLE daily_reports DISABLE TRIGGER USER", "42501"},
+        {admin, "ALTER TABLE daily_reports DISABLE TRIGGER dr_history", "42501"},
+        {admin, "SET session_replication_role = replica", "42501"},
+        // Nobody deletes or alters history.
+        {admin, "DELETE FROM report_history", "42501"},
+        {admin, "UPDATE report_history SET user_id = 'x'", "42501"},
+        {admin, "TRUNCATE report_history", "42501"},
+        {admin, "DELETE FROM site_history", "42501"},
+        // Nobody drops or alters a table or makes one.
+        {admin, "DROP TABLE daily_reports", "42501"},
+        {admin, "ALTER TABLE daily_reports ADD COLUMN extra INTEGER", "42501"},
+        {admin, "CREATE TABLE extra (x INTEGER)", "42501"},
+        // Only administrators close and reopen periods and change the catalogue.
+        {clerk,
+         "INSERT INTO period_locks (through_date, locked_by, locked_at) "
+         "VALUES ('2024-12-31', 'x', 't')",
+         "42501"},
+        {clerk, "DELETE FROM period_locks", "42501"},
+        {viewer, "DELETE FROM period_locks", "42501"},
+        {clerk, "INSERT INTO areas (area_name, created_at) VALUES ('B', 't')", "42501"},
+        {clerk, "DELETE FROM project_items", "42501"},
+        {clerk, "DELETE FROM site_lists", "42501"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role + ": " + c.statement);
+        EXPECT_EQ(refusal(c.role, c.statement), c.sqlstate);
+    }
+    EXPECT_EQ(number("SELECT COUNT(*) FROM period_locks"), 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM daily_reports"), 3);
+    EXPECT_EQ(number("SELECT user_level FROM users WHERE username = '" + clerk + "'"), 1);
+}
+
+// What the levels may do, they do, and the server writes its history with
+// the acting account; the accounts own nothing.
+TEST_F(PostgresRights, AllowedChangesWriteTheirHistoryWithTheActingAccount) {
+    const std::int64_t own = report_of(ids_[0], "2024-03-10");
+    const std::int64_t history = number("SELECT COUNT(*) FROM report_history");
+    EXPECT_EQ(
+        refusal(clerk, "UPDATE daily_reports SET quantity = 5 WHERE id = " + std::to_string(own)),
+        "");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM report_history"), history + 1);
+    EXPECT_EQ(number("SELECT CAST(user_id AS BIGINT) FROM report_history ORDER BY id DESC LIMIT 1"),
+              ids_[0]);
+    // An administrator changes a closed period's report and closes periods.
+    const std::int64_t closed = report_of(ids_[0], "2024-01-10");
+    EXPECT_EQ(refusal(admin,
+                      "UPDATE daily_reports SET quantity = 3 WHERE id = " + std::to_string(closed)),
+              "");
+    EXPECT_EQ(number("SELECT confirmed_closed FROM report_history ORDER BY id DESC LIMIT 1"), 1);
+    EXPECT_EQ(refusal(admin,
+                      "INSERT INTO period_locks (area, through_date, locked_by, locked_at) "
+                      "VALUES ('A', '2023-12-31', 'forged', 'forged')"),
+              "");
+    EXPECT_EQ(number("SELECT CAST(locked_by AS BIGINT) FROM period_locks WHERE area = 'A'"),
+              ids_[2]);
+    EXPECT_EQ(refusal(admin, "DELETE FROM period_locks WHERE area = 'A'"), "");
+    // A diary day saved directly has its history too.
+    const std::int64_t days = number("SELECT COUNT(*) FROM site_history");
+    EXPECT_EQ(refusal(clerk,
+                      "INSERT INTO site_days (work_date, weather_morning, weather_afternoon, "
+                      "weather_hours_lost, notes, written_by, written_at) "
+                      "VALUES ('2024-03-20', '', '', 0, 'n', 'x', 't')"),
+              "");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM site_history"), days + 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM site_history WHERE work_date = '2024-03-20' AND "
+                     "after_day IS NOT NULL AND user_id = '" +
+                     std::to_string(ids_[0]) + "'"),
+              1);
+    for (const std::string& role : {viewer, clerk, admin}) {
+        EXPECT_EQ(number("SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_roles r ON "
+                         "r.oid = c.relowner WHERE r.rolname = '" +
+                         role +
+                         "') + (SELECT COUNT(*) FROM pg_proc p JOIN pg_roles r ON "
+                         "r.oid = p.proowner WHERE r.rolname = '" +
+                         role + "')"),
+                  0)
+            << role;
+    }
+}
+
+// The login: the dialog's name and password are the connection's; a wrong
+// name and a wrong password are the same refusal; the session then works as
+// that person, with the store's Persian checks in front of the server's.
+TEST_F(PostgresRights, ALoginConnectsAsThePersonAndTheStoreStillSpeaksFirst) {
+    Session session(Project::postgresql(project_url()));
+    EXPECT_FALSE(session.accounts().get_user(clerk, "wrong").has_value());
+    EXPECT_FALSE(session.accounts().get_user("nobody_" + tag, password).has_value());
+    EXPECT_FALSE(session.accounts().get_user(clerk, "").has_value());
+    const auto user = session.accounts().get_user(clerk, password);
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->user_level, 1);
+    session.sign_in(*user, password);
+    {
+        sql::Connection db = session.connect();
+        sql::Statement st(db, "SELECT session_user");
+        st.executeStep();
+        EXPECT_EQ(st.getColumn(0).getString(), clerk);
+    }
+    const Actor actor{user->id, user->user_level};
+    const NewReportResult saved = session.corrections().save_new_report(
+        actor, test_support::report_record("2024-03-15", "A", 4, std::to_string(user->id)));
+    EXPECT_EQ(saved.outcome, Outcome::done) << saved.message;
+    const ChangeResult refused =
+        session.corrections().delete_report(actor, report_of(ids_[1], "2024-03-11"));
+    EXPECT_EQ(refused.outcome, Outcome::refused);
+    EXPECT_NE(refused.message.find("❌"), std::string::npos);
+    EXPECT_EQ(session.closures().lock_period(actor, std::nullopt, "2024-12-31").outcome,
+              Outcome::refused);
+
+    // One's own password, with the old one checked first by the dialog.
+    ASSERT_TRUE(session.accounts().update_user_password(user->id, "new-" + password));
+    EXPECT_EQ(session.areas().get_all_areas(), std::vector<std::string>{"A"});  // new credentials
+    EXPECT_FALSE(session.accounts().get_user(clerk, password).has_value());
+    EXPECT_TRUE(session.accounts().get_user(clerk, "new-" + password).has_value());
+    ASSERT_TRUE(session.accounts().update_user_password(user->id, password));
+}
+
+// A fresh project set up from the tool alone, which then runs as an
+// administrator's own login: accounts made, levels changed, switched off.
+TEST_F(PostgresRights, TheToolSetsUpAccountsAsTheConnectingAdministrator) {
+    test_support::TempDir folder;
+    std::FILE* settings = std::fopen((folder / "settings.ini").c_str(), "w");
+    std::fputs(("DATABASE_URL=" + project_url() + "\n").c_str(), settings);
+    std::fclose(settings);
+    const std::string tool = (config::get_base_path() / "daily-report-tool").string();
+    const auto run = [&](const std::string& role, const std::string& secret,
+                         const std::string& words, const std::string& input) {
+        const std::string command = "printf '%s\\n' '" + input + "' | PGUSER=" + role +
+                                    " PGPASSWORD='" + secret + "' '" + tool + "' --folder '" +
+                                    folder.path().string() + "' " + words + " >/dev/null 2>&1";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    const std::string newcomer = "newcomer_" + tag;
+    EXPECT_EQ(run(admin, password, "user add " + newcomer + " --level 1 --full-name Newcomer",
+                  "first-pass"),
+              0);
+    EXPECT_TRUE(owner_session().accounts().get_user(newcomer, "first-pass").has_value());
+    EXPECT_EQ(run(admin, password, "user level " + newcomer + " 0", ""), 0);
+    EXPECT_EQ(number("SELECT user_level FROM users WHERE username = '" + newcomer + "'"), 0);
+    EXPECT_EQ(run(admin, password, "user password " + newcomer, "second-pass"), 0);
+    EXPECT_TRUE(owner_session().accounts().get_user(newcomer, "second-pass").has_value());
+    // A level-1 login may not; an administrator may not raise itself.
+    EXPECT_EQ(run(clerk, password, "user level " + newcomer + " 2", ""), 1);
+    EXPECT_EQ(run(admin, password, "user level " + admin + " 1", ""), 1);
+    EXPECT_EQ(run(admin, password, "user disable " + newcomer, ""), 0);
+    EXPECT_FALSE(owner_session().accounts().get_user(newcomer, "second-pass").has_value());
+    EXPECT_EQ(run(admin, password, "lock --through 1403-01-31 --user " + admin, ""), 0);
+    sql::Connection super = sql::Connection::open_postgresql(test_support::postgres_server_url());
+    super.exec("DROP ROLE IF EXISTS \"" + newcomer + "\"");
+}
+
+// A database without the tables, or at another version, is named as such.
+TEST_F(PostgresRights, AProjectAtAnotherVersionNamesTheUpgrade) {
+    Session session(Project::postgresql(project_url()));
+    {
+        sql::Connection db = as(owner);
+        db.exec("UPDATE schema_version SET version = 0");
+    }
+    try {
+        session.accounts().get_user(clerk, password);
+        ADD_FAILURE() << "expected the version's refusal";
+    } catch (const SchemaMismatch& e) {
+        EXPECT_NE(std::string(e.what()).find("daily-report-tool upgrade"), std::string::npos);
+    }
+    {
+        sql::Connection db = as(owner);
+        database::upgrade(db);
+    }
+    EXPECT_TRUE(session.accounts().get_user(clerk, password).has_value());
+}
+
+}  // namespace
