@@ -24,7 +24,6 @@
 #include <iostream>
 #include <map>
 #include <set>
-#include <streambuf>
 
 namespace bench {
 namespace fs = std::filesystem;
@@ -317,11 +316,6 @@ std::int64_t rows_written(const std::string& writer, const SizedRange& r) {
 
 // --- the steps -------------------------------------------------------------
 
-class NullBuffer : public std::streambuf {
-protected:
-    int overflow(int c) override { return c == traits_type::eof() ? 0 : c; }
-};
-
 struct Step {
     const char* name;
     std::string size;
@@ -333,11 +327,8 @@ std::vector<Step> steps() {
     return {
         {"add_or_update_items", "10,000 items", [] { inputs(); },
          [] {
-             // Its progress lines go nowhere here, as they would to a closed console.
-             NullBuffer sink;
-             std::streambuf* saved = std::cout.rdbuf(&sink);
+             // The store prints nothing: no progress lines to silence.
              bench::session().catalogue().add_or_update_items(inputs().catalogue);
-             std::cout.rdbuf(saved);
          }},
         {"read_excel", "10,000 rows", [] { inputs(); },
          [] {

@@ -4,9 +4,9 @@
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
+#include "app/core/logging.hpp"
 
 #include <array>
-#include <iostream>
 #include <stdexcept>
 
 namespace database {
@@ -120,7 +120,6 @@ ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem
                           "description1, description2, unit, contract_no) VALUES "
                           "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (description1) DO NOTHING");
     const size_t n = items.size();
-    std::int64_t errors = 0;
     for (size_t i = 1; i <= n; ++i) {
         const ProjectItem& item = items[i - 1];
         if (control.cancel != nullptr && control.cancel->load(std::memory_order_relaxed)) {
@@ -128,9 +127,6 @@ ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem
         }
         if (control.report && (i - 1) % ReplaceControl::REPORT_STEP == 0) {
             control.report(static_cast<std::int64_t>(i - 1), static_cast<std::int64_t>(n));
-        }
-        if (i % 50 == 0) {
-            std::cout << "⏳ در حال پردازش سطر " << i << " از " << n << "...\n";
         }
         try {
             // tryReset: a plain reset would throw the previous row's failure again.
@@ -145,10 +141,9 @@ ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem
             bind_text(insert, 7, item.contract_no);
             if (insert.exec() == 0) {
                 // A repeated description: that row alone is skipped.
-                ++errors;
-                if (errors <= 10) {
-                    std::cout << "⚠️ خطا در سطر " << i << ": description1 تکراری - "
-                              << item.description1 << "\n";
+                ++result.repeated;
+                if (control.repeated) {
+                    control.repeated(static_cast<std::int64_t>(i), item);
                 }
                 continue;
             }
@@ -156,9 +151,9 @@ ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem
         } catch (const sql::Exception& e) {
             // Anything else ends the whole replacement: the transaction is
             // rolled back and the old catalogue stays complete.
-            std::cout << "⚠️ خطا در سطر " << i << ": " << e.what() << std::endl;
-            throw std::runtime_error("خطا در سطر " + std::to_string(i) + ": " + e.what() +
-                                     " - فهرست قبلی اقلام بدون تغییر ماند");
+            qCWarning(store_log).noquote()
+                << "catalogue replacement stopped at row" << i << "of" << n << ":" << e.what();
+            throw ReplaceFailed(static_cast<std::int64_t>(i), e.what());
         }
     }
     internal::replace_contract_quantities(db, items);
@@ -166,12 +161,6 @@ ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem
     if (control.report) {
         control.report(static_cast<std::int64_t>(n), static_cast<std::int64_t>(n));
     }
-    const std::string rule(60, '=');
-    std::cout << rule << "\n📊 گزارش جایگزینی:\n  ✅ رکوردهای اضافه شده: " << result.added << "\n";
-    if (errors > 0) {
-        std::cout << "  ❌ خطاها: " << errors << "\n";
-    }
-    std::cout << rule << std::endl;
     return result;
 }
 
@@ -185,14 +174,16 @@ AddResult Areas::add_area(std::string_view area_name) const {
         bind_text(insert, 2, config::now_timestamp());
         insert.exec();
         tx.commit();
-        return {true, "ناحیه با موفقیت اضافه شد"};
+        return {true, {Reason::area_added, std::nullopt, 0, 0, {}}};
     } catch (const sql::Exception& e) {
         if (is_constraint_error(e)) {
-            return {false, "این ناحیه قبلاً در دیتابیس وجود دارد"};
+            return {false, {Reason::area_exists, std::nullopt, 0, 0, {}}};
         }
-        return {false, std::string("خطا: ") + e.what()};
+        qCWarning(store_log).noquote() << "adding an area failed:" << e.what();
+        return {false, {Reason::add_failed, std::nullopt, 0, 0, e.what()}};
     } catch (const std::exception& e) {
-        return {false, std::string("خطا: ") + e.what()};
+        qCWarning(store_log).noquote() << "adding an area failed:" << e.what();
+        return {false, {Reason::add_failed, std::nullopt, 0, 0, e.what()}};
     }
 }
 

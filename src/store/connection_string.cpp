@@ -64,14 +64,11 @@ std::string unquoted(const std::string& reason) {
 }
 
 [[noreturn]] void unreadable(const std::string& reason) {
-    throw Exception(
-        "نشانی پایگاه داده (DATABASE_URL) خواندنی نیست\n"
-        "the connection string cannot be read (" +
-            reason +
-            "); reserved characters in the "
-            "user name, the password and the parameters must be percent-encoded, "
-            "e.g. %40 for @ and %25 for %",
-        false, "08001");
+    throw Exception("the connection string cannot be read (" + reason +
+                        "); reserved characters in the "
+                        "user name, the password and the parameters must be percent-encoded, "
+                        "e.g. %40 for @ and %25 for %",
+                    false, "08001", ConnectionFailure::unreadable_url);
 }
 
 bool contains(const std::string& haystack, const char* needle) {
@@ -149,26 +146,26 @@ std::string without_secret(std::string message, const std::string& url) {
     return message;
 }
 
-std::string failure_sentence(const std::string& message) {
+ConnectionFailure failure_kind(const std::string& message) {
     std::string text = message;
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (contains(text, "password authentication failed") ||
         contains(text, "no password supplied")) {
-        return "رمز عبور پایگاه داده نادرست است";
+        return ConnectionFailure::wrong_password;
     }
     if (contains(text, "database \"") && contains(text, "does not exist")) {
-        return "پایگاه داده پروژه روی سرور پیدا نشد";
+        return ConnectionFailure::database_missing;
     }
     for (const char* unreachable :
          {"could not connect", "connection refused", "no such file or directory", "timeout expired",
           "timed out", "could not translate host name", "network is unreachable",
           "no route to host", "server closed the connection", "is the server running"}) {
         if (contains(text, unreachable)) {
-            return "سرور پایگاه داده در دسترس نیست";
+            return ConnectionFailure::server_unreachable;
         }
     }
-    return "اتصال به پایگاه داده برقرار نشد";
+    return ConnectionFailure::other;
 }
 
 bool is_login_refusal(const std::string& message) {

@@ -1,7 +1,9 @@
 #pragma once
 // A PostgreSQL connection string as the program shows it: never its password,
-// never a string libpq cannot read, and a failed connection as a Persian
-// sentence with the technical detail below it.
+// never a string libpq cannot read, and a failed connection told by its kind
+// (the wording library turns the kind into a sentence for a person).
+
+#include "store/error_records.hpp"
 
 #include <string>
 #include <vector>
@@ -22,9 +24,9 @@ std::vector<std::string> password_spellings(const std::string& url);
 // string in it, masked; trailing blanks and line ends cut.
 std::string without_secret(std::string message, const std::string& url);
 
-// The Persian sentence for a connection that failed with libpq's `message`:
-// a wrong password, a server out of reach, a database missing, or in general.
-std::string failure_sentence(const std::string& message);
+// The kind of a connection that failed with libpq's `message`: a wrong
+// password, a server out of reach, a database missing, or another failure.
+ConnectionFailure failure_kind(const std::string& message);
 
 // Whether libpq's `message` is the server's refusal of a login: an unknown
 // role, a wrong or missing password, or a role without the right to

@@ -1,6 +1,6 @@
 #pragma once
 // Plain records of report corrections: who acts, the closed periods, the
-// history of changes and the outcome of one change.
+// history of changes (the outcome of a change: store/outcome_records.hpp).
 
 #include "store/records.hpp"
 
@@ -38,40 +38,6 @@ struct HistoryEntry {
     std::string before_row;
     std::string after_row;
     bool confirmed_closed = false;  // an administrator confirmed a change inside a closed period
-};
-
-// How a change ended.
-enum class Outcome {
-    done,      // committed with its history row
-    refused,   // not allowed; nothing changed
-    confirm,   // allowed only after the question in `message` is answered yes
-    not_found  // no such report, history entry or closure
-};
-
-struct ChangeResult {
-    Outcome outcome = Outcome::refused;
-    std::string message;  // the refusal, the question, or the success text
-    std::int64_t history_id = 0;
-};
-
-// The questions a new report may have to pass before it is stored, and the
-// answers given to them so far.
-enum class NewReportQuestion { none, closed_period, duplicate };
-struct NewReportAnswers {
-    bool closed_period = false;  // yes to saving inside a closed period
-    bool duplicate = false;      // yes to saving a second report of that date, area and work
-};
-
-// How saving a new report ended: done (saved), refused, or confirm with the
-// question in `message` (for a duplicate, `duplicate` is the newest such
-// report and `duplicate_saved_by` names its recorder).
-struct NewReportResult {
-    Outcome outcome = Outcome::refused;
-    NewReportQuestion question = NewReportQuestion::none;
-    std::string message;
-    std::int64_t report_id = 0;
-    std::optional<ReportRow> duplicate;
-    std::string duplicate_saved_by;  // "full name (user name)", or the stored user id
 };
 
 }  // namespace database

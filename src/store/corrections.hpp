@@ -8,6 +8,7 @@
 
 #include "store/correction_records.hpp"
 #include "store/feature.hpp"
+#include "store/outcome_records.hpp"
 #include "store/records.hpp"
 
 #include "store/sql_backend.hpp"

@@ -4,6 +4,7 @@
 // caller's transaction.
 
 #include "store/correction_records.hpp"
+#include "store/outcome_records.hpp"
 #include "store/records.hpp"
 
 #include "store/sql_backend.hpp"
@@ -29,6 +30,19 @@ struct NewHistory {
 // trigger has written the row of the change already (with the acting
 // account, see declare_actor): its id is returned and `entry` is not used.
 std::int64_t insert_history(sql::Database& db, const NewHistory& entry);
+
+// The result of a change that ended for `reason`, with the data it names.
+inline ChangeResult answer(Outcome outcome, Reason reason,
+                           const std::optional<PeriodLock>& closure = std::nullopt,
+                           std::int64_t id = 0, std::int64_t history_id = 0) {
+    ChangeResult result;
+    result.outcome = outcome;
+    result.notice.reason = reason;
+    result.notice.closure = closure;
+    result.notice.id = id;
+    result.history_id = history_id;
+    return result;
+}
 
 // Tells the server which account acts in this transaction, for the history
 // its triggers write where the connecting role has no account of its own

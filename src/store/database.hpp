@@ -13,6 +13,7 @@
 #include "store/feature.hpp"
 #include "store/item_search.hpp"
 #include "store/login_throttle.hpp"
+#include "store/outcome_records.hpp"
 #include "store/records.hpp"
 
 #include "store/sql_backend.hpp"
@@ -47,13 +48,8 @@ constexpr std::int64_t SCHEMA_VERSION = 1;
 // changes the schema of a PostgreSQL project. A database of a later version
 // is refused with SchemaMismatch.
 void upgrade(sql::Connection& db);
-// A PostgreSQL database whose tables are missing or of another version than
-// SCHEMA_VERSION; its what() is the Persian sentence for the user, naming
-// the command that upgrades it.
-class SchemaMismatch : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// SchemaMismatch (store/error_records.hpp): a PostgreSQL database whose
+// tables are missing or of another version than SCHEMA_VERSION.
 // Throws SchemaMismatch unless the PostgreSQL database is at SCHEMA_VERSION;
 // nothing on SQLite. Changes nothing.
 void check_schema(sql::Connection& db);
@@ -130,23 +126,6 @@ void prepare_login();
 
 // --- catalogue -------------------------------------------------------------
 
-struct ReplaceResult {
-    std::int64_t added = 0;
-    std::int64_t deleted = 0;
-};
-// Progress and stop of a long replacement. `report` gets the items done and
-// their total every REPORT_STEP items, on the replacing thread; `cancel`,
-// set from any thread, stops the replacement before its next item with
-// ReplaceCancelled, and the transaction rolls back.
-struct ReplaceControl {
-    std::function<void(std::int64_t done, std::int64_t total)> report;
-    const std::atomic<bool>* cancel = nullptr;
-    static constexpr std::int64_t REPORT_STEP = 50;
-};
-class ReplaceCancelled : public std::runtime_error {
-public:
-    ReplaceCancelled() : std::runtime_error("catalogue replacement cancelled") {}
-};
 // Catalogue::add_or_update_items on the caller's connection, inside the
 // caller's transaction, which commits (or rolls back) the replacement
 // together with its own changes.
@@ -258,7 +237,7 @@ enum class ClaimOutcome {
     claimed,          // the header was recorded now under `meeting_number`
     recorded_before,  // these minutes were recorded before under `meeting_number`
     taken,            // the number given is recorded for other minutes; nothing changed
-    read_only         // the account only reads (level 0); nothing changed
+    read_only         // the account only reads (level 0): Reason::may_not_record_minutes
 };
 struct MinutesClaim {
     ClaimOutcome outcome = ClaimOutcome::taken;
@@ -293,10 +272,6 @@ public:
     // Whether a minutes header with exactly this number text is recorded.
     bool is_meeting_number_recorded(std::string_view meeting_number) const;
 };
-// What a level-0 account is told when it would record minutes.
-inline constexpr const char* MINUTES_READ_ONLY =
-    "❌ سطح دسترسی مشاهده‌کننده فقط خواندن است؛ صورت جلسه ثبت "
-    "نمی‌شود";
 
 // Formats a minutes number: at least three digits with leading zeros.
 std::string format_meeting_number(std::int64_t number);

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 
 namespace database {
+using corrections_internal::answer;
 using internal::bind_text;
 using internal::optional_text_of;
 using internal::text_of;
@@ -101,7 +102,7 @@ std::vector<PeriodLock> Closures::get_period_locks() const {
 ChangeResult Closures::lock_period(const Actor& actor, const std::optional<std::string>& area,
                                    std::string_view through_date) const {
     if (!report_rules::is_administrator(actor.level)) {
-        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+        return answer(Outcome::refused, Reason::administrator_only);
     }
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
@@ -111,9 +112,7 @@ ChangeResult Closures::lock_period(const Actor& actor, const std::optional<std::
     tx.lock_table_for_writing("period_locks");
     corrections_internal::declare_actor(db, actor);
     if (const auto existing = exact_lock(db, area, through_date)) {
-        return {Outcome::refused,
-                "⚠️ دوره " + report_rules::closure_name(*existing) + " قبلاً بسته شده است.",
-                0};
+        return answer(Outcome::refused, Reason::period_already_closed, existing);
     }
     PeriodLock lock;
     lock.area = area;
@@ -138,13 +137,13 @@ ChangeResult Closures::lock_period(const Actor& actor, const std::optional<std::
     const std::int64_t history_id = corrections_internal::insert_history(
         db, {std::nullopt, "lock", actor_text(actor), {}, closure_to_json(lock), false});
     tx.commit();
-    return {Outcome::done, "🔒 دوره " + report_rules::closure_name(lock) + " بسته شد.", history_id};
+    return answer(Outcome::done, Reason::period_closed, lock, 0, history_id);
 }
 
 ChangeResult Closures::unlock_period(const Actor& actor, const std::optional<std::string>& area,
                                      std::string_view through_date) const {
     if (!report_rules::is_administrator(actor.level)) {
-        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+        return answer(Outcome::refused, Reason::administrator_only);
     }
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
@@ -155,7 +154,7 @@ ChangeResult Closures::unlock_period(const Actor& actor, const std::optional<std
     corrections_internal::declare_actor(db, actor);
     const std::optional<PeriodLock> lock = exact_lock(db, area, through_date);
     if (!lock) {
-        return {Outcome::not_found, "❌ چنین دوره بسته‌ای یافت نشد!", 0};
+        return answer(Outcome::not_found, Reason::closure_not_found);
     }
     sql::Statement st(db, "DELETE FROM period_locks WHERE id = ?");
     st.bind(1, static_cast<std::int64_t>(lock->id));
@@ -163,7 +162,7 @@ ChangeResult Closures::unlock_period(const Actor& actor, const std::optional<std
     const std::int64_t history_id = corrections_internal::insert_history(
         db, {std::nullopt, "unlock", actor_text(actor), closure_to_json(*lock), {}, false});
     tx.commit();
-    return {Outcome::done, "🔓 دوره " + report_rules::closure_name(*lock) + " باز شد.", history_id};
+    return answer(Outcome::done, Reason::period_reopened, lock, 0, history_id);
 }
 
 }  // namespace database

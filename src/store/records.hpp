@@ -19,12 +19,6 @@ struct UserRow {
     std::string created_at;
 };
 
-// Result of the two operations that report success as a pair.
-struct AddResult {
-    bool success = false;
-    std::string message;
-};
-
 // One catalogue item as the workbook reader delivers it.
 struct ProjectItem {
     std::string main;

@@ -117,7 +117,8 @@ std::optional<std::string> text_from_json(const QJsonValue& value) {
 std::string actor_text(const Actor& actor) { return std::to_string(actor.id); }
 
 ChangeResult not_found_report(std::int64_t id) {
-    return {Outcome::not_found, "❌ گزارشی با شناسه " + std::to_string(id) + " یافت نشد!", 0};
+    return corrections_internal::answer(Outcome::not_found, Reason::report_not_found, std::nullopt,
+                                        id);
 }
 
 // The decision on a change that covers the positions of `before` and, for an
@@ -138,10 +139,10 @@ report_rules::Decision decide_change(sql::Database& db, const Actor& actor, cons
 std::optional<ChangeResult> stop(const report_rules::Decision& decision, bool confirmed) {
     switch (decision.verdict) {
         case report_rules::Verdict::refused:
-            return ChangeResult{Outcome::refused, decision.message, 0};
+            return ChangeResult{Outcome::refused, decision.notice, 0};
         case report_rules::Verdict::confirm:
             if (!confirmed) {
-                return ChangeResult{Outcome::confirm, decision.message, 0};
+                return ChangeResult{Outcome::confirm, decision.notice, 0};
             }
             return std::nullopt;
         case report_rules::Verdict::allowed:
@@ -375,7 +376,8 @@ ChangeResult Corrections::update_report(const Actor& actor, std::int64_t id,
         db, {id, "update", actor_text(actor), report_to_json(*before), report_to_json(after),
              decision.verdict == report_rules::Verdict::confirm});
     tx.commit();
-    return {Outcome::done, "✅ گزارش با موفقیت ویرایش شد!", history_id};
+    return corrections_internal::answer(Outcome::done, Reason::report_edited, std::nullopt, 0,
+                                        history_id);
 }
 
 ChangeResult Corrections::delete_report(const Actor& actor, std::int64_t id, bool confirmed) const {
@@ -403,13 +405,14 @@ ChangeResult Corrections::delete_report(const Actor& actor, std::int64_t id, boo
              {},
              decision.verdict == report_rules::Verdict::confirm});
     tx.commit();
-    return {Outcome::done, "🗑️ گزارش حذف شد.", history_id};
+    return corrections_internal::answer(Outcome::done, Reason::report_deleted, std::nullopt, 0,
+                                        history_id);
 }
 
 ChangeResult Corrections::restore_report(const Actor& actor, std::int64_t history_id,
                                          bool confirmed) const {
     if (!report_rules::is_administrator(actor.level)) {
-        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+        return corrections_internal::answer(Outcome::refused, Reason::administrator_only);
     }
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
@@ -425,19 +428,16 @@ ChangeResult Corrections::restore_report(const Actor& actor, std::int64_t histor
         }
     }
     if (!entry) {
-        return {Outcome::not_found,
-                "❌ ردیفی با شناسه " + std::to_string(history_id) + " در تاریخچه یافت نشد!", 0};
+        return corrections_internal::answer(Outcome::not_found, Reason::history_entry_not_found,
+                                            std::nullopt, history_id);
     }
     const std::optional<ReportRow> row =
         entry->action == "delete" ? report_from_json(entry->before_row) : std::nullopt;
     if (!row) {
-        return {Outcome::refused,
-                "❌ فقط گزارش حذف‌شده را می‌توان بازیابی کرد!",
-                0};
+        return corrections_internal::answer(Outcome::refused, Reason::only_deleted_restorable);
     }
     if (report_on(db, row->id, nullptr)) {
-        return {Outcome::refused,
-                "⚠️ این گزارش قبلاً بازیابی شده است.", 0};
+        return corrections_internal::answer(Outcome::refused, Reason::already_restored);
     }
     const report_rules::Decision decision = report_rules::may_restore(
         actor, corrections_internal::closure_on(db, row->report_date, row->area.value_or("")));
@@ -473,7 +473,8 @@ ChangeResult Corrections::restore_report(const Actor& actor, std::int64_t histor
              report_to_json(*row),
              decision.verdict == report_rules::Verdict::confirm});
     tx.commit();
-    return {Outcome::done, "✅ گزارش بازیابی شد.", new_history};
+    return corrections_internal::answer(Outcome::done, Reason::report_restored, std::nullopt, 0,
+                                        new_history);
 }
 
 }  // namespace database

@@ -15,12 +15,22 @@ namespace {
 constexpr std::int64_t USER = 1;
 constexpr std::int64_t ADMINISTRATOR = 2;
 
+using database::Notice;
+using database::Reason;
+
 Decision allowed() { return {Verdict::allowed, {}}; }
-Decision refused(std::string message) { return {Verdict::refused, std::move(message)}; }
+Decision refused(Reason reason, const std::optional<PeriodLock>& closure = std::nullopt) {
+    Notice notice;
+    notice.reason = reason;
+    notice.closure = closure;
+    return {Verdict::refused, std::move(notice)};
+}
 
 Decision confirm_closure(const PeriodLock& closure) {
-    return {Verdict::confirm,
-            "⚠️ دوره " + closure_name(closure) + " بسته شده است. باز هم ادامه داده شود؟"};
+    Notice notice;
+    notice.reason = Reason::closed_period_question;
+    notice.closure = closure;
+    return {Verdict::confirm, std::move(notice)};
 }
 
 }  // namespace
@@ -29,31 +39,19 @@ bool may_change_some(std::int64_t level) { return level == USER || level == ADMI
 
 bool is_administrator(std::int64_t level) { return level == ADMINISTRATOR; }
 
-std::string administrator_only_message() { return "❌ این کار فقط برای مدیر سیستم مجاز است!"; }
-
-std::string closure_name(const PeriodLock& closure) {
-    const std::string area = closure.area ? *closure.area : std::string("همه نواحی");
-    return "«" + area + "» تا " + date_utils::to_jalali_display(closure.through_date);
-}
-
 Decision may_change(const Actor& actor, const std::string& row_user_id,
                     const std::optional<PeriodLock>& closure) {
     if (actor.level == ADMINISTRATOR) {
         return closure ? confirm_closure(*closure) : allowed();
     }
     if (actor.level != USER) {
-        return refused("❌ شما اجازه تغییر گزارش‌ها را ندارید!");
+        return refused(Reason::may_not_change_reports);
     }
     if (row_user_id != std::to_string(actor.id)) {
-        return refused(
-            "❌ فقط گزارش‌هایی را که خودتان ثبت کرده‌اید می‌توانید "
-            "تغییر "
-            "دهید!");
+        return refused(Reason::only_own_reports);
     }
     if (closure) {
-        return refused(
-            "❌ دوره " + closure_name(*closure) +
-            " بسته شده است و گزارش‌های آن تغییر نمی‌کند!");
+        return refused(Reason::closed_reports_stay, closure);
     }
     return allowed();
 }
@@ -65,13 +63,12 @@ Decision may_save_new(const Actor& actor, const std::optional<PeriodLock>& closu
     if (actor.level == ADMINISTRATOR) {
         return confirm_closure(*closure);
     }
-    return refused("❌ دوره " + closure_name(*closure) +
-                   " بسته شده است و گزارشی در آن ثبت نمی‌شود!");
+    return refused(Reason::closed_no_new_report, closure);
 }
 
 Decision may_restore(const Actor& actor, const std::optional<PeriodLock>& closure) {
     if (actor.level != ADMINISTRATOR) {
-        return refused(administrator_only_message());
+        return refused(Reason::administrator_only);
     }
     return closure ? confirm_closure(*closure) : allowed();
 }
@@ -87,22 +84,22 @@ CheckedEntry check_entry(const EntryFields& fields) {
     for (const QString* field : {&fields.date, &fields.area, &fields.main, &fields.submain1,
                                  &fields.submain2, &fields.description, &fields.quantity}) {
         if (field->trimmed().isEmpty()) {
-            result.error = "❌ لطفاً تمام فیلدها را پر کنید!";
+            result.error = Reason::fields_missing;
             return result;
         }
     }
     const std::optional<double> quantity = quantity_text::parse(fields.quantity.trimmed());
     if (!quantity) {
-        result.error = "❌ مقدار باید یک عدد معتبر باشد!";
+        result.error = Reason::quantity_not_number;
         return result;
     }
     if (!(*quantity > 0.0)) {
-        result.error = "❌ مقدار باید بزرگ‌تر از صفر باشد!";
+        result.error = Reason::quantity_not_positive;
         return result;
     }
     const std::optional<std::string> date = stored_date(fields.date.trimmed());
     if (!date) {
-        result.error = "❌ تاریخ وارد شده معتبر نیست!";
+        result.error = Reason::date_invalid;
         return result;
     }
     result.report_date = *date;

@@ -2,9 +2,11 @@
 // The rules for correcting the record, in one place: which account may change
 // which report, and the checks a report's typed fields must pass. The entry
 // form, the edit dialog, the correction windows and the companion tool all
-// ask these functions, so they refuse the same things with the same words.
+// ask these functions, so they refuse the same things with the same reasons
+// (worded by the wording library).
 
 #include "store/correction_records.hpp"
+#include "store/outcome_records.hpp"
 
 #include <QString>
 
@@ -21,14 +23,13 @@ enum class Verdict { allowed, confirm, refused };
 
 struct Decision {
     Verdict verdict = Verdict::refused;
-    std::string message;  // the refusal, or the question to confirm; empty when allowed
+    database::Notice notice;  // the refusal, or the question to confirm; empty when allowed
 };
 
 // Levels 1 and 2 may change some reports (the edit and delete buttons show).
 bool may_change_some(std::int64_t level);
 // Only level 2: history, restore and closing periods.
 bool is_administrator(std::int64_t level);
-std::string administrator_only_message();
 
 // Changing (editing or deleting) a stored report whose recording user is
 // `row_user_id`, where `closure` is the closure that covers the row (before
@@ -45,9 +46,6 @@ Decision may_save_new(const Actor& actor, const std::optional<PeriodLock>& closu
 // Restoring a deleted report (level 2; confirmation inside a closed period).
 Decision may_restore(const Actor& actor, const std::optional<PeriodLock>& closure);
 
-// "«ناحیه ۱» تا ۱۴۰۳/۰۱/۱۵": the closure's area (or every area) and its date.
-std::string closure_name(const PeriodLock& closure);
-
 // --- the typed fields of a report ---------------------------------------
 
 struct EntryFields {
@@ -61,10 +59,10 @@ struct EntryFields {
 };
 
 struct CheckedEntry {
-    std::string error;        // the refusal message; empty when the fields pass
-    std::string report_date;  // the stored Gregorian date
+    database::Reason error = database::Reason::none;  // the first fault; none when they pass
+    std::string report_date;                          // the stored Gregorian date
     double quantity = 0.0;
-    bool ok() const { return error.empty(); }
+    bool ok() const { return error == database::Reason::none; }
 };
 
 // The checks of the entry form, in its order: every field filled (after

@@ -39,11 +39,11 @@ std::string recorder_name(sql::Database& db, const std::string& user_id) {
     return text_of(st.getColumn(0)) + " (" + text_of(st.getColumn(1)) + ")";
 }
 
-NewReportResult ask(NewReportQuestion question, std::string message) {
+NewReportResult ask(NewReportQuestion question, Notice notice) {
     NewReportResult result;
     result.outcome = Outcome::confirm;
     result.question = question;
-    result.message = std::move(message);
+    result.notice = std::move(notice);
     return result;
 }
 
@@ -70,21 +70,19 @@ NewReportResult Corrections::save_new_report(const Actor& actor, const ReportRec
         actor, corrections_internal::closure_on(db, record.report_date, record.area));
     if (decision.verdict == report_rules::Verdict::refused) {
         NewReportResult refused;
-        refused.message = decision.message;
+        refused.notice = decision.notice;
         refused.question = NewReportQuestion::closed_period;
         return refused;
     }
     if (decision.verdict == report_rules::Verdict::confirm && !answers.closed_period) {
-        return ask(NewReportQuestion::closed_period, decision.message);
+        return ask(NewReportQuestion::closed_period, decision.notice);
     }
     if (!answers.duplicate) {
         if (auto duplicate =
                 duplicate_on(db, record.report_date, record.area, record.description1)) {
-            NewReportResult result = ask(
-                NewReportQuestion::duplicate,
-                "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی "
-                "ثبت "
-                "شده است. باز هم ثبت شود؟");
+            NewReportResult result =
+                ask(NewReportQuestion::duplicate,
+                    Notice{Reason::duplicate_question, std::nullopt, 0, 0, {}});
             result.duplicate_saved_by = recorder_name(db, duplicate->user_id);
             result.duplicate = std::move(duplicate);
             return result;
@@ -94,7 +92,7 @@ NewReportResult Corrections::save_new_report(const Actor& actor, const ReportRec
     saved.report_id = internal::insert_report(db, record);
     tx.commit();
     saved.outcome = Outcome::done;
-    saved.message = "✅ گزارش با موفقیت ثبت شد!";
+    saved.notice.reason = Reason::report_saved;
     return saved;
 }
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* VERSION_TABLE =
     "CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)";
-constexpr const char* UPGRADE_COMMAND = "«daily-report-tool upgrade»";
 
 // The version a PostgreSQL database records: nothing without the version
 // table, 0 for the tables of a program from before it.
@@ -32,12 +31,6 @@ std::optional<std::int64_t> stored_version(sql::Connection& db) {
     return st.getColumn(0).getInt64();
 }
 
-std::string newer_sentence(std::int64_t version) {
-    return "نسخه جدول‌های پایگاه داده (" + std::to_string(version) +
-           ") از نسخه این برنامه (" + std::to_string(SCHEMA_VERSION) +
-           ") تازه‌تر است؛ برنامه را به‌روز کنید.";
-}
-
 }  // namespace
 
 void check_schema(sql::Connection& db) {
@@ -46,20 +39,13 @@ void check_schema(sql::Connection& db) {
     }
     const std::optional<std::int64_t> version = stored_version(db);
     if (!version) {
-        throw SchemaMismatch(
-            "جدول‌های پایگاه داده این پروژه ساخته "
-            "نشده‌اند؛ "
-            "مالک پروژه باید فرمان " +
-            std::string(UPGRADE_COMMAND) + " را اجرا کند.");
+        throw SchemaMismatch(SchemaMismatch::Kind::tables_missing, 0, SCHEMA_VERSION);
     }
     if (*version > SCHEMA_VERSION) {
-        throw SchemaMismatch(newer_sentence(*version));
+        throw SchemaMismatch(SchemaMismatch::Kind::newer_version, *version, SCHEMA_VERSION);
     }
     if (*version != SCHEMA_VERSION) {
-        throw SchemaMismatch("نسخه جدول‌های پایگاه داده (" +
-                             std::to_string(*version) + ") با نسخه این برنامه (" +
-                             std::to_string(SCHEMA_VERSION) + ") یکی نیست؛ مالک پروژه باید فرمان " +
-                             std::string(UPGRADE_COMMAND) + " را اجرا کند.");
+        throw SchemaMismatch(SchemaMismatch::Kind::other_version, *version, SCHEMA_VERSION);
     }
 }
 
@@ -75,7 +61,7 @@ void upgrade(sql::Connection& db) {
     create_tables(db);
     const std::optional<std::int64_t> version = stored_version(db);
     if (version && *version > SCHEMA_VERSION) {
-        throw SchemaMismatch(newer_sentence(*version));
+        throw SchemaMismatch(SchemaMismatch::Kind::newer_version, *version, SCHEMA_VERSION);
     }
     db.exec(VERSION_TABLE);
     postgres_rules::install(db);

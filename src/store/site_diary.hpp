@@ -8,6 +8,7 @@
 
 #include "store/correction_records.hpp"
 #include "store/feature.hpp"
+#include "store/outcome_records.hpp"
 #include "store/site_diary_records.hpp"
 
 #include "store/sql_backend.hpp"
@@ -82,11 +83,10 @@ public:
     void replace_site_lists(const SiteListNames& lists) const;
 };
 
-// The first fault of a day's values as the message to show; empty when they
-// pass: a real date, the weather and event kinds from their lists, required
-// names filled, counts and quantities not below zero, hours from 0 to 24,
-// the lowest temperature not above the highest, new photos with bytes.
-std::string check_site_day(const SiteDiaryDay& day);
+// The first fault of a day's values, with its row; empty when they pass: a real date, the weather
+// and event kinds from their lists, required names filled, counts and quantities not below zero,
+// hours from 0 to 24, the lowest temperature not above the highest, new photos with bytes.
+Notice check_site_day(const SiteDiaryDay& day);
 
 // Inserts whole days inside the caller's transaction, without checks or
 // history (generated data: the tool's seed and the benchmarks). A date

@@ -20,6 +20,7 @@
 #include <set>
 
 namespace database {
+using corrections_internal::answer;
 using internal::bind_text;
 using internal::text_of;
 
@@ -82,23 +83,16 @@ std::optional<PeriodLock> closure_of(sql::Database& db, const std::string& work_
 std::optional<ChangeResult> refusal(const Actor& actor, const std::optional<PeriodLock>& closure,
                                     bool confirmed) {
     if (actor.level != USER && actor.level != ADMINISTRATOR) {
-        return ChangeResult{Outcome::refused, "❌ شما اجازه تغییر دفتر روزانه کارگاه را ندارید!", 0};
+        return answer(Outcome::refused, Reason::may_not_change_diary);
     }
     if (!closure) {
         return std::nullopt;
     }
     if (actor.level == USER) {
-        return ChangeResult{
-            Outcome::refused,
-            "❌ دوره " + report_rules::closure_name(*closure) +
-                " بسته شده است و دفتر روزانه آن تغییر نمی‌کند!",
-            0};
+        return answer(Outcome::refused, Reason::closed_diary_stays, closure);
     }
     if (!confirmed) {
-        return ChangeResult{Outcome::confirm,
-                            "⚠️ دوره " + report_rules::closure_name(*closure) +
-                                " بسته شده است. باز هم ادامه داده شود؟",
-                            0};
+        return answer(Outcome::confirm, Reason::closed_period_question, closure);
     }
     return std::nullopt;
 }
@@ -156,74 +150,82 @@ std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>&
     return inserted;
 }
 
-std::string check_site_day(const SiteDiaryDay& d) {
+Notice check_site_day(const SiteDiaryDay& d) {
+    const auto fault = [](Reason reason, std::size_t row = 0) {
+        Notice notice;
+        notice.reason = reason;
+        notice.row = static_cast<std::int64_t>(row);
+        return notice;
+    };
     if (!real_date(d.day.work_date)) {
-        return "❌ تاریخ وارد شده معتبر نیست!";
+        return fault(Reason::date_invalid);
     }
     for (const std::string* w : {&d.day.weather_morning, &d.day.weather_afternoon}) {
         if (!w->empty() && !one_of(SITE_WEATHER_KINDS, *w)) {
-            return "❌ وضعیت هوا باید از فهرست انتخاب شود!";
+            return fault(Reason::weather_not_listed);
         }
     }
     for (const std::optional<double>* t : {&d.day.temperature_min, &d.day.temperature_max}) {
         if (*t && !(std::isfinite(**t) && **t >= -60.0 && **t <= 60.0)) {
-            return "❌ دما باید عددی بین ۶۰- و ۶۰ باشد!";
+            return fault(Reason::temperature_out_of_range);
         }
     }
     if (d.day.temperature_min && d.day.temperature_max &&
         *d.day.temperature_min > *d.day.temperature_max) {
-        return "❌ کمینه دما نباید از بیشینه آن بیشتر باشد!";
+        return fault(Reason::temperature_min_above_max);
     }
     if (!hours_ok(d.day.weather_hours_lost)) {
-        return "❌ ساعت‌ها باید بین ۰ و ۲۴ باشند!";
+        return fault(Reason::hours_out_of_range);
     }
-    for (const SiteManpower& m : d.manpower) {
+    for (std::size_t i = 0; i < d.manpower.size(); ++i) {
+        const SiteManpower& m = d.manpower[i];
         if (blank(m.trade) || blank(m.company)) {
-            return "❌ تخصص و پیمانکار هر ردیف نیروی انسانی را پر کنید!";
+            return fault(Reason::manpower_names_missing, i + 1);
         }
         if (m.headcount < 0) {
-            return "❌ تعداد نفرات نباید منفی باشد!";
+            return fault(Reason::headcount_negative, i + 1);
         }
         if (!hours_ok(m.hours)) {
-            return "❌ ساعت‌ها باید بین ۰ و ۲۴ باشند!";
+            return fault(Reason::hours_out_of_range, i + 1);
         }
     }
-    for (const SiteEquipment& e : d.equipment) {
+    for (std::size_t i = 0; i < d.equipment.size(); ++i) {
+        const SiteEquipment& e = d.equipment[i];
         if (blank(e.equipment)) {
-            return "❌ نام ماشین‌آلات هر ردیف را پر کنید!";
+            return fault(Reason::equipment_name_missing, i + 1);
         }
         if (e.units < 0) {
-            return "❌ تعداد دستگاه‌ها نباید منفی باشد!";
+            return fault(Reason::units_negative, i + 1);
         }
         if (!hours_ok(e.working_hours) || !hours_ok(e.idle_hours) ||
             e.working_hours + e.idle_hours > 24.0) {
-            return "❌ ساعت‌ها باید بین ۰ و ۲۴ باشند!";
+            return fault(Reason::hours_out_of_range, i + 1);
         }
     }
-    for (const SiteMaterial& m : d.materials) {
+    for (std::size_t i = 0; i < d.materials.size(); ++i) {
+        const SiteMaterial& m = d.materials[i];
         if (blank(m.material) || blank(m.unit)) {
-            return "❌ نام و واحد هر ردیف مصالح را پر کنید!";
+            return fault(Reason::material_names_missing, i + 1);
         }
         if (!std::isfinite(m.quantity) || m.quantity < 0.0) {
-            return "❌ مقدار مصالح باید عددی بزرگ‌تر یا مساوی "
-                   "صفر "
-                   "باشد!";
+            return fault(Reason::material_quantity_negative, i + 1);
         }
     }
-    for (const SiteEvent& e : d.events) {
+    for (std::size_t i = 0; i < d.events.size(); ++i) {
+        const SiteEvent& e = d.events[i];
         if (!one_of(SITE_EVENT_KINDS, e.kind)) {
-            return "❌ نوع رویداد باید از فهرست انتخاب شود!";
+            return fault(Reason::event_kind_not_listed, i + 1);
         }
         if (blank(e.text)) {
-            return "❌ شرح هر رویداد را پر کنید!";
+            return fault(Reason::event_text_missing, i + 1);
         }
         if (!hours_ok(e.hours_lost)) {
-            return "❌ ساعت‌ها باید بین ۰ و ۲۴ باشند!";
+            return fault(Reason::hours_out_of_range, i + 1);
         }
     }
-    for (const SitePhoto& p : d.photos) {
-        if (p.id == 0 && p.image.empty()) {
-            return "❌ عکس بدون تصویر ذخیره نمی‌شود!";
+    for (std::size_t i = 0; i < d.photos.size(); ++i) {
+        if (d.photos[i].id == 0 && d.photos[i].image.empty()) {
+            return fault(Reason::photo_without_image, i + 1);
         }
     }
     return {};
@@ -231,7 +233,7 @@ std::string check_site_day(const SiteDiaryDay& d) {
 
 ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
                                   bool confirmed) const {
-    if (std::string fault = check_site_day(given); !fault.empty()) {
+    if (Notice fault = check_site_day(given); !fault.empty()) {
         return {Outcome::refused, std::move(fault), 0};
     }
     if (actor.level != USER && actor.level != ADMINISTRATOR) {
@@ -253,8 +255,7 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     }
     for (const SitePhoto& p : day.photos) {
         if (p.id != 0 && !stored_photos.count(p.id)) {
-            return {Outcome::not_found,
-                    "❌ عکسی با شناسه " + std::to_string(p.id) + " در این روز یافت نشد!", 0};
+            return answer(Outcome::not_found, Reason::photo_not_found, std::nullopt, p.id);
         }
     }
 
@@ -293,13 +294,12 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     const std::string before_json = before.recorded ? site_day_to_json(before) : std::string();
     const std::string after_json = site_day_to_json(after);
     if (before.recorded && !new_image && before_json == after_json) {
-        return {Outcome::done,
-                "ℹ️ تغییری در دفتر روزانه این روز نبود.", 0};
+        return answer(Outcome::done, Reason::diary_unchanged);
     }
     const std::int64_t history_id =
         insert_history(db, date, "save", actor, before_json, after_json, confirmed);
     tx.commit();
-    return {Outcome::done, "✅ دفتر روزانه کارگاه ذخیره شد.", history_id};
+    return answer(Outcome::done, Reason::diary_saved, std::nullopt, 0, history_id);
 }
 
 ChangeResult Diary::delete_site_day(const Actor& actor, std::string_view work_date,
@@ -318,15 +318,13 @@ ChangeResult Diary::delete_site_day(const Actor& actor, std::string_view work_da
     }
     if (!before.recorded && before.manpower.empty() && before.equipment.empty() &&
         before.materials.empty() && before.events.empty() && before.photos.empty()) {
-        return {Outcome::not_found,
-                "❌ برای این روز دفتر روزانه‌ای ثبت نشده است!",
-                0};
+        return answer(Outcome::not_found, Reason::diary_not_recorded);
     }
     site_internal::delete_day_rows(db, date, false);
     const std::int64_t history_id =
         insert_history(db, date, "delete", actor, site_day_to_json(before), {}, confirmed);
     tx.commit();
-    return {Outcome::done, "🗑️ دفتر روزانه این روز حذف شد.", history_id};
+    return answer(Outcome::done, Reason::diary_deleted, std::nullopt, 0, history_id);
 }
 
 std::vector<std::string> Diary::get_site_list(SiteList list) const {
@@ -379,13 +377,13 @@ void Diary::replace_site_lists(const SiteListNames& lists) const {
 ChangeResult Diary::set_site_list(const Actor& actor, SiteList list,
                                   const std::vector<std::string>& names) const {
     if (!report_rules::is_administrator(actor.level)) {
-        return {Outcome::refused, report_rules::administrator_only_message(), 0};
+        return answer(Outcome::refused, Reason::administrator_only);
     }
     sql::Database db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     replace_site_list(db, list, names);
     tx.commit();
-    return {Outcome::done, "✅ فهرست ذخیره شد.", 0};
+    return answer(Outcome::done, Reason::list_saved);
 }
 
 }  // namespace database

@@ -4,6 +4,8 @@
 #include "store/sql_backend.hpp"
 #include "store/sql_backend_impl.hpp"
 
+#include "app/core/logging.hpp"
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
@@ -213,8 +215,11 @@ void Statement::reset() { impl_->reset(); }
 void Statement::tryReset() noexcept {
     try {
         impl_->reset();
+    } catch (const std::exception& e) {
+        // The previous run's failure was thrown when it happened.
+        qCDebug(store_log).noquote() << "a statement reset repeated its failure:" << e.what();
     } catch (...) {
-        // the previous run's failure was reported when it happened
+        qCWarning(store_log) << "a statement reset failed with an unknown error";
     }
 }
 void Statement::clearBindings() { impl_->clear_bindings(); }
@@ -241,8 +246,11 @@ Transaction::~Transaction() {
     if (!done_) {
         try {
             db_.exec("ROLLBACK");
+        } catch (const std::exception& e) {
+            // The connection is gone; its transaction went with it.
+            qCWarning(store_log).noquote() << "a rollback failed:" << e.what();
         } catch (...) {
-            // the connection is gone; its transaction went with it
+            qCWarning(store_log) << "a rollback failed with an unknown error";
         }
     }
 }

@@ -14,6 +14,8 @@
 // numbers them ($1, $2, ...) and sends every value as a parameter. Errors
 // from either backend arrive as sql::Exception.
 
+#include "store/error_records.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,20 +26,6 @@
 namespace sql {
 
 enum class Backend { sqlite, postgresql };
-
-class Exception : public std::runtime_error {
-public:
-    Exception(const std::string& message, bool constraint, std::string code = {})
-        : std::runtime_error(message), constraint_(constraint), code_(std::move(code)) {}
-    // A NOT NULL, UNIQUE or other constraint was violated.
-    bool is_constraint() const { return constraint_; }
-    // SQLite's extended result code or PostgreSQL's SQLSTATE, as text.
-    const std::string& code() const { return code_; }
-
-private:
-    bool constraint_;
-    std::string code_;
-};
 
 class Connection;
 class Statement;

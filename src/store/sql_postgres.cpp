@@ -180,10 +180,9 @@ public:
             const std::string message = error_text();
             PQfinish(conn_);
             conn_ = nullptr;
-            throw Exception(connection_string::failure_sentence(message) +
-                                "\nPostgreSQL connection to " + mask_password(url) +
-                                " failed: " + message,
-                            false, "08001");
+            throw Exception(
+                "PostgreSQL connection to " + mask_password(url) + " failed: " + message, false,
+                "08001", connection_string::failure_kind(message));
         }
         // The server's notices ("already exists, skipping") are not for the user.
         PQsetNoticeProcessor(
@@ -288,9 +287,10 @@ public:
         PQreset(conn_);
         ++generation_;
         if (PQstatus(conn_) != CONNECTION_OK) {
+            const std::string message = error_text();
             throw Exception(
-                "PostgreSQL connection to " + mask_password(url_) + " failed: " + error_text(),
-                false, "08001");
+                "PostgreSQL connection to " + mask_password(url_) + " failed: " + message, false,
+                "08001", connection_string::failure_kind(message));
         }
     }
     long generation() const { return generation_; }

@@ -12,6 +12,7 @@
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
+#include "app/core/logging.hpp"
 
 #include <sodium.h>
 
@@ -151,7 +152,7 @@ AddResult Accounts::add_user(std::string_view username, std::string_view passwor
         if (postgres(db)) {
             add_role_account(db, username, password, full_name, user_level);
             tx.commit();
-            return {true, "کاربر با موفقیت اضافه شد"};
+            return {true, {Reason::user_added, std::nullopt, 0, 0, {}}};
         }
         sql::Statement insert(db,
                               "INSERT INTO users (username, password, full_name, user_level, "
@@ -163,14 +164,16 @@ AddResult Accounts::add_user(std::string_view username, std::string_view passwor
         bind_text(insert, 5, config::now_timestamp());
         insert.exec();
         tx.commit();
-        return {true, "کاربر با موفقیت اضافه شد"};
+        return {true, {Reason::user_added, std::nullopt, 0, 0, {}}};
     } catch (const sql::Exception& e) {
         if (is_constraint_error(e)) {
-            return {false, "این نام کاربری قبلاً ثبت شده است"};
+            return {false, {Reason::username_taken, std::nullopt, 0, 0, {}}};
         }
-        return {false, std::string("خطا: ") + e.what()};
+        qCWarning(store_log).noquote() << "adding an account failed:" << e.what();
+        return {false, {Reason::add_failed, std::nullopt, 0, 0, e.what()}};
     } catch (const std::exception& e) {
-        return {false, std::string("خطا: ") + e.what()};
+        qCWarning(store_log).noquote() << "adding an account failed:" << e.what();
+        return {false, {Reason::add_failed, std::nullopt, 0, 0, e.what()}};
     }
 }
 

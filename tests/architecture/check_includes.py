@@ -3,7 +3,8 @@
 
 The arrows: executables -> ui -> store / documents / calendar -> config, with
 charts beside ui; documents take the store's plain records (their own header
-set) and never call the store.
+set) and never call the store; so does the wording of the store's answers,
+which the ui, start-up and the tool use.
 
 It reads what the compiler itself recorded: for every translation unit of
 the program's libraries and executables (compile_commands.json), the
@@ -42,6 +43,7 @@ TARGET_LAYERS = {
     "daily_report_store": "store",
     "daily_report_documents": "documents",
     "daily_report_charts": "charts",
+    "daily_report_wording": "wording",
     "daily_report_startup": "startup",
     "daily_report_ui": "ui",
     "daily-report": "main",
@@ -55,11 +57,14 @@ ALLOWED = {
     "calendar": {"config", "calendar"},
     "store": {"config", "calendar", "records", "store"},
     "documents": {"config", "calendar", "records", "documents"},
+    "wording": {"config", "calendar", "records", "wording"},
     "charts": {"config", "calendar", "records", "documents", "charts"},
-    "startup": {"config", "calendar", "records", "store", "documents", "startup"},
-    "ui": {"config", "calendar", "records", "store", "documents", "charts", "ui"},
-    "main": {"config", "calendar", "records", "store", "documents", "charts", "startup", "ui"},
-    "tool": {"config", "calendar", "records", "store", "documents", "charts", "startup", "tool"},
+    "startup": {"config", "calendar", "records", "store", "documents", "wording", "startup"},
+    "ui": {"config", "calendar", "records", "store", "documents", "charts", "wording", "ui"},
+    "main": {"config", "calendar", "records", "store", "documents", "charts", "wording", "startup",
+             "ui"},
+    "tool": {"config", "calendar", "records", "store", "documents", "charts", "wording", "startup",
+             "tool"},
 }
 
 # The Qt modules each layer may reach; None: any.
@@ -68,6 +73,7 @@ QT_ALLOWED = {
     "calendar": {"QtCore"},
     "store": {"QtCore"},
     "documents": {"QtCore", "QtGui"},
+    "wording": {"QtCore"},
     "startup": {"QtCore", "QtGui"},
     "charts": None,
     "ui": None,
@@ -81,6 +87,8 @@ RECORD_HEADERS = {
     "store/site_diary_records.hpp",
     "store/project_records.hpp",
     "store/progress.hpp",
+    "store/outcome_records.hpp",
+    "store/error_records.hpp",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -95,6 +103,7 @@ def layer_of(relpath):
         ("app/core/", "config"),
         ("app/startup/", "startup"),
         ("app/tool/", "tool"),
+        ("app/wording/", "wording"),
         ("calendar/", "calendar"),
         ("store/", "store"),
         ("documents/", "documents"),

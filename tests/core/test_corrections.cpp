@@ -8,6 +8,7 @@
 #include "store/database.hpp"
 #include "store/report_rules.hpp"
 #include "support/test_support.hpp"
+#include "app/wording/outcome_wording.hpp"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -84,10 +85,11 @@ TEST(ReportRules, EachLevelMayChangeWhatItsRuleSays) {
                                                 c.closed ? std::optional(closure) : std::nullopt);
         EXPECT_EQ(d.verdict, c.expected)
             << "level " << c.actor.level << " row " << c.row_user << " closed " << c.closed;
-        EXPECT_EQ(d.message.empty(), c.expected == Verdict::allowed);
+        EXPECT_EQ(wording::sentence(d.notice).empty(), c.expected == Verdict::allowed);
     }
     EXPECT_EQ(report_rules::may_save_new(USER, closure).verdict, Verdict::refused);
-    EXPECT_NE(report_rules::may_save_new(USER, closure).message.find("«A» تا 1403/01/12"),
+    EXPECT_NE(wording::sentence(report_rules::may_save_new(USER, closure).notice)
+                  .find("«A» تا 1403/01/12"),
               std::string::npos);
     EXPECT_EQ(report_rules::may_save_new(ADMIN, closure).verdict, Verdict::confirm);
     EXPECT_EQ(report_rules::may_save_new(USER, std::nullopt).verdict, Verdict::allowed);
@@ -102,11 +104,12 @@ TEST(ReportRules, EntryChecksRefuseInTheFormsOrderWithItsMessages) {
     const auto check = [](const QString& date, const QString& quantity, const QString& area = "A") {
         return report_rules::check_entry({date, area, "M", "S1", "S2", "D", quantity});
     };
-    EXPECT_EQ(check("1403/01/01", "2", " ").error, "❌ لطفاً تمام فیلدها را پر کنید!");
-    EXPECT_EQ(check("nonsense", "abc").error, "❌ مقدار باید یک عدد معتبر باشد!");
-    EXPECT_EQ(check("1403/01/01", "-1").error,
+    EXPECT_EQ(wording::sentence(check("1403/01/01", "2", " ").error),
+              "❌ لطفاً تمام فیلدها را پر کنید!");
+    EXPECT_EQ(wording::sentence(check("nonsense", "abc").error), "❌ مقدار باید یک عدد معتبر باشد!");
+    EXPECT_EQ(wording::sentence(check("1403/01/01", "-1").error),
               "❌ مقدار باید بزرگ‌تر از صفر باشد!");
-    EXPECT_EQ(check("1403/13/01", "2").error, "❌ تاریخ وارد شده معتبر نیست!");
+    EXPECT_EQ(wording::sentence(check("1403/13/01", "2").error), "❌ تاریخ وارد شده معتبر نیست!");
     const auto ok = check(" ۱۴۰۳/۰۱/۰۱ ", " ۱۲.۵ ");
     EXPECT_TRUE(ok.ok());
     EXPECT_EQ(ok.report_date, "2024-03-20");
@@ -118,7 +121,7 @@ TEST_F(Corrections, AnEditAndItsHistoryRowCommitTogether) {
     ReportRecord changed = report_record("2024-03-11", "B", 3.5, "ignored");
     changed.remark = "fixed";
     const ChangeResult r = test_support::session().corrections().update_report(USER, id, changed);
-    ASSERT_EQ(r.outcome, Outcome::done) << r.message;
+    ASSERT_EQ(r.outcome, Outcome::done) << wording::sentence(r.notice);
 
     const auto row = test_support::session().corrections().get_report(id);
     EXPECT_EQ(row->report_date, "2024-03-11");
@@ -181,7 +184,8 @@ TEST_F(Corrections, AClosedPeriodStopsLevelOneAndAsksLevelTwo) {
     // Level 1: its own row inside the closure is refused, naming it.
     const ChangeResult refused = test_support::session().corrections().delete_report(USER, id);
     EXPECT_EQ(refused.outcome, Outcome::refused);
-    EXPECT_NE(refused.message.find("«A» تا 1403/01/12"), std::string::npos) << refused.message;
+    EXPECT_NE(wording::sentence(refused.notice).find("«A» تا 1403/01/12"), std::string::npos)
+        << wording::sentence(refused.notice);
     // ... and a row outside may not be moved into it.
     EXPECT_EQ(test_support::session()
                   .corrections()
@@ -248,7 +252,7 @@ TEST_F(Corrections, RestorePutsTheRowBackWithItsIdAndIsRecorded) {
         Outcome::refused);
     const ChangeResult restored =
         test_support::session().corrections().restore_report(ADMIN, deleted.history_id);
-    ASSERT_EQ(restored.outcome, Outcome::done) << restored.message;
+    ASSERT_EQ(restored.outcome, Outcome::done) << wording::sentence(restored.notice);
     const auto row = test_support::session().corrections().get_report(id);
     ASSERT_TRUE(row);
     EXPECT_EQ(report_to_json(*row), report_to_json(original));

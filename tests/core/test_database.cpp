@@ -4,6 +4,9 @@
 #include "store/store_internal.hpp"
 #include "store/report_stream.hpp"
 #include "support/test_support.hpp"
+#include "app/wording/catalogue_wording.hpp"
+#include "app/wording/outcome_wording.hpp"
+#include "app/wording/error_wording.hpp"
 
 #include <gtest/gtest.h>
 
@@ -213,11 +216,12 @@ TEST_P(Store, DefaultAdminNeedsAConfiguredPasswordAndAnEmptyTable) {
 }
 
 TEST_P(Store, AccountsAreCheckedExactlyAndStoredHashed) {
-    EXPECT_EQ(test_support::session().accounts().add_user("ali", "secret", "علی", 1).message,
+    EXPECT_EQ(wording::sentence(
+                  test_support::session().accounts().add_user("ali", "secret", "علی", 1).notice),
               "کاربر با موفقیت اضافه شد");
     const AddResult dup = test_support::session().accounts().add_user("ali", "other", "x", 0);
     EXPECT_FALSE(dup.success);
-    EXPECT_EQ(dup.message, "این نام کاربری قبلاً ثبت شده است");
+    EXPECT_EQ(wording::sentence(dup.notice), "این نام کاربری قبلاً ثبت شده است");
     EXPECT_TRUE(test_support::session().accounts().add_user("Ali", "secret", "علی دوم", 3).success);
 
     const auto user = test_support::session().accounts().get_user("ali", "secret");
@@ -313,11 +317,11 @@ TEST_P(Store, IdsKeepGrowingAfterADeleteAndTextOrderIsByCodePoint) {
 }
 
 TEST_P(Store, AreasAreTrimmedAndUnique) {
-    EXPECT_EQ(test_support::session().areas().add_area("  ناحیه ۱  ").message,
+    EXPECT_EQ(wording::sentence(test_support::session().areas().add_area("  ناحیه ۱  ").notice),
               "ناحیه با موفقیت اضافه شد");
     const AddResult dup = test_support::session().areas().add_area("ناحیه ۱");
     EXPECT_FALSE(dup.success);
-    EXPECT_EQ(dup.message, "این ناحیه قبلاً در دیتابیس وجود دارد");
+    EXPECT_EQ(wording::sentence(dup.notice), "این ناحیه قبلاً در دیتابیس وجود دارد");
     EXPECT_TRUE(
         test_support::session().areas().add_area("ناحیه  ۱").success);  // inner blanks count
     EXPECT_TRUE(test_support::session().areas().delete_area("missing"));
@@ -329,8 +333,15 @@ TEST_P(Store, CatalogueReplacementWritesProgressAndSummary) {
     for (int i = 1; i <= 120; ++i) {
         items.push_back(item("d" + std::to_string(i)));
     }
+    // The store prints nothing; the console lines are the wording library's.
+    const auto replace_printing = [](const std::vector<ProjectItem>& given) {
+        const ReplaceResult result = test_support::session().catalogue().add_or_update_items(
+            given, wording::printing_to(std::cout));
+        std::cout << wording::replace_summary(result);
+        return result;
+    };
     testing::internal::CaptureStdout();
-    ReplaceResult r = test_support::session().catalogue().add_or_update_items(items);
+    ReplaceResult r = replace_printing(items);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.added, 120);
     EXPECT_EQ(r.deleted, 0);
@@ -351,7 +362,7 @@ TEST_P(Store, CatalogueReplacementWritesProgressAndSummary) {
     }
     repeated.push_back(item("y"));
     testing::internal::CaptureStdout();
-    r = test_support::session().catalogue().add_or_update_items(repeated);
+    r = replace_printing(repeated);
     out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.added, 2);
     EXPECT_EQ(r.deleted, 120);
@@ -424,9 +435,9 @@ TEST_F(SqliteStore, AFailedInsertAbortsTheReplacementAndKeepsTheOldCatalogue) {
             test_support::session().catalogue().add_or_update_items(new_items);
             ADD_FAILURE() << "the replacement did not fail";
         } catch (const std::exception& e) {
-            EXPECT_NE(std::string(e.what()).find("injected failure"), std::string::npos)
-                << e.what();
-            EXPECT_NE(std::string(e.what()).find("سطر 4"), std::string::npos) << e.what();
+            const std::string told = wording::error_text(e);
+            EXPECT_NE(told.find("injected failure"), std::string::npos) << told;
+            EXPECT_NE(told.find("سطر 4"), std::string::npos) << told;
         }
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find("📊 گزارش جایگزینی"), std::string::npos) << out;
@@ -874,7 +885,7 @@ TEST(ConnectionString, ThePasswordIsNeverShown) {
             sql::Connection::open_postgresql(url);
             ADD_FAILURE() << "connected to " << url;
         } catch (const sql::Exception& e) {
-            const std::string message = e.what();
+            const std::string message = wording::error_detail(e);
             EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
             EXPECT_NE(message.find("****"), std::string::npos) << message;
         }
@@ -899,7 +910,7 @@ TEST(ConnectionString, AStringThatCannotBeReadIsNeverEchoed) {
             sql::Connection::open_postgresql(url);
             ADD_FAILURE() << "connected";
         } catch (const sql::Exception& e) {
-            const std::string message = e.what();
+            const std::string message = wording::error_detail(e);
             EXPECT_EQ(message.find("S3cret"), std::string::npos) << message;
             EXPECT_EQ(message.find("Sup3r"), std::string::npos) << message;
             EXPECT_EQ(message.rfind("نشانی پایگاه داده (DATABASE_URL) خواندنی نیست\n", 0), 0u)
@@ -913,7 +924,7 @@ TEST(ConnectionString, AStringThatCannotBeReadIsNeverEchoed) {
             "postgresql://report:Sup%403r%25S3cret@/project?host=/nonexistent-folder");
         ADD_FAILURE() << "connected";
     } catch (const sql::Exception& e) {
-        const std::string message = e.what();
+        const std::string message = wording::error_detail(e);
         EXPECT_EQ(message.find("S3cret"), std::string::npos) << message;
         EXPECT_EQ(message.rfind("سرور پایگاه داده در دسترس نیست\nPostgreSQL connection to ", 0), 0u)
             << message;
@@ -944,7 +955,9 @@ TEST(ConnectionString, FailuresReadAsAPersianSentence) {
          "اتصال به پایگاه داده برقرار نشد"},
     };
     for (const auto& [message, sentence] : cases) {
-        EXPECT_EQ(sql::connection_string::failure_sentence(message), sentence) << message;
+        EXPECT_EQ(wording::connection_sentence(sql::connection_string::failure_kind(message)),
+                  sentence)
+            << message;
     }
 }
 

@@ -6,6 +6,7 @@
 // tests read the server's SQLSTATE, never a message of the program.
 
 #include "app/core/config.hpp"
+#include "app/wording/outcome_wording.hpp"
 #include "store/database.hpp"
 #include "store/session.hpp"
 #include "support/test_support.hpp"
@@ -283,11 +284,11 @@ TEST_F(PostgresRights, ALoginConnectsAsThePersonAndTheStoreStillSpeaksFirst) {
     const Actor actor{user->id, user->user_level};
     const NewReportResult saved = session.corrections().save_new_report(
         actor, test_support::report_record("2024-03-15", "A", 4, std::to_string(user->id)));
-    EXPECT_EQ(saved.outcome, Outcome::done) << saved.message;
+    EXPECT_EQ(saved.outcome, Outcome::done) << wording::sentence(saved.notice);
     const ChangeResult refused =
         session.corrections().delete_report(actor, report_of(ids_[1], "2024-03-11"));
     EXPECT_EQ(refused.outcome, Outcome::refused);
-    EXPECT_NE(refused.message.find("❌"), std::string::npos);
+    EXPECT_NE(wording::sentence(refused.notice).find("❌"), std::string::npos);
     EXPECT_EQ(session.closures().lock_period(actor, std::nullopt, "2024-12-31").outcome,
               Outcome::refused);
 

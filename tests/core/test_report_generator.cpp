@@ -1148,10 +1148,15 @@ TEST_F(ReportDocuments, APdfWrittenOnManyThreadsIsTheOneWrittenOnOne) {
     report_generator::detail::set_pdf_threads(4);
     report_generator::generate_pdf_report(rows, "1402-05-01", "1402-05-31", many);
     report_generator::detail::set_pdf_threads(0);
-    const QString one_text = pdf_text(one);
+    // The two runs may fall in different seconds: their time lines differ.
+    const auto without_time_line = [](QString text) {
+        static const QRegularExpression time_line(QStringLiteral("[^\n]*تولید شده در[^\n]*"));
+        return text.remove(time_line);
+    };
+    const QString one_text = without_time_line(pdf_text(one));
     EXPECT_GT(pdf_pages(one), 50);
     EXPECT_EQ(pdf_pages(one), pdf_pages(many));
-    EXPECT_EQ(one_text, pdf_text(many));
+    EXPECT_EQ(one_text, without_time_line(pdf_text(many)));
     EXPECT_TRUE(one_text.contains("3000"));
     // The time line aside, the files are byte for byte the same.
     EXPECT_EQ(fs::file_size(one), fs::file_size(many));

@@ -8,6 +8,7 @@
 #include "store/database.hpp"
 #include "store/site_diary.hpp"
 #include "support/test_support.hpp"
+#include "app/wording/outcome_wording.hpp"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST_P(SiteDiary, AWholeDayIsSavedReadAndReplacedWithItsPhotosAndHistory) {
     edited.manpower.pop_back();
     edited.events.clear();
     const ChangeResult saved = test_support::session().diary().save_site_day(writer, edited);
-    ASSERT_EQ(saved.outcome, Outcome::done) << saved.message;
+    ASSERT_EQ(saved.outcome, Outcome::done) << wording::sentence(saved.notice);
     read = test_support::session().diary().get_site_day("2024-03-01");
     ASSERT_EQ(read.photos.size(), 2u);
     EXPECT_EQ(read.photos[0].caption, "نمای جنوبی");
@@ -290,7 +291,8 @@ TEST_P(SiteDiary, FaultyValuesAreRefusedWithTheirMessageAndNothingIsStored) {
         change(d);
         const ChangeResult result = test_support::session().diary().save_site_day(ADMIN, d);
         EXPECT_EQ(result.outcome, Outcome::refused) << word;
-        EXPECT_NE(result.message.find(word), std::string::npos) << word << ": " << result.message;
+        EXPECT_NE(wording::sentence(result.notice).find(word), std::string::npos)
+            << word << ": " << wording::sentence(result.notice);
     }
     EXPECT_TRUE(
         test_support::session().diary().get_site_day_dates("2024-01-01", "2024-12-31").empty());
@@ -310,7 +312,7 @@ TEST_P(SiteDiary, HoursOfZeroAndOfTwentyFourAreStored) {
     d.events[0].hours_lost = 24;
     d.events[1].hours_lost = 0;
     const ChangeResult result = test_support::session().diary().save_site_day(ADMIN, d);
-    ASSERT_EQ(result.outcome, Outcome::done) << result.message;
+    ASSERT_EQ(result.outcome, Outcome::done) << wording::sentence(result.notice);
     const SiteDiaryDay read = test_support::session().diary().get_site_day("2024-05-06");
     EXPECT_EQ(read.day.weather_hours_lost, 24);
     ASSERT_EQ(read.manpower.size(), 3u);

@@ -198,8 +198,8 @@ TEST(StartupGuard, ErrorTypesAreReadableAndGoToTheDisplay) {
         {[]() -> int { throw 42; }, "unknown error",
          "برنامه به سبب یک خطای ناشناخته راه‌اندازی نشد"},
         {[]() -> int {
-             throw sql::Exception("سرور پایگاه داده در دسترس نیست\nPostgreSQL connection failed",
-                                  false, "08001");
+             throw sql::Exception("PostgreSQL connection failed", false, "08001",
+                                  sql::ConnectionFailure::server_unreachable);
          },
          "سرور پایگاه داده در دسترس نیست\nPostgreSQL connection failed",
          "سرور پایگاه داده در دسترس نیست\nPostgreSQL connection failed"},

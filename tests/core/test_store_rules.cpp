@@ -7,6 +7,7 @@
 #include "store/progress_queries.hpp"
 #include "store/report_stream.hpp"
 #include "support/test_support.hpp"
+#include "app/wording/outcome_wording.hpp"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,8 @@ TEST_P(StoreRules, ANewReportPassesTheClosedPeriodAndDuplicateQuestionsInTheStor
     r = test_support::session().corrections().save_new_report(
         USER, report_record("2024-03-11", "B", 1, "2"), {true, true});
     EXPECT_EQ(r.outcome, Outcome::refused);
-    EXPECT_NE(r.message.find("بسته"), std::string::npos) << r.message;
+    EXPECT_NE(wording::sentence(r.notice).find("بسته"), std::string::npos)
+        << wording::sentence(r.notice);
     r = test_support::session().corrections().save_new_report(
         ADMIN, report_record("2024-03-11", "B", 1, "1"));
     EXPECT_EQ(r.outcome, Outcome::confirm);
@@ -220,11 +222,12 @@ TEST_P(StoreRules, ParallelClosingsRecordOneClosureAndParallelReopeningsRemoveIt
         at_once(4, [&](int i) {
             const ChangeResult r =
                 test_support::session().closures().lock_period(ADMIN, area, "2024-03-31");
-            messages[static_cast<size_t>(i)] = r.message;
+            messages[static_cast<size_t>(i)] = wording::sentence(r.notice);
             if (r.outcome == Outcome::done) {
                 ++done;
             } else {
-                EXPECT_NE(r.message.find("قبلاً بسته شده است"), std::string::npos) << r.message;
+                EXPECT_NE(wording::sentence(r.notice).find("قبلاً بسته شده است"), std::string::npos)
+                    << wording::sentence(r.notice);
             }
         });
         EXPECT_EQ(done.load(), 1);
@@ -240,7 +243,7 @@ TEST_P(StoreRules, ParallelClosingsRecordOneClosureAndParallelReopeningsRemoveIt
             ++reopened;
         } else {
             EXPECT_EQ(r.outcome, Outcome::not_found);
-            EXPECT_FALSE(r.message.empty());
+            EXPECT_FALSE(wording::sentence(r.notice).empty());
         }
     });
     EXPECT_EQ(reopened.load(), 1);

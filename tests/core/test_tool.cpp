@@ -735,7 +735,11 @@ TEST_P(ToolOnSeededFolder, MinutesOfAnUnknownUserAViewerOrAnUnwritableFileKeepNo
     add_accounts(db(), {"viewer"}, "0", " ON CONFLICT (username) DO NOTHING");
     run = minutes("viewer", out_ / "v.docx");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(database::MINUTES_READ_ONLY), std::string::npos) << run.err;
+    EXPECT_NE(
+        run.err.find(
+            "❌ سطح دسترسی مشاهده‌کننده فقط خواندن است؛ صورت جلسه ثبت نمی‌شود"),
+        std::string::npos)
+        << run.err;
     EXPECT_FALSE(fs::exists(out_ / "v.docx"));
     // No such output folder: the number claimed for the file is given back.
     run = minutes("u7", out_ / "missing" / "m.docx");

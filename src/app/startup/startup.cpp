@@ -3,6 +3,8 @@
 #include "app/core/config.hpp"
 #include "app/core/settings_file.hpp"
 #include "documents/formats/replace_file.hpp"
+#include "app/wording/catalogue_wording.hpp"
+#include "app/wording/error_wording.hpp"
 #include "documents/reports/excel_importer.hpp"
 #include "store/database.hpp"
 #include "store/sql_backend.hpp"
@@ -103,7 +105,9 @@ Prepared prepare_data(const database::Session& session) {
         if (!shared && std::filesystem::exists(workbook, ec) &&
             session.catalogue().get_distinct_values("main").empty()) {
             try {
-                session.catalogue().add_or_update_items(excel_importer::read_excel());
+                const database::ReplaceResult result = session.catalogue().add_or_update_items(
+                    excel_importer::read_excel(), wording::printing_to(std::cout));
+                std::cout << wording::replace_summary(result) << std::flush;
                 prepared.sample_catalogue_loaded = true;
             } catch (const std::exception& e) {
                 std::cout << "❌ خطا در بارگذاری فهرست نمونه: " << e.what() << std::endl;
@@ -126,12 +130,11 @@ std::string exception_type_name(const std::exception& e) {
 
 std::string error_sentence(const std::exception& e) {
     if (dynamic_cast<const database::SchemaMismatch*>(&e) != nullptr) {
-        return e.what();
+        return wording::error_detail(e);
     }
     if (const auto* failure = dynamic_cast<const sql::Exception*>(&e)) {
-        if (failure->code() == "08001") {
-            const std::string text = failure->what();
-            return text.substr(0, text.find('\n'));
+        if (failure->connection_failure() != sql::ConnectionFailure::none) {
+            return wording::connection_sentence(failure->connection_failure());
         }
         return "پایگاه داده پروژه باز یا خوانده نمی‌شود";
     }
@@ -159,10 +162,10 @@ int run_guarded(const std::function<int()>& body, const ErrorDisplay& show_error
         return body();
     } catch (const std::exception& e) {
         const auto* failure = dynamic_cast<const sql::Exception*>(&e);
-        if ((failure != nullptr && failure->code() == "08001") ||
+        if ((failure != nullptr && failure->connection_failure() != sql::ConnectionFailure::none) ||
             dynamic_cast<const database::SchemaMismatch*>(&e) != nullptr) {
-            // Already a sentence with its technical detail below.
-            error = shown = e.what();
+            // Its sentence, then (for a connection) libpq's text, no password.
+            error = shown = wording::error_detail(e);
         } else {
             const std::string type = exception_type_name(e);
             error = type.empty() ? std::string(e.what()) : type + ": " + e.what();

@@ -6,6 +6,7 @@
 #include "app/tool/tool_commands.hpp"
 
 #include "store/database.hpp"
+#include "app/wording/outcome_wording.hpp"
 
 #include <QString>
 
@@ -74,9 +75,9 @@ int run_user(const Args& args) {
         const database::AddResult result =
             session.accounts().add_user(name, password, full_name, level);
         if (!result.success) {
-            throw Failure("❌ " + result.message);
+            throw Failure("❌ " + wording::sentence(result.notice));
         }
-        std::cout << "✅ " << result.message << ": " << name << std::endl;
+        std::cout << "✅ " << wording::sentence(result.notice) << ": " << name << std::endl;
         return 0;
     }
     if (what == "level") {

@@ -11,6 +11,7 @@
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/report_rules.hpp"
+#include "app/wording/outcome_wording.hpp"
 
 #include <QString>
 
@@ -81,15 +82,16 @@ template <typename Change>
 int run_change(Change change) {
     ChangeResult result = change(false);
     if (result.outcome == Outcome::confirm) {
-        if (!confirmed_on_terminal(result.message)) {
+        if (!confirmed_on_terminal(wording::sentence(result.notice))) {
             throw Failure("❌ تأیید نشد؛ چیزی تغییر نکرد.");
         }
         result = change(true);
     }
     if (result.outcome != Outcome::done) {
-        throw Failure(result.message);
+        throw Failure(wording::sentence(result.notice));
     }
-    std::cout << result.message << " (history " << result.history_id << ")" << std::endl;
+    std::cout << wording::sentence(result.notice) << " (history " << result.history_id << ")"
+              << std::endl;
     return 0;
 }
 
@@ -141,7 +143,7 @@ int run_edit_report(const Args& args) {
          given("area", row->area.value_or("")), q(row->main), q(row->submain1), q(row->submain2),
          q(row->description1), given("quantity", number_text::plain(row->quantity))});
     if (!checked.ok()) {
-        throw Failure(checked.error);
+        throw Failure(wording::sentence(checked.error));
     }
     database::ReportRecord record;
     record.report_date = checked.report_date;

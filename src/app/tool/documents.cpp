@@ -4,6 +4,8 @@
 
 #include "app/tool/tool_commands.hpp"
 
+#include "app/wording/outcome_wording.hpp"
+
 #include "app/tool/progress_bar.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -15,6 +17,7 @@
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/report_stream.hpp"
+#include "app/wording/catalogue_wording.hpp"
 
 #include <QGuiApplication>
 
@@ -92,7 +95,9 @@ int run_import_catalogue(const Args& args) {
     } catch (const excel_importer::ReadError& e) {
         throw Failure(e.what());
     }
-    const database::ReplaceResult result = session.catalogue().add_or_update_items(items);
+    const database::ReplaceResult result =
+        session.catalogue().add_or_update_items(items, wording::printing_to(std::cout));
+    std::cout << wording::replace_summary(result);
     session.diary().replace_site_lists(sheets);
     std::cout << "✅ آپدیت با موفقیت انجام شد!\n🗑️ " << result.deleted
               << " رکورد حذف شد\n📌 " << result.added << " رکورد جدید اضافه شد" << std::endl;
@@ -203,7 +208,7 @@ int run_minutes(const Args& args) {
                                                 data.previous_date, data.edit_number, data.user_id},
                                                coverage);
     if (claim.outcome == database::ClaimOutcome::read_only) {
-        throw Failure(database::MINUTES_READ_ONLY);
+        throw Failure(wording::sentence(database::Reason::may_not_record_minutes));
     }
     if (claim.outcome == database::ClaimOutcome::taken) {
         throw Failure("❌ شماره صورت‌جلسه " + claim.meeting_number +

@@ -4,6 +4,9 @@
 
 #include "app/tool/tool_commands.hpp"
 
+#include "app/core/logging.hpp"
+#include "app/wording/error_wording.hpp"
+
 #include <iostream>
 #include <map>
 #include <string>
@@ -179,8 +182,14 @@ int main(int argc, char** argv) {
         std::cerr << "daily-report-tool: " << e.what()
                   << "\nTry 'daily-report-tool --help' for more information." << std::endl;
         return 2;
-    } catch (const std::exception& e) {
+    } catch (const tool::Failure& e) {
+        // The tool's own refusals, worded already.
+        qCInfo(tool_log).noquote() << e.what();
         std::cerr << "daily-report-tool: " << e.what() << std::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        qCInfo(tool_log).noquote() << e.what();
+        std::cerr << "daily-report-tool: " << wording::error_text(e) << std::endl;
         return 1;
     }
 }

@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -144,11 +143,6 @@ std::vector<Area> make_areas(std::int64_t count, std::size_t catalogue_size, See
 }
 
 // Swallows what is written to it.
-class NullBuffer : public std::streambuf {
-protected:
-    int overflow(int c) override { return c == traits_type::eof() ? 0 : c; }
-};
-
 void insert_reports(sql::Database& db, std::int64_t count,
                     const std::vector<database::ProjectItem>& items, const std::vector<Area>& areas,
                     SeedRandom& random) {
@@ -222,19 +216,8 @@ int run_seed(const Args& args) {
     // database as it was.
     sql::Database db = session.connect();
     sql::Transaction tx(db);
-    {
-        // The replacement reports every 50th row on standard output; at this
-        // size that is noise, so its output goes nowhere for the call.
-        NullBuffer sink;
-        std::streambuf* const saved = std::cout.rdbuf(&sink);
-        try {
-            database::replace_catalogue(db, items);
-        } catch (...) {
-            std::cout.rdbuf(saved);
-            throw;
-        }
-        std::cout.rdbuf(saved);
-    }
+    // Quietly: at this size the replacement's progress lines are noise.
+    database::replace_catalogue(db, items);
     std::vector<std::string> area_names;
     for (const Area& area : areas) {
         area_names.push_back(area.name);

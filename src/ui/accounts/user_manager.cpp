@@ -6,6 +6,7 @@
 #include "ui/support/style.hpp"
 #include "ui/widgets/text_table_model.hpp"
 #include "ui/accounts/user_data.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QDialog>
@@ -241,7 +242,7 @@ void UserManager::add_user() {
 
     const database::AddResult result = session_.accounts().add_user(
         username.toStdString(), password.toStdString(), full_name.toStdString(), level);
-    const QString message = from_utf8(result.message);
+    const QString message = worded(result.notice);
     if (result.success) {
         MessageBox::information(this, kTitleSuccess, QStringLiteral("✅ ") + message);
         full_name_entry_->clear();

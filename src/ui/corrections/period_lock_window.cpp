@@ -7,6 +7,8 @@
 #include "store/report_rules.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
+#include "app/wording/outcome_wording.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -151,8 +153,9 @@ void PeriodLockWindow::load_locks() {
     } catch (const std::exception& e) {
         MessageBox::error(
             this, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در بارگذاری دوره‌های بسته: ") +
-                QString::fromUtf8(e.what()));
+            error_text(
+                QStringLiteral("❌ خطا در بارگذاری دوره‌های بسته: "),
+                e));
     }
 }
 
@@ -180,7 +183,7 @@ void PeriodLockWindow::unlock_selected() {
     const database::PeriodLock lock = locks_[static_cast<size_t>(ranges.front().topRow())];
     if (!MessageBox::question(
             this, QStringLiteral("تأیید بازگشایی"),
-            QStringLiteral("🔓 دوره %1 بازگشایی شود؟").arg(q(report_rules::closure_name(lock))))) {
+            QStringLiteral("🔓 دوره %1 بازگشایی شود؟").arg(q(wording::closure_name(lock))))) {
         return;
     }
     apply_change(
@@ -193,13 +196,13 @@ void PeriodLockWindow::apply_change(const std::function<database::ChangeResult()
     try {
         const database::ChangeResult result = change();
         if (result.outcome != database::Outcome::done) {
-            MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
+            MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));
             return;
         }
         load_locks();
-        style::set_status(status_label_, q(result.message), style::GREEN);
+        style::set_status(status_label_, worded(result.notice), style::GREEN);
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"), failure_lead + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"), error_text(failure_lead, e));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/support/message_box.hpp"
 #include "ui/support/report_entry.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -190,24 +191,24 @@ void ReportEditDialog::save() {
         database::ChangeResult result =
             session_.corrections().update_report(actor_, row_.id, record);
         if (result.outcome == database::Outcome::confirm) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message))) {
+            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"),
+                                      worded(result.notice))) {
                 return;
             }
             result = session_.corrections().update_report(actor_, row_.id, record, true);
         }
         if (result.outcome != database::Outcome::done) {
-            MessageBox::error(this, title, q(result.message));
+            MessageBox::error(this, title, worded(result.notice));
             return;
         }
-        MessageBox::information(this, QStringLiteral("موفقیت"), q(result.message));
+        MessageBox::information(this, QStringLiteral("موفقیت"), worded(result.notice));
         if (const auto stored = session_.corrections().get_report(row_.id); stored && on_saved_) {
             on_saved_(*stored);
         }
         close();
     } catch (const std::exception& e) {
-        const QString error = QString::fromUtf8(e.what());
-        MessageBox::error(this, title, QStringLiteral("❌ خطا در ویرایش گزارش: %1").arg(error));
-        style::set_status(status_label_, QStringLiteral("❌ خطا: %1").arg(error), style::RED);
+        MessageBox::error(this, title, error_text(QStringLiteral("❌ خطا در ویرایش گزارش: "), e));
+        style::set_status(status_label_, error_text(QStringLiteral("❌ خطا: "), e), style::RED);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/support/message_box.hpp"
 #include "ui/reports/report_texts.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QDate>
@@ -204,9 +205,8 @@ void ReportHistoryWindow::load_history() {
                         ? std::string()
                         : user_combo_->currentText().toStdString()};
     } catch (const std::exception& e) {
-        MessageBox::error(
-            this, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در بارگذاری تاریخچه: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در بارگذاری تاریخچه: "), e));
         return;
     }
     history_table_->setRowCount(0);
@@ -243,7 +243,7 @@ const database::HistoryEntry* ReportHistoryWindow::selected_entry() const {
 void ReportHistoryWindow::update_restore_button(const database::HistoryEntry* entry) {
     QString why;
     if (!report_rules::is_administrator(actor_.level)) {
-        why = q(report_rules::administrator_only_message());
+        why = worded(database::Reason::administrator_only);
     } else if (!entry) {
         why = QStringLiteral("یک حذف را در جدول انتخاب کنید.");
     } else if (entry->action != "delete") {
@@ -302,20 +302,21 @@ void ReportHistoryWindow::restore_selected() {
     try {
         database::ChangeResult result = session_.corrections().restore_report(actor_, history_id);
         if (result.outcome == database::Outcome::confirm) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message))) {
+            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"),
+                                      worded(result.notice))) {
                 return;
             }
             result = session_.corrections().restore_report(actor_, history_id, true);
         }
         if (result.outcome != database::Outcome::done) {
-            MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
+            MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));
             return;
         }
-        MessageBox::information(this, QStringLiteral("موفقیت"), q(result.message));
+        MessageBox::information(this, QStringLiteral("موفقیت"), worded(result.notice));
         load_history();
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در بازیابی گزارش: ") + QString::fromUtf8(e.what()));
+                          error_text(QStringLiteral("❌ خطا در بازیابی گزارش: "), e));
     }
 }
 
@@ -339,7 +340,7 @@ void ReportHistoryWindow::export_to_excel() {
             QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در خروجی Excel: ") + QString::fromUtf8(e.what()));
+                          error_text(QStringLiteral("❌ خطا در خروجی Excel: "), e));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "documents/formats/site_photo.hpp"
 #include "ui/support/style.hpp"
 #include "ui/widgets/bidi_text.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -208,7 +209,7 @@ void SiteDiaryWindow::add_photo_files(const QStringList& paths) {
     } catch (const WorkCancelled&) {
         set_status(QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"), error_text({}, e));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ui/support/background_work.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -194,7 +195,7 @@ void SiteDiaryWindow::load_summary() {
     } catch (const WorkCancelled&) {
         return;
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"), error_text({}, e));
         return;
     }
     const database::SiteSummary& s = summary_;
@@ -323,8 +324,7 @@ void SiteDiaryWindow::write_document(const QString& busy, const std::function<bo
     } catch (const WorkCancelled&) {
         set_status(QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          texts.failure_lead + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"), error_text(texts.failure_lead, e));
     }
 }
 

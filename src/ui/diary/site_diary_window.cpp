@@ -11,6 +11,7 @@
 #include "ui/widgets/date_picker.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QDate>
@@ -403,9 +404,8 @@ void SiteDiaryWindow::load_day() {
     try {
         show_day(session_.diary().get_site_day_report(*date));
     } catch (const std::exception& e) {
-        MessageBox::error(
-            this, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در خواندن دفتر روزانه: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در خواندن دفتر روزانه: "), e));
     }
 }
 
@@ -542,8 +542,8 @@ std::optional<database::SiteDiaryDay> SiteDiaryWindow::day_from_form() {
         }
         d.photos.push_back(std::move(sent));
     }
-    if (const std::string check = database::check_site_day(d); !check.empty()) {
-        MessageBox::error(this, QStringLiteral("خطا"), q(check));
+    if (const database::Notice check = database::check_site_day(d); !check.empty()) {
+        MessageBox::error(this, QStringLiteral("خطا"), worded(check));
         return std::nullopt;
     }
     return d;
@@ -551,7 +551,7 @@ std::optional<database::SiteDiaryDay> SiteDiaryWindow::day_from_form() {
 
 bool SiteDiaryWindow::confirm_closed(const database::ChangeResult& result) {
     return result.outcome == database::Outcome::confirm &&
-           MessageBox::question(this, QStringLiteral("دوره بسته"), q(result.message));
+           MessageBox::question(this, QStringLiteral("دوره بسته"), worded(result.notice));
 }
 
 void SiteDiaryWindow::save_day() {
@@ -569,18 +569,17 @@ void SiteDiaryWindow::save_day() {
         }
         if (result.outcome != database::Outcome::done) {
             if (result.outcome != database::Outcome::confirm) {
-                MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
+                MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));
             }
-            set_status(q(result.message), style::RED);
+            set_status(worded(result.notice), style::RED);
             return;
         }
         dirty_ = false;
         load_day();
-        set_status(q(result.message), style::GREEN);
+        set_status(worded(result.notice), style::GREEN);
     } catch (const std::exception& e) {
-        MessageBox::error(
-            this, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در ذخیره دفتر روزانه: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در ذخیره دفتر روزانه: "), e));
     }
 }
 
@@ -603,17 +602,16 @@ void SiteDiaryWindow::delete_day() {
         }
         if (result.outcome != database::Outcome::done) {
             if (result.outcome != database::Outcome::confirm) {
-                MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
+                MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));
             }
             return;
         }
         dirty_ = false;
         load_day();
-        set_status(q(result.message), style::GREEN);
+        set_status(worded(result.notice), style::GREEN);
     } catch (const std::exception& e) {
-        MessageBox::error(
-            this, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در حذف دفتر روزانه: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در حذف دفتر روزانه: "), e));
     }
 }
 
@@ -651,7 +649,7 @@ void SiteDiaryWindow::copy_previous_day() {
             style::BLUE);
     } catch (const std::exception& e) {
         loading_ = false;
-        MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"), error_text({}, e));
     }
 }
 

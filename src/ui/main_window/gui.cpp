@@ -14,6 +14,7 @@
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/widgets/tooltip.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -235,7 +236,7 @@ void ProjectReportApp::load_main_values() {
         cascade_->load_main_values();
         load_search_items();
     } catch (const std::exception& e) {
-        set_status(QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
+        set_status(error_text(QStringLiteral("❌ خطا: "), e), style::RED);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "ui/main_window/item_search_field.hpp"
 #include "ui/main_window/today_reports_panel.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QDate>
@@ -45,7 +46,7 @@ void ProjectReportApp::load_search_items() {
                                                         std::to_string(*user_id), RECENT_ITEMS)
                                                   : std::vector<std::string>{});
     } catch (const std::exception& e) {
-        set_status(QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
+        set_status(error_text(QStringLiteral("❌ خطا: "), e), style::RED);
     }
 }
 
@@ -97,7 +98,7 @@ void ProjectReportApp::copy_previous_day() {
                 .arg(q(date_utils::to_jalali_display(*day))),
             style::BLUE);
     } catch (const std::exception& e) {
-        set_status(QStringLiteral("❌ خطا: %1").arg(QString::fromUtf8(e.what())), style::RED);
+        set_status(error_text(QStringLiteral("❌ خطا: "), e), style::RED);
     }
 }
 

@@ -14,6 +14,8 @@
 #include "ui/support/message_box.hpp"
 #include "ui/support/report_entry.hpp"
 #include "ui/support/style.hpp"
+#include "app/core/logging.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QLabel>
@@ -69,9 +71,8 @@ void ProjectReportApp::save_report() {
                                 QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));
         clear_form();
     } catch (const std::exception& e) {
-        const QString error = QString::fromUtf8(e.what());
-        MessageBox::error(this, title, QStringLiteral("❌ خطا در ثبت گزارش: %1").arg(error));
-        set_status(QStringLiteral("❌ خطا: %1").arg(error), style::RED);
+        MessageBox::error(this, title, error_text(QStringLiteral("❌ خطا در ثبت گزارش: "), e));
+        set_status(error_text(QStringLiteral("❌ خطا: "), e), style::RED);
     }
 }
 
@@ -105,7 +106,8 @@ void ProjectReportApp::update_total_display(const QString& description1, const Q
         } else {
             form_->set_totals(QStringLiteral("0"), QStringLiteral("0"));
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        qCWarning(ui_log).noquote() << "the totals could not be read:" << e.what();
         form_->set_totals(QStringLiteral("خطا"), QStringLiteral("خطا"));
     }
 }
@@ -129,7 +131,7 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
     for (;;) {
         const database::NewReportResult result =
             session_.corrections().save_new_report(actor, record, answers);
-        const QString message = QString::fromStdString(result.message);
+        const QString message = worded(result.notice);
         switch (result.outcome) {
             case database::Outcome::done:
                 return true;

@@ -17,6 +17,7 @@
 #include "ui/accounts/user_manager.hpp"
 #include "ui/corrections/period_lock_window.hpp"
 #include "ui/corrections/report_history_window.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QMainWindow>
 
@@ -30,8 +31,7 @@ void launch(QWidget* owner, const QString& failure_prefix, const std::function<Q
     try {
         build()->show();
     } catch (const std::exception& e) {
-        MessageBox::error(owner, QStringLiteral("خطا"),
-                          failure_prefix + QString::fromUtf8(e.what()));
+        MessageBox::error(owner, QStringLiteral("خطا"), error_text(failure_prefix, e));
     }
 }
 
@@ -98,9 +98,8 @@ void MainMenu::open_report_history() {
     try {
         (new ReportHistoryWindow(session_, window_, user_id().value_or(0), level()))->show();
     } catch (const std::exception& e) {
-        MessageBox::error(
-            window_, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در باز کردن تاریخچه: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(window_, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در باز کردن تاریخچه: "), e));
     }
 }
 
@@ -108,9 +107,8 @@ void MainMenu::open_period_locks() {
     try {
         (new PeriodLockWindow(session_, window_, user_id().value_or(0), level()))->show();
     } catch (const std::exception& e) {
-        MessageBox::error(
-            window_, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در باز کردن بستن دوره: ") + QString::fromUtf8(e.what()));
+        MessageBox::error(window_, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در باز کردن بستن دوره: "), e));
     }
 }
 

@@ -7,9 +7,11 @@
 #include "ui/widgets/date_picker.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/support/message_box.hpp"
+#include "ui/support/worded.hpp"
 #include "ui/minutes/meeting_preview.hpp"
 #include "ui/reports/report_texts.hpp"
 #include "ui/support/style.hpp"
+#include "app/core/logging.hpp"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 
 namespace ui {
@@ -28,7 +29,8 @@ namespace ui {
 namespace {
 
 void print_trace(const char* where, const std::exception& error) {
-    std::cerr << "MeetingReportDialog::" << where << ": " << error.what() << '\n';
+    qCWarning(ui_log).noquote() << QStringLiteral("MeetingReportDialog::%1:").arg(where)
+                                << error.what();
 }
 
 const QString ERROR_TITLE = QStringLiteral("خطا");
@@ -140,7 +142,7 @@ void MeetingReportDialog::create_widgets() {
     if (actor_.level < 1) {
         for (QPushButton* b : {word, excel}) {
             b->setEnabled(false);
-            b->setToolTip(QString::fromUtf8(database::MINUTES_READ_ONLY));
+            b->setToolTip(worded(database::Reason::may_not_record_minutes));
         }
     }
     layout->addLayout(buttons);
@@ -276,7 +278,7 @@ void MeetingReportDialog::export_excel() {
 
 void MeetingReportDialog::export_document(const DocumentKind& kind) {
     if (actor_.level < 1) {
-        MessageBox::error(this, ERROR_TITLE, QString::fromUtf8(database::MINUTES_READ_ONLY));
+        MessageBox::error(this, ERROR_TITLE, worded(database::Reason::may_not_record_minutes));
         return;
     }
     minutes::MeetingReportData data;
@@ -310,7 +312,7 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
             return;
         }
         if (claim.outcome == database::ClaimOutcome::read_only) {
-            MessageBox::error(this, ERROR_TITLE, QString::fromUtf8(database::MINUTES_READ_ONLY));
+            MessageBox::error(this, ERROR_TITLE, worded(database::Reason::may_not_record_minutes));
             return;
         }
         if (claim.outcome == database::ClaimOutcome::taken) {

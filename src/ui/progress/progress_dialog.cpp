@@ -12,6 +12,8 @@
 #include "charts/progress_charts.hpp"
 #include "ui/reports/report_texts.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
+#include "app/core/logging.hpp"
 
 #include <QChart>
 #include <QChartView>
@@ -31,7 +33,6 @@
 #include <QVBoxLayout>
 
 #include <exception>
-#include <iostream>
 
 namespace ui {
 
@@ -230,8 +231,7 @@ void ProgressDialog::on_group_level_changed() {
             group_combo_->addItem(q(value));
         }
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"), error_text({}, e));
     }
 }
 
@@ -275,10 +275,9 @@ void ProgressDialog::load_progress() {
                               .arg(report_.range_days),
                           style::GREEN);
     } catch (const std::exception& e) {
-        std::cerr << "ProgressDialog::load_progress: " << e.what() << std::endl;
-        MessageBox::error(
-            this, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در نمایش پیشرفت کار: ") + QString::fromUtf8(e.what()));
+        qCWarning(ui_log).noquote() << "ProgressDialog::load_progress:" << e.what();
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در نمایش پیشرفت کار: "), e));
     }
 }
 
@@ -380,11 +379,10 @@ void ProgressDialog::export_document(const QString& format, const QString& exten
         style::set_status(status_label_, QStringLiteral("✅ %1 با موفقیت ذخیره شد").arg(format),
                           style::GREEN);
     } catch (const std::exception& e) {
-        std::cerr << "ProgressDialog: writing the " << format.toStdString()
-                  << " document: " << e.what() << std::endl;
-        MessageBox::error(
-            this, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در تولید %1: ").arg(format) + QString::fromUtf8(e.what()));
+        qCWarning(ui_log).noquote()
+            << "ProgressDialog: writing the" << format << "document:" << e.what();
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در تولید %1: ").arg(format), e));
     }
 }
 
@@ -452,9 +450,9 @@ void ProgressDialog::export_png() {
             QStringLiteral("✅ نمودارها ذخیره شدند:\n%1").arg(names.join(QLatin1Char('\n'))));
         style::set_status(status_label_, QStringLiteral("✅ PNG با موفقیت ذخیره شد"), style::GREEN);
     } catch (const std::exception& e) {
-        std::cerr << "ProgressDialog::export_png: " << e.what() << std::endl;
+        qCWarning(ui_log).noquote() << "ProgressDialog::export_png:" << e.what();
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در تولید PNG: ") + QString::fromUtf8(e.what()));
+                          error_text(QStringLiteral("❌ خطا در تولید PNG: "), e));
     }
 }
 

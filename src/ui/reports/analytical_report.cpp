@@ -12,6 +12,7 @@
 #include "ui/support/message_box.hpp"
 #include "ui/reports/report_texts.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -20,8 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <exception>
 #include <iostream>
+#include <exception>
 
 namespace ui {
 
@@ -132,9 +133,9 @@ void AnalyticalReportDialog::preview_report() {
         MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         std::cerr << "AnalyticalReportDialog::preview_report: " << e.what() << std::endl;
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در نمایش پیش‌نمایش: ") +
-                              QString::fromUtf8(e.what()));
+        MessageBox::error(
+            this, QStringLiteral("خطا"),
+            error_text(QStringLiteral("❌ خطا در نمایش پیش‌نمایش: "), e));
     }
 }
 
@@ -197,9 +198,8 @@ void AnalyticalReportDialog::export_file(Format format) {
     } catch (const std::exception& e) {
         std::cerr << "AnalyticalReportDialog::export_" << (pdf ? "pdf" : "excel") << ": "
                   << e.what() << std::endl;
-        MessageBox::error(
-            this, QStringLiteral("خطا"),
-            QStringLiteral("❌ خطا در تولید %1: ").arg(kind) + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          error_text(QStringLiteral("❌ خطا در تولید %1: ").arg(kind), e));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "ui/support/message_box.hpp"
 #include "ui/reports/report_texts.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -139,8 +140,7 @@ void ReportDialog::generate(Format format) {
     } catch (const InputRefused& e) {
         MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ ") + QString::fromUtf8(e.what()));
+        MessageBox::error(this, QStringLiteral("خطا"), error_text({}, e));
     }
 }
 

@@ -11,6 +11,8 @@
 #include "ui/reports/report_rows_model.hpp"
 #include "ui/reports/report_texts.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
+#include "app/core/logging.hpp"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -27,7 +29,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <iostream>
 #include <unordered_set>
 
 namespace ui {
@@ -240,10 +241,9 @@ void ReportViewer::load_reports() {
     } catch (const WorkCancelled&) {
         style::set_status(status_label_, QStringLiteral("❌ بارگذاری لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {
-        const QString error = QString::fromUtf8(e.what());
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در بارگذاری گزارشات: ") + error);
-        style::set_status(status_label_, QStringLiteral("❌ خطا: ") + error, style::RED);
+                          error_text(QStringLiteral("❌ خطا در بارگذاری گزارشات: "), e));
+        style::set_status(status_label_, error_text(QStringLiteral("❌ خطا: "), e), style::RED);
     }
 }
 
@@ -316,9 +316,9 @@ void ReportViewer::apply_filter() {
     } catch (const WorkCancelled&) {
         style::set_status(status_label_, QStringLiteral("❌ فیلتر لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {
-        std::cerr << "ReportViewer::apply_filter: " << e.what() << std::endl;
+        qCWarning(ui_log).noquote() << "ReportViewer::apply_filter:" << e.what();
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در اعمال فیلتر: ") + QString::fromUtf8(e.what()));
+                          error_text(QStringLiteral("❌ خطا در اعمال فیلتر: "), e));
     }
 }
 
@@ -364,7 +364,7 @@ void ReportViewer::export_to_excel() {
         style::set_status(status_label_, QStringLiteral("❌ خروجی لغو شد"), style::ORANGE);
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در خروجی Excel: ") + QString::fromUtf8(e.what()));
+                          error_text(QStringLiteral("❌ خطا در خروجی Excel: "), e));
     }
 }
 

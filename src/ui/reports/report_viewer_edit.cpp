@@ -13,6 +13,7 @@
 #include "ui/corrections/report_edit_dialog.hpp"
 #include "ui/reports/report_rows_model.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QBoxLayout>
 #include <QItemSelectionModel>
@@ -72,10 +73,10 @@ void ReportViewer::update_edit_buttons() {
             const report_rules::Decision decision =
                 report_rules::may_change(actor(), row->user_id, closure);
             may = decision.verdict != report_rules::Verdict::refused;
-            why = q(decision.message);
+            why = worded(decision.notice);
         } catch (const std::exception& e) {
             may = false;
-            why = QStringLiteral("❌ خطا در بررسی اجازه تغییر: ") + QString::fromUtf8(e.what());
+            why = error_text(QStringLiteral("❌ خطا در بررسی اجازه تغییر: "), e);
             show_store_failure(
                 this, QStringLiteral("خطا در خواندن دوره‌های بسته"), e);
         }
@@ -128,7 +129,7 @@ void ReportViewer::edit_selected() {
         dialog->show();
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در ویرایش گزارش: ") + QString::fromUtf8(e.what()));
+                          error_text(QStringLiteral("❌ خطا در ویرایش گزارش: "), e));
     }
 }
 
@@ -154,20 +155,21 @@ void ReportViewer::delete_selected() {
     try {
         database::ChangeResult result = session_.corrections().delete_report(actor(), target.id);
         if (result.outcome == database::Outcome::confirm) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), q(result.message))) {
+            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"),
+                                      worded(result.notice))) {
                 return;
             }
             result = session_.corrections().delete_report(actor(), target.id, true);
         }
         if (result.outcome != database::Outcome::done) {
-            MessageBox::error(this, QStringLiteral("خطا"), q(result.message));
+            MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));
             return;
         }
         replace_shown_row(target.id, std::nullopt);
-        style::set_status(status_label_, q(result.message), style::GREEN);
+        style::set_status(status_label_, worded(result.notice), style::GREEN);
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در حذف گزارش: ") + QString::fromUtf8(e.what()));
+                          error_text(QStringLiteral("❌ خطا در حذف گزارش: "), e));
     }
 }
 

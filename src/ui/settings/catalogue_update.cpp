@@ -1,15 +1,18 @@
 #include "ui/settings/catalogue_update.hpp"
 
+#include "app/wording/catalogue_wording.hpp"
 #include "documents/reports/excel_importer.hpp"
 #include "store/database.hpp"
 #include "store/site_diary.hpp"
 #include "ui/support/background_work.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QLabel>
 
 #include <exception>
+#include <iostream>
 
 namespace ui {
 
@@ -43,12 +46,16 @@ void update_from_excel(const database::Session& session, QWidget* parent, QLabel
 
         const database::ReplaceResult result = run_with_progress(
             parent, QStringLiteral("⏳ در حال جایگزینی اطلاعات پایه..."), [&](Work& work) {
+                // The console gets the replacement's lines, as it always has.
                 database::ReplaceControl control;
                 control.report = [&work](std::int64_t done, std::int64_t total) {
                     work.progress(done, total);
                 };
                 control.cancel = work.cancel_flag();
-                return session.catalogue().add_or_update_items(items, control);
+                const database::ReplaceResult replaced = session.catalogue().add_or_update_items(
+                    items, wording::printing_to(std::cout, std::move(control)));
+                std::cout << wording::replace_summary(replaced) << std::flush;
+                return replaced;
             });
         // The diary's lists given by the workbook's extra sheets replace the stored ones.
         session.diary().replace_site_lists(site_lists);
@@ -69,10 +76,9 @@ void update_from_excel(const database::Session& session, QWidget* parent, QLabel
         style::set_status(status_label, QStringLiteral("❌ عملیات لغو شد"),
                           QString::fromUtf8(style::ORANGE));
     } catch (const std::exception& e) {
-        const QString error = QString::fromUtf8(e.what());
         MessageBox::error(parent, QStringLiteral("خطا"),
-                          QStringLiteral("❌ خطا در آپدیت: ") + error);
-        style::set_status(status_label, QStringLiteral("❌ خطا: ") + error,
+                          error_text(QStringLiteral("❌ خطا در آپدیت: "), e));
+        style::set_status(status_label, error_text(QStringLiteral("❌ خطا: "), e),
                           QString::fromUtf8(style::RED));
     }
 }

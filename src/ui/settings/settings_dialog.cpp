@@ -3,6 +3,7 @@
 #include "store/database.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
+#include "ui/support/worded.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,7 +124,7 @@ void SettingsDialog::add_area() {
         return;
     }
     const database::AddResult result = session_.areas().add_area(name.toStdString());
-    const QString message = QString::fromStdString(result.message);
+    const QString message = worded(result.notice);
     if (result.success) {
         MessageBox::information(this, QStringLiteral("موفقیت"), QStringLiteral("✅ ") + message);
         name_entry_->clear();

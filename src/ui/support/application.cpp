@@ -1,9 +1,9 @@
 #include "ui/support/application.hpp"
 
 #include "ui/support/message_box.hpp"
+#include "app/core/logging.hpp"
 
 #include <exception>
-#include <iostream>
 #include <typeinfo>
 
 namespace ui {
@@ -14,13 +14,13 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        std::cerr << "Traceback: unhandled error in event handler\n"
-                  << typeid(e).name() << ": " << e.what() << std::endl;
+        qCWarning(ui_log).noquote()
+            << "unhandled error in an event handler:" << typeid(e).name() << e.what();
         // A handler that let a failure through (a store call, most often)
         // still tells the user; the event loop goes on.
         show_store_failure(activeWindow(), QStringLiteral("کار انجام نشد."), e);
     } catch (...) {
-        std::cerr << "Traceback: unhandled error of unknown type in event handler" << std::endl;
+        qCWarning(ui_log) << "unhandled error of unknown type in an event handler";
     }
     return false;
 }

@@ -1,14 +1,17 @@
 #include "ui/support/message_box.hpp"
 
+#include "app/core/logging.hpp"
+#include "app/wording/error_wording.hpp"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
 namespace ui {
 
 void show_store_failure(QWidget* parent, const QString& what_failed, const std::exception& error) {
-    MessageBox::error(
-        parent, QStringLiteral("خطا"),
-        QStringLiteral("❌ %1\n\n%2").arg(what_failed, QString::fromUtf8(error.what())));
+    MessageBox::error(parent, QStringLiteral("خطا"),
+                      QStringLiteral("❌ %1\n\n%2")
+                          .arg(what_failed, QString::fromStdString(wording::error_detail(error))));
 }
 namespace {
 
@@ -42,6 +45,8 @@ void MessageBox::record(Kind kind, const QString& title, const QString& text) {
 }
 
 void MessageBox::error(QWidget* parent, const QString& title, const QString& text) {
+    // Every error a person is shown is recorded with its detail.
+    qCWarning(ui_log).noquote() << title << "|" << text;
     if (seam().test_mode) {
         record(Kind::Error, title, text);
         return;

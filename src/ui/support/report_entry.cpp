@@ -3,6 +3,7 @@
 #include "store/database.hpp"
 #include "store/report_rules.hpp"
 #include "ui/support/qt_text.hpp"
+#include "ui/support/worded.hpp"
 
 namespace ui {
 
@@ -12,7 +13,7 @@ AssembledReport assemble_report(const database::Session& session, const ReportEn
         report_rules::check_entry({entry.date, entry.area, entry.main, entry.submain1,
                                    entry.submain2, entry.description1, entry.quantity});
     if (!checked.ok()) {
-        result.error = q(checked.error);
+        result.error = worded(checked.error);
         return result;
     }
     const std::string main = trimmed(entry.main);

@@ -207,6 +207,21 @@ private Q_SLOTS:
         QVERIFY(test_support::session().diary().get_site_day("2024-03-29").events.empty());
     }
 
+    // A database failure with no sentence of the window's own reads as the
+    // Persian sentence of a database error, the store's detail below it.
+    void an_unexpected_database_error_is_told_in_persian_with_its_detail() {
+        auto* w = new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
+        child<QLineEdit>(w, "site_date_entry")->setText(QStringLiteral("1403/01/10"));
+        w->load_day();
+        MessageBox::clearShown();
+        test_support::session().connect().exec("DROP TABLE site_manpower");
+        w->copy_previous_day();
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        const QString text = MessageBox::shown()[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("❌ خطا در پایگاه داده\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("site_manpower")), qPrintable(text));
+    }
+
     // Every list's cells give back the stored rows unchanged; a fault names
     // the column by its header; blank idle and lost hours read as none.
     void every_list_reads_back_what_it_shows() {

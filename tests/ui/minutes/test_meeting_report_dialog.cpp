@@ -419,7 +419,8 @@ private Q_SLOTS:
         add_sample_data();
         DialogHolder d({9, 0});
         fill_form(d);
-        const QString refusal = QString::fromUtf8(database::MINUTES_READ_ONLY);
+        const QString refusal = QStringLiteral(
+            "❌ سطح دسترسی مشاهده‌کننده فقط خواندن است؛ صورت جلسه ثبت نمی‌شود");
         for (const char* name : {"word_button", "excel_button"}) {
             auto* button = d.child<QPushButton>(name);
             QVERIFY(!button->isEnabled());

@@ -163,9 +163,9 @@ private Q_SLOTS:
         } cases[] = {
             {[]() -> int {
                  throw sql::Exception(
-                     "سرور پایگاه داده در دسترس نیست\nPostgreSQL connection to "
+                     "PostgreSQL connection to "
                      "postgresql://ali:****@db/p failed: Connection refused",
-                     false, "08001");
+                     false, "08001", sql::ConnectionFailure::server_unreachable);
              },
              "❌ سرور پایگاه داده در دسترس نیست\nPostgreSQL connection to "
              "postgresql://ali:****@db/p failed: Connection refused"},
@@ -173,7 +173,8 @@ private Q_SLOTS:
                  throw std::filesystem::filesystem_error("cannot create directories",
                                                          "/opt/daily-report/data", permission);
              },
-             "❌ پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را کنار "
+             "❌ پوشه برنامه نوشتنی نیست؛ برنامه پوشه‌ها و پرونده‌هایش را "
+             "کنار "
              "خود "
              "می‌سازد\n"
              "filesystem error: cannot create directories: Permission denied "

@@ -1,0 +1,153 @@
+#include "app/wording/outcome_wording.hpp"
+
+#include "calendar/date_utils.hpp"
+
+namespace wording {
+
+using database::Reason;
+
+std::string closure_name(const database::PeriodLock& closure) {
+    const std::string area = closure.area ? *closure.area : std::string("همه نواحی");
+    return "«" + area + "» تا " + date_utils::to_jalali_display(closure.through_date);
+}
+
+namespace {
+
+// "دوره «…» تا …", or the bare word when a notice came without its closure.
+std::string period(const database::Notice& n) {
+    return n.closure ? "دوره " + closure_name(*n.closure) : std::string("دوره");
+}
+
+}  // namespace
+
+std::string sentence(const database::Notice& n) {
+    const std::string id = std::to_string(n.id);
+    switch (n.reason) {
+        case Reason::none:
+            return {};
+        case Reason::administrator_only:
+            return "❌ این کار فقط برای مدیر سیستم مجاز است!";
+        case Reason::may_not_change_reports:
+            return "❌ شما اجازه تغییر گزارش‌ها را ندارید!";
+        case Reason::only_own_reports:
+            return "❌ فقط گزارش‌هایی را که خودتان ثبت کرده‌اید می‌توانید تغییر "
+                   "دهید!";
+        case Reason::may_not_change_diary:
+            return "❌ شما اجازه تغییر دفتر روزانه کارگاه را ندارید!";
+        case Reason::may_not_record_minutes:
+            return "❌ سطح دسترسی مشاهده‌کننده فقط خواندن است؛ صورت جلسه ثبت نمی‌شود";
+
+        case Reason::closed_period_question:
+            return "⚠️ " + period(n) + " بسته شده است. باز هم ادامه داده شود؟";
+        case Reason::closed_reports_stay:
+            return "❌ " + period(n) +
+                   " بسته شده است و گزارش‌های آن تغییر "
+                   "نمی‌کند!";
+        case Reason::closed_no_new_report:
+            return "❌ " + period(n) +
+                   " بسته شده است و گزارشی در آن ثبت نمی‌شود!";
+        case Reason::closed_diary_stays:
+            return "❌ " + period(n) +
+                   " بسته شده است و دفتر روزانه آن تغییر "
+                   "نمی‌کند!";
+        case Reason::period_already_closed:
+            return "⚠️ " + period(n) + " قبلاً بسته شده است.";
+        case Reason::period_closed:
+            return "🔒 " + period(n) + " بسته شد.";
+        case Reason::period_reopened:
+            return "🔓 " + period(n) + " باز شد.";
+        case Reason::closure_not_found:
+            return "❌ چنین دوره بسته‌ای یافت نشد!";
+
+        case Reason::duplicate_question:
+            return "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً گزارشی ثبت شده است. باز هم ثبت "
+                   "شود؟";
+        case Reason::report_saved:
+            return "✅ گزارش با موفقیت ثبت شد!";
+        case Reason::report_not_found:
+            return "❌ گزارشی با شناسه " + id + " یافت نشد!";
+        case Reason::report_edited:
+            return "✅ گزارش با موفقیت ویرایش شد!";
+        case Reason::report_deleted:
+            return "🗑️ گزارش حذف شد.";
+        case Reason::history_entry_not_found:
+            return "❌ ردیفی با شناسه " + id + " در تاریخچه یافت نشد!";
+        case Reason::only_deleted_restorable:
+            return "❌ فقط گزارش حذف‌شده را می‌توان بازیابی "
+                   "کرد!";
+        case Reason::already_restored:
+            return "⚠️ این گزارش قبلاً بازیابی شده است.";
+        case Reason::report_restored:
+            return "✅ گزارش بازیابی شد.";
+
+        case Reason::fields_missing:
+            return "❌ لطفاً تمام فیلدها را پر کنید!";
+        case Reason::quantity_not_number:
+            return "❌ مقدار باید یک عدد معتبر باشد!";
+        case Reason::quantity_not_positive:
+            return "❌ مقدار باید بزرگ‌تر از صفر باشد!";
+        case Reason::date_invalid:
+            return "❌ تاریخ وارد شده معتبر نیست!";
+
+        case Reason::weather_not_listed:
+            return "❌ وضعیت هوا باید از فهرست انتخاب شود!";
+        case Reason::temperature_out_of_range:
+            return "❌ دما باید عددی بین ۶۰- و ۶۰ باشد!";
+        case Reason::temperature_min_above_max:
+            return "❌ کمینه دما نباید از بیشینه آن بیشتر باشد!";
+        case Reason::hours_out_of_range:
+            return "❌ ساعت‌ها باید بین ۰ و ۲۴ باشند!";
+        case Reason::manpower_names_missing:
+            return "❌ تخصص و پیمانکار هر ردیف نیروی انسانی را پر کنید!";
+        case Reason::headcount_negative:
+            return "❌ تعداد نفرات نباید منفی باشد!";
+        case Reason::equipment_name_missing:
+            return "❌ نام ماشین‌آلات هر ردیف را پر کنید!";
+        case Reason::units_negative:
+            return "❌ تعداد دستگاه‌ها نباید منفی باشد!";
+        case Reason::material_names_missing:
+            return "❌ نام و واحد هر ردیف مصالح را پر کنید!";
+        case Reason::material_quantity_negative:
+            return "❌ مقدار مصالح باید عددی بزرگ‌تر یا مساوی صفر "
+                   "باشد!";
+        case Reason::event_kind_not_listed:
+            return "❌ نوع رویداد باید از فهرست انتخاب شود!";
+        case Reason::event_text_missing:
+            return "❌ شرح هر رویداد را پر کنید!";
+        case Reason::photo_without_image:
+            return "❌ عکس بدون تصویر ذخیره نمی‌شود!";
+        case Reason::photo_not_found:
+            return "❌ عکسی با شناسه " + id + " در این روز یافت نشد!";
+        case Reason::diary_unchanged:
+            return "ℹ️ تغییری در دفتر روزانه این روز نبود.";
+        case Reason::diary_saved:
+            return "✅ دفتر روزانه کارگاه ذخیره شد.";
+        case Reason::diary_not_recorded:
+            return "❌ برای این روز دفتر روزانه‌ای ثبت نشده "
+                   "است!";
+        case Reason::diary_deleted:
+            return "🗑️ دفتر روزانه این روز حذف شد.";
+        case Reason::list_saved:
+            return "✅ فهرست ذخیره شد.";
+
+        case Reason::area_added:
+            return "ناحیه با موفقیت اضافه شد";
+        case Reason::area_exists:
+            return "این ناحیه قبلاً در دیتابیس وجود دارد";
+        case Reason::user_added:
+            return "کاربر با موفقیت اضافه شد";
+        case Reason::username_taken:
+            return "این نام کاربری قبلاً ثبت شده است";
+        case Reason::add_failed:
+            return "خطا: " + n.detail;
+    }
+    return {};
+}
+
+std::string sentence(Reason reason) {
+    database::Notice notice;
+    notice.reason = reason;
+    return sentence(notice);
+}
+
+}  // namespace wording
