@@ -2,6 +2,7 @@
 
 #include "app/core/whole_number.hpp"
 
+#include <algorithm>
 #include <QString>
 #include <QStringList>
 
@@ -147,6 +148,24 @@ std::string to_jalali_display(std::string_view date_str) {
     } catch (const std::invalid_argument&) {
         return std::string(date_str);
     }
+}
+
+std::string to_jalali_entry(std::string_view date_str) {
+    std::string shown = to_jalali_display(date_str);
+    if (shown != date_str) {
+        std::replace(shown.begin(), shown.end(), '/', '-');
+    }
+    return shown;
+}
+
+std::string to_jalali_time_display(std::string_view timestamp) {
+    const std::size_t blank = timestamp.find(' ');
+    const std::string_view date = timestamp.substr(0, blank);
+    const std::string shown = to_jalali_display(date);
+    if (shown == date) {
+        return std::string(timestamp);
+    }
+    return blank == std::string_view::npos ? shown : shown + std::string(timestamp.substr(blank));
 }
 
 std::string get_today_jalali() {

@@ -25,6 +25,15 @@ std::string to_gregorian(std::string_view jalali_str);
 // is not a valid Gregorian "Y-M-D" text.
 std::string to_jalali_display(std::string_view date_str);
 
+// Stored date to the one form a typed date takes in documents and file
+// names, whatever was typed: "1403-01-01" (ASCII digits, dashes); the input
+// unchanged when it is not a valid Gregorian "Y-M-D" text.
+std::string to_jalali_entry(std::string_view date_str);
+
+// Stored time "YYYY-MM-DD HH:MM:SS" to "YYYY/MM/DD HH:MM:SS" with the Jalali
+// date; the input unchanged when its date part is not a Gregorian date.
+std::string to_jalali_time_display(std::string_view timestamp);
+
 // Which years a strictly read entry date may carry.
 enum class Years {
     any,        // every year the calendar can convert

@@ -1,5 +1,6 @@
 #include "charts/progress_charts.hpp"
 
+#include "charts/date_ticks.hpp"
 #include "charts/fonts.hpp"
 
 #include <QBarCategoryAxis>
@@ -28,9 +29,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 const QColor BLUE_BAR(0x34, 0x98, 0xDB);
 const QColor DONE_BAR(0x27, 0xAE, 0x60);
 const QColor CONTRACT_LINE(0xE7, 0x4C, 0x3C);
-
-// Names on the weekly chart's time axis, at most.
-constexpr int WEEK_NAMES = 26;
+const QColor WEEK_BAR(0x1F, 0x6F, 0xB2);
 
 // Long descriptions are cut so that the bars keep their room.
 QString short_label(const std::string& text) {
@@ -51,7 +50,7 @@ QString bar_name(const std::string& text) {
 
 QChart* new_chart(const QString& title) {
     auto* chart = new QChart();
-    chart->setTitle(title);
+    chart->setTitle(title.toHtmlEscaped());
     chart->setTitleFont(fonts::nazanin(12, true));
     chart->legend()->setFont(fonts::nazanin(10));
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -184,6 +183,15 @@ QChart* percent_bars(const std::vector<const progress::ProgressLine*>& lines, do
 
 const QString PERCENT_TITLE = QStringLiteral("درصد پیشرفت هر شرح کار");
 
+// A chart of one line: what it shows, and under it the line's description,
+// so that a narrow chart keeps both whole.
+QChart* line_chart(const QString& what, const progress::ProgressLine& line) {
+    QChart* chart = new_chart(what);
+    chart->setTitle(QStringLiteral("%1<br>%2")
+                        .arg(what.toHtmlEscaped(), short_label(line.description1).toHtmlEscaped()));
+    return chart;
+}
+
 QString unit_title(const progress::ProgressLine& line) {
     return QStringLiteral("مقدار (%1)").arg(qs(line.unit));
 }
@@ -229,14 +237,13 @@ std::vector<QImage> percent_pages(const progress::ProgressReport& report) {
 
 QChart* cumulative_chart(const progress::ProgressLine& line,
                          const progress::ProgressReport& report) {
-    QChart* chart =
-        new_chart(QStringLiteral("مقدار اجرا شده تجمعی: %1").arg(short_label(line.description1)));
+    QChart* chart = line_chart(QStringLiteral("مقدار اجرا شده تجمعی"), line);
     const std::vector<progress::Point> points =
         progress::cumulative_series(line, report.start_date);
     const int last_day = std::max(report.range_days - 1, 1);
 
     auto* executed = new QLineSeries();
-    executed->setName(QStringLiteral("اجرا شده تجمعی"));
+    executed->setName(QStringLiteral("اجرا شده"));
     // Steps: the total holds until the next day with reports.
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i > 0)
@@ -253,8 +260,7 @@ QChart* cumulative_chart(const progress::ProgressLine& line,
     QLineSeries* contract = nullptr;
     if (line.contract_quantity && line.percent) {
         contract = new QLineSeries();
-        contract->setName(
-            QStringLiteral("مقدار قرارداد: %1").arg(qs(progress::contract_text(line))));
+        contract->setName(QStringLiteral("قرارداد: %1").arg(qs(progress::contract_text(line))));
         contract->append(0, *line.contract_quantity);
         contract->append(last_day, *line.contract_quantity);
         QPen dashed(CONTRACT_LINE);
@@ -265,18 +271,19 @@ QChart* cumulative_chart(const progress::ProgressLine& line,
         top = std::max(top, *line.contract_quantity);
     }
 
-    // Jalali dates on the time axis, at about six even places.
+    // Jalali dates on the time axis, as many as fit side by side.
     auto* days = new QCategoryAxis();
     days->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     days->setRange(0, last_day);
-    const int steps = std::min(4, last_day);
-    for (int i = 0; i <= steps; ++i) {
-        const int day = static_cast<int>(std::lround(static_cast<double>(last_day) * i / steps));
-        days->append(qs(progress::jalali_after(report.start_date, day)), day);
-    }
     style_axis(days, QStringLiteral("تاریخ"));
     days->setReverse(true);
     chart->addAxis(days, Qt::AlignBottom);
+    std::vector<date_ticks::Entry> dates;
+    for (int day = 0; day <= last_day; ++day) {
+        dates.push_back(
+            {static_cast<double>(day), qs(progress::jalali_after(report.start_date, day))});
+    }
+    date_ticks::fit(chart, days, std::move(dates));
     auto* amount = value_axis(top, unit_title(line));
     chart->addAxis(amount, Qt::AlignRight);
     for (QLineSeries* s : {executed, contract}) {
@@ -289,37 +296,39 @@ QChart* cumulative_chart(const progress::ProgressLine& line,
 }
 
 QChart* weekly_chart(const progress::ProgressLine& line, const progress::ProgressReport& report) {
-    QChart* chart =
-        new_chart(QStringLiteral("تولید هفتگی: %1").arg(short_label(line.description1)));
+    QChart* chart = line_chart(QStringLiteral("تولید هفتگی"), line);
     const std::vector<progress::WeekTotal> weeks =
         progress::weekly_production(line, report.start_date, report.end_date);
     auto* set = new QBarSet(QStringLiteral("مقدار اجرا شده در هفته"));
-    set->setColor(BLUE_BAR);
+    // Outlined in their own colour: a thin bar of a long range stays solid
+    // instead of a pale line between white edges.
+    set->setColor(WEEK_BAR);
+    set->setBorderColor(WEEK_BAR);
     double top = 0;
     for (const progress::WeekTotal& w : weeks) {
         *set << w.quantity;
         top = std::max(top, w.quantity);
     }
     auto* series = new QBarSeries();
+    series->setBarWidth(0.9);
     series->append(set);
     chart->addSeries(series);
-    // The bars stand at 0, 1, 2, …; the weeks' dates are named on every
-    // `step`-th bar, the first week always, at most about 26 names, so that
-    // a range of years still names its weeks.
+    // The bars stand at 0, 1, 2, …; a week's date is named under its bar,
+    // on as many bars as the names fit side by side.
     const int count = static_cast<int>(weeks.size());
-    const int step = std::max(1, (count + WEEK_NAMES - 1) / WEEK_NAMES);
     auto* axis = new QCategoryAxis();
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setRange(-0.5, std::max(count, 1) - 0.5);
-    for (int i = 0; i < count; i += step)
-        axis->append(qs(weeks[static_cast<std::size_t>(i)].label), i);
     style_axis(axis, QStringLiteral("هفته (آغاز از شنبه)"));
-    if (count > 8)
-        axis->setLabelsAngle(-90);
     axis->setReverse(true);  // time runs from the right
     axis->setGridLineVisible(false);
     chart->addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
+    std::vector<date_ticks::Entry> dates;
+    for (int i = 0; i < count; ++i) {
+        dates.push_back({static_cast<double>(i), qs(weeks[static_cast<std::size_t>(i)].label)});
+    }
+    date_ticks::fit(chart, axis, std::move(dates), {1, 2, 4});
     auto* amount = value_axis(top, unit_title(line));
     chart->addAxis(amount, Qt::AlignRight);
     series->attachAxis(amount);
@@ -335,6 +344,8 @@ QImage render(QChart* chart, QSize size) {
     // The chart lays itself out from the event loop, once its view is shown.
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
+    QCoreApplication::processEvents();
+    // Laid out once, the date axes fit their names to the plot; then once more.
     QCoreApplication::processEvents();
     QImage image(size * 2, QImage::Format_ARGB32);
     image.fill(Qt::white);

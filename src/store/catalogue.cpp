@@ -5,6 +5,7 @@
 
 #include "app/core/config.hpp"
 #include "app/core/logging.hpp"
+#include "app/core/natural_order.hpp"
 
 #include <array>
 #include <stdexcept>
@@ -189,8 +190,10 @@ AddResult Areas::add_area(std::string_view area_name) const {
 
 std::vector<std::string> Areas::get_all_areas() const {
     sql::Database db = connect();
-    sql::Statement st(db, "SELECT area_name FROM areas ORDER BY area_name");
-    return collect_texts(st);
+    sql::Statement st(db, "SELECT area_name FROM areas");
+    std::vector<std::string> names = collect_texts(st);
+    natural_order::sort(names);
+    return names;
 }
 
 bool Areas::delete_area(std::string_view area_name) const {

@@ -165,6 +165,7 @@ class Areas : public Feature {
 public:
     using Feature::Feature;
     AddResult add_area(std::string_view area_name) const;
+    // Every area, in the order names are listed (app/core/natural_order.hpp).
     std::vector<std::string> get_all_areas() const;
     bool delete_area(std::string_view area_name) const;
 };

@@ -53,6 +53,7 @@ enum class Reason {
 
     // the typed fields of a report
     fields_missing,
+    area_missing,  // a report's area, named apart from the other fields
     quantity_not_number,
     quantity_not_positive,
     date_invalid,  // also a diary day's date

@@ -84,7 +84,8 @@ CheckedEntry check_entry(const EntryFields& fields) {
     for (const QString* field : {&fields.date, &fields.area, &fields.main, &fields.submain1,
                                  &fields.submain2, &fields.description, &fields.quantity}) {
         if (field->trimmed().isEmpty()) {
-            result.error = Reason::fields_missing;
+            // A missing area is named: the rest of a report is one chosen item.
+            result.error = field == &fields.area ? Reason::area_missing : Reason::fields_missing;
             return result;
         }
     }

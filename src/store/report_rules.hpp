@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace report_rules {
 
@@ -66,7 +67,8 @@ struct CheckedEntry {
 };
 
 // The checks of the entry form, in its order: every field filled (after
-// trimming), the quantity a number above zero, the date a real date.
+// trimming; a blank area is Reason::area_missing), the quantity a number
+// above zero, the date a real date.
 CheckedEntry check_entry(const EntryFields& fields);
 
 // The stored form of a typed date, or nothing when it is not a real date.

@@ -105,7 +105,8 @@ TEST(ReportRules, EntryChecksRefuseInTheFormsOrderWithItsMessages) {
         return report_rules::check_entry({date, area, "M", "S1", "S2", "D", quantity});
     };
     EXPECT_EQ(wording::sentence(check("1403/01/01", "2", " ").error),
-              "❌ لطفاً تمام فیلدها را پر کنید!");
+              "❌ لطفاً ناحیه را انتخاب کنید!");
+    EXPECT_EQ(wording::sentence(check(" ", "2").error), "❌ لطفاً تمام فیلدها را پر کنید!");
     EXPECT_EQ(wording::sentence(check("nonsense", "abc").error), "❌ مقدار باید یک عدد معتبر باشد!");
     EXPECT_EQ(wording::sentence(check("1403/01/01", "-1").error),
               "❌ مقدار باید بزرگ‌تر از صفر باشد!");
@@ -299,7 +300,7 @@ TEST_F(Corrections, HistoryFiltersAndItsWorkbookReadsBack) {
     for (const char* expected :
          {"📜 تاریخچه تغییرات", "✏️ ویرایش", "🗑️ حذف", "user-two", "● مقدار: 2.0",
           "● مقدار: 4.0", "مقدار: 4.0", "1402/10/15 23:59:59", "<c r=\"A2\"",
-          "تاریخ: از \u20661402/10/15\u2069 تا اکنون | کاربر: user-two"}) {
+          "تاریخ: از 1402/10/15 تا اکنون | کاربر: user-two"}) {
         EXPECT_NE(strings.find(expected), std::string::npos) << expected;
     }
     EXPECT_EQ(strings.find("2024-01-05 23:59:59"), std::string::npos);

@@ -297,7 +297,7 @@ TEST_P(Store, EveryLoginAttemptVerifiesOnePassword) {
     }
 }
 
-TEST_P(Store, IdsKeepGrowingAfterADeleteAndTextOrderIsByCodePoint) {
+TEST_P(Store, IdsKeepGrowingAfterADeleteAndAreasAreListedNaturally) {
     test_support::session().areas().add_area("B");
     test_support::session().areas().add_area("C");
     test_support::session().areas().delete_area("C");
@@ -312,7 +312,13 @@ TEST_P(Store, IdsKeepGrowingAfterADeleteAndTextOrderIsByCodePoint) {
     test_support::session().areas().add_area("کیلوگرم");
     test_support::session().areas().add_area("متر");
     test_support::session().areas().add_area("b");
-    const std::vector<std::string> expected = {"B", "D", "b", "متر", "کیلوگرم"};
+    test_support::session().areas().add_area("ناحیه ۱۰");
+    test_support::session().areas().add_area("ناحیه 2");
+    test_support::session().areas().add_area("گود");
+    // Persian order (گ after ک, not after every Arabic letter), digits by
+    // value, Latin after Persian, and "B" before "b" where they read alike.
+    const std::vector<std::string> expected = {"کیلوگرم",  "گود", "متر", "ناحیه 2",
+                                               "ناحیه ۱۰", "B",   "b",   "D"};
     EXPECT_EQ(test_support::session().areas().get_all_areas(), expected);
 }
 

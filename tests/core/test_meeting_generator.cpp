@@ -77,9 +77,9 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     for (pugi::xml_node run : blocks[1].children("w:r"))
         runs.push_back(run.child("w:t").text().get());
     // Number, date and edit number read left to right inside the Persian line.
-    EXPECT_EQ(runs, (std::vector<std::string>{"ناحیه: ناحیه ۱", "    ", "شماره: \u2066004\u2069",
-                                              "    ", "تاریخ: \u20661403-05-20\u2069", "    ",
-                                              "ویرایش: \u20662\u2069"}));
+    EXPECT_EQ(runs,
+              (std::vector<std::string>{"ناحیه: ناحیه ۱", "    ", "شماره: 004", "    ",
+                                        "تاریخ: \u20661403-05-20\u2069", "    ", "ویرایش: 2"}));
     EXPECT_TRUE(blocks[1].child("w:r").child("w:rPr").child("w:b"));
     EXPECT_FALSE(blocks[1].child("w:r").next_sibling("w:r").child("w:rPr").child("w:b"));
     EXPECT_FALSE(blocks[2].first_child());  // empty paragraph
@@ -402,8 +402,8 @@ TEST(MeetingExcel, SheetLayout) {
 
     EXPECT_EQ(s.value("A1"), "صورت جلسه اجرای احجام");
     EXPECT_EQ(s.value("A2"),
-              "ناحیه: ناحیه ۱    شماره: \u2066004\u2069    تاریخ: \u20661403-05-20\u2069    "
-              "ویرایش: \u20662\u2069");
+              "ناحیه: ناحیه ۱    شماره: 004    تاریخ: \u20661403-05-20\u2069    "
+              "ویرایش: 2");
     EXPECT_STREQ(s.font("A1").child("name").attribute("val").value(), "B Nazanin");
     EXPECT_STREQ(s.font("A1").child("sz").attribute("val").value(), "16");
     EXPECT_TRUE(s.font("A1").child("b"));
@@ -467,9 +467,8 @@ TEST(MeetingExcel, OnlyPeriodDataAndAnEmptyEditNumber) {
     data.edit_number.clear();
     meeting_generator::generate_meeting_excel(data, file);
     const Sheet s(file);
-    EXPECT_EQ(
-        s.value("A2"),
-        "ناحیه: ناحیه ۱    شماره: \u2066004\u2069    تاریخ: \u20661403-05-20\u2069    ویرایش: ");
+    EXPECT_EQ(s.value("A2"),
+              "ناحیه: ناحیه ۱    شماره: 004    تاریخ: \u20661403-05-20\u2069    ویرایش: ");
     EXPECT_EQ(s.value("C4"), "#0");
     EXPECT_EQ(s.value("C5"), "#0");
     EXPECT_EQ(s.number_format("C5"), "#,##0.00;-#,##0.00;0");  // shown "0"

@@ -70,12 +70,20 @@ TEST(ReshapePersianText, NonJoinerBreaksTheJoining) {
     EXPECT_EQ(without.find(U'\uFEB5'), std::u32string::npos);
 }
 
-TEST(LtrIsolate, WrapsInIsolatesAndLeavesEmptyTextsEmpty) {
+TEST(LtrIsolate, WrapsOnlyWhatWouldReorderAndLeavesEmptyTextsEmpty) {
     EXPECT_EQ(report_generator::ltr_isolate(""), "");
-    EXPECT_EQ(report_generator::ltr_isolate(std::string("1402-05-01")), "\u20661402-05-01\u2069");
     EXPECT_EQ(report_generator::ltr_isolate(QStringLiteral("/srv/r1.pdf")),
               QString::fromUtf8("\u2066/srv/r1.pdf\u2069"));
     EXPECT_TRUE(report_generator::ltr_isolate(QString()).isEmpty());
+    // A single number or slashed date stays whole in any sentence: no marks.
+    for (const char* plain : {"1403/01/15", "3", "1,247.00", "12:30", "۱۴۰۳/۰۱/۰۱", "۱۲٫۵", "004"})
+        EXPECT_EQ(report_generator::ltr_isolate(std::string(plain)), plain) << plain;
+    // A dash, a sign, a blank, a letter or a leading or trailing mark would move.
+    for (const char* moved :
+         {"1402-05-01", "-5", "12%", "2024-03-20 08:00:00", "C-1", "PDF", "(3)", "5."})
+        EXPECT_EQ(report_generator::ltr_isolate(std::string(moved)),
+                  "\u2066" + std::string(moved) + "\u2069")
+            << moved;
 }
 
 TEST(LtrIsolate, IsolatedRunsKeepTheirOrderInsideAPersianLine) {
@@ -98,6 +106,12 @@ TEST(LtrIsolate, IsolatedRunsKeepTheirOrderInsideAPersianLine) {
     ASSERT_NE(start, std::u32string::npos);
     ASSERT_NE(end, std::u32string::npos);
     EXPECT_LT(end, start);
+
+    // Numbers and slashed dates left without marks still read as written.
+    const std::u32string counts = codepoints(reshape_persian_text(
+        "تعداد: " + ltr_isolate("1,247.00") + " | تاریخ: " + ltr_isolate("1403/01/15")));
+    EXPECT_NE(counts.find(U"1,247.00"), std::u32string::npos);
+    EXPECT_NE(counts.find(U"1403/01/15"), std::u32string::npos);
 
     // A line that begins with an isolated path still takes its direction
     // from the Persian words after it.

@@ -441,10 +441,8 @@ TEST_F(ReportDocuments, AnalyticalExcelWithSummaryAndFilledTotals) {
               "الف)");
     EXPECT_EQ(
         book.at("A3").text,
-        "تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: \u20661,244.75\u2069 | "
-        "تعداد "
-        "نواحی: "
-        "\u20662\u2069");
+        "تعداد آیتم‌ها: 3 | جمع کل مقدار: 1,244.75 | تعداد نواحی: "
+        "2");
     EXPECT_EQ(book.at("A3").style.size, 10);
     EXPECT_FALSE(book.at("A3").style.bold);
     for (const char* ref : {"A1", "A2", "A3", "D8"})
@@ -1049,7 +1047,7 @@ TEST_F(ReportDocuments, ProgressExcelKeepsFullFiguresAndMarksAContractInAnotherU
     const Workbook book = read_xlsx(file);
     EXPECT_TRUE(book.right_to_left);
     EXPECT_EQ(book.at("A2").text,
-              "بازه زمانی: \u20661403-01-01\u2069 تا \u20661403-12-29\u2069 (\u206631\u2069 روز)");
+              "بازه زمانی: \u20661403-01-01\u2069 تا \u20661403-12-29\u2069 (31 روز)");
     for (const char* ref : {"A1", "A2", "A4", "D4"})
         EXPECT_EQ(book.at(ref).style.reading_order, "2") << ref;
     // Full values, shown with two decimals.

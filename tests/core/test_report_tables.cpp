@@ -111,11 +111,11 @@ TEST(ReportTables, DateRangeSummaryAddsEachUnitsSumOnlyWhenUnitsAreMixed) {
     ASSERT_TRUE(mixed.mixed_units());
     const std::vector<std::string> lines = dr::pdf_summary(mixed);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "جمع کل مقدار: \u20661,247.00\u2069");
-    EXPECT_EQ(lines[1], "تعداد کل گزارش‌ها: \u20664\u2069");
-    EXPECT_EQ(lines[2], "جمع واحد : \u20660.00\u2069");
-    EXPECT_EQ(lines[3], "جمع واحد kg: \u20661,234.50\u2069");
-    EXPECT_EQ(lines[4], "جمع واحد m3: \u206612.50\u2069");
+    EXPECT_EQ(lines[0], "جمع کل مقدار: 1,247.00");
+    EXPECT_EQ(lines[1], "تعداد کل گزارش‌ها: 4");
+    EXPECT_EQ(lines[2], "جمع واحد : 0.00");
+    EXPECT_EQ(lines[3], "جمع واحد kg: 1,234.50");
+    EXPECT_EQ(lines[4], "جمع واحد m3: 12.50");
 }
 
 }  // namespace

@@ -480,6 +480,18 @@ TEST_P(ToolOnSeededFolder, NewFilesAreTheOwnersAloneWhateverTheUmask) {
     }
 }
 
+// Dates typed in any digits and either separator reach the document's
+// range line in one form.
+TEST_P(ToolOnSeededFolder, TypedDatesReachTheDocumentInOneForm) {
+    const fs::path file = out_ / "typed.pdf";
+    const ToolRun run = tool(
+        {"report", "pdf", "--from", "۱۳۹۹/۰۱/۰۱", "--to", "1403-12-29", "--out", file.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string content = pdf_text(file);
+    EXPECT_NE(content.find("1399-01-01"), std::string::npos) << content;
+    EXPECT_EQ(content.find("۱۳۹۹"), std::string::npos) << content;
+}
+
 TEST_P(ToolOnSeededFolder, DocumentsShowAProgressBarOnATerminal) {
     // script(1) gives the tool a terminal and copies what it shows.
     const fs::path file = out_ / "bar.xlsx";
@@ -1057,7 +1069,7 @@ TEST_F(ToolCorrections, RefusalsExitOneAndChangeNothing) {
         {{"edit-report", "2", "--area", "ناحیه ناموجود", "--user", "boss"}, "در فهرست نواحی نیست"},
         {{"lock", "--through", "1403-01-20", "--area", "ناحیه ناموجود", "--user", "boss"},
          "❌ ناحیه «ناحیه ناموجود» در فهرست نواحی نیست!"},
-        {{"edit-report", "2", "--area", " ", "--user", "boss"}, "❌ لطفاً تمام فیلدها را پر کنید!"},
+        {{"edit-report", "2", "--area", " ", "--user", "boss"}, "❌ لطفاً ناحیه را انتخاب کنید!"},
         {{"restore-report", "1", "--user", "clerk"}, "مدیر"},
         {{"restore-report", "77", "--user", "boss"}, "77"},
         {{"lock", "--through", "1403-01-12", "--user", "clerk"}, "مدیر"},
@@ -1109,7 +1121,7 @@ TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {
     const std::string strings = test_support::zip_entry(out, "xl/worksheets/sheet1.xml");
     for (const char* word :
          {"🔒 بستن دوره", "🗑️ حذف", "♻️ بازیابی", "🔓 بازگشایی دوره",
-          "تاریخ: از \u20661300/01/01\u2069 تا \u20661499/12/29\u2069 | کاربر: boss"}) {
+          "تاریخ: از 1300/01/01 تا 1499/12/29 | کاربر: boss"}) {
         EXPECT_NE(strings.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(strings.find("✏️ ویرایش"),

@@ -102,7 +102,7 @@ std::optional<std::string> area_option(const Args& args) {
     }
     const std::string trimmed = q(*area).trimmed().toStdString();
     if (trimmed.empty()) {
-        throw Failure("❌ لطفاً تمام فیلدها را پر کنید!");
+        throw Failure(wording::sentence(database::Reason::area_missing));
     }
     return trimmed;
 }

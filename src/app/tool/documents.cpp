@@ -40,7 +40,7 @@ std::string format_of(const Args& args, const char* first, const char* second) {
 // The range, area and output of the report and analytical commands.
 struct RangeRequest {
     std::string format;
-    std::string from_text;  // as typed, for the document's range line
+    std::string from_text;  // the normal form of the typed date, for the range line
     std::string to_text;
     std::string from;  // stored form, for the queries
     std::string to;
@@ -52,10 +52,10 @@ RangeRequest range_request(const Args& args, const char* pdf_or_docx, const char
     args.check({"from", "to", "area", "out"}, 2, 2);
     RangeRequest r;
     r.format = format_of(args, pdf_or_docx, xlsx);
-    r.from_text = args.require("from");
-    r.to_text = args.require("to");
     r.from = args.stored_date("from", "تاریخ شروع");
     r.to = args.stored_date("to", "تاریخ پایان");
+    r.from_text = date_utils::to_jalali_entry(r.from);
+    r.to_text = date_utils::to_jalali_entry(r.to);
     r.area = args.get("area").value_or("");
     r.out = std::filesystem::absolute(args.require("out"));
     return r;
@@ -171,12 +171,16 @@ int run_minutes(const Args& args) {
     coverage.previous_date = args.stored_date("previous", "تاریخ مقادیر قبلی");
     coverage.start_date = args.stored_date("start", "تاریخ شروع دوره");
     coverage.end_date = args.stored_date("end", "تاریخ پایان دوره");
+    // The documents and the stored header read each date in one form.
+    data.previous_date = date_utils::to_jalali_entry(coverage.previous_date);
+    data.start_date = date_utils::to_jalali_entry(coverage.start_date);
+    data.end_date = date_utils::to_jalali_entry(coverage.end_date);
     if (coverage.start_date > coverage.end_date) {
         throw UsageError("--start " + data.start_date + " is after --end " + data.end_date);
     }
     if (args.get("date")) {
         coverage.report_date = args.stored_date("date", "تاریخ گزارش");
-        data.report_date = args.require("date");
+        data.report_date = date_utils::to_jalali_entry(coverage.report_date);
     } else {
         data.report_date = date_utils::get_today_jalali();
         coverage.report_date = date_utils::to_gregorian(data.report_date);

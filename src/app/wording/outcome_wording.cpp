@@ -82,6 +82,8 @@ std::string sentence(const database::Notice& n) {
 
         case Reason::fields_missing:
             return "❌ لطفاً تمام فیلدها را پر کنید!";
+        case Reason::area_missing:
+            return "❌ لطفاً ناحیه را انتخاب کنید!";
         case Reason::quantity_not_number:
             return "❌ مقدار باید یک عدد معتبر باشد!";
         case Reason::quantity_not_positive:

@@ -38,14 +38,35 @@ const FontState& font_state() {
 
 const FontSetup& font_setup() { return font_state().setup; }
 
+namespace {
+
+// One number or date: digits (of any script) with only "." "," "٫" "٬" "/"
+// ":" between them. The bidirectional algorithm keeps such a piece whole
+// and in its own order inside any sentence, also after Persian letters
+// (UAX #9, W2 and W4: the separators join digits read as Arabic numbers
+// too), so it needs no isolate. "-" does not: after Persian letters
+// "1402-05-01" would read backwards.
+bool is_plain_number(const QString& text) {
+    static const QString inner = QStringLiteral(".,/:\u066B\u066C");
+    if (text.isEmpty() || !text.front().isDigit() || !text.back().isDigit())
+        return false;
+    for (const QChar c : text)
+        if (!c.isDigit() && !inner.contains(c))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 std::string ltr_isolate(std::string_view text) {
     if (text.empty())
         return {};
-    return "\u2066" + std::string(text) + "\u2069";
+    return ltr_isolate(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
+        .toStdString();
 }
 
 QString ltr_isolate(const QString& text) {
-    if (text.isEmpty())
+    if (text.isEmpty() || is_plain_number(text))
         return text;
     return QChar(0x2066) + text + QChar(0x2069);
 }

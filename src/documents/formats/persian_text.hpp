@@ -23,7 +23,9 @@ namespace report_generator {
 // LEFT-TO-RIGHT ISOLATE (U+2066) and a POP DIRECTIONAL ISOLATE (U+2069): it
 // then reads left to right as one piece and does not reorder the sentence
 // around it ("1402-05-01 تا 1402-05-31" keeps both dates whole and in place).
-// An empty text stays empty.
+// A single number or slashed date ("1,247.00", "1403/01/15") keeps its order
+// without them and is returned as it is, so that a cell's text carries no
+// invisible marks it does not need; an empty text stays empty.
 std::string ltr_isolate(std::string_view text);
 QString ltr_isolate(const QString& text);
 inline std::string ltr_isolate(const char* text) { return ltr_isolate(std::string_view(text)); }

@@ -1,5 +1,6 @@
 #include "ui/accounts/user_manager.hpp"
 
+#include "calendar/date_utils.hpp"
 #include "store/database.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/support/message_box.hpp"
@@ -204,7 +205,7 @@ void UserManager::load_users() {
         rows.push_back({QString::number(user.id), from_utf8(user.username),
                         from_utf8(user.full_name), level_name(user.user_level),
                         user.is_active == 1 ? QStringLiteral("فعال") : QStringLiteral("غیرفعال"),
-                        from_utf8(user.created_at)});
+                        from_utf8(date_utils::to_jalali_time_display(user.created_at))});
     }
     model_->set_rows(std::move(rows));
     fit_columns();

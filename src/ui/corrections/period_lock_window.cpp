@@ -9,6 +9,7 @@
 #include "ui/support/style.hpp"
 #include "app/wording/outcome_wording.hpp"
 #include "ui/support/worded.hpp"
+#include "ui/widgets/bidi_text.hpp"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -72,6 +73,7 @@ void PeriodLockWindow::create_widgets() {
         for (const std::string& area : session_.areas().get_all_areas()) {
             area_combo_->addItem(q(area), q(area));
         }
+        align_entries_right(area_combo_);
     } catch (const std::exception& e) {
         // Only "every area" can be closed.
         show_store_failure(this, QStringLiteral("خطا در خواندن نواحی"), e);
@@ -145,7 +147,8 @@ void PeriodLockWindow::load_locks() {
             locks_table_->setItem(r, 1, cell(q(date_utils::to_jalali_display(lock.through_date))));
             locks_table_->setItem(r, 2,
                                   cell(q(name == names.end() ? lock.locked_by : name->second)));
-            locks_table_->setItem(r, 3, cell(q(lock.locked_at)));
+            locks_table_->setItem(r, 3,
+                                  cell(q(date_utils::to_jalali_time_display(lock.locked_at))));
         }
         style::set_status(status_label_,
                           QStringLiteral("📊 %1 دوره بسته").arg(static_cast<qint64>(locks_.size())),

@@ -10,6 +10,7 @@
 #include "ui/support/report_entry.hpp"
 #include "ui/support/style.hpp"
 #include "ui/support/worded.hpp"
+#include "ui/widgets/bidi_text.hpp"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -113,6 +114,7 @@ void ReportEditDialog::create_widgets() {
 void ReportEditDialog::fill_from_row() {
     date_entry_->setText(q(date_utils::to_jalali_display(row_.report_date)));
     combo::set_choices(area_combo_, session_.areas().get_all_areas());
+    align_entries_right(area_combo_);
     combo::set_text(area_combo_, q(row_.area.value_or("")));
     combo::set_choices(main_combo_, session_.catalogue().get_distinct_values("main"));
     combo::set_choices(submain1_combo_,

@@ -331,6 +331,7 @@ void ReportHistoryWindow::export_to_excel() {
     const QString path = FileDialog::getSaveFileName(this, {}, QStringLiteral("xlsx"),
                                                      QStringLiteral("Excel files (*.xlsx)"), name);
     if (path.isEmpty()) {
+        style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
         return;
     }
     try {

@@ -5,6 +5,7 @@
 #include "ui/diary/site_diary_window.hpp"
 #include "ui/support/qt_text.hpp"
 #include "ui/diary/site_diary_cells.hpp"
+#include "charts/date_ticks.hpp"
 
 #include "calendar/date_utils.hpp"
 #include "documents/reports/site_report.hpp"
@@ -14,6 +15,8 @@
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 #include "ui/support/worded.hpp"
+
+#include "charts/date_ticks.hpp"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -71,12 +74,10 @@ QChart* headcount_chart(const database::SiteSummary& s) {
     auto* x = new QCategoryAxis(chart);
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     const std::size_t n = s.daily_headcount.size();
-    const std::size_t step = std::max<std::size_t>(1, (n + 7) / 8);
-    for (std::size_t i = 0; i < n; i += step) {
-        x->append(jalali(s.daily_headcount[i].work_date), static_cast<double>(i));
-    }
     x->setRange(0, std::max<double>(1, static_cast<double>(n) - 1));
     x->setLabelsFont(style::arial(8));
+    // Whole dates, never cut to "140…": as many as fit side by side.
+    x->setTruncateLabels(false);
     auto* y = new QValueAxis(chart);
     y->setRange(0, static_cast<double>(std::max<std::int64_t>(top, 1)) * 1.1);
     y->applyNiceNumbers();
@@ -86,6 +87,11 @@ QChart* headcount_chart(const database::SiteSummary& s) {
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
+    std::vector<date_ticks::Entry> dates;
+    for (std::size_t i = 0; i < n; ++i) {
+        dates.push_back({static_cast<double>(i), jalali(s.daily_headcount[i].work_date)});
+    }
+    date_ticks::fit(chart, x, std::move(dates));
     return chart;
 }
 
@@ -252,6 +258,7 @@ void SiteDiaryWindow::export_report(bool pdf) {
     const QString name = QStringLiteral("site_report_") + jalali(*date).replace('/', '-');
     const QString path = ask_document_path(this, pdf, name);
     if (path.isEmpty()) {
+        set_status(QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
         return;
     }
     write_document(
@@ -288,6 +295,7 @@ void SiteDiaryWindow::export_summary(bool pdf) {
                              .arg(jalali(*from).replace('/', '-'), jalali(*to).replace('/', '-'));
     const QString path = ask_document_path(this, pdf, name);
     if (path.isEmpty()) {
+        set_status(QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
         return;
     }
     write_document(

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -240,6 +242,12 @@ QWidget* SiteDiaryWindow::create_weather_tab() {
     notes_ = new QPlainTextEdit(page);
     notes_->setObjectName("notes_edit");
     notes_->setFont(style::arial(11));
+    // Every line at the window's right edge, also one that opens with a
+    // Latin word or a figure; each still reads in its own direction.
+    QTextOption notes_layout = notes_->document()->defaultTextOption();
+    notes_layout.setTextDirection(Qt::RightToLeft);
+    notes_layout.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    notes_->document()->setDefaultTextOption(notes_layout);
     write_controls_.push_back(notes_);
     const QFont font = style::nazanin(11, true);
     const std::pair<QString, QWidget*> rows[] = {

@@ -46,6 +46,8 @@ QLabel* sunken_label(const QFont& font, const QString& background, const QString
     // Absolute, so that Persian text keeps the side asked for.
     l->setAlignment(align | Qt::AlignAbsolute | Qt::AlignVCenter);
     l->setFixedWidth(style::char_width(l, width_chars));
+    // Never squeezed below one line of its font: a short window keeps it whole.
+    l->setMinimumHeight(l->sizeHint().height());
     return l;
 }
 

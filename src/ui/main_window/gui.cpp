@@ -15,6 +15,7 @@
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/widgets/tooltip.hpp"
 #include "ui/support/worded.hpp"
+#include "ui/widgets/bidi_text.hpp"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -91,6 +92,7 @@ ProjectReportApp::ProjectReportApp(database::Session& session, std::optional<Use
     connect(menus_, &MainMenu::catalogue_changed, this, &ProjectReportApp::load_main_values);
     connect(menus_, &MainMenu::exit_requested, this, &ProjectReportApp::exit_app);
     connect(menus_, &MainMenu::log_out_requested, this, &ProjectReportApp::log_out);
+    connect(menus_, &MainMenu::reports_changed, this, &ProjectReportApp::load_today_list);
     load_main_values();
     load_areas();
     restore_entry_context();
@@ -144,7 +146,10 @@ void ProjectReportApp::create_widgets() {
     status_label_ = style::label(QString(), style::nazanin(10), QString(), central);
     status_label_->setObjectName(QStringLiteral("status_label"));
     status_label_->setAlignment(Qt::AlignCenter);
-    status_label_->setContentsMargins(0, 10, 0, 10);
+    // A long message is cut at the window's edges rather than widening the
+    // window past its minimum.
+    status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_label_->setContentsMargins(0, 4, 0, 4);
     auto* status_row = new QHBoxLayout;
     status_row->setContentsMargins(30, 0, 30, 0);
     status_row->addWidget(status_label_);
@@ -244,6 +249,7 @@ void ProjectReportApp::load_areas() {
     try {
         const auto names = session_.areas().get_all_areas();
         combo::set_choices(form_->area_combo(), names);
+        align_entries_right(form_->area_combo());
         if (!names.empty()) {
             combo::set_text(form_->area_combo(), QString());
         }

@@ -19,6 +19,8 @@ void ProjectReportApp::clear_auto_fields() { form_->clear_auto_fields(); }
 
 void ProjectReportApp::clear_form() {
     form_->clear();
+    // The panel follows the form: with no item chosen it shows nothing summed.
+    update_total_display();
     set_status(QStringLiteral("🔄 فرم پاک شد (ناحیه حفظ شد)"), style::BLUE);
 }
 

@@ -70,6 +70,8 @@ void ProjectReportApp::save_report() {
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش با موفقیت ثبت شد!"));
         clear_form();
+        // The panel sums the item just saved, its new report included.
+        update_total_display(q(record.description1), q(record.submain2));
     } catch (const std::exception& e) {
         MessageBox::error(this, title, error_text(QStringLiteral("❌ خطا در ثبت گزارش: "), e));
         set_status(error_text(QStringLiteral("❌ خطا: "), e), style::RED);

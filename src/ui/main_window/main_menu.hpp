@@ -61,6 +61,8 @@ public:
 Q_SIGNALS:
     void areas_changed();
     void catalogue_changed();
+    // A window of this menu edited or deleted reports.
+    void reports_changed();
     void exit_requested();
     // "خروج از حساب": the user leaves the account, the program stays.
     void log_out_requested();

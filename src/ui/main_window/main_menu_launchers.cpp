@@ -45,7 +45,9 @@ void MainMenu::open_settings() {
 
 void MainMenu::open_report_viewer() {
     launch(window_, QStringLiteral("❌ خطا در باز کردن گزارشات: "), [this] {
-        return new ReportViewer(session_, window_, static_cast<int>(level()), user_id());
+        auto* viewer = new ReportViewer(session_, window_, static_cast<int>(level()), user_id());
+        connect(viewer, &ReportViewer::reports_changed, this, &MainMenu::reports_changed);
+        return viewer;
     });
 }
 
@@ -91,7 +93,8 @@ void MainMenu::change_my_password() {
 }
 
 void MainMenu::update_from_excel() {
-    ui::update_from_excel(session_, window_, status_label_, [this] { Q_EMIT catalogue_changed(); });
+    ui::choose_and_update_from_excel(session_, window_, status_label_,
+                                     [this] { Q_EMIT catalogue_changed(); });
 }
 
 void MainMenu::open_report_history() {

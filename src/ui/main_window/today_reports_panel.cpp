@@ -1,6 +1,7 @@
 #include "ui/main_window/today_reports_panel.hpp"
 #include "ui/support/qt_text.hpp"
 
+#include "calendar/date_utils.hpp"
 #include "ui/main_window/item_search_field.hpp"
 #include "ui/support/style.hpp"
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int PANEL_WIDTH = 470;
 constexpr int PANEL_HEIGHT = 150;
+enum Column { TIME, DATE, AREA, DESCRIPTION, QUANTITY, COLUMNS };
 
 QString quantity_text(double quantity) { return QString::number(quantity, 'g', 15); }
 
@@ -51,14 +53,16 @@ TodayReportsPanel::TodayReportsPanel(QWidget* parent) : QFrame(parent) {
     list_->setFocusPolicy(Qt::ClickFocus);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setHeaderLabels({QStringLiteral("ساعت"), QStringLiteral("ناحیه"),
-                            QStringLiteral("شرح کار"), QStringLiteral("مقدار")});
+    list_->setHeaderLabels({QStringLiteral("ساعت"), QStringLiteral("تاریخ"),
+                            QStringLiteral("ناحیه"), QStringLiteral("شرح کار"),
+                            QStringLiteral("مقدار")});
     list_->header()->setFont(style::nazanin(9, true));
     list_->header()->setStretchLastSection(false);
-    list_->setColumnWidth(0, 50);
-    list_->setColumnWidth(1, 95);
-    list_->setColumnWidth(2, 195);
-    list_->setColumnWidth(3, 60);
+    list_->setColumnWidth(TIME, 45);
+    list_->setColumnWidth(DATE, 75);
+    list_->setColumnWidth(AREA, 85);
+    list_->setColumnWidth(DESCRIPTION, 160);
+    list_->setColumnWidth(QUANTITY, 55);
     list_->setItemDelegate(new EntryDirectionDelegate(list_));
     column->addWidget(list_);
     connect(list_, &QTreeWidget::itemDoubleClicked, this,
@@ -88,11 +92,13 @@ void TodayReportsPanel::confirm_chosen() {
 void TodayReportsPanel::refill() {
     list_->clear();
     const auto add = [this](const database::ReportRow& row, const QString& time, bool pending) {
-        auto* item = new QTreeWidgetItem(list_, {time, q(row.area.value_or("")),
-                                                 q(row.description1), quantity_text(row.quantity)});
-        item->setToolTip(2, q(row.description1));
+        // The report's own date: a report saved today may be of another day.
+        auto* item = new QTreeWidgetItem(
+            list_, {time, q(date_utils::to_jalali_display(row.report_date)),
+                    q(row.area.value_or("")), q(row.description1), quantity_text(row.quantity)});
+        item->setToolTip(DESCRIPTION, q(row.description1));
         if (pending) {
-            for (int c = 0; c < 4; ++c) {
+            for (int c = 0; c < COLUMNS; ++c) {
                 item->setForeground(c, QColor(style::HINT));
             }
             item->setToolTip(0, QStringLiteral("کپی از روز قبل: با دوبار کلیک در فرم، با «💾 ثبت "

@@ -58,6 +58,10 @@ MeetingReportDialog::MeetingReportDialog(database::Session& session, QWidget* ow
     setAttribute(Qt::WA_DeleteOnClose);
     style::set_background(this);
     create_widgets();
+    // The minutes are recorded in the name of the signed-in account.
+    if (actor_.id != 0) {
+        user_id_entry_->setText(QString::number(actor_.id));
+    }
     load_areas();
 }
 
@@ -170,6 +174,7 @@ void MeetingReportDialog::load_areas() {
         for (const std::string& area : areas) {
             area_combo_->addItem(q(area));
         }
+        align_entries_right(area_combo_);
         if (!areas.empty()) {
             area_combo_->setCurrentIndex(0);
             update_meeting_number();
@@ -202,18 +207,36 @@ minutes::MeetingReportData MeetingReportDialog::get_report_data() {
     data.user_id = trimmed(user_id_entry_->text());
     data.meeting_number = meeting_number_entry_->text().toStdString();
 
-    for (const std::string* required : {&data.area, &data.report_date, &data.previous_date,
-                                        &data.start_date, &data.end_date, &data.user_id}) {
-        if (required->empty()) {
-            throw std::runtime_error("❌ تمام فیلدها را پر کنید!");
+    // The first blank field, named.
+    if (data.area.empty()) {
+        throw report_texts::InputRefused("❌ لطفاً ناحیه را انتخاب کنید!");
+    }
+    const std::pair<const std::string*, const char*> required[] = {
+        {&data.report_date, "تاریخ گزارش"},
+        {&data.previous_date, "تاریخ مقادیر قبلی"},
+        {&data.start_date, "تاریخ شروع دوره"},
+        {&data.end_date, "تاریخ پایان دوره"},
+        {&data.user_id, "شناسه کاربر"}};
+    for (const auto& [text, name] : required) {
+        if (text->empty()) {
+            throw report_texts::InputRefused(std::string("❌ لطفاً ") + name + " را وارد کنید!");
         }
     }
 
+    using report_texts::normal_date;
     using report_texts::stored_date;
-    stored_date(data.report_date, "تاریخ گزارش");
+    const std::string report = stored_date(data.report_date, "تاریخ گزارش");
     const std::string previous = stored_date(data.previous_date, "تاریخ مقادیر قبلی");
     const std::string start = stored_date(data.start_date, "تاریخ شروع دوره");
     const std::string end = stored_date(data.end_date, "تاریخ پایان دوره");
+    // The dates as the documents and the stored header show them, however typed.
+    data.report_date = normal_date(report);
+    data.previous_date = normal_date(previous);
+    data.start_date = normal_date(start);
+    data.end_date = normal_date(end);
+    if (start > end) {
+        throw report_texts::InputRefused("❌ تاریخ شروع دوره نباید بعد از تاریخ پایان دوره باشد!");
+    }
     data.previous_values = session_.minutes().get_meeting_previous_values(data.area, previous);
     data.period_values = session_.minutes().get_meeting_period_values(data.area, start, end);
     return data;
@@ -297,6 +320,7 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
                 .arg(q(data.area), q(data.meeting_number), kind.suffix));
         file_path = FileDialog::getSaveFileName(this, {}, kind.suffix, kind.filter, proposed);
         if (file_path.isEmpty()) {
+            style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
             return;
         }
         // The number is claimed before the file is written, so that two

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,14 +26,15 @@ class MeetingReportDialog : public QDialog {
     database::Session& session_;
 
 public:
-    // `actor` records the minutes; level 0 previews them only.
+    // `actor` records the minutes; its id, the signed-in account's, fills
+    // "شناسه کاربر" (when it has one). Level 0 previews them only.
     MeetingReportDialog(database::Session& session, QWidget* owner, const database::Actor& actor);
 
     void load_areas();
     void on_area_select();
     void update_meeting_number();
-    // Throws std::runtime_error("❌ تمام فیلدها را پر کنید!") on missing inputs,
-    // report_texts::InputRefused for a date that is not a real one; store
+    // Throws report_texts::InputRefused naming the first blank field, a date
+    // that is not a real one, or a period that ends before it starts; store
     // failures pass through.
     minutes::MeetingReportData get_report_data();
 

@@ -371,8 +371,10 @@ void ProgressDialog::export_document(const QString& format, const QString& exten
         }
         const QString path =
             FileDialog::getSaveFileName(this, {}, extension, filter, base_name() + "." + extension);
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
             return;
+        }
         write(report, to_path(path));
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.").arg(format, path));
@@ -419,8 +421,10 @@ void ProgressDialog::export_png() {
         const QString path =
             FileDialog::getSaveFileName(this, {}, QStringLiteral("png"),
                                         QStringLiteral("PNG files (*.png)"), base_name() + ".png");
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
             return;
+        }
         // One file per chart, named after the chosen file.
         QString stem = path;
         if (stem.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))

@@ -65,10 +65,14 @@ AnalyticalPreview::AnalyticalPreview(QWidget* dialog,
 
     if (data.summary) {
         const database::AnalyticalSummary& s = *data.summary;
+        // The summary counts distinct descriptions; the table has a line per
+        // area and description (and unit): both are named for what they count.
         auto* summary = style::label(
             QStringLiteral(
-                "📊 تعداد آیتم‌ها: %1 | جمع کل: %2 | تعداد نواحی: %3")
-                .arg(QString::number(s.total_items),
+                "📊 تعداد شرح‌های کار: %1 | تعداد ردیف‌ها (ناحیه و "
+                "شرح "
+                "کار): %2 | جمع کل: %3 | تعداد نواحی: %4")
+                .arg(QString::number(s.total_items), QString::number(data.rows.size()),
                      q(number_text::thousands(s.total_quantity.value_or(0.0))),
                      QString::number(s.total_areas)),
             style::nazanin(10), style::HEADING, this);

@@ -90,10 +90,12 @@ void AnalyticalReportDialog::load_areas() { load_area_choices(session_, area_com
 
 AnalyticalReportDialog::ReportData AnalyticalReportDialog::get_report_data() {
     ReportData data;
-    data.start_date = trimmed(start_entry_->text());
-    data.end_date = trimmed(end_entry_->text());
-    const std::string start_g = stored_date(data.start_date, START_FIELD);
-    const std::string end_g = stored_date(data.end_date, END_FIELD);
+    const std::string start_g = stored_date(trimmed(start_entry_->text()), START_FIELD);
+    const std::string end_g = stored_date(trimmed(end_entry_->text()), END_FIELD);
+    check_range(start_g, end_g);
+    // The range as the documents and their file names show it, however typed.
+    data.start_date = normal_date(start_g);
+    data.end_date = normal_date(end_g);
     const QString area_choice = area_combo_->currentText();
     if (area_choice != ALL_AREAS) {
         data.area = s(area_choice);
@@ -124,7 +126,9 @@ void AnalyticalReportDialog::preview_report() {
         open_preview(data);
         style::set_status(
             status_label_,
-            QStringLiteral("✅ %1 آیتم در پیش‌نمایش نمایش داده شد")
+            QStringLiteral(
+                "✅ %1 ردیف (ناحیه و شرح کار) در پیش‌نمایش نمایش داده "
+                "شد")
                 .arg(static_cast<qint64>(data.rows.size())),
             style::GREEN);
     } catch (const WorkCancelled&) {
@@ -166,6 +170,7 @@ void AnalyticalReportDialog::export_file(Format format) {
             safe_file_name(QStringLiteral("Analytical_Report_%1_to_%2.%3")
                                .arg(q(data.start_date), q(data.end_date), suffix)));
         if (path.isEmpty()) {
+            style::set_status(status_label_, QStringLiteral("❌ عملیات لغو شد"), style::ORANGE);
             return;
         }
         const std::string area = data.area.value_or(std::string());

@@ -30,7 +30,7 @@ public:
     struct ReportData {
         std::vector<database::AnalyticalRow> rows;
         std::optional<database::AnalyticalSummary> summary;
-        std::string start_date;  // as entered, trimmed
+        std::string start_date;  // Jalali, in the normal form "1403-01-01"
         std::string end_date;
         std::optional<std::string> area;  // none for "همه نواحی"
     };

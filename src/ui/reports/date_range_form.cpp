@@ -80,6 +80,7 @@ void load_area_choices(const database::Session& session, QComboBox* area_combo) 
     for (const std::string& name : session.areas().get_all_areas()) {
         area_combo->addItem(q(name));
     }
+    align_entries_right(area_combo);
     area_combo->setCurrentIndex(0);
 }
 

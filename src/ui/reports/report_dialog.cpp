@@ -26,6 +26,10 @@ namespace ui {
 
 using namespace report_texts;
 
+namespace {
+const QString CANCELLED = QStringLiteral("❌ عملیات لغو شد");
+}  // namespace
+
 ReportDialog::ReportDialog(database::Session& session, QWidget* owner)
     : QDialog(owner), session_(session) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -73,6 +77,13 @@ void ReportDialog::create_widgets() {
     root->addLayout(buttons);
     root->setAlignment(buttons, Qt::AlignHCenter);
     root->addStretch(1);
+    status_label_ = style::label(QString(), style::nazanin(10), style::HEADING, this);
+    status_label_->setObjectName("status_label");
+    root->addWidget(status_label_, 0, Qt::AlignHCenter);
+}
+
+void ReportDialog::set_status(const QString& text, const QString& color) {
+    style::set_status(status_label_, text, color);
 }
 
 void ReportDialog::load_areas() { load_area_choices(session_, area_combo_); }
@@ -83,10 +94,12 @@ void ReportDialog::generate_excel() { generate(Format::Excel); }
 void ReportDialog::generate(Format format) {
     const bool pdf = format == Format::Pdf;
     try {
-        const std::string start = trimmed(start_entry_->text());
-        const std::string end = trimmed(end_entry_->text());
-        const std::string start_g = stored_date(start, START_FIELD);
-        const std::string end_g = stored_date(end, END_FIELD);
+        const std::string start_g = stored_date(trimmed(start_entry_->text()), START_FIELD);
+        const std::string end_g = stored_date(trimmed(end_entry_->text()), END_FIELD);
+        check_range(start_g, end_g);
+        // The range as the document and its file name show it, however typed.
+        const std::string start = normal_date(start_g);
+        const std::string end = normal_date(end_g);
         const QString area_choice = area_combo_->currentText();
         const std::string area = area_choice == ALL_AREAS ? std::string() : s(area_choice);
 
@@ -111,6 +124,7 @@ void ReportDialog::generate(Format format) {
             pdf ? QStringLiteral("PDF files (*.pdf)") : QStringLiteral("Excel files (*.xlsx)"),
             safe_file_name(QStringLiteral("Report_%1_to_%2.%3").arg(q(start), q(end), suffix)));
         if (path.isEmpty()) {
+            set_status(CANCELLED, style::ORANGE);
             return;
         }
         const std::int64_t total = rows.total;
@@ -134,9 +148,13 @@ void ReportDialog::generate(Format format) {
             this, QStringLiteral("موفقیت"),
             QStringLiteral("✅ گزارش %1 در %2 ذخیره شد.")
                 .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel"), ltr_isolate(path)));
-        close();
+        // The dialog stays, so that the other format takes the same range.
+        set_status(QStringLiteral("✅ %1 ذخیره شد")
+                       .arg(pdf ? QStringLiteral("PDF") : QStringLiteral("Excel")),
+                   style::GREEN);
     } catch (const WorkCancelled&) {
-        // Stopped by the user, who knows; the dialog stays for another try.
+        // The dialog stays for another try.
+        set_status(CANCELLED, style::ORANGE);
     } catch (const InputRefused& e) {
         MessageBox::error(this, QStringLiteral("خطا"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace ui {
@@ -29,10 +30,12 @@ private:
     void create_widgets();
     void load_areas();
     void generate(Format format);
+    void set_status(const QString& text, const QString& color);
 
     QLineEdit* start_entry_ = nullptr;
     QLineEdit* end_entry_ = nullptr;
     QComboBox* area_combo_ = nullptr;
+    QLabel* status_label_ = nullptr;
 };
 
 }  // namespace ui

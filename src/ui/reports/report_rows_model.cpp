@@ -31,6 +31,12 @@ void ReportRowsModel::set_rows(std::vector<database::ReportRow> rows) {
     endResetModel();
 }
 
+void ReportRowsModel::set_user_names(std::map<std::string, QString> names) {
+    beginResetModel();
+    user_names_ = std::move(names);
+    endResetModel();
+}
+
 QString ReportRowsModel::cell_text(int row, int column) const {
     const database::ReportRow& r = rows_.at(static_cast<size_t>(row));
     switch (column) {
@@ -54,8 +60,10 @@ QString ReportRowsModel::cell_text(int row, int column) const {
             return q(number_text::plain(r.quantity));
         case 9:
             return q(r.contract_no);
-        case 10:
-            return q(r.user_id);
+        case 10: {
+            const auto name = user_names_.find(r.user_id);
+            return name == user_names_.end() ? q(r.user_id) : name->second;
+        }
         case 11:
             return q(r.register_time);
         case 12:

@@ -7,6 +7,8 @@
 
 #include <QAbstractTableModel>
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace ui {
@@ -17,6 +19,9 @@ public:
     explicit ReportRowsModel(QObject* parent = nullptr);
 
     void set_rows(std::vector<database::ReportRow> rows);
+    // The names the "کاربر" column shows for the stored account ids; an id
+    // without a name is shown as it is.
+    void set_user_names(std::map<std::string, QString> names);
     const std::vector<database::ReportRow>& rows() const { return rows_; }
 
     // The text of one cell, as the table shows it.
@@ -34,6 +39,7 @@ public:
 
 private:
     std::vector<database::ReportRow> rows_;
+    std::map<std::string, QString> user_names_;
 };
 
 }  // namespace ui

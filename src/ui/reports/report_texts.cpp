@@ -16,6 +16,14 @@ std::string stored_date(const std::string& typed, std::string_view field) {
     return *stored;
 }
 
+void check_range(const std::string& start, const std::string& end) {
+    if (!start.empty() && !end.empty() && start > end) {
+        throw InputRefused(REVERSED_RANGE.toStdString());
+    }
+}
+
+std::string normal_date(const std::string& stored) { return date_utils::to_jalali_entry(stored); }
+
 QString safe_file_name(const QString& proposed) {
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     QString name = proposed;

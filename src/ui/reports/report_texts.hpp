@@ -34,6 +34,17 @@ public:
 // "❌ {field} معتبر نیست!".
 std::string stored_date(const std::string& typed, std::string_view field);
 
+// The refusal of a range whose start is after its end.
+inline const QString REVERSED_RANGE = QStringLiteral("❌ تاریخ شروع نباید بعد از تاریخ پایان باشد!");
+// Throws InputRefused with REVERSED_RANGE when `start` is after `end`
+// (stored dates).
+void check_range(const std::string& start, const std::string& end);
+
+// A stored date in the one form the documents and their file names show,
+// whatever digits and separator were typed: "1403-01-01". A text that is
+// not a stored date is returned as it is.
+std::string normal_date(const std::string& stored);
+
 // A proposed file name that every file system takes: each of / \\ : * ? " < > |
 // and each control character becomes "-".
 QString safe_file_name(const QString& proposed);

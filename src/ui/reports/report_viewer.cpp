@@ -205,6 +205,7 @@ void ReportViewer::load_area_filter() {
         for (const std::string& name : areas) {
             area_combo_->addItem(q(name));
         }
+        align_entries_right(area_combo_);
         area_combo_->setCurrentIndex(0);
     } catch (const std::exception& e) {
         // The list stays as it was.
@@ -248,6 +249,16 @@ void ReportViewer::load_reports() {
 }
 
 void ReportViewer::display_reports(std::vector<database::ReportRow> rows) {
+    try {
+        std::map<std::string, QString> names;
+        for (const database::UserRow& user : session_.accounts().get_all_users()) {
+            names[std::to_string(user.id)] =
+                q(user.full_name.empty() ? user.username : user.full_name);
+        }
+        model_->set_user_names(std::move(names));
+    } catch (const std::exception&) {
+        // The column shows the account ids it has.
+    }
     model_->set_rows(std::move(rows));
     // Back to the first row and the first columns (ID and date).
     table_->scrollToTop();
@@ -343,6 +354,7 @@ void ReportViewer::export_to_excel() {
         const QString path = FileDialog::getSaveFileName(
             this, {}, QStringLiteral("xlsx"), QStringLiteral("Excel files (*.xlsx)"), name);
         if (path.isEmpty()) {
+            style::set_status(status_label_, QStringLiteral("❌ خروجی لغو شد"), style::ORANGE);
             return;
         }
         const std::string all = s(ALL);

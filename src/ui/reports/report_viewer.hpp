@@ -49,6 +49,11 @@ public:
     // disabled button's tooltip says why.
     void update_edit_buttons();
 
+Q_SIGNALS:
+    // A report was edited or deleted here.
+    void reports_changed();
+
+public:
     int user_level() const { return user_level_; }
     // The rows in the table, in table order; the export writes these.
     const std::vector<database::ReportRow>& shown_rows() const;

@@ -122,6 +122,7 @@ void ReportViewer::edit_selected() {
         auto* dialog = new ReportEditDialog(
             session_, this, *row, actor(), [this](const database::ReportRow& stored) {
                 replace_shown_row(stored.id, stored);
+                Q_EMIT reports_changed();
                 style::set_status(status_label_,
                                   QStringLiteral("✅ گزارش %1 ویرایش شد").arg(stored.id),
                                   style::GREEN);
@@ -166,6 +167,7 @@ void ReportViewer::delete_selected() {
             return;
         }
         replace_shown_row(target.id, std::nullopt);
+        Q_EMIT reports_changed();
         style::set_status(status_label_, worded(result.notice), style::GREEN);
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("خطا"),

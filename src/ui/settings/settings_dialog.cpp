@@ -96,7 +96,10 @@ void SettingsDialog::load_areas() {
     list_->clear();
     const std::vector<std::string> areas = session_.areas().get_all_areas();
     for (const std::string& area : areas) {
-        list_->addItem(QString::fromStdString(area));
+        // Each reads in its own direction; Latin names stand at the right
+        // edge with the Persian ones.
+        auto* item = new QListWidgetItem(QString::fromStdString(area), list_);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     }
     if (!areas.empty()) {
         style::set_status(status_,

@@ -3,7 +3,9 @@
 #include "app/core/logging.hpp"
 #include "app/wording/error_wording.hpp"
 
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace ui {
@@ -24,6 +26,25 @@ struct SeamState {
     std::vector<FileDialog::Asked> asked;
 };
 
+// A Persian label without its mnemonic marks; a literal "&&" stays.
+QString without_mnemonic(const QString& label) {
+    if (!label.isRightToLeft()) {
+        return label;
+    }
+    QString plain;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label[i] == u'&') {
+            if (i + 1 < label.size() && label[i + 1] == u'&') {
+                plain += QStringLiteral("&&");
+                ++i;
+            }
+            continue;
+        }
+        plain += label[i];
+    }
+    return plain;
+}
+
 SeamState& seam() {
     static SeamState s;
     return s;
@@ -35,6 +56,11 @@ QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, co
                                      const QString& text, QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // Qt's Persian catalogue names the buttons "&بله", "&خیر": the underlined
+    // letter would stand apart from the rest ("بـله").
+    for (QAbstractButton* button : box.buttons()) {
+        button->setText(without_mnemonic(button->text()));
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -109,9 +135,9 @@ QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption,
 }
 
 QStringList FileDialog::getOpenFileNames(QWidget* parent, const QString& caption,
-                                         const QString& filter) {
+                                         const QString& filter, const QString& start) {
     if (seam().test_mode) {
-        seam().asked.push_back({caption, {}, filter, {}});
+        seam().asked.push_back({caption, {}, filter, start});
         if (seam().open_names.empty()) {
             return {};
         }
@@ -123,6 +149,13 @@ QStringList FileDialog::getOpenFileNames(QWidget* parent, const QString& caption
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilter(filter);
+    if (!start.isEmpty()) {
+        const QFileInfo place(start);
+        dialog.setDirectory(place.isDir() ? start : place.absolutePath());
+        if (place.isFile()) {
+            dialog.selectFile(place.fileName());
+        }
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }

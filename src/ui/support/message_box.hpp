@@ -59,12 +59,14 @@ public:
                                    const QString& initialName);
 
     // Existing files to read (several may be chosen); empty when cancelled.
+    // `start` names the folder, or a file in it, the dialog opens at.
     static QStringList getOpenFileNames(QWidget* parent, const QString& caption,
-                                        const QString& filter);
+                                        const QString& filter, const QString& start = {});
 
     // --- test seam (active while MessageBox test mode is on) ---
     // The answer for the next open dialog (asked() records it too, without a
-    // suffix); an empty list cancels, as does no queued answer.
+    // suffix, its start as the initial name); an empty list cancels, as does
+    // no queued answer.
     static void setNextOpenFileNames(const QStringList& paths);
     // The answer for the next save dialog; an empty text cancels. Without a
     // queued answer the dialog is cancelled.

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QTableView>
@@ -114,8 +115,12 @@ private:
                                                       QStyle::SC_ComboBoxEditField, combo_);
         field.adjust(2, 0, -2, 0);
         const Qt::LayoutDirection direction = text_direction(text);
-        QTextOption layout(Qt::AlignVCenter | Qt::AlignAbsolute |
-                           (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+        const QVariant asked = combo_->itemData(combo_->currentIndex(), Qt::TextAlignmentRole);
+        const Qt::Alignment side = asked.isValid()
+                                       ? Qt::Alignment(asked.toInt()) & Qt::AlignHorizontal_Mask
+                                   : direction == Qt::RightToLeft ? Qt::AlignRight
+                                                                  : Qt::AlignLeft;
+        QTextOption layout(Qt::AlignVCenter | Qt::AlignAbsolute | side);
         layout.setTextDirection(direction);
         layout.setWrapMode(QTextOption::NoWrap);
         painter.setPen(combo_->palette().color(
@@ -130,6 +135,16 @@ private:
 }  // namespace
 
 void show_choice_in_text_direction(QComboBox* combo) { new ChoiceFace(combo); }
+
+void align_entries_right(QComboBox* combo) {
+    const int right = int(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    for (int i = 0; i < combo->count(); ++i) {
+        combo->setItemData(i, right, Qt::TextAlignmentRole);
+    }
+    if (combo->lineEdit()) {
+        combo->lineEdit()->setAlignment(Qt::Alignment(right));
+    }
+}
 
 namespace {
 

@@ -56,6 +56,12 @@ void use_cell_directions(QTableView* view);
 // line edit, which already follows the text's direction.
 void show_choice_in_text_direction(QComboBox* combo);
 
+// Every entry of `combo` as it holds them now, in its drop-down and on its
+// closed face, at the right edge: a Latin name (an area "Zone A") stands
+// where the Persian names stand, still read left to right. Called again
+// after the entries are replaced.
+void align_entries_right(QComboBox* combo);
+
 // Once for the application: the drop-down of every choice list and every
 // plain list (the areas list, completer pop-ups) draw each entry in the
 // direction of its own text, aligned as the closed choice list shows it.

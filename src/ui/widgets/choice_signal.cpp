@@ -24,6 +24,10 @@ void set_state(QComboBox* combo, State state) {
         case State::normal: {
             const QString shown = text(combo);
             combo->setEditable(true);
+            // The typed text stands where the entries stand.
+            if (const QVariant side = combo->itemData(0, Qt::TextAlignmentRole); side.isValid()) {
+                combo->lineEdit()->setAlignment(Qt::Alignment(side.toInt()));
+            }
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setCompleter(nullptr);  // typed text stays as typed
             combo->setEnabled(true);

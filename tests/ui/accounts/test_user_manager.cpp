@@ -141,7 +141,8 @@ private Q_SLOTS:
         QCOMPARE(rows()[1].mid(0, 5),
                  (QStringList{QString::number(ali), "ali", "علی رضایی", "نامشخص", "فعال"}));
         QCOMPARE(rows()[2].mid(3, 2), (QStringList{"کاربر", "غیرفعال"}));
-        QCOMPARE(rows()[2].at(5), QString("2026-01-02 03:04:05"));
+        // The Jalali date of 2026-01-02, with its time.
+        QCOMPARE(rows()[2].at(5), QString("1404/10/12 03:04:05"));
         QCOMPARE(status()->text(), QString("✅ 3 کاربر در سیستم وجود دارد"));
         QCOMPARE(ui::style::status_color(status()), QString("#008000"));
 

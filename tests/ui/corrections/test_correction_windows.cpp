@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -268,6 +269,11 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(edit, &hover);
         QTRY_COMPARE(QToolTip::text(), edit->toolTip());
         QToolTip::hideText();
+        // And when the mouse rests on it, as a person points at it.
+        QTest::mouseMove(del, QPoint(6, del->height() / 2));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), del->toolTip());
+        QToolTip::hideText();
         select_row(v, 1);
         QVERIFY(edit->isEnabled() && del->isEnabled());
         QVERIFY(edit->toolTip().isEmpty() && del->toolTip().isEmpty());
@@ -470,6 +476,13 @@ private Q_SLOTS:
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("همه نواحی"));
         QCOMPARE(table->item(1, 1)->text(), QStringLiteral("1403/01/12"));
         QCOMPARE(table->item(1, 2)->text(), QStringLiteral("boss"));
+        // Closed today, told in the Jalali calendar with its time.
+        const QString today =
+            QString::fromStdString(date_utils::get_today_jalali()).replace(u'-', u'/');
+        QVERIFY2(QRegularExpression(QStringLiteral("^%1 \\d\\d:\\d\\d:\\d\\d$").arg(today))
+                     .match(table->item(0, 3)->text())
+                     .hasMatch(),
+                 qPrintable(table->item(0, 3)->text()));
         shoot(w, "lock_window");
 
         table->selectRow(0);

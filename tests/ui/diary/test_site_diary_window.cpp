@@ -12,6 +12,7 @@
 #include "documents/formats/site_photo.hpp"
 #include "ui/support/style.hpp"
 
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QComboBox>
 #include <QLabel>
@@ -20,9 +21,14 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -506,6 +512,73 @@ private Q_SLOTS:
         MessageBox::clearShown();
         w->export_summary(false);
         QVERIFY(MessageBox::shown().at(0).text.contains(QStringLiteral("ثبت نشده است")));
+    }
+
+    // Notes typed in the right-to-left window stand at its right edge,
+    // Persian lines and lines that open with a Latin word or a figure alike.
+    void the_notes_stand_at_the_right() {
+        auto* w = new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
+        w->resize(1200, 820);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* notes = child<QPlainTextEdit>(w, "notes_edit");
+        QVERIFY(notes);
+        notes->setFocus();
+        QTest::keyClicks(notes, "Crane 2 idle");
+        notes->appendPlainText(QStringLiteral("۳ نفر غایب بودند"));
+        QCoreApplication::processEvents();
+        const int width = notes->viewport()->width();
+        for (int block = 0; block < 2; ++block) {
+            QTextCursor line(notes->document()->findBlockByNumber(block));
+            line.movePosition(QTextCursor::StartOfBlock);
+            const int start = notes->cursorRect(line).x();
+            line.movePosition(QTextCursor::EndOfBlock);
+            const int end = notes->cursorRect(line).x();
+            // The line's right end lies at the right edge.
+            QVERIFY2(std::max(start, end) > width - 20,
+                     qPrintable(QStringLiteral("%1..%2 of %3").arg(start).arg(end).arg(width)));
+        }
+    }
+
+    // Two months of recorded days: the chart names whole dates under its
+    // axis, a few that stand apart, not "140…" under every tick.
+    void the_headcount_chart_names_whole_dates_apart() {
+        QDate day(2024, 3, 20);
+        for (int i = 0; i < 60; ++i) {
+            QCOMPARE(test_support::session()
+                         .diary()
+                         .save_site_day(
+                             CLERK, stored_day(day.addDays(i).toString(Qt::ISODate).toStdString()))
+                         .outcome,
+                     database::Outcome::done);
+        }
+        auto* w = new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
+        w->resize(1200, 820);
+        child<QLineEdit>(w, "summary_from_entry")->setText(QStringLiteral("1403/01/01"));
+        child<QLineEdit>(w, "summary_to_entry")->setText(QStringLiteral("1403/02/31"));
+        w->load_summary();
+        child<QTabWidget>(w, "site_tabs")->setCurrentIndex(7);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        shoot(w, "site_diary_summary_months");
+        QChart* chart = child<QChartView>(w, "headcount_chart")->chart();
+        auto* axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(axis);
+        QVERIFY(!axis->truncateLabels());
+        const QStringList names = axis->categoriesLabels();
+        QVERIFY2(names.size() >= 2 && names.size() <= 12, qPrintable(names.join(' ')));
+        const double per_unit = chart->plotArea().width() / (axis->max() - axis->min());
+        const QFontMetricsF metrics(axis->labelsFont());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QVERIFY(QRegularExpression(QStringLiteral("^1403/0[12]/\\d\\d$"))
+                        .match(names[i])
+                        .hasMatch());
+            if (i > 0) {
+                QVERIFY((axis->endValue(names[i]) - axis->endValue(names[i - 1])) * per_unit >=
+                        metrics.horizontalAdvance(names[i]));
+            }
+        }
     }
 
 private:

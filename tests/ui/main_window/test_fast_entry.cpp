@@ -11,16 +11,22 @@
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 #include "ui/main_window/today_reports_panel.hpp"
+#include "ui/corrections/report_edit_dialog.hpp"
+#include "ui/reports/report_viewer.hpp"
 
 #include "calendar/date_utils.hpp"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -82,6 +88,7 @@ private Q_SLOTS:
     void quantity_is_checked_as_typed_with_the_unit_beside_it();
     void keyboard_alone_enters_a_report();
     void todays_list_and_copy_from_the_last_working_day();
+    void todays_list_follows_corrections_in_the_viewer();
 
 private:
     std::unique_ptr<ui::ProjectReportApp> make();
@@ -439,15 +446,18 @@ void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
     QCOMPARE(list->topLevelItemCount(), 1);
     QTreeWidgetItem* today = list->topLevelItem(0);
     QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(today->text(0)).hasMatch());
-    QCOMPARE(today->text(1), AREA_A);
-    QCOMPARE(today->text(2), QStringLiteral("تیرآهن IPE20"));
-    QCOMPARE(today->text(3), QStringLiteral("3"));
+    // The report's own date beside the time it was saved.
+    QCOMPARE(list->headerItem()->text(1), QStringLiteral("تاریخ"));
+    QCOMPARE(today->text(1), QStringLiteral("1403/01/01"));
+    QCOMPARE(today->text(2), AREA_A);
+    QCOMPARE(today->text(3), QStringLiteral("تیرآهن IPE20"));
+    QCOMPARE(today->text(4), QStringLiteral("3"));
 
     // The copy only lists the lines; nothing is stored.
     QTest::mouseClick(app->today_panel()->copy_button(), Qt::LeftButton);
     QCOMPARE(list->topLevelItemCount(), 3);
     QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("⏳"));
-    QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("ستون قوطی ۲۰۰"));
+    QCOMPARE(list->topLevelItem(2)->text(3), QStringLiteral("ستون قوطی ۲۰۰"));
     QCOMPARE(test_support::session().reports().get_all_reports().size(), size_t{4});
 
     // A double-click fills the form from the line, to be saved by the button.
@@ -468,10 +478,10 @@ void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
     QCOMPARE(test_support::session().reports().get_all_reports().size(), size_t{5});
     // The confirmed line moved up among today's; the other still waits.
     QCOMPARE(list->topLevelItemCount(), 3);
-    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("ستون قوطی ۲۰۰"));
-    QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("4"));
+    QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("ستون قوطی ۲۰۰"));
+    QCOMPARE(list->topLevelItem(1)->text(4), QStringLiteral("4"));
     QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("⏳"));
-    QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("تیرآهن IPE18"));
+    QCOMPARE(list->topLevelItem(2)->text(3), QStringLiteral("تیرآهن IPE18"));
     // And the item saved last leads the search.
     type(*app, QStringLiteral("con-00"));
     QVERIFY(app->search_entry()->list()->count() > 0);
@@ -479,6 +489,45 @@ void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
         app->search_entry()->list()->item(0)->data(Qt::UserRole).toString(),
         QStringLiteral(
             "اسکلت فلزی › ستون‌ها › Box › ستون قوطی ۲۰۰ (kg)"));
+}
+
+// A correction made in the viewer opened from the menu shows at once in
+// today's list: the edited quantity, then the deleted line gone.
+void TestFastEntry::todays_list_follows_corrections_in_the_viewer() {
+    add_report("تیرآهن IPE20", "7");
+    add_report("ستون قوطی ۲۰۰", "7");
+    auto app = make();
+    QTreeWidget* list = app->today_panel()->list();
+    QCOMPARE(list->topLevelItemCount(), 2);
+    for (QAction* a : app->report_menu()->actions()) {
+        if (a->text() == QStringLiteral("📋 مشاهده گزارشات")) {
+            a->trigger();
+        }
+    }
+    ui::ReportViewer* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* v = qobject_cast<ui::ReportViewer*>(w); v && v->isVisible()) {
+            viewer = v;
+        }
+    }
+    QVERIFY(viewer);
+    auto* table = viewer->findChild<QTableView*>("reports_table");
+    table->selectRow(0);  // the newest: ستون قوطی ۲۰۰
+    QTest::mouseClick(viewer->findChild<QPushButton*>("edit_button"), Qt::LeftButton);
+    auto* dialog = viewer->findChild<ui::ReportEditDialog*>();
+    QVERIFY(dialog);
+    dialog->findChild<QLineEdit*>("quantity_entry")->setText(QStringLiteral("9"));
+    dialog->save();
+    QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("ستون قوطی ۲۰۰"));
+    QCOMPARE(list->topLevelItem(1)->text(4), QStringLiteral("9"));
+
+    table->selectRow(0);
+    MessageBox::setNextAnswer(true);
+    QTest::mouseClick(viewer->findChild<QPushButton*>("delete_button"), Qt::LeftButton);
+    QCOMPARE(test_support::session().reports().get_all_reports().size(), size_t{1});
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("تیرآهن IPE20"));
+    viewer->close();
 }
 
 QTEST_MAIN(TestFastEntry)

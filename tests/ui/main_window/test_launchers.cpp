@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
 
@@ -85,7 +86,10 @@ private Q_SLOTS:
             ->trigger();
         QVERIFY(open_window<ui::SiteDiaryWindow>());
         action(app_->report_menu(), QStringLiteral("📋 صورت جلسه"))->trigger();
-        QVERIFY(open_window<ui::MeetingReportDialog>());
+        auto* minutes = open_window<ui::MeetingReportDialog>();
+        QVERIFY(minutes);
+        // The signed-in account's id, not typed by hand.
+        QCOMPARE(minutes->findChild<QLineEdit*>("user_id_entry")->text(), QStringLiteral("1"));
         action(app_->admin_menu(), QStringLiteral("👥 مدیریت کاربران"))->trigger();
         QVERIFY(open_window<ui::UserManager>());
         action(app_->admin_menu(), QStringLiteral("⚙️ تنظیمات نواحی"))->trigger();

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QToolButton>
@@ -109,7 +111,7 @@ private Q_SLOTS:
     void cascade_walk();
     void boxes_follow_their_text_and_look_as_they_work();
     void description_keeps_quantity_upper_levels_erase_it();
-    void clear_form_keeps_date_area_and_totals();
+    void clear_form_keeps_date_area_and_empties_totals();
     void typing_into_a_list_runs_no_handler();
 
     void quantity_texts_data();
@@ -126,6 +128,8 @@ private Q_SLOTS:
     void format_total();
     void totals_panel();
     void totals_failure_shows_khata();
+    void window_at_its_minimum_keeps_every_field_whole();
+    void areas_listed_naturally_with_latin_names_at_the_right();
 
     void exit_asks_first();
     void show_about_messages();
@@ -598,7 +602,7 @@ void TestProjectReportApp::typing_into_a_list_runs_no_handler() {
     QCOMPARE(ui::combo::choices(app->submain1_combo()), QStringList{QStringLiteral("S1")});
 }
 
-void TestProjectReportApp::clear_form_keeps_date_area_and_totals() {
+void TestProjectReportApp::clear_form_keeps_date_area_and_empties_totals() {
     add_report("D1", "T1", "متر", 2.5, AREA_A);
     auto app = make();
     app->date_entry()->setText(QStringLiteral("1403/05/06"));
@@ -611,8 +615,9 @@ void TestProjectReportApp::clear_form_keeps_date_area_and_totals() {
     QMetaObject::invokeMethod(app->btn_clear(), "click");
     QCOMPARE(app->date_entry()->text(), QStringLiteral("1403/05/06"));
     QCOMPARE(text_of(app->area_combo()), AREA_A);
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("2.50"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("2.50"));
+    // No item is chosen any more: the panel sums nothing.
+    QCOMPARE(app->total_all_label()->text(), QStringLiteral("0"));
+    QCOMPARE(app->total_area_label()->text(), QStringLiteral("0"));
     for (QComboBox* c :
          {app->main_combo(), app->submain1_combo(), app->submain2_combo(), app->desc_combo()}) {
         QCOMPARE(text_of(c), QString());
@@ -631,7 +636,7 @@ void TestProjectReportApp::clear_form_keeps_date_area_and_totals() {
 
     // An area choice with nothing chosen leaves the panel as it is.
     choose(app->area_combo(), AREA_B);
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("2.50"));
+    QCOMPARE(app->total_area_label()->text(), QStringLiteral("0"));
 }
 
 void TestProjectReportApp::quantity_texts_data() {
@@ -701,13 +706,16 @@ void TestProjectReportApp::empty_fields_refused_before_quantity_parse() {
     for (std::size_t i = 0; i < emptiers.size(); ++i) {
         MessageBox::clearShown();
         app->clear_form();
+        app->date_entry()->setText(QStringLiteral("1403/01/01"));  // kept by clearing
         choose(app->area_combo(), AREA_A);
         walk_to_d1(*app);
         app->quantity_entry()->setText(QStringLiteral("abc"));
         emptiers[i]();
         app->save_report();
         QCOMPARE(MessageBox::shown().size(), std::size_t(1));
-        QCOMPARE(MessageBox::shown().front().text, FILL_ALL);
+        // A missing area is named; any other blank asks for every field.
+        QCOMPARE(MessageBox::shown().front().text,
+                 i == 1 ? QStringLiteral("❌ لطفاً ناحیه را انتخاب کنید!") : FILL_ALL);
     }
     QCOMPARE(test_support::session().reports().get_report_count(), 0);
 }
@@ -784,7 +792,8 @@ void TestProjectReportApp::saved_record_takes_item_from_catalogue() {
     app->date_entry()->setText(QStringLiteral(" 1403/01/01 "));
     choose(app->area_combo(), AREA_A);
     walk_to_d1(*app);
-    const QString totals_before = app->total_all_label()->text();
+    QCOMPARE(app->total_all_label()->text(), QStringLiteral("1.00"));
+    QCOMPARE(app->total_area_label()->text(), QStringLiteral("1.00"));
     app->unit_label()->setText(QStringLiteral("on screen only"));
     app->quantity_entry()->setText(QStringLiteral("3.5"));
     app->remark_entry()->setText(QStringLiteral("   "));
@@ -805,12 +814,14 @@ void TestProjectReportApp::saved_record_takes_item_from_catalogue() {
     QCOMPARE(r.user_id, std::string("7"));
     QCOMPARE(r.remark.value_or(""), std::string());
 
-    // Cleared but for date and area; the totals are not refreshed.
+    // Cleared but for date and area; the totals are those of the item just
+    // saved, its new report included.
     QCOMPARE(app->date_entry()->text(), QStringLiteral(" 1403/01/01 "));
     QCOMPARE(text_of(app->area_combo()), AREA_A);
     QCOMPARE(text_of(app->main_combo()), QString());
     QVERIFY(app->quantity_entry()->text().isEmpty());
-    QCOMPARE(app->total_all_label()->text(), totals_before);
+    QCOMPARE(app->total_all_label()->text(), QStringLiteral("4.50"));
+    QCOMPARE(app->total_area_label()->text(), QStringLiteral("4.50"));
     QCOMPARE(app->status_label()->text(), QStringLiteral("🔄 فرم پاک شد (ناحیه حفظ شد)"));
 
     // A second click right away.
@@ -1010,5 +1021,120 @@ void TestProjectReportApp::show_about_messages() {
     QVERIFY(MessageBox::shown().empty());
 }
 
+namespace {
+
+// Every visible widget of `names` under `root`, by name.
+QList<QWidget*> named_widgets(QWidget* root, const QStringList& names) {
+    QList<QWidget*> found;
+    for (const QString& name : names) {
+        auto* w = root->findChild<QWidget*>(name);
+        if (w && w->isVisible()) {
+            found << w;
+        }
+    }
+    return found;
+}
+
+QRect in_window(QWidget* w, QWidget* window) {
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+}  // namespace
+
+void TestProjectReportApp::window_at_its_minimum_keeps_every_field_whole() {
+    add_report("D1", "T1", "متر", 2.5, AREA_A);
+    auto app = make();
+    app->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+    // The fullest form: the description list shown, a refused quantity with
+    // its reason, a long status line.
+    choose(app->main_combo(), QStringLiteral("M1"));
+    choose(app->submain1_combo(), QStringLiteral("S1"));
+    choose(app->submain2_combo(), QStringLiteral("T2"));
+    QVERIFY(app->desc_combo()->isVisible());
+    QTest::keyClicks(app->quantity_entry(), QStringLiteral("12x"));
+    QVERIFY(app->quantity_error_label()->isVisible());
+    app->status_label()->setText(QStringLiteral("❌ خطا: ") +
+                                 QStringLiteral("پایگاه داده در دسترس نیست ").repeated(12));
+    QCoreApplication::processEvents();
+    // The window cannot be made smaller than the form needs, and its usual
+    // size is allowed.
+    QVERIFY(app->minimumWidth() > 900);
+    QVERIFY(app->minimumHeight() > 620);
+    QVERIFY2(
+        app->minimumWidth() <= 1000 && app->minimumHeight() <= 750,
+        qPrintable(QStringLiteral("%1x%2").arg(app->minimumWidth()).arg(app->minimumHeight())));
+    for (const QSize asked : {QSize(900, 620), QSize(1000, 690), QSize(1, 1)}) {
+        app->resize(asked);
+        QCoreApplication::processEvents();
+        QCOMPARE(app->size(), asked.expandedTo(app->minimumSize()));
+        const QList<QWidget*> fields =
+            named_widgets(app.get(), {"date_entry", "user_frame", "area_combo", "search_entry",
+                                      "main_combo", "submain1_combo", "submain2_combo", "desc_text",
+                                      "totals_frame", "desc2_text", "unit_label", "contract_label",
+                                      "quantity_cell", "remark_entry", "today_panel", "row_btn1",
+                                      "status_label", "desc_combo", "desc_combo_label"});
+        QVERIFY(fields.size() >= 15);
+        for (QWidget* w : fields) {
+            const QRect r = in_window(w, app.get());
+            // Whole: at least as large as it asks to be, and inside the window.
+            QSize least = w->minimumSize().isEmpty() ? w->minimumSizeHint()
+                                                     : w->minimumSize().expandedTo(QSize(1, 1));
+            if (w == app->status_label()) {
+                least.setWidth(1);  // a long message is cut at the window's edges
+            }
+            QVERIFY2(r.width() >= least.width() && r.height() >= least.height(),
+                     qPrintable(w->objectName()));
+            QVERIFY2(app->rect().contains(r), qPrintable(w->objectName()));
+            for (QWidget* other : fields) {
+                QVERIFY2(other == w || !r.intersects(in_window(other, app.get())),
+                         qPrintable(w->objectName() + QStringLiteral(" / ") + other->objectName()));
+            }
+        }
+        // The totals stand whole beside the description.
+        QVERIFY(app->totals_frame()->width() >= app->totals_frame()->sizeHint().width());
+        QVERIFY(app->total_all_label()->width() >= app->total_all_label()->sizeHint().width());
+    }
+}
+
+// The area list in natural order, Latin names after the Persian ones and,
+// in the drop-down and on the closed face, at the same right edge.
+void TestProjectReportApp::areas_listed_naturally_with_latin_names_at_the_right() {
+    for (const char* name : {"Zone A", "ناحیه ۱۰", "ناحیه ۲"}) {
+        QVERIFY(test_support::session().areas().add_area(name).success);
+    }
+    auto app = make();
+    app->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+    QComboBox* areas = app->area_combo();
+    QCOMPARE(ui::combo::choices(areas),
+             (QStringList{QStringLiteral("ناحیه ۲"), QStringLiteral("ناحیه ۱۰"), AREA_A, AREA_B,
+                          QStringLiteral("Zone A")}));
+    for (int i = 0; i < areas->count(); ++i) {
+        QCOMPARE(areas->itemData(i, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                 int(Qt::AlignRight | Qt::AlignAbsolute));
+    }
+    choose(areas, QStringLiteral("Zone A"));
+    QStyleOptionComboBox option;
+    option.initFrom(areas);
+    const QRect field = areas->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, areas);
+    const QImage face = areas->grab().toImage();
+    int left = face.width(), right = -1;
+    for (int y = field.top(); y <= field.bottom(); ++y) {
+        for (int x = field.left() + 3; x <= field.right() - 3; ++x) {
+            if (qGray(face.pixel(x, y)) < 110) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    QVERIFY2(right > field.right() - 20 && left > field.left() + 40,
+             qPrintable(QStringLiteral("%1..%2 in %3..%4")
+                            .arg(left)
+                            .arg(right)
+                            .arg(field.left())
+                            .arg(field.right())));
+}
 QTEST_MAIN(TestProjectReportApp)
 #include "test_project_report_app.moc"

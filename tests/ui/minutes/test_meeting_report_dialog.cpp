@@ -27,12 +27,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QString MISSING = QStringLiteral("❌ تمام فیلدها را پر کنید!");
+const QString NO_AREA = QStringLiteral("❌ لطفاً ناحیه را انتخاب کنید!");
 
 // The dialog deletes itself when closed; this owner deletes it otherwise.
 struct DialogHolder {
-    // A user (level 1) unless told otherwise.
-    explicit DialogHolder(const database::Actor& actor = {7, 1})
+    // A user (level 1) with no account id unless told otherwise.
+    explicit DialogHolder(const database::Actor& actor = {0, 1})
         : dialog(new MeetingReportDialog(test_support::session(), nullptr, actor)) {}
     QPointer<MeetingReportDialog> dialog;
     ~DialogHolder() { delete dialog.data(); }
@@ -147,11 +147,8 @@ private Q_SLOTS:
         for (const char* button : {"preview_button", "word_button", "excel_button"}) {
             QTest::mouseClick(d.child<QPushButton>(button), Qt::LeftButton);
         }
-        const QStringList expected{
-            QStringLiteral("❌ خطا در نمایش پیش‌نمایش: ") + MISSING,
-            QStringLiteral("❌ خطا در تولید Word: ") + MISSING,
-            QStringLiteral("❌ خطا در تولید Excel: ") + MISSING,
-        };
+        // What is missing is named: the area.
+        const QStringList expected{NO_AREA, NO_AREA, NO_AREA};
         QCOMPARE(shown_texts(), expected);
         for (const auto& s : MessageBox::shown()) {
             QCOMPARE(s.kind, MessageBox::Kind::Error);
@@ -208,7 +205,7 @@ private Q_SLOTS:
         owner.setGeometry(300, 200, 1000, 750);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        auto* dialog = new MeetingReportDialog(test_support::session(), &owner, {7, 1});
+        auto* dialog = new MeetingReportDialog(test_support::session(), &owner, {0, 1});
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QVERIFY(!dialog->testAttribute(Qt::WA_Moved));
@@ -226,16 +223,25 @@ private Q_SLOTS:
     void validation_data() {
         QTest::addColumn<QByteArray>("field");
         QTest::addColumn<bool>("required");
-        QTest::newRow("report date") << QByteArray("report_date_entry") << true;
-        QTest::newRow("previous date") << QByteArray("previous_date_entry") << true;
-        QTest::newRow("period start") << QByteArray("start_date_entry") << true;
-        QTest::newRow("period end") << QByteArray("end_date_entry") << true;
-        QTest::newRow("user id") << QByteArray("user_id_entry") << true;
-        QTest::newRow("edit number") << QByteArray("edit_number_entry") << false;
+        QTest::addColumn<QString>("message");
+        const auto missing = [](const char* name) {
+            return QStringLiteral("❌ لطفاً %1 را وارد کنید!").arg(QString::fromUtf8(name));
+        };
+        QTest::newRow("report date")
+            << QByteArray("report_date_entry") << true << missing("تاریخ گزارش");
+        QTest::newRow("previous date")
+            << QByteArray("previous_date_entry") << true << missing("تاریخ مقادیر قبلی");
+        QTest::newRow("period start")
+            << QByteArray("start_date_entry") << true << missing("تاریخ شروع دوره");
+        QTest::newRow("period end")
+            << QByteArray("end_date_entry") << true << missing("تاریخ پایان دوره");
+        QTest::newRow("user id") << QByteArray("user_id_entry") << true << missing("شناسه کاربر");
+        QTest::newRow("edit number") << QByteArray("edit_number_entry") << false << QString();
     }
     void validation() {
         QFETCH(QByteArray, field);
         QFETCH(bool, required);
+        QFETCH(QString, message);
         test_support::TempProgramFolder folder;
         test_support::session().areas().add_area("الف");
         DialogHolder d;
@@ -246,14 +252,33 @@ private Q_SLOTS:
                 d->get_report_data();
                 QFAIL("no failure on a blank required field");
             } catch (const std::runtime_error& e) {
-                QCOMPARE(QString::fromUtf8(e.what()), MISSING);
+                QCOMPARE(QString::fromUtf8(e.what()), message);
             }
         } else {
             QCOMPARE(d->get_report_data().edit_number, std::string());
         }
     }
 
-    void report_data_keeps_the_texts_as_typed_and_queries_converted_dates() {
+    // Opened by a signed-in account, "شناسه کاربر" holds its id; a period
+    // that ends before it starts is told as such.
+    void the_account_fills_its_id_and_a_reversed_period_is_named() {
+        test_support::TempProgramFolder folder;
+        add_sample_data();
+        QPointer<MeetingReportDialog> dialog =
+            new MeetingReportDialog(test_support::session(), nullptr, database::Actor{42, 1});
+        QCOMPARE(dialog->findChild<QLineEdit*>("user_id_entry")->text(), QStringLiteral("42"));
+        dialog->findChild<QLineEdit*>("previous_date_entry")->setText(QStringLiteral("1402-12-29"));
+        dialog->findChild<QLineEdit*>("start_date_entry")->setText(QStringLiteral("1403-01-31"));
+        dialog->findChild<QLineEdit*>("end_date_entry")->setText(QStringLiteral("۱۴۰۳/۰۱/۰۱"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("preview_button"), Qt::LeftButton);
+        QCOMPARE(
+            shown_texts(),
+            QStringList{QStringLiteral("❌ تاریخ شروع دوره نباید بعد از تاریخ پایان دوره باشد!")});
+        QVERIFY(FileDialog::asked().empty());
+        delete dialog.data();
+    }
+
+    void report_data_reads_dates_in_one_form_and_queries_converted_dates() {
         test_support::TempProgramFolder folder;
         add_sample_data();
         DialogHolder d;
@@ -262,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(data.area, std::string("الف"));
         QCOMPARE(data.report_date, std::string("1403-02-05"));
         QCOMPARE(data.previous_date, std::string("1402-12-29"));
-        QCOMPARE(data.start_date, std::string("1403/01/01"));
+        QCOMPARE(data.start_date, std::string("1403-01-01"));  // typed "1403/01/01"
         QCOMPARE(data.end_date, std::string("1403-01-31"));
         QCOMPARE(data.user_id, std::string("user7"));
         QCOMPARE(data.meeting_number, std::string("001"));
@@ -386,7 +411,7 @@ private Q_SLOTS:
 
         const auto document = test_support::find_zip_entry(docx, "word/document.xml");
         QVERIFY(document.has_value());
-        QVERIFY(document->find("شماره: \u2066001\u2069") != std::string::npos);
+        QVERIFY(document->find("شماره: 001") != std::string::npos);
         QVERIFY(test_support::find_zip_entry(xlsx, "xl/worksheets/sheet1.xml").has_value());
 
         const auto headers = recorded_headers();
@@ -447,7 +472,7 @@ private Q_SLOTS:
         d->export_excel();
         QCOMPARE(FileDialog::asked().size(), size_t(2));
         QVERIFY(MessageBox::shown().empty());
-        QCOMPARE(d.status()->text(), QStringLiteral("✅ آماده"));
+        QCOMPARE(d.status()->text(), QStringLiteral("❌ عملیات لغو شد"));
         QVERIFY(recorded_headers().empty());
         QCOMPARE(d.number(), QStringLiteral("001"));
     }

@@ -11,6 +11,7 @@
 #include "ui/support/message_box.hpp"
 
 #include <QBarCategoryAxis>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QValueAxis>
@@ -20,6 +21,8 @@
 #include <QHorizontalStackedBarSeries>
 #include <QImage>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
@@ -189,6 +192,15 @@ private Q_SLOTS:
             QVERIFY2(!image.isNull() && image.width() >= 1000, name);
         }
         QVERIFY(!std::filesystem::exists(out_->path() / "c.png"));
+
+        // A cancelled save writes nothing and says so.
+        for (const char* button : {"pdf_button", "excel_button", "png_button"}) {
+            MessageBox::clearShown();
+            click(button);  // no file queued: the dialog is cancelled
+            QVERIFY(MessageBox::shown().empty());
+            QCOMPARE(child<QLabel>("status_label")->text(), QStringLiteral("❌ عملیات لغو شد"));
+            child<QLabel>("status_label")->clear();
+        }
     }
 
     // The window with 25 lines: the percent chart is as tall as its bars
@@ -259,12 +271,15 @@ private Q_SLOTS:
         for (const QImage& page : pages)
             QVERIFY(page.height() / 2 <= 140 + 26 * int(charts::BARS_PER_PAGE));
 
-        // 262 weeks: names on every 11th week, the first one included.
+        // 262 weeks on a document's width: the first weeks of some seasons
+        // are named, a few names that fit side by side.
         std::unique_ptr<QChart> weekly(charts::weekly_chart(report.lines[1], report));
         auto* weeks = qobject_cast<QCategoryAxis*>(weekly->axes(Qt::Horizontal).value(0));
         QVERIFY(weeks);
-        QVERIFY(weeks->count() >= 20 && weeks->count() <= 26);
-        QCOMPARE(weeks->categoriesLabels().constFirst(), QStringLiteral("1399/01/02"));
+        QVERIFY(weeks->count() >= 5 && weeks->count() <= 12);
+        for (const QString& name : weeks->categoriesLabels())
+            QVERIFY2(QStringList({"01", "04", "07", "10"}).contains(name.mid(5, 2)),
+                     qPrintable(name));
         // Weekly totals of 0.5 and 1: ticks with the decimals their interval
         // needs, not "0, 0, 0, 1, 1, 1".
         auto* amount = qobject_cast<QValueAxis*>(weekly->axes(Qt::Vertical).value(0));
@@ -273,6 +288,64 @@ private Q_SLOTS:
         QVERIFY(interval < 1);
         const int decimals = amount->labelFormat().mid(2, 1).toInt();
         QCOMPARE(QString::number(interval, 'f', decimals).toDouble(), interval);
+    }
+
+    // Five years of Formwork, in the window as a clerk sees it: the date
+    // axes name a few dates that fit side by side, the weekly bars stand
+    // solid, and titles and legends are whole.
+    void charts_of_a_long_range_keep_their_labels_apart() {
+        std::vector<report_fixture::Row> rows;
+        QDate day(2020, 3, 21);
+        for (int i = 0; i < 1800; i += 3)
+            rows.push_back({day.addDays(i).toString(Qt::ISODate).toStdString(), std::string("A"),
+                            "Formwork", 0.5});
+        report_fixture::insert(rows);
+        dialog_->resize(1280, 860);
+        set_range("1399/01/01", "1403/12/29");
+        click("show_button");
+        dialog_->select_line(0);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        for (const char* name : {"cumulative_chart", "weekly_chart"}) {
+            QChart* chart = child<QChartView>(name)->chart();
+            auto* axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+            QVERIFY(axis);
+            // Whole dates, each at least its own width from the next.
+            const QStringList names = axis->categoriesLabels();
+            QVERIFY2(!names.isEmpty() && names.size() <= 12, qPrintable(names.join(' ')));
+            const double per_unit = chart->plotArea().width() / (axis->max() - axis->min());
+            const QFontMetricsF metrics(axis->labelsFont());
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                QVERIFY(QRegularExpression(QStringLiteral("^14\\d\\d/\\d\\d/\\d\\d$|^13\\d\\d/"))
+                            .match(names[i])
+                            .hasMatch());
+                if (i > 0)
+                    QVERIFY2((axis->endValue(names[i]) - axis->endValue(names[i - 1])) * per_unit >=
+                                 metrics.horizontalAdvance(names[i]),
+                             qPrintable(names.join(' ')));
+            }
+            // The title's two lines each fit the chart: what, then the line.
+            const QStringList title = chart->title().split(QStringLiteral("<br>"));
+            QCOMPARE(title.size(), 2);
+            QCOMPARE(title[1], QStringLiteral("Backfill"));
+            const QFontMetricsF title_metrics(chart->titleFont());
+            for (const QString& line : title)
+                QVERIFY(title_metrics.horizontalAdvance(line) < chart->plotArea().width() + 60);
+        }
+        // Solid weekly bars: outlined in their own colour.
+        QChart* weekly = child<QChartView>("weekly_chart")->chart();
+        auto* bars = qobject_cast<QBarSeries*>(weekly->series().value(0));
+        QVERIFY(bars);
+        QCOMPARE(bars->barSets()[0]->borderColor(), bars->barSets()[0]->color());
+        QVERIFY(bars->barWidth() >= 0.9);
+        // The legend's entries are short enough to stand side by side.
+        QChart* cumulative = child<QChartView>("cumulative_chart")->chart();
+        const QFontMetricsF legend_metrics(cumulative->legend()->font());
+        double legend_width = 0;
+        for (QLegendMarker* marker : cumulative->legend()->markers())
+            legend_width += legend_metrics.horizontalAdvance(marker->label()) + 30;
+        QVERIFY2(legend_width < cumulative->plotArea().width(),
+                 qPrintable(QString::number(legend_width)));
     }
 };
 

@@ -109,8 +109,9 @@ private Q_SLOTS:
         store_month();
         auto* dialog = open_dialog(QStringLiteral("همه نواحی"), "  1402-05-01 ", "1402/05/31 ");
         const auto data = dialog->get_report_data();
+        // The range in one form, however typed.
         QCOMPARE(data.start_date, std::string("1402-05-01"));
-        QCOMPARE(data.end_date, std::string("1402/05/31"));
+        QCOMPARE(data.end_date, std::string("1402-05-31"));
         QVERIFY(!data.area);
         QCOMPARE(data.rows.size(), size_t(4));
         QVERIFY(data.summary);
@@ -135,11 +136,14 @@ private Q_SLOTS:
         QCOMPARE(text_of(preview, "preview_range_label"),
                  QStringLiteral("بازه زمانی: %1 تا %2")
                      .arg(ui::ltr_isolate("1402-05-01"), ui::ltr_isolate("1402-05-31")));
-        QCOMPARE(text_of(preview, "preview_summary_label"),
-                 QStringLiteral(
-                     "📊 تعداد آیتم‌ها: 3 | جمع کل: 1,247.00 | تعداد "
-                     "نواحی: "
-                     "3"));
+        // Three descriptions in four lines (Excavation in two areas): each
+        // figure says what it counts, and the status agrees with the table.
+        QCOMPARE(
+            text_of(preview, "preview_summary_label"),
+            QStringLiteral(
+                "📊 تعداد شرح‌های کار: 3 | تعداد ردیف‌ها (ناحیه و "
+                "شرح "
+                "کار): 4 | جمع کل: 1,247.00 | تعداد نواحی: 3"));
 
         const auto& rows = preview->model()->rows();
         QCOMPARE(rows.size(), size_t(4));
@@ -153,7 +157,9 @@ private Q_SLOTS:
         auto* status = dialog->findChild<QLabel*>("status_label");
         QCOMPARE(
             status->text(),
-            QStringLiteral("✅ 4 آیتم در پیش‌نمایش نمایش داده شد"));
+            QStringLiteral(
+                "✅ 4 ردیف (ناحیه و شرح کار) در پیش‌نمایش نمایش "
+                "داده شد"));
         QCOMPARE(ui::style::status_color(status), QStringLiteral("#008000"));
     }
 
@@ -174,11 +180,12 @@ private Q_SLOTS:
                      QStringLiteral(
                          "گزارش تحلیلی - جمع‌بندی شرح کار (ناحیه: "
                          "الف-جنوب)"));
-            QCOMPARE(text_of(p, "preview_summary_label"),
-                     QStringLiteral(
-                         "📊 تعداد آیتم‌ها: 1 | جمع کل: 1,234.50 | تعداد "
-                         "نواحی: "
-                         "1"));
+            QCOMPARE(
+                text_of(p, "preview_summary_label"),
+                QStringLiteral(
+                    "📊 تعداد شرح‌های کار: 1 | تعداد ردیف‌ها (ناحیه "
+                    "و "
+                    "شرح کار): 1 | جمع کل: 1,234.50 | تعداد نواحی: 1"));
             QCOMPARE(p->model()->rows().size(), size_t(1));
         }
         QPointer<ui::AnalyticalPreview> first(open[0]);
@@ -192,15 +199,26 @@ private Q_SLOTS:
         QVERIFY(!second);
     }
 
-    // A reversed range (or one without reports) opens nothing and asks for
-    // no file.
+    // A range without reports opens nothing and asks for no file; a
+    // reversed range is told as such (below).
     void nothing_to_show_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
-        QTest::newRow("reversed range") << "1402-05-31"
-                                        << "1402-05-01";
         QTest::newRow("empty range") << "1401-01-01"
                                      << "1401-01-31";
+    }
+    void a_reversed_range_says_so() {
+        store_month();
+        auto* dialog = open_dialog(QStringLiteral("همه نواحی"), "1402-05-31", "۱۴۰۲-۰۵-۰۱");
+        FileDialog::setNextFileName(QString::fromStdString((*out_ / "a.pdf").string()));
+        dialog->preview_report();
+        dialog->export_pdf();
+        dialog->export_excel();
+        QCOMPARE(MessageBox::shown().size(), size_t(3));
+        for (const auto& shown : MessageBox::shown())
+            QCOMPARE(shown.text, QStringLiteral("❌ تاریخ شروع نباید بعد از تاریخ پایان باشد!"));
+        QVERIFY(previews(dialog).isEmpty());
+        QVERIFY(FileDialog::asked().empty());
     }
     void nothing_to_show() {
         QFETCH(QString, start);
@@ -285,7 +303,9 @@ private Q_SLOTS:
         QCOMPARE(FileDialog::asked()[1].defaultSuffix, QStringLiteral("xlsx"));
         QCOMPARE(FileDialog::asked()[1].filter, QStringLiteral("Excel files (*.xlsx)"));
         QVERIFY(std::filesystem::is_empty(out_->path()));
-        QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(), QStringLiteral("✅ آماده"));
+        // The cancel is told, not passed over in silence.
+        QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(),
+                 QStringLiteral("❌ عملیات لغو شد"));
     }
 
     void excel_written() {
@@ -309,11 +329,10 @@ private Q_SLOTS:
         QCOMPARE(
             QString::fromStdString(book.at("A1")),
             QStringLiteral("گزارش تحلیلی پروژه - جمع‌بندی شرح کار"));
-        QCOMPARE(
-            QString::fromStdString(book.at("A3")),
-            QStringLiteral("تعداد آیتم‌ها: \u20663\u2069 | جمع کل مقدار: "
-                           "\u20661,247.00\u2069 | "
-                           "تعداد نواحی: \u20663\u2069"));
+        QCOMPARE(QString::fromStdString(book.at("A3")),
+                 QStringLiteral("تعداد آیتم‌ها: 3 | جمع کل مقدار: "
+                                "1,247.00 | "
+                                "تعداد نواحی: 3"));
         QCOMPARE(QString::fromStdString(book.at("B5")), QStringLiteral("بدون ناحیه"));
         QCOMPARE(QString::fromStdString(book.at("B6")), QStringLiteral("بدون ناحیه"));
         QCOMPARE(QString::fromStdString(book.at("B7")), QStringLiteral("الف-جنوب"));

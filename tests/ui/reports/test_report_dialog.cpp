@@ -10,7 +10,9 @@
 #include "ui/reports/report_texts.hpp"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QtTest>
 
@@ -73,19 +75,26 @@ private Q_SLOTS:
         QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
     }
 
-    // A reversed range and a range without reports both end in the
-    // not-found message before any file is asked for.
+    // A reversed range is told as such, a range without reports ends in
+    // the not-found message; both before any file is asked for.
     void no_rows_shows_not_found_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
-        QTest::newRow("reversed range") << "1402-05-31"
-                                        << "1402-05-01";
-        QTest::newRow("empty range") << "1401-01-01"
-                                     << "1401-01-31";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reversed range")
+            << "1402-05-31"
+            << "1402-05-01" << QStringLiteral("❌ تاریخ شروع نباید بعد از تاریخ پایان باشد!");
+        QTest::newRow("reversed in Persian digits")
+            << "۱۴۰۲/۰۵/۳۱"
+            << "1402-05-01" << QStringLiteral("❌ تاریخ شروع نباید بعد از تاریخ پایان باشد!");
+        QTest::newRow("empty range")
+            << "1401-01-01"
+            << "1401-01-31" << QStringLiteral("❌ هیچ گزارشی در این بازه زمانی یافت نشد!");
     }
     void no_rows_shows_not_found() {
         QFETCH(QString, start);
         QFETCH(QString, end);
+        QFETCH(QString, message);
         store_month();
         ui::ReportDialog* dialog = open_dialog(start, end);
         FileDialog::setNextFileName(QString::fromStdString((*out_ / "r.pdf").string()));
@@ -95,7 +104,7 @@ private Q_SLOTS:
         for (const auto& shown : MessageBox::shown()) {
             QCOMPARE(shown.kind, MessageBox::Kind::Error);
             QCOMPARE(shown.title, QStringLiteral("خطا"));
-            QCOMPARE(shown.text, QStringLiteral("❌ هیچ گزارشی در این بازه زمانی یافت نشد!"));
+            QCOMPARE(shown.text, message);
         }
         QVERIFY(FileDialog::asked().empty());
         QVERIFY(dialog->isVisible());
@@ -219,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(report_fixture::last_shown().title, QStringLiteral("موفقیت"));
         QCOMPARE(report_fixture::last_shown().text,
                  QStringLiteral("✅ گزارش Excel در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
-        QVERIFY(!alive || !alive->isVisible());
+        QVERIFY(alive && alive->isVisible());  // open for the other format
 
         const auto book = report_fixture::read_xlsx(path.toStdString());
         QCOMPARE(QString::fromStdString(book.at("A1")), title);
@@ -234,7 +243,45 @@ private Q_SLOTS:
                  QStringLiteral("جمع کل:"));
     }
 
-    void pdf_written_and_dialog_closed() {
+    // A range typed once, in mixed digits and separators, serves both
+    // formats: the file names and the headers read it in one form, and a
+    // cancelled save says so.
+    void typed_range_serves_both_formats_in_one_form() {
+        store_month();
+        ui::ReportDialog* dialog =
+            open_dialog(QStringLiteral("۱۴۰۲/۰۵/۰۱"), QStringLiteral("1402-5-31"));
+        QPointer<ui::ReportDialog> alive(dialog);
+        const QString pdf = QString::fromStdString((*out_ / "r.pdf").string());
+        const QString xlsx = QString::fromStdString((*out_ / "r.xlsx").string());
+        FileDialog::setNextFileName(pdf);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("pdf_button"), Qt::LeftButton);
+        QVERIFY(alive && alive->isVisible());
+        FileDialog::setNextFileName(xlsx);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("excel_button"), Qt::LeftButton);
+        QVERIFY(alive && alive->isVisible());
+        QCOMPARE(FileDialog::asked().size(), size_t(2));
+        QCOMPARE(FileDialog::asked()[0].initialName,
+                 QStringLiteral("Report_1402-05-01_to_1402-05-31.pdf"));
+        QCOMPARE(FileDialog::asked()[1].initialName,
+                 QStringLiteral("Report_1402-05-01_to_1402-05-31.xlsx"));
+        const std::string text =
+            test_support::run_command("pdftotext -layout '" + pdf.toStdString() + "' -");
+        QVERIFY2(text.find("1402-05-01") != std::string::npos, text.c_str());
+        QVERIFY2(text.find("۱۴۰۲") == std::string::npos, text.c_str());
+        const auto book = report_fixture::read_xlsx(xlsx.toStdString());
+        QVERIFY(QString::fromStdString(book.at("A2")).contains(QStringLiteral("1402-05-31")));
+
+        // The save dialog cancelled: nothing written, and the dialog tells it.
+        MessageBox::clearShown();
+        FileDialog::setNextFileName(QString());
+        QTest::mouseClick(dialog->findChild<QPushButton*>("excel_button"), Qt::LeftButton);
+        QVERIFY(MessageBox::shown().empty());
+        QCOMPARE(dialog->findChild<QLabel*>("status_label")->text(),
+                 QStringLiteral("❌ عملیات لغو شد"));
+        QVERIFY(alive && alive->isVisible());
+    }
+
+    void pdf_written_and_dialog_stays_open() {
         store_month();
         ui::ReportDialog* dialog = open_dialog();
         QPointer<ui::ReportDialog> alive(dialog);
@@ -244,7 +291,7 @@ private Q_SLOTS:
         dialog->generate_pdf();
         QCOMPARE(report_fixture::last_shown().text,
                  QStringLiteral("✅ گزارش PDF در %1 ذخیره شد.").arg(ui::ltr_isolate(path)));
-        QVERIFY(!alive || !alive->isVisible());
+        QVERIFY(alive && alive->isVisible());
         QVERIFY(test_support::read_file(path.toStdString()).starts_with("%PDF"));
         const std::string text =
             test_support::run_command("pdftotext -layout '" + path.toStdString() + "' -");

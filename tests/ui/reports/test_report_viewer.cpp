@@ -149,6 +149,37 @@ private Q_SLOTS:
         QCOMPARE(items(combo(viewer, "end_date_combo")), expected);
     }
 
+    // The "کاربر" column names the account that saved each report; an id
+    // without an account is shown as stored.
+    void user_column_shows_the_name() {
+        store_five();
+        QVERIFY(test_support::session()
+                    .accounts()
+                    .add_user("sara", "secret-1", "سارا محمدی", 1)
+                    .success);
+        QVERIFY(test_support::session().accounts().add_user("reza", "secret-2", "", 1).success);
+        std::string sara, reza;
+        for (const database::UserRow& u : test_support::session().accounts().get_all_users()) {
+            if (u.username == "sara")
+                sara = std::to_string(u.id);
+            if (u.username == "reza")
+                reza = std::to_string(u.id);
+        }
+        sql::Database db = test_support::session().connect();
+        db.exec("UPDATE daily_reports SET user_id = '" + sara + "' WHERE description1 = 'E'");
+        db.exec("UPDATE daily_reports SET user_id = '" + reza + "' WHERE description1 = 'D'");
+        db.exec("UPDATE daily_reports SET user_id = '4242' WHERE description1 = 'C'");
+        auto* viewer = new ui::ReportViewer(test_support::session(), nullptr);
+        QAbstractItemModel* model = viewer->findChild<QTableView*>("reports_table")->model();
+        QCOMPARE(model->headerData(10, Qt::Horizontal).toString(), QStringLiteral("کاربر"));
+        const auto shown = [model](int row) {
+            return model->index(row, 10).data().toString();
+        };
+        QCOMPARE(shown(0), QStringLiteral("سارا محمدی"));  // E, the newest
+        QCOMPARE(shown(1), QStringLiteral("reza"));        // no full name: the user name
+        QCOMPARE(shown(2), QStringLiteral("4242"));
+    }
+
     void cells_as_shown() {
         store_five();
         report_fixture::insert({{"bad", std::nullopt, "F", 0.00001, "x", "note"}});
@@ -336,6 +367,8 @@ private Q_SLOTS:
         QCOMPARE(FileDialog::asked().size(), size_t(1));
         QVERIFY(MessageBox::shown().empty());
         QVERIFY(std::filesystem::is_empty(out_->path()));
+        // The cancel is told, not passed over in silence.
+        QCOMPARE(label(viewer, "status_label")->text(), QStringLiteral("❌ خروجی لغو شد"));
     }
 
     void export_failure_shown() {

@@ -9,6 +9,7 @@
 #include "ui/settings/catalogue_update.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
+#include "ui/widgets/bidi_text.hpp"
 
 #include <QLabel>
 #include <QProgressDialog>
@@ -21,6 +22,7 @@
 
 #include <memory>
 
+using ui::FileDialog;
 using ui::MessageBox;
 
 namespace {
@@ -86,27 +88,33 @@ class TestCatalogueUpdate : public QObject {
     }
     void expect_replaced(int read, int deleted, int added) {
         QCOMPARE(MessageBox::shown().size(), size_t(2));
-        expect_shown(
-            0, MessageBox::Kind::Question, "تأیید جایگزینی",
-            QString(
-                "⚠️ این عملیات تمام اطلاعات قبلی دیتابیس را حذف و با "
-                "%1 "
-                "آیتم "
-                "جدید "
-                "جایگزین می‌کند.")
-                .arg(read));
+        expect_shown(0, MessageBox::Kind::Question, "تأیید جایگزینی", question(read));
         expect_shown(
             1, MessageBox::Kind::Information, "موفقیت",
             QString(
-                "✅ آپدیت با موفقیت انجام شد!\n🗑️ %1 رکورد حذف "
-                "شد\n📌 "
-                "%2 "
-                "رکورد "
+                "✅ آپدیت با موفقیت انجام شد!\n🗑️ %1 رکورد حذف شد\n📌 %2 رکورد "
                 "جدید اضافه شد")
                 .arg(deleted)
                 .arg(added));
         expect_status(QString("✅ آپدیت کامل: %1 آیتم جدید جایگزین شد").arg(added), "#008000");
         QCOMPARE(refreshes_, 1);
+    }
+    // The question names what the workbook replaces, and what it leaves.
+    static QString question(int read, const QString& file = QStringLiteral("Project_Items.xlsx"),
+                            const QString& lists = {}) {
+        return QString(
+                   "⚠️ فهرست آیتم‌های کار (گروه‌ها، شرح‌ها، واحدها، شماره و مقدار "
+                   "قرارداد) "
+                   "با %1 آیتم فایل %2 جایگزین می‌شود.")
+                   .arg(read)
+                   .arg(ui::ltr_isolate(file)) +
+               (lists.isEmpty() ? QString()
+                                : QString("\nفهرست %1 دفتر روزانه نیز از این فایل جایگزین "
+                                          "می‌شود.")
+                                      .arg(lists)) +
+               QString(
+                   "\nگزارش‌های ثبت‌شده، دفتر روزانه، نواحی و کاربران تغییر "
+                   "نمی‌کنند.");
     }
     void expect_failure(const QString& error) {
         QCOMPARE(MessageBox::shown().size(), size_t(1));
@@ -140,6 +148,45 @@ private Q_SLOTS:
         run();
         expect_replaced(10, 10, 10);
         QCOMPARE(main_groups().size(), size_t(3));
+    }
+
+    // The command offers a chooser at the program's workbook; the chosen
+    // workbook (here with a "Trades" sheet) is the one read and named.
+    void the_chooser_picks_the_workbook_and_the_question_names_it() {
+        excel_importer::create_sample_excel();
+        test_support::TempDir elsewhere;
+        const std::string chosen = (elsewhere.path() / "site-items.xlsx").string();
+        lxw_workbook* workbook = workbook_new(chosen.c_str());
+        lxw_worksheet* items = workbook_add_worksheet(workbook, "Project Items");
+        const char* row[] = {"Main",         "Submain1", "Submain2",   "Description1",
+                             "Description2", "Unit",     "Contract_No"};
+        const char* item[] = {"سقف", "دال", "دال بتنی", "بتن سقف", "", "متر مکعب", "C-1"};
+        for (lxw_col_t c = 0; c < 7; ++c) {
+            worksheet_write_string(items, 0, c, row[c], nullptr);
+            worksheet_write_string(items, 1, c, item[c], nullptr);
+        }
+        lxw_worksheet* trades = workbook_add_worksheet(workbook, "Trades");
+        worksheet_write_string(trades, 0, 0, "Trade", nullptr);
+        worksheet_write_string(trades, 1, 0, "بنا", nullptr);
+        QCOMPARE(workbook_close(workbook), LXW_NO_ERROR);
+
+        // Cancelled: nothing read, nothing asked.
+        MessageBox::clearShown();
+        FileDialog::clearAsked();
+        ui::choose_and_update_from_excel(test_support::session(), nullptr, status_.get(), {});
+        QCOMPARE(FileDialog::asked().size(), size_t(1));
+        QCOMPARE(FileDialog::asked()[0].initialName,
+                 QString::fromStdString(config::paths().EXCEL_PATH.string()));
+        QVERIFY(MessageBox::shown().empty());
+        expect_status("❌ عملیات لغو شد", "#ffa500");
+
+        FileDialog::setNextOpenFileNames({QString::fromStdString(chosen)});
+        MessageBox::setNextAnswer(true);
+        ui::choose_and_update_from_excel(test_support::session(), nullptr, status_.get(), {});
+        expect_shown(
+            0, MessageBox::Kind::Question, "تأیید جایگزینی",
+            question(1, QStringLiteral("site-items.xlsx"), QStringLiteral("تخصص‌ها")));
+        QCOMPARE(main_groups(), std::vector<std::string>{"سقف"});
     }
 
     void repeated_description_counts_read_rows_and_added_items() {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +71,32 @@ private Q_SLOTS:
         open_dialog();
         QCOMPARE(shown_areas(), (QStringList{"ناحیه الف", "ناحیه ب"}));
         expect_status("✅ 2 ناحیه در دیتابیس موجود است", "#008000");
+    }
+
+    // Areas typed in any order and any digits come back in the order a
+    // reader expects, in this list and in every window's list of areas.
+    void areas_are_listed_naturally() {
+        open_dialog();
+        const QStringList typed{"ناحیه ۱۰", "Zone B",  "ناحیه ۲",  "ناحیه ١١",  "پارکینگ",
+                                "ناحیه 3",  "ناحیه ۱", "بلوک الف", "گودبرداری", "Zone A"};
+        for (const QString& name : typed) {
+            entry()->setText(name);
+            QTest::mouseClick(dialog_->findChild<QPushButton*>("add_button"), Qt::LeftButton);
+            QCOMPARE(entry()->text(), QString());
+        }
+        const QStringList expected{"بلوک الف", "پارکینگ",  "گودبرداری", "ناحیه ۱", "ناحیه ۲",
+                                   "ناحیه 3",  "ناحیه ۱۰", "ناحیه ١١",  "Zone A",  "Zone B"};
+        QCOMPARE(shown_areas(), expected);
+        QCOMPARE(test_support::session().areas().get_all_areas().size(),
+                 std::size_t(expected.size()));
+        for (std::size_t i = 0; i < test_support::session().areas().get_all_areas().size(); ++i)
+            QCOMPARE(QString::fromStdString(test_support::session().areas().get_all_areas()[i]),
+                     expected[int(i)]);
+        // Latin names stand at the same edge as the Persian ones.
+        for (int i = 0; i < list()->count(); ++i)
+            QCOMPARE(
+                list()->item(i)->textAlignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute),
+                int(Qt::AlignRight | Qt::AlignAbsolute));
     }
 
     void add_trims_the_name_and_refreshes() {

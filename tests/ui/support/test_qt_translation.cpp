@@ -4,10 +4,14 @@
 #include "ui/support/qt_translation.hpp"
 
 #include "app/core/config.hpp"
+#include "ui/support/message_box.hpp"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 #include <QtTest>
 
@@ -28,6 +32,27 @@ private Q_SLOTS:
         const QString no = box.button(QMessageBox::No)->text().remove(QLatin1Char('&'));
         QCOMPARE(yes, QStringLiteral("بله"));
         QCOMPARE(no, QStringLiteral("نه"));
+    }
+
+    // A question shown through the seam, answered as a person would: its
+    // Persian buttons carry no mnemonic, which would cut "بله" in two.
+    void seam_buttons_carry_no_mnemonic() {
+        ui::install_qt_translation(*QCoreApplication::instance());
+        ui::MessageBox::setTestMode(false);
+        QStringList texts;
+        QTimer::singleShot(0, [&texts] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton* b : box->buttons())
+                texts << b->text();
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        const bool yes = ui::MessageBox::question(nullptr, QStringLiteral("تأیید"),
+                                                  QStringLiteral("مطمئن هستید؟"));
+        ui::MessageBox::setTestMode(true);
+        QVERIFY(!yes);
+        texts.sort();
+        QCOMPARE(texts, (QStringList{QStringLiteral("بله"), QStringLiteral("نه")}));
     }
 
     // The copy in the resource folder serves machines without Qt's
