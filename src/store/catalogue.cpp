@@ -1,6 +1,7 @@
 // The catalogue of work items and the areas.
 
 #include "store/database.hpp"
+#include "store/lookalike_names.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -169,7 +170,15 @@ AddResult Areas::add_area(std::string_view area_name) const {
     try {
         const std::string name = internal::trim_blanks(area_name);
         sql::Database db = connect();
-        sql::Transaction tx(db);
+        // The lookalike is judged on the areas as they are when this one is
+        // written: one desktop adding an area at a time.
+        sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+        tx.lock_table_for_writing("areas");
+        if (auto existing = internal::area_lookalike(db, name)) {
+            AddResult refused{
+                false, internal::lookalike_notice(Reason::area_reads_as_stored, name, *existing)};
+            return refused;
+        }
         sql::Statement insert(db, "INSERT INTO areas (area_name, created_at) VALUES (?, ?)");
         bind_text(insert, 1, name);
         bind_text(insert, 2, config::now_timestamp());

@@ -44,8 +44,9 @@ public:
     // `confirmed` answers the question of a closed period (Outcome::confirm)
     // with yes; the history row then records that it was confirmed.
 
-    // Saves a new report of `actor`: the closed-period rule and the duplicate
-    // question are decided in the transaction that writes it, so a period closed
+    // Saves a new report of `actor`: the closed-period rule, the date and
+    // quantity rules (report_plausibility.hpp) and the duplicate question are
+    // decided in the transaction that writes it, so a period closed
     // or a duplicate saved meanwhile by another desktop still counts. The caller
     // asks the question of a confirm result and calls again with its answer.
     NewReportResult save_new_report(const Actor& actor, const ReportRecord& record,
@@ -53,6 +54,12 @@ public:
 
     // Replaces the report's date, area, item texts, quantity and remark with
     // those of `fields`; its user and registration time stay.
+    // A changed date after today or a changed quantity far above the usual
+    // one asks as for a new report (report_plausibility.hpp); `answers` holds
+    // the answers given so far (its duplicate answer is not asked for here).
+    ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportRecord& fields,
+                               const NewReportAnswers& answers) const;
+    // The same with only the closed period answered.
     ChangeResult update_report(const Actor& actor, std::int64_t id, const ReportRecord& fields,
                                bool confirmed = false) const;
     ChangeResult delete_report(const Actor& actor, std::int64_t id, bool confirmed = false) const;

@@ -56,7 +56,22 @@ enum class Reason {
     area_missing,  // a report's area, named apart from the other fields
     quantity_not_number,
     quantity_not_positive,
-    date_invalid,  // also a diary day's date
+    date_invalid,                   // also a diary day's date
+    quantity_separators_misplaced,  // thousands separators not every three digits
+    quantity_above_bound,           // above MAX_QUANTITY (the quantity is the notice's)
+
+    // a report's date and quantity against today and the item's usual one
+    // (the date, the quantity, the usual one and the unit are the notice's)
+    future_date_refused,        // level 1 saves no report dated after today
+    future_date_question,       // level 2 confirms a date after today
+    unusual_quantity_question,  // far above the item's usual quantity per report
+
+    // a name that reads as a stored one (`name` as typed, `stored_name` stored)
+    area_reads_as_stored,
+    trade_reads_as_stored,
+    company_reads_as_stored,
+    equipment_reads_as_stored,
+    material_reads_as_stored,
 
     // a day of the site diary (`row` is the faulty row of its list, from 1)
     weather_not_listed,
@@ -69,6 +84,7 @@ enum class Reason {
     units_negative,
     material_names_missing,
     material_quantity_negative,
+    material_quantity_above_bound,
     event_kind_not_listed,
     event_text_missing,
     photo_without_image,
@@ -97,6 +113,11 @@ struct Notice {
     std::int64_t id = 0;                // the report, history row or photo named
     std::int64_t row = 0;               // the faulty row of a list, from 1; 0 for none
     std::string detail;                 // an unexpected error's own text
+    std::string name = {};              // a name as typed, or the unit of a quantity
+    std::string stored_name = {};       // the stored name a typed one reads as
+    std::string date = {};              // a stored date spoken of
+    double quantity = 0.0;              // a quantity spoken of
+    double usual = 0.0;                 // the item's usual quantity per report
     bool empty() const { return reason == Reason::none; }
 };
 
@@ -108,18 +129,28 @@ enum class Outcome {
     not_found  // no such report, history entry or closure
 };
 
+// The questions a report (new, or changed) may have to pass before it is
+// stored, and the answers given to them so far.
+enum class NewReportQuestion {
+    none,
+    closed_period,     // dated inside a closed period (level 2)
+    duplicate,         // a report of that date, area and work is stored already
+    future_date,       // dated after today (level 2; refused for level 1)
+    unusual_quantity,  // far above the item's usual quantity per report
+};
+struct NewReportAnswers {
+    bool closed_period = false;     // yes to saving inside a closed period
+    bool duplicate = false;         // yes to saving a second report of that date, area and work
+    bool future_date = false;       // yes to a date after today
+    bool unusual_quantity = false;  // yes to a quantity far above the usual one
+};
+
 struct ChangeResult {
     Outcome outcome = Outcome::refused;
     Notice notice;  // the refusal, the question, or what was done
     std::int64_t history_id = 0;
-};
-
-// The questions a new report may have to pass before it is stored, and the
-// answers given to them so far.
-enum class NewReportQuestion { none, closed_period, duplicate };
-struct NewReportAnswers {
-    bool closed_period = false;  // yes to saving inside a closed period
-    bool duplicate = false;      // yes to saving a second report of that date, area and work
+    // The question of a confirm result; a closed period unless said.
+    NewReportQuestion question = NewReportQuestion::closed_period;
 };
 
 // How saving a new report ended: done (saved), refused, or confirm with the

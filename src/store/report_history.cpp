@@ -3,6 +3,8 @@
 #include "store/corrections.hpp"
 #include "store/corrections_internal.hpp"
 #include "store/database.hpp"
+#include "store/lookalike_names.hpp"
+#include "store/report_plausibility.hpp"
 #include "store/report_rules.hpp"
 #include "store/store_internal.hpp"
 
@@ -328,6 +330,15 @@ std::optional<HistoryEntry> Corrections::get_history_entry(std::int64_t id) cons
 
 ChangeResult Corrections::update_report(const Actor& actor, std::int64_t id,
                                         const ReportRecord& fields, bool confirmed) const {
+    NewReportAnswers answers;
+    answers.closed_period = confirmed;
+    return update_report(actor, id, fields, answers);
+}
+
+ChangeResult Corrections::update_report(const Actor& actor, std::int64_t id,
+                                        const ReportRecord& fields,
+                                        const NewReportAnswers& answers) const {
+    const bool confirmed = answers.closed_period;
     sql::Database db = connect();
     // IMMEDIATE: the row is read under the write lock, so the "before" of
     // this history row is the "after" of the previous one.
@@ -351,9 +362,24 @@ ChangeResult Corrections::update_report(const Actor& actor, std::int64_t id,
     after.quantity = fields.quantity;
     after.contract_no = fields.contract_no;
     after.remark = fields.remark;
+    // A report keeps the area it was saved with; a new area must not read as
+    // another one.
+    if (after.area && after.area != before->area) {
+        if (auto existing = internal::area_lookalike(db, *after.area)) {
+            return {
+                Outcome::refused,
+                internal::lookalike_notice(Reason::area_reads_as_stored, *after.area, *existing),
+                0};
+        }
+    }
     const report_rules::Decision decision = decide_change(db, actor, *before, &after);
     if (auto stopped = stop(decision, confirmed)) {
         return *stopped;
+    }
+    if (auto stopped = internal::plausibility_stop(
+            db, actor, fields, answers, after.report_date != before->report_date,
+            after.quantity != before->quantity || after.description1 != before->description1)) {
+        return {stopped->outcome, std::move(stopped->notice), 0, stopped->question};
     }
     sql::Statement st(db,
                       "UPDATE daily_reports SET report_date = ?, area = ?, main = ?, "

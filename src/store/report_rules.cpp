@@ -1,10 +1,12 @@
 #include "store/report_rules.hpp"
 
-#include "app/core/quantity_text.hpp"
+#include "app/core/typed_quantity.hpp"
 #include "app/core/whole_number.hpp"
 #include "calendar/date_utils.hpp"
 
 #include <QStringList>
+
+#include <cmath>
 
 #include <limits>
 
@@ -73,6 +75,39 @@ Decision may_restore(const Actor& actor, const std::optional<PeriodLock>& closur
     return closure ? confirm_closure(*closure) : allowed();
 }
 
+Decision may_date(const Actor& actor, const std::string& report_date, const std::string& today) {
+    if (report_date <= today) {
+        return allowed();
+    }
+    Notice notice;
+    notice.date = report_date;
+    if (actor.level != ADMINISTRATOR) {
+        notice.reason = Reason::future_date_refused;
+        return {Verdict::refused, std::move(notice)};
+    }
+    notice.reason = Reason::future_date_question;
+    return {Verdict::confirm, std::move(notice)};
+}
+
+Decision may_quantity(double quantity, std::optional<double> usual, const std::string& unit) {
+    if (!std::isfinite(quantity) || !(quantity > 0.0)) {
+        return refused(Reason::quantity_not_positive);
+    }
+    Notice notice;
+    notice.quantity = quantity;
+    notice.name = unit;
+    if (quantity > typed_quantity::MAX_QUANTITY) {
+        notice.reason = Reason::quantity_above_bound;
+        return {Verdict::refused, std::move(notice)};
+    }
+    if (!usual || !(quantity > UNUSUAL_FACTOR * *usual)) {
+        return allowed();
+    }
+    notice.reason = Reason::unusual_quantity_question;
+    notice.usual = *usual;
+    return {Verdict::confirm, std::move(notice)};
+}
+
 // A real date in a plausible year (Jalali 1300-1499, Gregorian 1921-2120),
 // as the entry form has always stored it: YYYY-MM-DD.
 std::optional<std::string> stored_date(const QString& typed) {
@@ -89,13 +124,20 @@ CheckedEntry check_entry(const EntryFields& fields) {
             return result;
         }
     }
-    const std::optional<double> quantity = quantity_text::parse(fields.quantity.trimmed());
+    // The entry form's grammar: Persian digits, "٫", thousands separators.
+    const std::optional<double> quantity = typed_quantity::read(fields.quantity);
     if (!quantity) {
-        result.error = Reason::quantity_not_number;
+        result.error = typed_quantity::misgrouped(fields.quantity)
+                           ? Reason::quantity_separators_misplaced
+                           : Reason::quantity_not_number;
         return result;
     }
     if (!(*quantity > 0.0)) {
         result.error = Reason::quantity_not_positive;
+        return result;
+    }
+    if (*quantity > typed_quantity::MAX_QUANTITY) {
+        result.error = Reason::quantity_above_bound;
         return result;
     }
     const std::optional<std::string> date = stored_date(fields.date.trimmed());

@@ -47,6 +47,20 @@ Decision may_save_new(const Actor& actor, const std::optional<PeriodLock>& closu
 // Restoring a deleted report (level 2; confirmation inside a closed period).
 Decision may_restore(const Actor& actor, const std::optional<PeriodLock>& closure);
 
+// A report dated `report_date`, today being `today` (both stored dates):
+// a date after today is refused for level 1 and confirmed by level 2.
+Decision may_date(const Actor& actor, const std::string& report_date, const std::string& today);
+
+// A quantity is unusual above UNUSUAL_FACTOR times the item's usual quantity
+// per report, the median of its stored reports, once it has at least
+// USUAL_AFTER_REPORTS of them.
+inline constexpr double UNUSUAL_FACTOR = 100.0;
+inline constexpr std::int64_t USUAL_AFTER_REPORTS = 5;
+// Confirmed when `quantity` is unusual against `usual` (nothing: no usual
+// quantity yet), refused above the stored bound (typed_quantity::MAX_QUANTITY)
+// or when not a number above zero, else allowed.
+Decision may_quantity(double quantity, std::optional<double> usual, const std::string& unit);
+
 // --- the typed fields of a report ---------------------------------------
 
 struct EntryFields {

@@ -1,9 +1,12 @@
-// Saving a new daily report with its two questions, the closed period and the
-// duplicate, decided in the transaction that writes the report.
+// Saving a new daily report with its questions (the closed period, a date
+// after today, an unusual quantity, the duplicate), decided in the
+// transaction that writes the report.
 
 #include "store/corrections.hpp"
 #include "store/corrections_internal.hpp"
 #include "store/database.hpp"
+#include "store/lookalike_names.hpp"
+#include "store/report_plausibility.hpp"
 #include "store/report_rules.hpp"
 #include "store/store_internal.hpp"
 
@@ -66,6 +69,12 @@ NewReportResult Corrections::save_new_report(const Actor& actor, const ReportRec
     corrections_internal::hold_closures(db, tx);
     tx.lock_table_for_writing("daily_reports");
 
+    if (auto existing = internal::area_lookalike(db, record.area)) {
+        NewReportResult refused;
+        refused.notice =
+            internal::lookalike_notice(Reason::area_reads_as_stored, record.area, *existing);
+        return refused;
+    }
     const report_rules::Decision decision = report_rules::may_save_new(
         actor, corrections_internal::closure_on(db, record.report_date, record.area));
     if (decision.verdict == report_rules::Verdict::refused) {
@@ -76,6 +85,13 @@ NewReportResult Corrections::save_new_report(const Actor& actor, const ReportRec
     }
     if (decision.verdict == report_rules::Verdict::confirm && !answers.closed_period) {
         return ask(NewReportQuestion::closed_period, decision.notice);
+    }
+    if (auto stopped = internal::plausibility_stop(db, actor, record, answers, true, true)) {
+        NewReportResult result;
+        result.outcome = stopped->outcome;
+        result.question = stopped->question;
+        result.notice = std::move(stopped->notice);
+        return result;
     }
     if (!answers.duplicate) {
         if (auto duplicate =

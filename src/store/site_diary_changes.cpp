@@ -1,6 +1,7 @@
 // Saving and deleting a day of the site diary under the rules of
 // corrections, each change with its history row; the lists of names.
 
+#include "app/core/typed_quantity.hpp"
 #include "store/site_diary.hpp"
 #include "store/site_diary_internal.hpp"
 
@@ -207,6 +208,9 @@ Notice check_site_day(const SiteDiaryDay& d) {
         if (blank(m.material) || blank(m.unit)) {
             return fault(Reason::material_names_missing, i + 1);
         }
+        if (m.quantity > typed_quantity::MAX_QUANTITY) {
+            return fault(Reason::material_quantity_above_bound, i + 1);
+        }
         if (!std::isfinite(m.quantity) || m.quantity < 0.0) {
             return fault(Reason::material_quantity_negative, i + 1);
         }
@@ -248,6 +252,9 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     const SiteDiaryDay before = site_internal::read_day(db, date, false);
     if (auto stop = refusal(actor, closure_of(db, date, before, &day), confirmed)) {
         return *stop;
+    }
+    if (Notice lookalike = site_internal::lookalike_name(db, day); !lookalike.empty()) {
+        return {Outcome::refused, std::move(lookalike), 0};
     }
     std::map<std::int64_t, const SitePhoto*> stored_photos;
     for (const SitePhoto& p : before.photos) {

@@ -40,4 +40,10 @@ std::vector<SiteHistoryEntry> read_history(sql::Database& db, std::string_view w
 // The stored form of the day's values: names trimmed, missing areas absent.
 SiteDiaryDay normalized(const SiteDiaryDay& day);
 
+// The refusal of the first name of the day (area, trade, company, machine,
+// material) that reads as another stored name or as an earlier name of the
+// day without being written alike; empty when there is none. Read inside
+// the caller's transaction.
+Notice lookalike_name(sql::Database& db, const SiteDiaryDay& day);
+
 }  // namespace database::site_internal

@@ -39,9 +39,7 @@ char16_t folded_char(char16_t c) {
     return c;
 }
 
-}  // namespace
-
-QString fold(QStringView text) {
+QString folded(QStringView text, bool fold_case) {
     QString out;
     out.reserve(text.size());
     bool pending_space = false;
@@ -63,9 +61,23 @@ QString fold(QStringView text) {
             pending_space = false;
         }
         const char16_t f = folded_char(c);
-        out.append(f < 0x80 ? QChar(f).toLower() : QChar(f).toCaseFolded());
+        if (!fold_case) {
+            out.append(QChar(f));
+        } else {
+            out.append(f < 0x80 ? QChar(f).toLower() : QChar(f).toCaseFolded());
+        }
     }
     return out;
+}
+
+}  // namespace
+
+QString fold(QStringView text) { return folded(text, true); }
+
+QString name_key(QStringView text) {
+    QString key = folded(text, false);
+    key.remove(QLatin1Char(' '));
+    return key;
 }
 
 Query::Query(QStringView typed) {

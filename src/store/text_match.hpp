@@ -17,6 +17,12 @@ namespace text_match {
 // Arabic-Indic digits -> Latin digits; any blank -> one space; case folded.
 QString fold(QStringView text);
 
+// The key under which two names are one name: fold() without any blank and
+// keeping letter case, so "ناحیه‌الف", "ناحيه الف" and "ناحیه  الف" share
+// it while "North" and "north" stay two names. Areas and the
+// diary's names are refused when they share it with another stored name.
+QString name_key(QStringView text);
+
 // The words of a typed text, folded. A query without words matches every text.
 class Query {
 public:

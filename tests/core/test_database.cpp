@@ -328,8 +328,11 @@ TEST_P(Store, AreasAreTrimmedAndUnique) {
     const AddResult dup = test_support::session().areas().add_area("ناحیه ۱");
     EXPECT_FALSE(dup.success);
     EXPECT_EQ(wording::sentence(dup.notice), "این ناحیه قبلاً در دیتابیس وجود دارد");
-    EXPECT_TRUE(
-        test_support::session().areas().add_area("ناحیه  ۱").success);  // inner blanks count
+    // Inner blanks read as one name: the stored one is given back.
+    const AddResult blanks = test_support::session().areas().add_area("ناحیه  ۱");
+    EXPECT_FALSE(blanks.success);
+    EXPECT_EQ(blanks.notice.stored_name, "ناحیه ۱");
+    EXPECT_TRUE(test_support::session().areas().add_area("ناحیه ۲").success);
     EXPECT_TRUE(test_support::session().areas().delete_area("missing"));
     EXPECT_EQ(test_support::session().areas().get_all_areas().size(), 2u);
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -273,6 +274,10 @@ TEST_P(SiteDiary, FaultyValuesAreRefusedWithTheirMessageAndNothingIsStored) {
          [](SiteDiaryDay& d) {
              d.materials[0].quantity = -1;
          }},
+        {"۱٬۰۰۰٬۰۰۰٬۰۰۰",
+         [](SiteDiaryDay& d) {
+             d.materials[1].quantity = 1e308;
+         }},
         {"نوع رویداد",
          [](SiteDiaryDay& d) {
              d.events[0].kind = "جلسه";
@@ -442,6 +447,67 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
 
     EXPECT_EQ(test_support::session().diary().previous_site_day("2024-04-04"), "2024-04-02");
     EXPECT_FALSE(test_support::session().diary().previous_site_day("2024-04-01"));
+}
+
+// A trade, company, machine, material or area of the day that reads as one
+// of the lists, of another day or of an earlier row is refused with that
+// name, and nothing of the day is stored.
+TEST_P(SiteDiary, NamesThatReadAsStoredNamesAreRefusedWithTheStoredName) {
+    ASSERT_TRUE(test_support::session().areas().add_area("ناحیه ۱").success);
+    ASSERT_EQ(test_support::session()
+                  .diary()
+                  .set_site_list(ADMIN, SiteList::trades, {"کارگر ساده"})
+                  .outcome,
+              Outcome::done);
+    ASSERT_EQ(test_support::session()
+                  .diary()
+                  .set_site_list(ADMIN, SiteList::materials, {"سیمان تیپ ۲"})
+                  .outcome,
+              Outcome::done);
+    ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-03-01")).outcome,
+              Outcome::done);
+    struct Case {
+        const char* what;
+        std::function<void(SiteDiaryDay&)> change;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"trade of the list", [](SiteDiaryDay& d) { d.manpower[0].trade = "كارگر ساده"; },
+         "کارگر ساده"},
+        {"trade of another day", [](SiteDiaryDay& d) { d.manpower[0].trade = "آرماتور بند"; },
+         "آرماتوربند"},
+        {"company of another day",
+         [](SiteDiaryDay& d) { d.manpower[0].company = "شرکت‌الف"; }, "شرکت الف"},
+        {"machine of another day",
+         [](SiteDiaryDay& d) { d.equipment[1].equipment = "بيل مكانيكی"; }, "بیل مکانیکی"},
+        {"material of the list", [](SiteDiaryDay& d) { d.materials[0].material = "سیمان تیپ 2"; },
+         "سیمان تیپ ۲"},
+        {"area", [](SiteDiaryDay& d) { d.equipment[0].area = "ناحیه 1"; }, "ناحیه ۱"},
+        {"two spellings in one day",
+         [](SiteDiaryDay& d) {
+             d.manpower[0].trade = "قالب بند";
+             d.manpower[2].trade = "قالب‌بند";
+         },
+         "قالب بند"},
+    };
+    for (const Case& c : cases) {
+        SiteDiaryDay day = a_day("2024-03-02");
+        c.change(day);
+        const ChangeResult r = test_support::session().diary().save_site_day(USER, day);
+        EXPECT_EQ(r.outcome, Outcome::refused) << c.what;
+        EXPECT_NE(wording::sentence(r.notice).find(std::string("«") + c.stored + "»"),
+                  std::string::npos)
+            << c.what << ": " << wording::sentence(r.notice);
+        EXPECT_FALSE(test_support::session().diary().get_site_day("2024-03-02").recorded) << c.what;
+    }
+    // The day's own stored rows do not count: its spelling may be corrected.
+    SiteDiaryDay corrected = a_day("2024-03-01");
+    corrected.manpower[1].trade = "آرماتور‌بند";
+    for (SiteManpower& m : corrected.manpower) {
+        m.company = m.company == "شرکت الف" ? "شرکت‌الف" : m.company;
+    }
+    EXPECT_EQ(test_support::session().diary().save_site_day(USER, corrected).outcome,
+              Outcome::done);
 }
 
 TEST_P(SiteDiary, ListsAreKeptByTheAdministratorTrimmedAndWithoutRepeats) {

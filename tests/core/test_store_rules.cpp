@@ -9,12 +9,15 @@
 #include "support/test_support.hpp"
 #include "app/wording/outcome_wording.hpp"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -116,6 +119,142 @@ TEST_P(StoreRules, ANewReportPassesTheClosedPeriodAndDuplicateQuestionsInTheStor
                   .outcome,
               Outcome::done);
     EXPECT_EQ(reports(), 3);
+}
+
+// An area typed on another keyboard, with other digits or spacing, is the
+// stored area: adding it is refused with the stored name, and so is a new
+// report or a changed report under it. Letter case still makes two names.
+TEST_P(StoreRules, AnAreaThatReadsAsAStoredAreaIsRefusedWithTheStoredName) {
+    ASSERT_TRUE(test_support::session().areas().add_area("ناحیه الف").success);
+    ASSERT_TRUE(test_support::session().areas().add_area("ناحیه ۱۲").success);
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"ناحيه الف", "ناحیه الف"}, Case{"ناحیه\u200cالف", "ناحیه الف"},
+                          Case{"ناحیه  الف", "ناحیه الف"}, Case{"ناحیهالف", "ناحیه الف"},
+                          Case{"ناحیه 12", "ناحیه ۱۲"}, Case{"ناحیه ١٢", "ناحیه ۱۲"}}) {
+        const AddResult r = test_support::session().areas().add_area(c.typed);
+        EXPECT_FALSE(r.success) << c.typed;
+        EXPECT_EQ(r.notice.stored_name, c.stored) << c.typed;
+        EXPECT_NE(wording::sentence(r.notice).find(c.stored), std::string::npos)
+            << wording::sentence(r.notice);
+    }
+    const AddResult same = test_support::session().areas().add_area("ناحیه الف");
+    EXPECT_FALSE(same.success);
+    EXPECT_TRUE(same.notice.stored_name.empty());
+    EXPECT_TRUE(test_support::session().areas().add_area("North").success);
+    EXPECT_TRUE(test_support::session().areas().add_area("north").success);
+    EXPECT_EQ(test_support::session().areas().get_all_areas().size(), 4u);
+
+    const NewReportResult lookalike = test_support::session().corrections().save_new_report(
+        USER, report_record("2024-03-10", "ناحيه الف", 2, "2"));
+    EXPECT_EQ(lookalike.outcome, Outcome::refused);
+    EXPECT_NE(wording::sentence(lookalike.notice).find("ناحیه الف"), std::string::npos)
+        << wording::sentence(lookalike.notice);
+    const NewReportResult saved = test_support::session().corrections().save_new_report(
+        USER, report_record("2024-03-10", "ناحیه الف", 2, "2"));
+    ASSERT_EQ(saved.outcome, Outcome::done);
+    ReportRecord moved = report_record("2024-03-10", "ناحیه 12", 2, "2");
+    EXPECT_EQ(
+        test_support::session().corrections().update_report(USER, saved.report_id, moved).outcome,
+        Outcome::refused);
+    moved.area = "ناحیه ۱۲";
+    EXPECT_EQ(
+        test_support::session().corrections().update_report(USER, saved.report_id, moved).outcome,
+        Outcome::done);
+    EXPECT_EQ(reports(), 1);
+}
+
+// A date after today: refused for level 1, asked of level 2. A quantity far
+// above the item's median: asked. Above the stored bound: refused, so no
+// document ever holds an infinite sum. Saving and changing judge alike.
+TEST_P(StoreRules, FutureDatesUnusualQuantitiesAndTheBoundAreDecidedInTheStore) {
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    const std::string tomorrow =
+        QDate::currentDate().addDays(1).toString(Qt::ISODate).toStdString();
+    NewReportResult r = test_support::session().corrections().save_new_report(
+        USER, report_record(tomorrow, "A", 2, "2"));
+    EXPECT_EQ(r.outcome, Outcome::refused);
+    EXPECT_NE(wording::sentence(r.notice).find("بعد از امروز"), std::string::npos)
+        << wording::sentence(r.notice);
+    r = test_support::session().corrections().save_new_report(ADMIN,
+                                                              report_record(tomorrow, "A", 2, "1"));
+    EXPECT_EQ(r.outcome, Outcome::confirm);
+    EXPECT_EQ(r.question, NewReportQuestion::future_date);
+    EXPECT_EQ(reports(), 0);
+    NewReportAnswers future;
+    future.future_date = true;
+    ASSERT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(ADMIN, report_record(tomorrow, "A", 2, "1"), future)
+                  .outcome,
+              Outcome::done);
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(USER, report_record(today, "B", 2, "2"))
+                  .outcome,
+              Outcome::done);
+
+    // Five reports make a usual quantity (their median, 2); 100 times it passes.
+    for (const double q : {1.0, 2.0, 3.0}) {
+        ASSERT_EQ(test_support::session()
+                      .corrections()
+                      .save_new_report(
+                          USER, report_record("2024-03-0" + std::to_string(int(q)), "A", q, "2"))
+                      .outcome,
+                  Outcome::done);
+    }
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .save_new_report(USER, report_record("2024-03-09", "A", 200, "2"))
+                  .outcome,
+              Outcome::done);
+    r = test_support::session().corrections().save_new_report(
+        USER, report_record("2024-03-10", "A", 201, "2"));
+    EXPECT_EQ(r.outcome, Outcome::confirm);
+    EXPECT_EQ(r.question, NewReportQuestion::unusual_quantity);
+    EXPECT_NE(wording::sentence(r.notice).find("201"), std::string::npos)
+        << wording::sentence(r.notice);
+    NewReportAnswers unusual;
+    unusual.unusual_quantity = true;
+    const NewReportResult big = test_support::session().corrections().save_new_report(
+        USER, report_record("2024-03-10", "A", 201, "2"), unusual);
+    ASSERT_EQ(big.outcome, Outcome::done);
+
+    for (const double q : {1e9 + 1, 1e308, std::numeric_limits<double>::infinity()}) {
+        r = test_support::session().corrections().save_new_report(
+            ADMIN, report_record("2024-03-11", "A", q, "1"), {true, true, true, true});
+        EXPECT_EQ(r.outcome, Outcome::refused) << q;
+    }
+    const std::int64_t stored = reports();
+
+    // Changing a report: the same rules, with the question named.
+    ReportRecord moved = report_record(tomorrow, "A", 201, "2");
+    ChangeResult c =
+        test_support::session().corrections().update_report(USER, big.report_id, moved);
+    EXPECT_EQ(c.outcome, Outcome::refused);
+    c = test_support::session().corrections().update_report(ADMIN, big.report_id, moved);
+    EXPECT_EQ(c.outcome, Outcome::confirm);
+    EXPECT_EQ(c.question, NewReportQuestion::future_date);
+    EXPECT_EQ(test_support::session()
+                  .corrections()
+                  .update_report(ADMIN, big.report_id, moved, future)
+                  .outcome,
+              Outcome::done);
+    moved.quantity = 1e308;
+    EXPECT_EQ(
+        test_support::session()
+            .corrections()
+            .update_report(ADMIN, big.report_id, moved, NewReportAnswers{true, true, true, true})
+            .outcome,
+        Outcome::refused);
+    moved.quantity = 5000;
+    c = test_support::session().corrections().update_report(ADMIN, big.report_id, moved, future);
+    EXPECT_EQ(c.question, NewReportQuestion::unusual_quantity);
+    EXPECT_EQ(c.outcome, Outcome::confirm);
+    EXPECT_EQ(test_support::session().corrections().get_report(big.report_id)->quantity, 201);
+    EXPECT_EQ(reports(), stored);
 }
 
 // A closure covers its last day: a report dated on it is inside the closed

@@ -1064,7 +1064,9 @@ TEST_F(ToolCorrections, RefusalsExitOneAndChangeNothing) {
         {{"delete-report", "2", "--user", "nobody"}, "nobody"},
         {{"edit-report", "2", "--quantity", "0", "--user", "boss"},
          "❌ مقدار باید بزرگ‌تر از صفر باشد!"},
-        {{"edit-report", "2", "--quantity", "1,000", "--user", "boss"},
+        {{"edit-report", "2", "--quantity", "1,00", "--user", "boss"},
+         "❌ جداکننده هزارگان باید هر سه رقم بیاید"},
+        {{"edit-report", "2", "--quantity", "۱۲٫۵٫۱", "--user", "boss"},
          "❌ مقدار باید یک عدد معتبر باشد!"},
         {{"edit-report", "2", "--area", "ناحیه ناموجود", "--user", "boss"}, "در فهرست نواحی نیست"},
         {{"lock", "--through", "1403-01-20", "--area", "ناحیه ناموجود", "--user", "boss"},
@@ -1087,6 +1089,40 @@ TEST_F(ToolCorrections, RefusalsExitOneAndChangeNothing) {
     }
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(fs::exists(folder_ / "h.xlsx"));
+}
+
+// The quantity reads as the entry form reads it: Persian digits, "٫" and
+// thousands separators.
+TEST_F(ToolCorrections, EditReportReadsTheEntryFormsNumbers) {
+    for (const auto& [typed, stored] :
+         {std::pair{"۷٫۵", "7.5"}, std::pair{"۱٬۲۵۰٫۵", "1250.5"}, std::pair{"2,500", "2500.0"}}) {
+        const ToolRun run = tool({"edit-report", "1", "--quantity", typed, "--user", "clerk"});
+        ASSERT_EQ(run.status, 0) << typed << ": " << run.err;
+        EXPECT_EQ(query_text(db_file(), "SELECT quantity FROM daily_reports WHERE id = 1"),
+                  std::string(stored) + "|\n")
+            << typed;
+    }
+}
+
+// edit-report keeps the store's rules: a date after today is refused for
+// level 1 and asked of level 2 on the terminal; a quantity above the bound
+// is refused.
+TEST_F(ToolCorrections, EditReportRefusesOrAsksAboutFutureDatesAndHugeQuantities) {
+    const std::string before = snapshot();
+    ToolRun run = tool({"edit-report", "1", "--date", "1450-01-01", "--user", "clerk"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("بعد از امروز"), std::string::npos) << run.err;
+    run = tool({"edit-report", "1", "--quantity", "1e308", "--user", "clerk"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("۱٬۰۰۰٬۰۰۰٬۰۰۰"), std::string::npos) << run.err;
+    run = tool({"edit-report", "2", "--date", "1450-01-01", "--user", "boss"}, "n\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("بعد از امروز"), std::string::npos) << run.out;
+    EXPECT_EQ(snapshot(), before);
+    run = tool({"edit-report", "2", "--date", "1450-01-01", "--user", "boss"}, "y\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(query_text(db_file(), "SELECT report_date FROM daily_reports WHERE id = 2"),
+              "2071-03-21|\n");
 }
 
 TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {

@@ -76,6 +76,18 @@ QString normalise(const QString& text) {
     return plain + rest;
 }
 
+QString too_large_reason() { return QStringLiteral("❌ مقدار نباید از ۱٬۰۰۰٬۰۰۰٬۰۰۰ بیشتر باشد!"); }
+
+bool misgrouped(const QString& text) { return has_separator(normalise(text)); }
+
+std::optional<double> read(const QString& text) {
+    const QString plain = normalise(text);
+    if (plain.isEmpty() || has_separator(plain)) {
+        return std::nullopt;
+    }
+    return quantity_text::parse(plain);
+}
+
 Check check(const QString& text) {
     Check result;
     const QString typed = text.trimmed();
@@ -93,6 +105,8 @@ Check check(const QString& text) {
     } else if (!(*result.value > 0.0)) {
         result.reason =
             QStringLiteral("❌ مقدار باید بزرگ‌تر از صفر باشد!");
+    } else if (*result.value > MAX_QUANTITY) {
+        result.reason = too_large_reason();
     }
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include "calendar/date_utils.hpp"
 
+#include <sstream>
+
 namespace wording {
 
 using database::Reason;
@@ -16,6 +18,27 @@ namespace {
 // "دوره «…» تا …", or the bare word when a notice came without its closure.
 std::string period(const database::Notice& n) {
     return n.closure ? "دوره " + closure_name(*n.closure) : std::string("دوره");
+}
+
+// A figure as a person reads it: up to six decimals, no trailing zeros.
+std::string figure(double value) {
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(6);
+    out << value;
+    std::string text = out.str();
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// "❌ ناحیه «typed» همان «stored» است ..."
+std::string lookalike(const char* what, const database::Notice& n) {
+    return "❌ " + std::string(what) + " «" + n.name + "» همان «" + n.stored_name +
+           "» است که قبلاً ثبت شده (جدا فقط در ي/ی، ك/ک، رقم‌ها، فاصله یا نیم‌فاصله)؛ "
+           "همان نام را به کار ببرید.";
 }
 
 }  // namespace
@@ -90,6 +113,32 @@ std::string sentence(const database::Notice& n) {
             return "❌ مقدار باید بزرگ‌تر از صفر باشد!";
         case Reason::date_invalid:
             return "❌ تاریخ وارد شده معتبر نیست!";
+        case Reason::quantity_separators_misplaced:
+            return "❌ جداکننده هزارگان باید هر سه رقم بیاید (مثل ۱٬۲۵۰٫۵)";
+        case Reason::quantity_above_bound:
+            return "❌ مقدار نباید از ۱٬۰۰۰٬۰۰۰٬۰۰۰ بیشتر باشد!";
+
+        case Reason::future_date_refused:
+            return "❌ تاریخ " + date_utils::to_jalali_display(n.date) +
+                   " بعد از امروز است؛ گزارش روزی که نیامده ثبت نمی‌شود!";
+        case Reason::future_date_question:
+            return "⚠️ تاریخ " + date_utils::to_jalali_display(n.date) +
+                   " بعد از امروز است. باز هم ثبت شود؟";
+        case Reason::unusual_quantity_question:
+            return "⚠️ مقدار " + figure(n.quantity) + " " + n.name +
+                   " بیش از ۱۰۰ برابر مقدار معمول این شرح کار در هر گزارش (" + figure(n.usual) +
+                   " " + n.name + ") است. درست است و ثبت شود؟";
+
+        case Reason::area_reads_as_stored:
+            return lookalike("ناحیه", n);
+        case Reason::trade_reads_as_stored:
+            return lookalike("تخصص", n);
+        case Reason::company_reads_as_stored:
+            return lookalike("پیمانکار", n);
+        case Reason::equipment_reads_as_stored:
+            return lookalike("ماشین‌آلات", n);
+        case Reason::material_reads_as_stored:
+            return lookalike("مصالح", n);
 
         case Reason::weather_not_listed:
             return "❌ وضعیت هوا باید از فهرست انتخاب شود!";
@@ -109,6 +158,8 @@ std::string sentence(const database::Notice& n) {
             return "❌ تعداد دستگاه‌ها نباید منفی باشد!";
         case Reason::material_names_missing:
             return "❌ نام و واحد هر ردیف مصالح را پر کنید!";
+        case Reason::material_quantity_above_bound:
+            return "❌ مقدار مصالح نباید از ۱٬۰۰۰٬۰۰۰٬۰۰۰ بیشتر باشد!";
         case Reason::material_quantity_negative:
             return "❌ مقدار مصالح باید عددی بزرگ‌تر یا مساوی صفر "
                    "باشد!";

@@ -1,4 +1,5 @@
 #include "ui/accounts/login.hpp"
+#include "ui/support/application.hpp"
 
 #include "store/database.hpp"
 #include "ui/support/style.hpp"
@@ -19,6 +20,8 @@ constexpr int HEIGHT = 420;
 
 LoginDialog::LoginDialog(database::Session& session) : QDialog(nullptr), session_(session) {
     setObjectName(QStringLiteral("login_dialog"));
+    // Enter logs in wherever the focus is, also on the exit button.
+    keep_enter_for_window(this);
     setWindowTitle(QStringLiteral("🔐 ورود به سیستم"));
     setFixedSize(WIDTH, HEIGHT);
     style::set_background(this);

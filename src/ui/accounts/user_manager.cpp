@@ -289,7 +289,8 @@ void UserManager::delete_user() {
     }
     const QString question = QStringLiteral("آیا از حذف کاربر زیر مطمئن هستید؟\n\n👤 نام کاربری: ") +
                              user.username + QStringLiteral("\n📛 نام کامل: ") + user.full_name;
-    if (!MessageBox::question(this, QStringLiteral("تأیید حذف"), question)) {
+    if (!MessageBox::question(this, QStringLiteral("تأیید حذف"), question,
+                              MessageBox::Default::no)) {
         return;
     }
     if (session_.accounts().delete_user(user.id)) {

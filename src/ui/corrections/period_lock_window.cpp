@@ -172,6 +172,18 @@ void PeriodLockWindow::lock_period() {
     const QString area = area_combo_->currentData().toString();
     const std::optional<std::string> area_value =
         area.isEmpty() ? std::nullopt : std::optional<std::string>(area.toStdString());
+    // Closing every area at once stops every clerk: asked first, Enter keeps it open.
+    if (!area_value &&
+        !MessageBox::question(
+            this, QStringLiteral("تأیید بستن دوره"),
+            QStringLiteral(
+                "🔒 دوره همه نواحی تا %1 بسته شود؟ پس از آن کاربران عادی در "
+                "هیچ ناحیه‌ای گزارشی از این دوره ثبت یا تغییر "
+                "نمی‌دهند.")
+                .arg(q(date_utils::to_jalali_display(*through))),
+            MessageBox::Default::no)) {
+        return;
+    }
     apply_change([&] { return session_.closures().lock_period(actor_, area_value, *through); },
                  QStringLiteral("❌ خطا در بستن دوره: "));
 }
@@ -186,7 +198,8 @@ void PeriodLockWindow::unlock_selected() {
     const database::PeriodLock lock = locks_[static_cast<size_t>(ranges.front().topRow())];
     if (!MessageBox::question(
             this, QStringLiteral("تأیید بازگشایی"),
-            QStringLiteral("🔓 دوره %1 بازگشایی شود؟").arg(q(wording::closure_name(lock))))) {
+            QStringLiteral("🔓 دوره %1 بازگشایی شود؟").arg(q(wording::closure_name(lock))),
+            MessageBox::Default::no)) {
         return;
     }
     apply_change(

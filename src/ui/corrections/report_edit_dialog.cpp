@@ -190,14 +190,16 @@ void ReportEditDialog::save() {
         }
         const database::ReportRecord& record = *assembled.record;
 
+        // The store asks again with every answer given, in the transaction
+        // that writes.
+        database::NewReportAnswers answers;
         database::ChangeResult result =
-            session_.corrections().update_report(actor_, row_.id, record);
-        if (result.outcome == database::Outcome::confirm) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"),
-                                      worded(result.notice))) {
+            session_.corrections().update_report(actor_, row_.id, record, answers);
+        while (result.outcome == database::Outcome::confirm) {
+            if (!ask_report_question(this, result.question, worded(result.notice), answers)) {
                 return;
             }
-            result = session_.corrections().update_report(actor_, row_.id, record, true);
+            result = session_.corrections().update_report(actor_, row_.id, record, answers);
         }
         if (result.outcome != database::Outcome::done) {
             MessageBox::error(this, title, worded(result.notice));

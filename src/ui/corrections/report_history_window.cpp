@@ -296,14 +296,15 @@ void ReportHistoryWindow::restore_selected() {
     const std::int64_t history_id = entry->id;
     if (!MessageBox::question(this, QStringLiteral("تأیید بازیابی"),
                               QStringLiteral("♻️ گزارش %1 بازیابی شود؟")
-                                  .arg(entry->report_id.value_or(0)))) {
+                                  .arg(entry->report_id.value_or(0)),
+                              MessageBox::Default::no)) {
         return;
     }
     try {
         database::ChangeResult result = session_.corrections().restore_report(actor_, history_id);
         if (result.outcome == database::Outcome::confirm) {
             if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"),
-                                      worded(result.notice))) {
+                                      worded(result.notice), MessageBox::Default::no)) {
                 return;
             }
             result = session_.corrections().restore_report(actor_, history_id, true);

@@ -1,7 +1,7 @@
 #include "ui/diary/site_diary_cells.hpp"
 #include "ui/support/qt_text.hpp"
 
-#include "app/core/quantity_text.hpp"
+#include "app/core/typed_quantity.hpp"
 
 #include <QComboBox>
 #include <QRegularExpression>
@@ -145,7 +145,7 @@ std::optional<double> cell_number(const QTableWidget* table, int row, int column
     if (text.isEmpty()) {
         return std::nullopt;
     }
-    return quantity_text::parse(text);
+    return typed_quantity::read(text);
 }
 
 void fill_manpower(QTableWidget* table, const std::vector<database::SiteManpower>& rows) {
@@ -179,7 +179,7 @@ std::optional<double> FormReader::optional_number(const QString& typed, const QS
     if (!fault.isEmpty() || text.isEmpty()) {
         return std::nullopt;
     }
-    const std::optional<double> value = quantity_text::parse(text);
+    const std::optional<double> value = typed_quantity::read(text);
     if (!value) {
         fault = QStringLiteral("❌ %1 باید یک عدد معتبر باشد!").arg(field);
     }
@@ -198,7 +198,7 @@ double FormReader::number(const QTableWidget* table, int row, int column, const 
         fault = QStringLiteral("❌ لطفاً %1 را پر کنید!").arg(where);
         return 0;
     }
-    const std::optional<double> value = quantity_text::parse(text);
+    const std::optional<double> value = typed_quantity::read(text);
     if (!value) {
         fault = QStringLiteral("❌ %1 باید یک عدد معتبر باشد!").arg(where);
         return 0;

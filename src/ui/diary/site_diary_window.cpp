@@ -395,7 +395,16 @@ bool SiteDiaryWindow::leave_unsaved() {
         QStringLiteral(
             "⚠️ تغییرات روز %1 ذخیره نشده است. بدون ذخیره "
             "ادامه داده شود؟")
-            .arg(jalali(loaded_date_)));
+            .arg(jalali(loaded_date_)),
+        MessageBox::Default::no);
+}
+
+void SiteDiaryWindow::reject() {
+    if (!leave_unsaved()) {
+        return;
+    }
+    dirty_ = false;
+    QDialog::reject();
 }
 
 void SiteDiaryWindow::load_day() {
@@ -559,7 +568,8 @@ std::optional<database::SiteDiaryDay> SiteDiaryWindow::day_from_form() {
 
 bool SiteDiaryWindow::confirm_closed(const database::ChangeResult& result) {
     return result.outcome == database::Outcome::confirm &&
-           MessageBox::question(this, QStringLiteral("دوره بسته"), worded(result.notice));
+           MessageBox::question(this, QStringLiteral("دوره بسته"), worded(result.notice),
+                                MessageBox::Default::no);
 }
 
 void SiteDiaryWindow::save_day() {
@@ -600,7 +610,8 @@ void SiteDiaryWindow::delete_day() {
             QStringLiteral(
                 "⚠️ همه اطلاعات دفتر روز %1، عکس‌ها نیز، حذف "
                 "شود؟")
-                .arg(jalali(loaded_date_)))) {
+                .arg(jalali(loaded_date_)),
+            MessageBox::Default::no)) {
         return;
     }
     try {

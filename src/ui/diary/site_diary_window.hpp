@@ -66,6 +66,10 @@ public:
     const database::SiteSummary& summary() const { return summary_; }
     const std::vector<database::SitePhoto>& photos() const { return photos_; }
 
+    // Escape, "بستن" and the window's close all come here: with unsaved
+    // changes the window asks first and stays open unless they may go.
+    void reject() override;
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

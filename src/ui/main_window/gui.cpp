@@ -319,14 +319,17 @@ void ProjectReportApp::enable_all_inputs() { form_->enable_inputs(); }
 
 void ProjectReportApp::exit_app() {
     if (MessageBox::question(this, QStringLiteral("تأیید خروج"),
-                             QStringLiteral("آیا از خروج از برنامه مطمئن هستید؟"))) {
+                             QStringLiteral("آیا از خروج از برنامه مطمئن هستید؟"),
+                             MessageBox::Default::yes)) {
         close();
     }
 }
 
 void ProjectReportApp::log_out() {
+    // As leaving the program asks: the open windows ask for their own work.
     if (!MessageBox::question(this, QStringLiteral("تأیید خروج از حساب"),
-                              QStringLiteral("آیا از خروج از حساب مطمئن هستید؟"))) {
+                              QStringLiteral("آیا از خروج از حساب مطمئن هستید؟"),
+                              MessageBox::Default::yes)) {
         return;
     }
     for (QWidget* child : findChildren<QWidget*>()) {

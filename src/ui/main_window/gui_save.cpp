@@ -4,7 +4,6 @@
 #include "ui/main_window/gui.hpp"
 #include "ui/support/qt_text.hpp"
 
-#include "app/core/typed_quantity.hpp"
 #include "calendar/date_utils.hpp"
 #include "documents/formats/number_text.hpp"
 #include "store/database.hpp"
@@ -39,8 +38,7 @@ QString format_total(double value) { return QString::fromStdString(number_text::
 
 void ProjectReportApp::save_report() {
     const QString title = QStringLiteral("خطا");
-    ReportEntry entry = form_->entry();
-    entry.quantity = typed_quantity::normalise(entry.quantity);
+    const ReportEntry entry = form_->entry();
     // The checks and the record shared with the edit dialog.
     const AssembledReport assembled = assemble_report(session_, entry);
     if (!assembled.record) {
@@ -55,7 +53,8 @@ void ProjectReportApp::save_report() {
                               QStringLiteral("⚠️ ناحیه '%1' در فهرست "
                                              "نواحی نیست. با این حال ثبت "
                                              "شود؟")
-                                  .arg(area))) {
+                                  .arg(area),
+                              MessageBox::Default::no)) {
         return;
     }
 
@@ -127,7 +126,7 @@ void ProjectReportApp::on_area_change() {
 bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
     const database::Actor actor{user_id.value_or(0), user_level};
     database::NewReportAnswers answers;
-    // The store decides both questions in the transaction that saves; each
+    // The store decides each question in the transaction that saves; each
     // answer is given back to it, which decides again on the rows as they
     // are then (another desktop may have closed the period meanwhile).
     for (;;) {
@@ -143,30 +142,25 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
                 MessageBox::error(this, QStringLiteral("خطا"), message);
                 return false;
         }
-        if (result.question == database::NewReportQuestion::closed_period) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"), message)) {
-                return false;
-            }
-            answers.closed_period = true;
-            continue;
+        QString question = message;
+        if (result.question == database::NewReportQuestion::duplicate) {
+            question =
+                QStringLiteral(
+                    "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
+                    "گزارشی "
+                    "با "
+                    "مقدار "
+                    "%1 "
+                    "ثبت "
+                    "شده "
+                    "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
+                    .arg(QString::fromStdString(number_text::plain(
+                             result.duplicate ? result.duplicate->quantity : 0.0)),
+                         QString::fromStdString(result.duplicate_saved_by));
         }
-        const QString question =
-            QStringLiteral(
-                "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
-                "گزارشی "
-                "با "
-                "مقدار "
-                "%1 "
-                "ثبت "
-                "شده "
-                "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
-                .arg(QString::fromStdString(
-                         number_text::plain(result.duplicate ? result.duplicate->quantity : 0.0)),
-                     QString::fromStdString(result.duplicate_saved_by));
-        if (!MessageBox::question(this, QStringLiteral("تأیید ثبت تکراری"), question)) {
+        if (!ask_report_question(this, result.question, question, answers)) {
             return false;
         }
-        answers.duplicate = true;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "store/corrections.hpp"
 #include "store/report_rules.hpp"
 #include "ui/support/message_box.hpp"
+#include "ui/widgets/row_selection.hpp"
 #include "ui/corrections/report_edit_dialog.hpp"
 #include "ui/reports/report_rows_model.hpp"
 #include "ui/support/style.hpp"
@@ -109,7 +110,7 @@ void ReportViewer::replace_shown_row(std::int64_t id,
     }
     show_count();
     if (kept >= 0) {
-        table_->selectRow(kept);
+        select_row(table_, kept);
     }
 }
 
@@ -150,14 +151,15 @@ void ReportViewer::delete_selected() {
             "🔢 مقدار: %4 %5")
             .arg(q(date_utils::to_jalali_display(target.report_date)), q(target.area.value_or("")),
                  q(target.description1), q(number_text::plain(target.quantity)), q(target.unit));
-    if (!MessageBox::question(this, QStringLiteral("تأیید حذف"), question)) {
+    if (!MessageBox::question(this, QStringLiteral("تأیید حذف"), question,
+                              MessageBox::Default::no)) {
         return;
     }
     try {
         database::ChangeResult result = session_.corrections().delete_report(actor(), target.id);
         if (result.outcome == database::Outcome::confirm) {
             if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"),
-                                      worded(result.notice))) {
+                                      worded(result.notice), MessageBox::Default::no)) {
                 return;
             }
             result = session_.corrections().delete_report(actor(), target.id, true);

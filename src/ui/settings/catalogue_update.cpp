@@ -94,7 +94,8 @@ void update_from_excel(const database::Session& session, QWidget* parent, QLabel
 
         const QString question = replacement_question(
             items.size(), workbook.value_or(config::paths().EXCEL_PATH), site_lists);
-        if (!MessageBox::question(parent, QStringLiteral("تأیید جایگزینی"), question)) {
+        if (!MessageBox::question(parent, QStringLiteral("تأیید جایگزینی"), question,
+                                  MessageBox::Default::no)) {
             style::set_status(status_label, CANCELLED, QString::fromUtf8(style::ORANGE));
             return;
         }

@@ -88,6 +88,8 @@ void SettingsDialog::create_widgets() {
         b->setAutoDefault(false);  // the Enter key presses no button
     }
     connect(add, &QPushButton::clicked, this, &SettingsDialog::add_area);
+    // Enter in the name field adds the area.
+    connect(name_entry_, &QLineEdit::returnPressed, this, &SettingsDialog::add_area);
     connect(del, &QPushButton::clicked, this, &SettingsDialog::delete_area);
     connect(close_button, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -135,6 +137,22 @@ void SettingsDialog::add_area() {
         refresh_main_window();
         style::set_status(status_, QStringLiteral("✅ ناحیه '%1' اضافه شد").arg(name),
                           QString::fromUtf8(style::GREEN));
+    } else if (!result.notice.stored_name.empty()) {
+        // The name reads as an area in the list: that area is shown and chosen.
+        const QString existing = QString::fromStdString(result.notice.stored_name);
+        MessageBox::error(
+            this, kTitleError,
+            QStringLiteral(
+                "❌ ناحیه «%1» همان ناحیه «%2» است که در فهرست "
+                "هست (جدا فقط در ي/ی، ك/ک، رقم‌ها، فاصله یا "
+                "نیم‌فاصله)؛ ناحیه تازه‌ای اضافه نشد.")
+                .arg(name, existing));
+        const QList<QListWidgetItem*> found = list_->findItems(existing, Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            list_->setCurrentItem(found.front());
+        }
+        style::set_status(status_, QStringLiteral("❌ ناحیه «%1» از قبل هست").arg(existing),
+                          QString::fromUtf8(style::RED));
     } else {
         MessageBox::error(this, kTitleError, QStringLiteral("❌ ") + message);
         style::set_status(status_, QStringLiteral("❌ ") + message, QString::fromUtf8(style::RED));
@@ -149,7 +167,8 @@ void SettingsDialog::delete_area() {
     }
     const QString name = selected.front()->text();
     if (!MessageBox::question(this, QStringLiteral("تأیید"),
-                              QStringLiteral("آیا از حذف ناحیه '%1' مطمئن هستید؟").arg(name))) {
+                              QStringLiteral("آیا از حذف ناحیه '%1' مطمئن هستید؟").arg(name),
+                              MessageBox::Default::no)) {
         return;
     }
     session_.areas().delete_area(name.toStdString());

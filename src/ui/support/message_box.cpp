@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <optional>
+
 namespace ui {
 
 void show_store_failure(QWidget* parent, const QString& what_failed, const std::exception& error) {
@@ -19,7 +21,7 @@ namespace {
 
 struct SeamState {
     bool test_mode = false;
-    std::deque<bool> answers;
+    std::deque<std::optional<bool>> answers;  // nothing: Enter
     std::vector<MessageBox::Shown> shown;
     std::deque<QString> file_names;
     std::deque<QStringList> open_names;
@@ -53,9 +55,14 @@ SeamState& seam() {
 // A modal box whose text is shown as typed: names and error texts may hold
 // characters that a rich-text box would take for markup.
 QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                     const QString& text, QMessageBox::StandardButtons buttons) {
+                                     const QString& text, QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton default_button = QMessageBox::Ok) {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    if (buttons.testFlag(QMessageBox::No)) {
+        box.setEscapeButton(QMessageBox::No);
+    }
+    box.setDefaultButton(default_button);
     // Qt's Persian catalogue names the buttons "&بله", "&خیر": the underlined
     // letter would stand apart from the rest ("بـله").
     for (QAbstractButton* button : box.buttons()) {
@@ -66,8 +73,9 @@ QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, co
 
 }  // namespace
 
-void MessageBox::record(Kind kind, const QString& title, const QString& text) {
-    seam().shown.push_back({kind, title, text});
+void MessageBox::record(Kind kind, const QString& title, const QString& text,
+                        Default default_answer) {
+    seam().shown.push_back({kind, title, text, default_answer});
 }
 
 void MessageBox::error(QWidget* parent, const QString& title, const QString& text) {
@@ -88,23 +96,26 @@ void MessageBox::information(QWidget* parent, const QString& title, const QStrin
     show_box(parent, QMessageBox::Information, title, text, QMessageBox::Ok);
 }
 
-bool MessageBox::question(QWidget* parent, const QString& title, const QString& text) {
+bool MessageBox::question(QWidget* parent, const QString& title, const QString& text,
+                          Default default_answer) {
     if (seam().test_mode) {
-        record(Kind::Question, title, text);
+        record(Kind::Question, title, text, default_answer);
         if (seam().answers.empty()) {
             return true;
         }
-        const bool yes = seam().answers.front();
+        const std::optional<bool> answer = seam().answers.front();
         seam().answers.pop_front();
-        return yes;
+        return answer ? *answer : default_answer == Default::yes;
     }
-    return show_box(parent, QMessageBox::Question, title, text,
-                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return show_box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                    default_answer == Default::yes ? QMessageBox::Yes : QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void MessageBox::setTestMode(bool on) { seam().test_mode = on; }
 bool MessageBox::testMode() { return seam().test_mode; }
 void MessageBox::setNextAnswer(bool yes) { seam().answers.push_back(yes); }
+void MessageBox::setNextAnswerEnter() { seam().answers.push_back(std::nullopt); }
 const std::vector<MessageBox::Shown>& MessageBox::shown() { return seam().shown; }
 void MessageBox::clearShown() {
     seam().shown.clear();

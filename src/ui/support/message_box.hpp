@@ -17,27 +17,35 @@ namespace ui {
 class MessageBox {
 public:
     enum class Kind { Error, Information, Question };
+    // The answer Enter (or a hurried click) gives a question: a question
+    // whose yes writes, deletes or discards defaults to the safe no.
+    enum class Default { yes, no };
     struct Shown {
         Kind kind;
         QString title;
         QString text;
+        Default default_answer = Default::yes;  // of a question
     };
 
     static void error(QWidget* parent, const QString& title, const QString& text);
     static void information(QWidget* parent, const QString& title, const QString& text);
-    // Yes/no question; true for yes.
-    static bool question(QWidget* parent, const QString& title, const QString& text);
+    // Yes/no question; true for yes. Escape answers no.
+    static bool question(QWidget* parent, const QString& title, const QString& text,
+                         Default default_answer);
 
     // --- test seam ---
     static void setTestMode(bool on);
     static bool testMode();
     // Answer for the next question (queued; without one, questions answer yes).
     static void setNextAnswer(bool yes);
+    // The next question is answered as Enter answers it: with its default.
+    static void setNextAnswerEnter();
     static const std::vector<Shown>& shown();
     static void clearShown();
 
 private:
-    static void record(Kind kind, const QString& title, const QString& text);
+    static void record(Kind kind, const QString& title, const QString& text,
+                       Default default_answer = Default::yes);
 };
 
 // The box of a store call that failed in a window: what could not be done,

@@ -3,7 +3,6 @@
 #include "app/core/config.hpp"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -17,10 +16,9 @@ QString install_qt_translation(QCoreApplication& app) {
     };
     for (const QString& folder : folders) {
         auto* translator = new QTranslator(&app);
+        // The catalogue asks for the right-to-left layout the program has
+        // set already (set_up_application).
         if (translator->load(name, folder) && QCoreApplication::installTranslator(translator)) {
-            // The catalogue asks for a right-to-left layout; the windows keep
-            // their left-to-right one, and each text sets its own direction.
-            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
             return translator->filePath();
         }
         delete translator;

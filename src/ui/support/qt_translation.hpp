@@ -10,8 +10,8 @@ namespace ui {
 
 // Loads Qt's Persian catalogue "qtbase_fa.qm" from Qt's translations folder,
 // or, where Qt has none installed, from the carried copy in the resource
-// folder's "translations", and installs it in `app`; the layout stays left to
-// right, as the windows are laid out. Returns the file loaded,
+// folder's "translations", and installs it in `app` (its right-to-left
+// layout is the program's own). Returns the file loaded,
 // or an empty text when neither is found (Qt then keeps its English texts).
 QString install_qt_translation(QCoreApplication& app);
 

@@ -2,6 +2,7 @@
 
 #include "store/database.hpp"
 #include "store/report_rules.hpp"
+#include "ui/support/message_box.hpp"
 #include "ui/support/qt_text.hpp"
 #include "ui/support/worded.hpp"
 
@@ -40,6 +41,35 @@ AssembledReport assemble_report(const database::Session& session, const ReportEn
     record.remark = trimmed(entry.remark);
     result.record = std::move(record);
     return result;
+}
+
+bool ask_report_question(QWidget* parent, database::NewReportQuestion question,
+                         const QString& message, database::NewReportAnswers& answers) {
+    using Question = database::NewReportQuestion;
+    QString title = QStringLiteral("تأیید دوره بسته");
+    bool* answer = &answers.closed_period;
+    switch (question) {
+        case Question::duplicate:
+            title = QStringLiteral("تأیید ثبت تکراری");
+            answer = &answers.duplicate;
+            break;
+        case Question::future_date:
+            title = QStringLiteral("تأیید تاریخ آینده");
+            answer = &answers.future_date;
+            break;
+        case Question::unusual_quantity:
+            title = QStringLiteral("تأیید مقدار غیرعادی");
+            answer = &answers.unusual_quantity;
+            break;
+        case Question::none:
+        case Question::closed_period:
+            break;
+    }
+    if (!MessageBox::question(parent, title, message, MessageBox::Default::no)) {
+        return false;
+    }
+    *answer = true;
+    return true;
 }
 
 }  // namespace ui

@@ -3,12 +3,15 @@
 // form of the main window and the edit dialog of a stored report check the
 // same fields the same way and fill the same record from the catalogue.
 
+#include "store/correction_records.hpp"
 #include "store/records.hpp"
 #include "store/session.hpp"
 
 #include <QString>
 
 #include <optional>
+
+class QWidget;
 
 namespace ui {
 
@@ -32,5 +35,12 @@ struct AssembledReport {
     QString error;
 };
 AssembledReport assemble_report(const database::Session& session, const ReportEntry& entry);
+
+// Asks the store's question about a report being saved or changed (a closed
+// period, a date after today, an unusual quantity, a duplicate) through the
+// message-box seam, with no as the default; a yes is noted in `answers` for
+// the store's next decision. True for yes.
+bool ask_report_question(QWidget* parent, database::NewReportQuestion question,
+                         const QString& message, database::NewReportAnswers& answers);
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include "store/database.hpp"
 #include "app/core/config.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/support/style.hpp"
 
 #include <QLabel>
@@ -99,5 +100,5 @@ void TestAdminPasswordDialog::closing_creates_nothing() {
     QVERIFY(test_support::session().accounts().get_all_users().empty());
 }
 
-QTEST_MAIN(TestAdminPasswordDialog)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestAdminPasswordDialog)
 #include "test_admin_password_dialog.moc"

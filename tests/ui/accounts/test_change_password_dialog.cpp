@@ -2,6 +2,7 @@
 
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/accounts/change_password_dialog.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
@@ -170,5 +171,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChangePasswordDialog)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestChangePasswordDialog)
 #include "test_change_password_dialog.moc"

@@ -5,6 +5,7 @@
 #include "app/core/config.hpp"
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/support/style.hpp"
 
 #include <QLabel>
@@ -250,5 +251,5 @@ void TestLoginDialog::repeated_failures_say_how_long_to_wait() {
     QCOMPARE(dialog->user_data()->username, QStringLiteral("admin"));
 }
 
-QTEST_MAIN(TestLoginDialog)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestLoginDialog)
 #include "test_login_dialog.moc"

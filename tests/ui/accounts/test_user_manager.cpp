@@ -3,6 +3,7 @@
 
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 #include "ui/widgets/text_table_model.hpp"
@@ -371,5 +372,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestUserManager)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestUserManager)
 #include "test_user_manager.moc"

@@ -7,17 +7,20 @@
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/main_window/gui.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/corrections/period_lock_window.hpp"
 #include "ui/corrections/report_edit_dialog.hpp"
+#include "ui/widgets/row_selection.hpp"
 #include "ui/corrections/report_history_window.hpp"
 #include "ui/reports/report_viewer.hpp"
 #include "ui/support/style.hpp"
 
 #include <QComboBox>
+#include <QDate>
 #include <QHelpEvent>
 #include <QImage>
 #include <QToolTip>
@@ -129,7 +132,7 @@ class TestCorrectionWindows : public QObject {
                                     static_cast<int>(user.user_level), user.id);
     }
     static void select_row(ui::ReportViewer* v, int row) {
-        child<QTableView>(v, "reports_table")->selectRow(row);
+        ui::select_row(child<QTableView>(v, "reports_table"), row);
     }
 
 private Q_SLOTS:
@@ -200,6 +203,109 @@ private Q_SLOTS:
         other->save_report();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Information);
+    }
+
+    // Questions whose yes writes, deletes or discards answer no to Enter:
+    // Enter on the focused "ثبت گزارش" presses it, Enter on the duplicate
+    // question keeps one report, and closing every area waits for a yes;
+    // a deletion in the viewer and a reopening ask the same way.
+    void enter_presses_the_focused_button_and_questions_default_to_the_safe_answer() {
+        store_report("2024-03-20", 4.5, "1");
+        auto app = filled_form(CLERK, QStringLiteral("2"));
+        app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+        app->btn_save()->setFocus();
+        MessageBox::setNextAnswerEnter();
+        QTest::keyClick(app->btn_save(), Qt::Key_Return);
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("تأیید ثبت تکراری"));
+        QCOMPARE(MessageBox::shown()[0].default_answer, MessageBox::Default::no);
+        QCOMPARE(test_support::session().reports().get_report_count(), 1);
+        MessageBox::setNextAnswer(true);
+        QTest::keyClick(app->btn_save(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(test_support::session().reports().get_report_count(), 2);
+
+        auto* w = new ui::PeriodLockWindow(test_support::session(), nullptr, 1, 2);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        child<QLineEdit>(w, "date_entry")->setText(QStringLiteral("1403/01/12"));
+        auto* lock = child<QPushButton>(w, "lock_button");
+        lock->setFocus();
+        MessageBox::clearShown();
+        MessageBox::setNextAnswerEnter();
+        QTest::keyClick(lock, Qt::Key_Return);
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QVERIFY2(MessageBox::shown()[0].text.contains(QStringLiteral("همه نواحی")),
+                 qPrintable(MessageBox::shown()[0].text));
+        QCOMPARE(MessageBox::shown()[0].default_answer, MessageBox::Default::no);
+        QVERIFY(test_support::session().closures().get_period_locks().empty());
+        MessageBox::setNextAnswer(true);
+        QTest::keyClick(lock, Qt::Key_Return);
+        QCOMPARE(test_support::session().closures().get_period_locks().size(), size_t(1));
+
+        MessageBox::clearShown();
+        ui::select_row(child<QTableWidget>(w, "locks_table"), 0);
+        MessageBox::setNextAnswerEnter();
+        w->unlock_selected();
+        QCOMPARE(test_support::session().closures().get_period_locks().size(), size_t(1));
+
+        auto* v = viewer_of(ADMIN);
+        select_row(v, 0);
+        MessageBox::setNextAnswerEnter();
+        child<QPushButton>(v, "delete_button")->click();
+        QCOMPARE(test_support::session().reports().get_report_count(), 2);
+        QCOMPARE(MessageBox::shown().size(), size_t(2));
+        for (const MessageBox::Shown& asked : MessageBox::shown()) {
+            QCOMPARE(asked.kind, MessageBox::Kind::Question);
+            QCOMPARE(asked.default_answer, MessageBox::Default::no);
+        }
+    }
+
+    // A date after today: refused for a clerk, asked of the administrator,
+    // Enter keeping it unsaved. A quantity far above the item's usual one is
+    // asked too, and one past the bound is refused while typed and on saving.
+    void future_dates_and_unusual_or_huge_quantities_are_stopped() {
+        const QString tomorrow = QString::fromStdString(date_utils::to_jalali_display(
+            QDate::currentDate().addDays(1).toString(Qt::ISODate).toStdString()));
+        auto clerk = filled_form(CLERK, QStringLiteral("2"));
+        clerk->date_entry()->setText(tomorrow);
+        clerk->save_report();
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
+        QVERIFY2(MessageBox::shown()[0].text.contains(QStringLiteral("بعد از امروز")),
+                 qPrintable(MessageBox::shown()[0].text));
+
+        auto admin = filled_form(ADMIN, QStringLiteral("2"));
+        admin->date_entry()->setText(tomorrow);
+        MessageBox::setNextAnswerEnter();
+        admin->save_report();
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("تأیید تاریخ آینده"));
+        QCOMPARE(MessageBox::shown()[0].default_answer, MessageBox::Default::no);
+        QCOMPARE(test_support::session().reports().get_report_count(), 0);
+
+        for (int day = 1; day <= 5; ++day) {
+            store_report("2024-03-0" + std::to_string(day), 1.5, "2");
+        }
+        auto form = filled_form(CLERK, QStringLiteral("۱۵۰٫۱"));
+        MessageBox::setNextAnswerEnter();
+        form->save_report();
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("تأیید مقدار غیرعادی"));
+        QCOMPARE(MessageBox::shown()[0].default_answer, MessageBox::Default::no);
+        QCOMPARE(test_support::session().reports().get_report_count(), 5);
+        MessageBox::setNextAnswer(true);
+        form->save_report();
+        QCOMPARE(test_support::session().reports().get_report_count(), 6);
+
+        MessageBox::clearShown();
+        form->quantity_entry()->setText(QStringLiteral("1e308"));
+        QVERIFY2(form->quantity_error_label()->text().contains(QStringLiteral("۱٬۰۰۰٬۰۰۰٬۰۰۰")),
+                 qPrintable(form->quantity_error_label()->text()));
+        form->save_report();
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
+        QCOMPARE(test_support::session().reports().get_report_count(), 6);
     }
 
     void a_closed_period_refuses_level_one_and_asks_level_two() {
@@ -336,11 +442,12 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(dialog, "date_entry")->text(), QStringLiteral("1403/01/01"));
         shoot(dialog, "edit_dialog");
 
-        quantity->setText(QStringLiteral("12٫5"));
+        quantity->setText(QStringLiteral("12٫5٫1"));
         dialog->save();
         QCOMPARE(MessageBox::shown().back().text,
                  QStringLiteral("❌ مقدار باید یک عدد معتبر باشد!"));
-        quantity->setText(QStringLiteral("۱۲.۵"));
+        // The entry form's grammar: Persian digits, "٫" and thousands separators.
+        quantity->setText(QStringLiteral("۱٬۲۵۰٫۵"));
         child<QLineEdit>(dialog, "date_entry")->setText(QStringLiteral("1403-07-31"));
         dialog->save();
         QCOMPARE(MessageBox::shown().back().text, QStringLiteral("❌ تاریخ وارد شده معتبر نیست!"));
@@ -360,7 +467,7 @@ private Q_SLOTS:
         const auto row = test_support::session().corrections().get_report(v->shown_rows()[0].id);
         QCOMPARE(row->description1, std::string("D3"));
         QCOMPARE(row->unit, std::string("m3"));  // read again from the catalogue
-        QCOMPARE(row->quantity, 12.5);
+        QCOMPARE(row->quantity, 1250.5);
         QCOMPARE(row->report_date, std::string("2024-03-24"));
         QCOMPARE(v->shown_rows()[0].description1, std::string("D3"));  // the viewer row refreshed
         QCOMPARE(child<QLabel>(v, "count_label")->text(),
@@ -373,7 +480,7 @@ private Q_SLOTS:
         auto* w = new ui::ReportHistoryWindow(test_support::session(), nullptr, 1, 2);
         auto* table = child<QTableWidget>(w, "history_table");
         QCOMPARE(table->rowCount(), 2);
-        table->selectRow(1);  // the edit
+        ui::select_row(table, 1);  // the edit
         auto* details = child<QTableWidget>(w, "details_table");
         QStringList marked;
         for (int r = 0; r < details->rowCount(); ++r) {
@@ -396,7 +503,7 @@ private Q_SLOTS:
         child<QLineEdit>(w, "from_entry")->clear();
         w->load_history();
 
-        table->selectRow(0);  // the delete
+        ui::select_row(table, 0);  // the delete
         QVERIFY(child<QPushButton>(w, "restore_button")->isEnabled());
         w->restore_selected();
         QCOMPARE(MessageBox::shown().back().text, QStringLiteral("✅ گزارش بازیابی شد."));
@@ -447,16 +554,16 @@ private Q_SLOTS:
         auto* restore = child<QPushButton>(w, "restore_button");
         auto* table = child<QTableWidget>(w, "history_table");
         QCOMPARE(restore->toolTip(), QStringLiteral("یک حذف را در جدول انتخاب کنید."));
-        table->selectRow(1);  // the edit
+        ui::select_row(table, 1);  // the edit
         QVERIFY(!restore->isEnabled());
         QCOMPARE(restore->toolTip(),
                  QStringLiteral("فقط گزارش حذف‌شده بازیابی می‌شود."));
-        table->selectRow(0);  // the delete
+        ui::select_row(table, 0);  // the delete
         QVERIFY(restore->isEnabled());
         QVERIFY(restore->toolTip().isEmpty());
 
         auto* clerk_window = new ui::ReportHistoryWindow(test_support::session(), nullptr, 2, 1);
-        child<QTableWidget>(clerk_window, "history_table")->selectRow(0);
+        ui::select_row(child<QTableWidget>(clerk_window, "history_table"), 0);
         QVERIFY(!child<QPushButton>(clerk_window, "restore_button")->isEnabled());
         QCOMPARE(child<QPushButton>(clerk_window, "restore_button")->toolTip(),
                  QStringLiteral("❌ این کار فقط برای مدیر سیستم مجاز است!"));
@@ -485,7 +592,7 @@ private Q_SLOTS:
                  qPrintable(table->item(0, 3)->text()));
         shoot(w, "lock_window");
 
-        table->selectRow(0);
+        ui::select_row(table, 0);
         MessageBox::setNextAnswer(true);
         w->unlock_selected();
         QCOMPARE(table->rowCount(), 1);
@@ -512,5 +619,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCorrectionWindows)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestCorrectionWindows)
 #include "test_correction_windows.moc"

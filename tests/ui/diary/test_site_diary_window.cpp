@@ -7,6 +7,7 @@
 #include "store/database.hpp"
 #include "store/site_diary.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/diary/site_diary_window.hpp"
 #include "documents/formats/site_photo.hpp"
@@ -22,6 +23,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -31,6 +33,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using ui::FileDialog;
@@ -183,6 +186,116 @@ private Q_SLOTS:
         QCOMPARE(date->text(), QStringLiteral("1403/01/10"));
         QCOMPARE(cell(manpower, 0, 3), QStringLiteral("5"));
         shoot(w, "site_diary_window");
+    }
+
+    // Escape, "بستن" and the window's own close ask before unsaved work goes:
+    // Enter keeps the window and the work, yes lets them go, and a window
+    // without changes closes without a question.
+    void closing_with_unsaved_work_asks_and_enter_keeps_it() {
+        test_support::TempDir dir;
+        const QString photo =
+            picture_file(QString::fromStdString(dir.path().string()), "p.png", {400, 300});
+        using Step = std::function<void(ui::SiteDiaryWindow*)>;
+        const std::pair<const char*, Step> changes[] = {
+            {"note",
+             [](ui::SiteDiaryWindow* w) {
+                 QTest::keyClicks(child<QPlainTextEdit>(w, "notes_edit"), QStringLiteral("C25"));
+             }},
+            {"row",
+             [](ui::SiteDiaryWindow* w) {
+                 child<QPushButton>(w, "manpower_add_button")->click();
+             }},
+            {"photo",
+             [&](ui::SiteDiaryWindow* w) {
+                 FileDialog::setNextOpenFileNames({photo});
+                 child<QPushButton>(w, "add_photo_button")->click();
+             }},
+        };
+        const std::pair<const char*, Step> closings[] = {
+            {"Escape",
+             [](ui::SiteDiaryWindow* w) {
+                 QTest::keyClick(w, Qt::Key_Escape);
+             }},
+            {"close button",
+             [](ui::SiteDiaryWindow* w) {
+                 child<QPushButton>(w, "close_button")->click();
+             }},
+            {"window close",
+             [](ui::SiteDiaryWindow* w) {
+                 w->close();
+             }},
+        };
+        const auto closed = [](const QPointer<ui::SiteDiaryWindow>& w) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return w.isNull() || !w->isVisible();
+        };
+        for (const auto& [how, close] : closings) {
+            for (const auto& [what, change] : changes) {
+                const QByteArray label = QByteArray(what) + " then " + how;
+                MessageBox::clearShown();
+                QPointer<ui::SiteDiaryWindow> w =
+                    new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
+                w->show();
+                QVERIFY(QTest::qWaitForWindowExposed(w));
+                change(w);
+                MessageBox::setNextAnswerEnter();
+                close(w);
+                QVERIFY2(!closed(w), label);
+                QCOMPARE(MessageBox::shown().size(), size_t(1));
+                const MessageBox::Shown& asked = MessageBox::shown().front();
+                QCOMPARE(asked.kind, MessageBox::Kind::Question);
+                QVERIFY2(asked.text.contains(QStringLiteral("ذخیره نشده است")), label);
+                QCOMPARE(asked.default_answer, MessageBox::Default::no);
+                QVERIFY2(w->photos().size() + child<QTableWidget>(w, "manpower_table")->rowCount() +
+                                 child<QPlainTextEdit>(w, "notes_edit")->toPlainText().size() >
+                             0,
+                         label);
+                MessageBox::setNextAnswer(true);
+                close(w);
+                QVERIFY2(closed(w), label);
+                QCOMPARE(MessageBox::shown().size(), size_t(2));
+            }
+            MessageBox::clearShown();
+            QPointer<ui::SiteDiaryWindow> untouched =
+                new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
+            untouched->show();
+            close(untouched);
+            QVERIFY2(closed(untouched), how);
+            QVERIFY(MessageBox::shown().empty());
+        }
+    }
+
+    // Hours, counts and quantities read as the entry form reads them.
+    void numbers_read_the_entry_forms_grammar() {
+        auto* w = new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
+        child<QLineEdit>(w, "site_date_entry")->setText(QStringLiteral("1403/01/10"));
+        w->load_day();
+        auto* hours = child<QLineEdit>(w, "weather_hours_entry");
+        hours->setText(QStringLiteral("۱٫۵"));
+        Q_EMIT hours->textEdited(hours->text());
+        auto* manpower = child<QTableWidget>(w, "manpower_table");
+        set_cell(manpower, 0, 1, QStringLiteral("بنا"));
+        set_cell(manpower, 0, 2, QStringLiteral("پیمانکار اصلی"));
+        set_cell(manpower, 0, 3, QStringLiteral("۱٬۲۰۰"));
+        set_cell(manpower, 0, 4, QStringLiteral("۳٫۵"));
+        auto* materials = child<QTableWidget>(w, "materials_table");
+        set_cell(materials, 0, 0, QStringLiteral("سیمان"));
+        set_cell(materials, 0, 1, QStringLiteral("کیلوگرم"));
+        set_cell(materials, 0, 2, QStringLiteral("۱٬۲۵۰٫۵"));
+        QVERIFY(child<QLabel>(w, "manpower_totals")->text().contains(QStringLiteral("1200 نفر")));
+        w->save_day();
+        QVERIFY2(MessageBox::shown().empty(), qPrintable(MessageBox::shown().front().text));
+        const database::SiteDiaryDay saved =
+            test_support::session().diary().get_site_day("2024-03-29");
+        QCOMPARE(saved.day.weather_hours_lost, 1.5);
+        QCOMPARE(saved.manpower.at(0).headcount, std::int64_t(1200));
+        QCOMPARE(saved.manpower.at(0).hours, 3.5);
+        QCOMPARE(saved.materials.at(0).quantity, 1250.5);
+
+        set_cell(manpower, 0, 4, QStringLiteral("۳,۵"));
+        w->save_day();
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        QVERIFY(MessageBox::shown()[0].text.contains(QStringLiteral("ساعت کار")));
     }
 
     void the_crew_is_copied_from_the_last_recorded_day_and_the_work_shown() {
@@ -585,5 +698,5 @@ private:
     std::unique_ptr<test_support::TempProgramFolder> folder_;
 };
 
-QTEST_MAIN(TestSiteDiaryWindow)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestSiteDiaryWindow)
 #include "test_site_diary_window.moc"

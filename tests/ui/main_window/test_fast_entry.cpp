@@ -6,6 +6,8 @@
 #include "store/database.hpp"
 #include "store/entry_context.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
+#include "ui/widgets/row_selection.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/main_window/item_search_field.hpp"
 #include "ui/support/message_box.hpp"
@@ -319,8 +321,10 @@ void TestFastEntry::quantity_is_checked_as_typed_with_the_unit_beside_it() {
     QTest::keyClick(app->search_entry(), Qt::Key_Return);
     QCOMPARE(app->quantity_unit_label()->text(), QStringLiteral("kg"));
     QCOMPARE(app->unit_label()->text(), QStringLiteral("kg"));
-    QVERIFY(app->quantity_unit_label()->x() >
-            app->quantity_entry()->x() + app->quantity_entry()->width());
+    // After the field in reading order: to its left, right to left.
+    QVERIFY(app->isRightToLeft());
+    QVERIFY(app->quantity_unit_label()->x() + app->quantity_unit_label()->width() <=
+            app->quantity_entry()->x());
 
     struct Typed {
         QString text;
@@ -512,7 +516,7 @@ void TestFastEntry::todays_list_follows_corrections_in_the_viewer() {
     }
     QVERIFY(viewer);
     auto* table = viewer->findChild<QTableView*>("reports_table");
-    table->selectRow(0);  // the newest: ستون قوطی ۲۰۰
+    ui::select_row(table, 0);  // the newest: ستون قوطی ۲۰۰
     QTest::mouseClick(viewer->findChild<QPushButton*>("edit_button"), Qt::LeftButton);
     auto* dialog = viewer->findChild<ui::ReportEditDialog*>();
     QVERIFY(dialog);
@@ -521,7 +525,7 @@ void TestFastEntry::todays_list_follows_corrections_in_the_viewer() {
     QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("ستون قوطی ۲۰۰"));
     QCOMPARE(list->topLevelItem(1)->text(4), QStringLiteral("9"));
 
-    table->selectRow(0);
+    ui::select_row(table, 0);
     MessageBox::setNextAnswer(true);
     QTest::mouseClick(viewer->findChild<QPushButton*>("delete_button"), Qt::LeftButton);
     QCOMPARE(test_support::session().reports().get_all_reports().size(), size_t{1});
@@ -530,5 +534,5 @@ void TestFastEntry::todays_list_follows_corrections_in_the_viewer() {
     viewer->close();
 }
 
-QTEST_MAIN(TestFastEntry)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestFastEntry)
 #include "test_fast_entry.moc"

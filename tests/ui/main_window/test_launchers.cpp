@@ -6,6 +6,7 @@
 #include "documents/reports/excel_importer.hpp"
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/reports/analytical_report.hpp"
 #include "ui/progress/progress_dialog.hpp"
 #include "ui/diary/site_diary_window.hpp"
@@ -130,5 +131,5 @@ private:
     std::unique_ptr<ui::ProjectReportApp> app_;
 };
 
-QTEST_MAIN(TestLaunchers)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestLaunchers)
 #include "test_launchers.moc"

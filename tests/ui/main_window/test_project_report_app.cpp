@@ -8,12 +8,14 @@
 #include "app/startup/startup.hpp"
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 
 #include <QComboBox>
+#include <QDate>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -659,7 +661,8 @@ void TestProjectReportApp::quantity_texts_data() {
     QTest::newRow("group separator") << "1,000"
                                      << "" << 1000.0;
     QTest::newRow("arabic decimal separator") << QStringLiteral("12٫5") << "" << 12.5;
-    QTest::newRow("misplaced group separator") << "12,5" << NOT_NUMBER << 0.0;
+    QTest::newRow("misplaced group separator")
+        << "12,5" << QStringLiteral("❌ جداکننده هزارگان باید هر سه رقم بیاید (مثل ۱٬۲۵۰٫۵)") << 0.0;
     QTest::newRow("nan") << "nan" << NOT_NUMBER << 0.0;
     QTest::newRow("infinity") << "inf" << NOT_NUMBER << 0.0;
 }
@@ -766,13 +769,21 @@ void TestProjectReportApp::dates_data() {
 void TestProjectReportApp::dates() {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
-    auto app = make();
+    // A date after today is saved by level 2 only, once confirmed.
+    const bool future = stored > QDate::currentDate().toString(Qt::ISODate);
+    auto app = future ? make(ui::UserData{1, QStringLiteral("boss"), QStringLiteral("مدیر"), 2,
+                                          QStringLiteral("مدیر")})
+                      : make();
     choose(app->area_combo(), AREA_A);
     walk_to_d1(*app);
     app->date_entry()->setText(typed);
     app->quantity_entry()->setText(QStringLiteral("1"));
+    MessageBox::setNextAnswer(true);
     app->save_report();
-    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    QCOMPARE(MessageBox::shown().size(), std::size_t(future ? 2 : 1));
+    if (future) {
+        QCOMPARE(MessageBox::shown().front().title, QStringLiteral("تأیید تاریخ آینده"));
+    }
     if (stored.isEmpty()) {
         QCOMPARE(MessageBox::shown().front().title, QStringLiteral("خطا"));
         QCOMPARE(MessageBox::shown().front().text, BAD_DATE);
@@ -831,7 +842,7 @@ void TestProjectReportApp::saved_record_takes_item_from_catalogue() {
 }
 
 void TestProjectReportApp::unknown_area_asks_first() {
-    const QString typo = QStringLiteral("ناحیه  الف");
+    const QString typo = QStringLiteral("ناحیه ج");
     const QString question =
         QStringLiteral(
             "⚠️ ناحیه '%1' در فهرست نواحی نیست. با این حال ثبت "
@@ -871,6 +882,22 @@ void TestProjectReportApp::unknown_area_asks_first() {
             QCOMPARE(text_of(app->area_combo()), typo);
             QCOMPARE(text_of(app->desc_combo()), QStringLiteral("D1"));
         }
+    }
+    // An area that reads as a listed one (Arabic ي, two spaces) is that area:
+    // even a yes saves nothing, and the refusal names the listed area.
+    for (const QString& lookalike : {QStringLiteral("ناحيه الف"), QStringLiteral("ناحیه  الف")}) {
+        MessageBox::clearShown();
+        auto app = make();
+        ui::combo::set_text(app->area_combo(), lookalike);
+        walk_to_d1(*app);
+        app->quantity_entry()->setText(QStringLiteral("2"));
+        MessageBox::setNextAnswer(true);
+        app->save_report();
+        QCOMPARE(test_support::session().reports().get_report_count(), 1);
+        QCOMPARE(MessageBox::shown().size(), std::size_t(2));
+        QCOMPARE(MessageBox::shown().back().kind, MessageBox::Kind::Error);
+        QVERIFY2(MessageBox::shown().back().text.contains(QStringLiteral("«ناحیه الف»")),
+                 qPrintable(MessageBox::shown().back().text));
     }
 }
 
@@ -1136,5 +1163,5 @@ void TestProjectReportApp::areas_listed_naturally_with_latin_names_at_the_right(
                             .arg(field.left())
                             .arg(field.right())));
 }
-QTEST_MAIN(TestProjectReportApp)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestProjectReportApp)
 #include "test_project_report_app.moc"

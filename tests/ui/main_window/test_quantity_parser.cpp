@@ -2,6 +2,8 @@
 
 #include "app/core/quantity_text.hpp"
 
+#include "support/window_test.hpp"
+
 #include <QtTest>
 
 #include <cmath>
@@ -81,5 +83,5 @@ void TestQuantityParser::refused() {
     QVERIFY2(!quantity_text::parse(text).has_value(), qPrintable(text));
 }
 
-QTEST_MAIN(TestQuantityParser)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestQuantityParser)
 #include "test_quantity_parser.moc"

@@ -5,6 +5,7 @@
 
 #include "store/session.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/accounts/login.hpp"
 #include "ui/main_window/gui.hpp"
 #include "ui/support/message_box.hpp"
@@ -154,5 +155,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSignInLoop)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestSignInLoop)
 #include "test_sign_in_loop.moc"

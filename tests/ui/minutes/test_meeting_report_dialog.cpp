@@ -1,5 +1,6 @@
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/minutes/meeting_preview.hpp"
 #include "ui/minutes/meeting_report.hpp"
@@ -632,5 +633,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMeetingReportDialog)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestMeetingReportDialog)
 #include "test_meeting_report_dialog.moc"

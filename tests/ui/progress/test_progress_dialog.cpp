@@ -8,6 +8,7 @@
 
 #include "store/progress.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/support/message_box.hpp"
 
 #include <QBarCategoryAxis>
@@ -349,5 +350,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestProgressWindow)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestProgressWindow)
 #include "test_progress_dialog.moc"

@@ -7,6 +7,7 @@
 
 #include "support/report_fixture.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/reports/analytical_preview.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/support/message_box.hpp"
@@ -430,5 +431,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAnalyticalReport)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestAnalyticalReport)
 #include "test_analytical_report.moc"

@@ -5,6 +5,7 @@
 #include "calendar/date_utils.hpp"
 #include "support/report_fixture.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/reports/report_texts.hpp"
@@ -364,5 +365,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportDialog)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestReportDialog)
 #include "test_report_dialog.moc"

@@ -5,6 +5,7 @@
 
 #include "support/report_fixture.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/reports/report_rows_model.hpp"
@@ -407,5 +408,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportViewer)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestReportViewer)
 #include "test_report_viewer.moc"

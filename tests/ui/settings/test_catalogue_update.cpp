@@ -5,6 +5,7 @@
 #include "documents/reports/excel_importer.hpp"
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/support/background_work.hpp"
 #include "ui/settings/catalogue_update.hpp"
 #include "ui/support/message_box.hpp"
@@ -290,5 +291,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCatalogueUpdate)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestCatalogueUpdate)
 #include "test_catalogue_update.moc"

@@ -2,6 +2,7 @@
 
 #include "store/database.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/settings/settings_dialog.hpp"
 #include "ui/support/style.hpp"
@@ -140,6 +141,32 @@ private Q_SLOTS:
         QCOMPARE(shown_areas().size(), 2);
     }
 
+    // A name typed on an Arabic keyboard, with other digits or a ZWNJ for the
+    // space, is the area in the list: Enter in the field is refused with the
+    // listed name, which is chosen in the list.
+    void enter_adds_and_a_lookalike_is_refused_with_the_listed_name() {
+        open_dialog();
+        dialog_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+        entry()->setText(QStringLiteral("ناحیه الف"));
+        QTest::keyClick(entry(), Qt::Key_Return);
+        QCOMPARE(shown_areas(), QStringList{QStringLiteral("ناحیه الف")});
+        for (const QString& typed : {QStringLiteral("ناحيه الف"), QStringLiteral("ناحیه\u200cالف"),
+                                     QStringLiteral(" ناحیه   الف")}) {
+            MessageBox::clearShown();
+            entry()->setText(typed);
+            QTest::keyClick(entry(), Qt::Key_Return);
+            QCOMPARE(shown_areas(), QStringList{QStringLiteral("ناحیه الف")});
+            QCOMPARE(MessageBox::shown().size(), size_t(1));
+            QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
+            QVERIFY2(MessageBox::shown()[0].text.contains(QStringLiteral("«ناحیه الف»")),
+                     qPrintable(MessageBox::shown()[0].text));
+            QCOMPARE(list()->currentItem()->text(), QStringLiteral("ناحیه الف"));
+            QCOMPARE(entry()->text(), typed);
+        }
+        QCOMPARE(test_support::session().areas().get_all_areas().size(), size_t(1));
+    }
+
     void delete_asks_then_removes() {
         test_support::session().areas().add_area("North");
         test_support::session().areas().add_area("South");
@@ -214,5 +241,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSettingsDialog)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestSettingsDialog)
 #include "test_settings_dialog.moc"

@@ -13,6 +13,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
+#include "support/window_test.hpp"
+
 #include <QtTest>
 
 #include <chrono>
@@ -168,5 +170,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBackgroundWork)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestBackgroundWork)
 #include "test_background_work.moc"

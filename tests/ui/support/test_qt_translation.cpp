@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
+#include "support/window_test.hpp"
+
 #include <QtTest>
 
 class TestQtTranslation : public QObject {
@@ -22,9 +24,9 @@ private Q_SLOTS:
     void question_box_buttons_read_persian() {
         const QString loaded = ui::install_qt_translation(*QCoreApplication::instance());
         QVERIFY2(loaded.endsWith(QStringLiteral("qtbase_fa.qm")), qPrintable(loaded));
-        // The catalogue's right-to-left layout is not taken over.
+        // The program's right-to-left layout, which the catalogue asks for too.
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
 
         QMessageBox box(QMessageBox::Question, QStringLiteral("تأیید"),
                         QStringLiteral("مطمئن هستید؟"), QMessageBox::Yes | QMessageBox::No);
@@ -40,17 +42,23 @@ private Q_SLOTS:
         ui::install_qt_translation(*QCoreApplication::instance());
         ui::MessageBox::setTestMode(false);
         QStringList texts;
-        QTimer::singleShot(0, [&texts] {
+        bool no_is_default = false;
+        QTimer::singleShot(0, [&texts, &no_is_default] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box);
             for (QAbstractButton* b : box->buttons())
                 texts << b->text();
+            // The real box takes the seam's default: Enter would answer no.
+            no_is_default = box->defaultButton() == box->button(QMessageBox::No) &&
+                            box->escapeButton() == box->button(QMessageBox::No);
             QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
         });
-        const bool yes = ui::MessageBox::question(nullptr, QStringLiteral("تأیید"),
-                                                  QStringLiteral("مطمئن هستید؟"));
+        const bool yes =
+            ui::MessageBox::question(nullptr, QStringLiteral("تأیید"),
+                                     QStringLiteral("مطمئن هستید؟"), ui::MessageBox::Default::no);
         ui::MessageBox::setTestMode(true);
         QVERIFY(!yes);
+        QVERIFY(no_is_default);
         texts.sort();
         QCOMPARE(texts, (QStringList{QStringLiteral("بله"), QStringLiteral("نه")}));
     }
@@ -68,5 +76,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestQtTranslation)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestQtTranslation)
 #include "test_qt_translation.moc"

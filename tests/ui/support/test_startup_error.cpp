@@ -7,6 +7,8 @@
 #include "ui/support/startup_error.hpp"
 
 #include <QApplication>
+#include "support/window_test.hpp"
+
 #include <QtTest>
 
 #include <SQLiteCpp/Exception.h>
@@ -192,5 +194,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStartupError)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestStartupError)
 #include "test_startup_error.moc"

@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QToolTip>
+#include "support/window_test.hpp"
+
 #include <QtTest>
 
 #include <memory>
@@ -258,5 +260,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBidiText)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestBidiText)
 #include "test_bidi_text.moc"

@@ -5,6 +5,7 @@
 
 #include "calendar/date_utils.hpp"
 #include "support/test_support.hpp"
+#include "support/window_test.hpp"
 #include "ui/reports/analytical_report.hpp"
 #include "ui/main_window/gui.hpp"
 #include "ui/widgets/jalali_calendar.hpp"
@@ -433,5 +434,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestJalaliDatePicker)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestJalaliDatePicker)
 #include "test_jalali_date_picker.moc"

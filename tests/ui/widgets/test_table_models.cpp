@@ -6,6 +6,8 @@
 #include "ui/widgets/text_table_model.hpp"
 
 #include <QAbstractItemModelTester>
+#include "support/window_test.hpp"
+
 #include <QtTest>
 
 #include <vector>
@@ -72,5 +74,5 @@ void TestTableModels::report_rows_model_passes_the_tester() {
     QCOMPARE(model.rowCount(), 0);
 }
 
-QTEST_MAIN(TestTableModels)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestTableModels)
 #include "test_table_models.moc"

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include "support/window_test.hpp"
+
 #include <QtTest>
 
 #include <memory>
@@ -175,5 +177,5 @@ void TestToolTip::long_hint_wraps_right_aligned() {
     QVERIFY(short_label->contentsRect().width() < 450);
 }
 
-QTEST_MAIN(TestToolTip)
+DAILY_REPORT_WINDOW_TEST_MAIN(TestToolTip)
 #include "test_tooltip.moc"
