@@ -26,10 +26,7 @@ extern char** environ;
 namespace bench {
 namespace fs = std::filesystem;
 
-namespace {
-
-int run_process(const std::vector<std::string>& argv, const char* stdout_file,
-                rusage* usage = nullptr) {
+int run_process(const std::vector<std::string>& argv, const char* stdout_file, rusage* usage) {
     std::vector<char*> args;
     for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
@@ -55,6 +52,8 @@ int run_process(const std::vector<std::string>& argv, const char* stdout_file,
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+namespace {
 
 std::string stored(const char* jalali) { return date_utils::to_gregorian(jalali); }
 

@@ -5,6 +5,8 @@
 #include "store/records.hpp"
 #include "store/session.hpp"
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -43,6 +45,12 @@ struct Inputs {
     std::filesystem::path workbook;  // the catalogue as a 10,000-row workbook
 };
 const Inputs& inputs();
+
+// Runs a program (found on PATH) with its standard output into
+// `stdout_file` (inherited when null) and waits for it; its exit status, and
+// its resource use in `usage` when given.
+int run_process(const std::vector<std::string>& argv, const char* stdout_file,
+                rusage* usage = nullptr);
 
 // SQL text literal.
 std::string literal(const std::string& text);

@@ -1,5 +1,6 @@
 #include "calendar/date_utils.hpp"
 
+#include "app/core/config.hpp"
 #include "app/core/whole_number.hpp"
 
 #include <algorithm>
@@ -131,6 +132,18 @@ std::optional<std::string> checked_gregorian(std::string_view entry, Years years
 std::string invalid_date_message(std::string_view field) {
     return "❌ " + std::string(field) + " معتبر نیست!";
 }
+
+std::string to_jalali_timestamp(std::string_view timestamp) {
+    const std::size_t blank = timestamp.find(' ');
+    const std::string_view date = timestamp.substr(0, blank);
+    const std::string shown = to_jalali_display(date);
+    if (shown == date) {
+        return std::string(timestamp);
+    }
+    return blank == std::string_view::npos ? shown : shown + std::string(timestamp.substr(blank));
+}
+
+std::string jalali_now() { return to_jalali_timestamp(config::now_timestamp()); }
 
 std::string to_jalali_display(std::string_view date_str) {
     const QString text =

@@ -53,6 +53,12 @@ std::string invalid_date_message(std::string_view field);
 // Today's local date in the Jalali calendar as "YYYY-MM-DD".
 std::string get_today_jalali();
 
+// A stored timestamp "YYYY-MM-DD HH:MM:SS" with its date in the display form
+// "YYYY/MM/DD HH:MM:SS"; the input unchanged when its date is not valid.
+std::string to_jalali_timestamp(std::string_view timestamp);
+// The local time now in that form: the "تولید شده در" of the documents.
+std::string jalali_now();
+
 // Calendar arithmetic. Each returns nothing for a date that does not exist.
 bool is_jalali_leap(int year);
 int jalali_month_length(int year, int month);

@@ -1,5 +1,6 @@
 // The catalogue of work items and the areas.
 
+#include "store/catalogue_search.hpp"
 #include "store/database.hpp"
 #include "store/lookalike_names.hpp"
 #include "store/store_internal.hpp"
@@ -159,6 +160,7 @@ ReplaceResult replace_catalogue(sql::Database& db, const std::vector<ProjectItem
         }
     }
     internal::replace_contract_quantities(db, items);
+    refresh_catalogue_search(db);
 
     if (control.report) {
         control.report(static_cast<std::int64_t>(n), static_cast<std::int64_t>(n));

@@ -1,10 +1,12 @@
 // The schema.
 
+#include "store/catalogue_search.hpp"
 #include "store/database.hpp"
 #include "store/corrections.hpp"
 #include "store/site_diary.hpp"
 #include "store/entry_context.hpp"
 #include "store/login_throttle.hpp"
+#include "store/project_info.hpp"
 #include "store/store_internal.hpp"
 
 #include <iterator>
@@ -80,11 +82,11 @@ constexpr const char* CONTRACT_QUANTITIES_TABLE =
     contract_quantity REAL NOT NULL
 ))";
 
-// PostgreSQL only: the server plans the viewer's newest rows and the
-// documents' date ranges as full sorts without them. (The SQLite file keeps
-// its schema exactly as it has always been.) Each serves its ORDER BY as
-// written, in either direction.
-constexpr const char* POSTGRES_INDEXES[] = {
+// Without them both backends read the whole table for the viewer's newest
+// rows and for every date range of a document. Each serves its ORDER BY as
+// written, in either direction. (The original tables keep their columns;
+// only these indexes are added to them.)
+constexpr const char* REPORT_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS daily_reports_by_time ON daily_reports "
     "(report_date, register_time, id)",
     "CREATE INDEX IF NOT EXISTS daily_reports_by_area_time ON daily_reports "
@@ -106,9 +108,24 @@ void create_tables(sql::Connection& db) {
     for (const char* ddl : site_diary_index_definitions()) {
         db.exec_schema(ddl);
     }
-    if (postgres) {
-        for (const char* index : POSTGRES_INDEXES) {
-            db.exec(index);
+    for (const char* index : REPORT_INDEXES) {
+        db.exec_schema(index);
+    }
+    // What a database from before these tables lacks: the days' report
+    // numbers and the catalogue's search index. Written only when missing, so
+    // an ordinary start takes no write lock on the SQLite file; on
+    // PostgreSQL inside the upgrade's transaction.
+    if (site_days_unnumbered(db) || catalogue_search_stale(db)) {
+        std::optional<sql::Transaction> fill;
+        if (!postgres) {
+            fill.emplace(db, sql::TransactionBehavior::IMMEDIATE);
+        }
+        number_site_days(db);
+        if (catalogue_search_stale(db)) {
+            refresh_catalogue_search(db);
+        }
+        if (fill) {
+            fill->commit();
         }
     }
 }
@@ -129,6 +146,9 @@ const std::vector<const char*>& table_definitions() {
         all.push_back(entry_context_table_definition());
         all.push_back(minutes_coverage_definition());
         all.push_back(login_failures_table_definition());
+        all.push_back(site_report_numbers_definition());
+        all.push_back(project_info_table_definition());
+        all.push_back(catalogue_search_definition());
         return all;
     }();
     return tables;

@@ -39,8 +39,10 @@ void create_tables(sql::Connection& db);
 void create_users_table(sql::Connection& db);
 
 // The version of the schema this program reads and writes. A PostgreSQL
-// database records its version in the table schema_version.
-constexpr std::int64_t SCHEMA_VERSION = 1;
+// database records its version in the table schema_version. 2: the
+// project's particulars, the daily site reports' numbers and the
+// catalogue's search index.
+constexpr std::int64_t SCHEMA_VERSION = 2;
 // Creates or upgrades the schema to SCHEMA_VERSION: on SQLite the missing
 // tables; on PostgreSQL the tables, the version, the group roles of the
 // project's levels, their grants, policies, triggers and functions
@@ -157,6 +159,15 @@ public:
     std::vector<item_search::Item> get_catalogue_items() const;
     // The stored contract quantity of each catalogue description.
     std::vector<std::pair<std::string, double>> get_contract_quantities() const;
+    // The items whose description, sub-groups or contract number hold every
+    // typed word, read from the search index kept with the catalogue
+    // (catalogue_search.hpp): first those among `recent` (descriptions, most
+    // recent first) in that order, then the others in the catalogue's order;
+    // at most `limit`. With nothing typed, the recent items alone. The same
+    // items, in the same order, as item_search::Index::search.
+    std::vector<item_search::Item> search_catalogue(const QString& typed,
+                                                    const std::vector<std::string>& recent,
+                                                    std::size_t limit) const;
 };
 
 // --- areas -----------------------------------------------------------------

@@ -14,6 +14,12 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
+QString folded_fields(const Item& item) {
+    // A unit separator between fields keeps a word from matching across two.
+    return text_match::fold(q(item.description1) + QChar(0x1F) + q(item.submain1) + QChar(0x1F) +
+                            q(item.submain2) + QChar(0x1F) + q(item.contract_no));
+}
+
 QString path_text(const Item& item) {
     QString text = q(item.main) + QStringLiteral(" › ") + q(item.submain1) + QStringLiteral(" › ") +
                    q(item.submain2) + QStringLiteral(" › ") + q(item.description1);
@@ -26,10 +32,7 @@ QString path_text(const Item& item) {
 Index::Index(std::vector<Item> items) : items_(std::move(items)) {
     folded_.reserve(items_.size());
     for (const Item& item : items_) {
-        // A unit separator between fields keeps a word from matching across two.
-        const QString fields = q(item.description1) + QChar(0x1F) + q(item.submain1) + QChar(0x1F) +
-                               q(item.submain2) + QChar(0x1F) + q(item.contract_no);
-        folded_.push_back(text_match::fold(fields));
+        folded_.push_back(folded_fields(item));
     }
 }
 

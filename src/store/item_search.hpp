@@ -23,6 +23,10 @@ struct Item {
     std::string contract_no;
 };
 
+// The searched fields of an item (description, sub-groups, contract number),
+// folded, with a separator that no typed word crosses.
+QString folded_fields(const Item& item);
+
 // "main › sub-group 1 › sub-group 2 › description (unit)"; the unit part is
 // left out when the item has none.
 QString path_text(const Item& item);

@@ -95,6 +95,10 @@ enum class Reason {
     diary_deleted,
     list_saved,
 
+    // the project's particulars
+    contract_date_invalid,
+    particulars_saved,
+
     // areas and accounts
     area_added,
     area_exists,

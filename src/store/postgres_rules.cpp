@@ -88,6 +88,10 @@ GRANT INSERT, UPDATE, DELETE ON site_days, site_manpower, site_equipment, site_m
 GRANT INSERT, UPDATE, DELETE ON daily_reports, areas, project_items, contract_quantities,
       site_lists TO @admin@;
 GRANT INSERT, DELETE ON period_locks TO @admin@;
+-- A day's report number is given at its first save; the search index is
+-- replaced with the catalogue; the particulars only by an administrator.
+GRANT INSERT ON site_report_numbers TO @user@;
+GRANT INSERT, DELETE ON catalogue_search, project_info TO @admin@;
 )SQL";
 
 // Level 1 writes only outside closed periods, and only its own reports;

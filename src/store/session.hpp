@@ -17,6 +17,7 @@
 #include "store/entry_context.hpp"
 #include "store/progress_queries.hpp"
 #include "store/project.hpp"
+#include "store/project_info.hpp"
 #include "store/site_diary.hpp"
 
 #include <cstdint>
@@ -66,6 +67,7 @@ public:
     Diary diary() const { return Diary(*this); }
     Entry entry() const { return Entry(*this); }
     Progress progress() const { return Progress(*this); }
+    Particulars particulars() const { return Particulars(*this); }
 
 private:
     struct Login {

@@ -32,6 +32,55 @@ std::string site_internal::decode_image(std::string_view text) {
         .toStdString();
 }
 
+namespace {
+
+// The number of each date's daily site report, given when the day is first
+// saved and kept from then on, also when the day is deleted and saved again.
+constexpr const char* SITE_REPORT_NUMBERS_TABLE =
+    R"(CREATE TABLE IF NOT EXISTS site_report_numbers (
+    work_date TEXT PRIMARY KEY,
+    report_number INTEGER NOT NULL UNIQUE
+))";
+
+}  // namespace
+
+const char* site_report_numbers_definition() { return SITE_REPORT_NUMBERS_TABLE; }
+
+bool site_days_unnumbered(sql::Database& db) {
+    sql::Statement st(db,
+                      "SELECT 1 FROM site_days d WHERE NOT EXISTS (SELECT 1 FROM "
+                      "site_report_numbers n WHERE n.work_date = d.work_date) LIMIT 1");
+    return st.executeStep();
+}
+
+void number_site_days(sql::Database& db) {
+    // Days recorded before the numbers were kept get theirs in date order;
+    // afterwards every day has its number from its first save, and this
+    // finds nothing to do.
+    db.exec(
+        "INSERT INTO site_report_numbers (work_date, report_number) "
+        "SELECT d.work_date, (SELECT COALESCE(MAX(report_number), 0) FROM site_report_numbers) + "
+        "ROW_NUMBER() OVER (ORDER BY d.work_date) FROM site_days d "
+        "WHERE NOT EXISTS (SELECT 1 FROM site_report_numbers n WHERE n.work_date = d.work_date)");
+}
+
+void site_internal::give_report_number(sql::Database& db, const std::string& work_date) {
+    sql::Statement st(db,
+                      "INSERT INTO site_report_numbers (work_date, report_number) "
+                      "SELECT ?, (SELECT COALESCE(MAX(report_number), 0) + 1 FROM "
+                      "site_report_numbers) "
+                      "WHERE NOT EXISTS (SELECT 1 FROM site_report_numbers WHERE work_date = ?)");
+    bind_text(st, 1, work_date);
+    bind_text(st, 2, work_date);
+    st.exec();
+}
+
+std::int64_t site_internal::report_number(sql::Database& db, std::string_view work_date) {
+    sql::Statement st(db, "SELECT report_number FROM site_report_numbers WHERE work_date = ?");
+    bind_text(st, 1, work_date);
+    return st.executeStep() ? st.getColumn(0).getInt64() : 0;
+}
+
 SiteDiaryDay Diary::get_site_day(std::string_view work_date, bool with_images) const {
     sql::Database db = connect();
     return site_internal::read_day(db, work_date, with_images);

@@ -27,6 +27,15 @@ namespace database {
 // missing. The indexes on their dates follow in site_diary_index_definitions.
 const std::vector<const char*>& site_diary_table_definitions();
 const std::vector<const char*>& site_diary_index_definitions();
+// The daily site reports' numbers (site_report_numbers), a table beside the
+// diary's; create_tables creates it where missing.
+const char* site_report_numbers_definition();
+// Numbers, in date order, the recorded days that have no report number yet
+// (the days of a database from before the numbers were kept); start-up runs
+// it after creating the tables.
+void number_site_days(sql::Database& db);
+// Whether a recorded day has no number yet.
+bool site_days_unnumbered(sql::Database& db);
 
 enum class SiteList { trades, equipment, materials };
 
@@ -47,9 +56,9 @@ public:
     std::vector<std::string> get_site_day_dates(std::string_view from_date,
                                                 std::string_view to_date) const;
 
-    // The daily site report of one date: the day, its number (the recorded days
-    // up to and including it) and the day's quantities grouped by area and
-    // description.
+    // The daily site report of one date: the day, its number (given when the
+    // day was first saved, never changed; 0 when the date has no diary) and
+    // the day's quantities grouped by area and description.
     SiteDayReport get_site_day_report(std::string_view work_date) const;
     // The totals of a date range (both ends inclusive).
     SiteSummary get_site_summary(std::string_view from_date, std::string_view to_date) const;

@@ -146,6 +146,7 @@ std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>&
             continue;
         }
         site_internal::insert_day_rows(db, site_internal::normalized(day), writer, now);
+        site_internal::give_report_number(db, day.day.work_date);
         ++inserted;
     }
     return inserted;
@@ -303,6 +304,7 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     if (before.recorded && !new_image && before_json == after_json) {
         return answer(Outcome::done, Reason::diary_unchanged);
     }
+    site_internal::give_report_number(db, date);
     const std::int64_t history_id =
         insert_history(db, date, "save", actor, before_json, after_json, confirmed);
     tx.commit();

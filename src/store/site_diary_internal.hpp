@@ -46,4 +46,9 @@ SiteDiaryDay normalized(const SiteDiaryDay& day);
 // the caller's transaction.
 Notice lookalike_name(sql::Database& db, const SiteDiaryDay& day);
 
+// Gives the date the next daily site report number unless it has one.
+void give_report_number(sql::Database& db, const std::string& work_date);
+// The date's report number; 0 when it has none.
+std::int64_t report_number(sql::Database& db, std::string_view work_date);
+
 }  // namespace database::site_internal

@@ -6,6 +6,7 @@
 #include "store/site_diary_internal.hpp"
 
 #include "store/database.hpp"
+#include "store/project_info.hpp"
 #include "store/store_internal.hpp"
 
 namespace database {
@@ -26,17 +27,14 @@ constexpr const char* IN_RANGE = " WHERE work_date >= ? AND work_date <= ?";
 
 SiteDayReport Diary::get_site_day_report(std::string_view work_date) const {
     SiteDayReport report;
-    report.project_name = session().project().name();
     sql::Database db = connect();
     // One read transaction: the number, the day and its work agree.
     sql::Transaction tx(db);
+    report.project_name = project_name_of(session(), read_project_info(db));
     report.diary = site_internal::read_day(db, work_date, true);
-    {
-        sql::Statement st(db, "SELECT COUNT(*) FROM site_days WHERE work_date <= ?");
-        bind_text(st, 1, work_date);
-        st.executeStep();
-        report.report_number = st.getColumn(0).getInt64();
-    }
+    // A date without a diary has no number (a deleted day keeps its own for
+    // when it is saved again).
+    report.report_number = report.diary.recorded ? site_internal::report_number(db, work_date) : 0;
     {
         // CASE puts the lines without an area first on both backends.
         sql::Statement st(db,
@@ -60,11 +58,11 @@ SiteDayReport Diary::get_site_day_report(std::string_view work_date) const {
 
 SiteSummary Diary::get_site_summary(std::string_view from_date, std::string_view to_date) const {
     SiteSummary s;
-    s.project_name = session().project().name();
     s.from_date = std::string(from_date);
     s.to_date = std::string(to_date);
     sql::Database db = connect();
     sql::Transaction tx(db);
+    s.project_name = project_name_of(session(), read_project_info(db));
     {
         sql::Statement st(db,
                           std::string("SELECT COUNT(*), "

@@ -126,8 +126,8 @@ struct SiteWorkLine {
 
 // The daily site report of one date, as its two writers take it.
 struct SiteDayReport {
-    std::string project_name;        // PROJECT_NAME of settings.ini; may be empty
-    std::int64_t report_number = 0;  // recorded days up to and including this date
+    std::string project_name;        // the recorded project, else PROJECT_NAME; may be empty
+    std::int64_t report_number = 0;  // given at the day's first save; 0 without a diary
     SiteDiaryDay diary;              // diary.day.work_date is the report's date
     std::vector<SiteWorkLine> work;
 };

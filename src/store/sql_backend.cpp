@@ -196,6 +196,10 @@ std::string Connection::contains_ignoring_ascii_case(std::string_view column) co
            " || '%' ESCAPE ''";
 }
 
+std::string Connection::contains_exactly(std::string_view column) const {
+    return (backend() == Backend::sqlite ? "instr(" : "strpos(") + std::string(column) + ", ?) > 0";
+}
+
 // --- Statement ---------------------------------------------------------------
 
 Statement::Statement(Connection& db, const std::string& sql) : impl_(db.impl().prepare(sql)) {}

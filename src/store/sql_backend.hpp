@@ -83,6 +83,10 @@ public:
     // the case of ASCII letters only, with % and _ as wildcards: SQLite's
     // LIKE '%' || ? || '%' on both backends.
     std::string contains_ignoring_ascii_case(std::string_view column) const;
+    // A condition true when `column` contains the next bound text exactly
+    // (no wildcards, every letter as it is): instr() on SQLite, strpos() on
+    // PostgreSQL.
+    std::string contains_exactly(std::string_view column) const;
     // PostgreSQL: the SCRAM-SHA-256 verifier of a password, made here, so
     // that a password never travels to the server as text.
     std::string password_verifier(const std::string& password) const;

@@ -92,6 +92,7 @@ protected:
 // The five tables of the record, and those of later features.
 TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) {
     const std::vector<std::string> expected = {"table:areas",
+                                               "table:catalogue_search",
                                                "table:contract_quantities",
                                                "table:daily_reports",
                                                "table:entry_context",
@@ -99,6 +100,7 @@ TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) 
                                                "table:meeting_reports",
                                                "table:minutes_coverage",
                                                "table:period_locks",
+                                               "table:project_info",
                                                "table:project_items",
                                                "table:report_history",
                                                "table:site_days",
@@ -109,12 +111,15 @@ TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) 
                                                "table:site_manpower",
                                                "table:site_materials",
                                                "table:site_photos",
+                                               "table:site_report_numbers",
                                                "table:users"};
-    // SQLite lists the diary's date indexes too; they are left out here.
+    // SQLite lists the date indexes too; they are left out here.
     // A PostgreSQL project also records its schema's version.
     std::vector<std::string> expected_here = expected;
     if (GetParam() == Backend::postgresql) {
-        expected_here.insert(expected_here.begin() + 10, "table:schema_version");
+        expected_here.insert(
+            std::find(expected_here.begin(), expected_here.end(), "table:site_days"),
+            "table:schema_version");
     }
     const auto tables = [] {
         std::vector<std::string> names = schema_objects();

@@ -175,3 +175,12 @@ TEST(CheckedGregorian, GivesTheStoredFormOfRealDatesOnly) {
     }
     EXPECT_EQ(date_utils::invalid_date_message("تاریخ شروع"), "❌ تاریخ شروع معتبر نیست!");
 }
+
+TEST(DateUtils, TimestampsShowTheirJalaliDate) {
+    EXPECT_EQ(date_utils::to_jalali_timestamp("2024-03-20 09:05:00"), "1403/01/01 09:05:00");
+    EXPECT_EQ(date_utils::to_jalali_timestamp("2024-03-20"), "1403/01/01");
+    EXPECT_EQ(date_utils::to_jalali_timestamp("not a time"), "not a time");
+    EXPECT_EQ(
+        date_utils::jalali_now().substr(0, 10),
+        date_utils::to_jalali_display(date_utils::to_gregorian(date_utils::get_today_jalali())));
+}

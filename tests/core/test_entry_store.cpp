@@ -1,7 +1,9 @@
 // The store behind the fast entry, on both backends: the catalogue list and
 // recent items, a day's reports, the day's context table, and filters that
-// read Arabic-keyboard and Persian-digit spellings as the same text.
+// read Arabic-keyboard and Persian-digit spellings as the same text; the
+// catalogue's search index kept in the database.
 
+#include "store/catalogue_search.hpp"
 #include "store/database.hpp"
 #include "store/entry_context.hpp"
 #include "store/progress_queries.hpp"
@@ -13,6 +15,8 @@ namespace {
 
 using namespace database;
 using test_support::Backend;
+
+const std::vector<std::string> EMPTY_RECENT;
 
 class EntryStore : public ::testing::TestWithParam<Backend> {
 protected:
@@ -64,6 +68,68 @@ TEST_P(EntryStore, CatalogueInCascadeOrderAndRecentDescriptionsOfOneUser) {
     EXPECT_EQ(test_support::session().entry().get_recent_descriptions("7", 1),
               (std::vector<std::string>{"D1"}));
     EXPECT_TRUE(test_support::session().entry().get_recent_descriptions("", 10).empty());
+}
+
+// The stored search index lists what the entry form's index lists, in its
+// order, for every kind of typed text, and follows the catalogue.
+TEST_P(EntryStore, TheStoredSearchIndexFindsWhatTheFormsIndexFinds) {
+    std::vector<ProjectItem> catalogue;
+    for (int i = 0; i < 60; ++i) {
+        const std::string n = std::to_string(i);
+        catalogue.push_back({i % 3 ? "ابنیه" : "تأسیسات",
+                             "اسکلت " + std::to_string(i % 4),
+                             i % 2 ? "بتن‌ریزی" : "قالب بندی",
+                             "شرح کار " + n + (i % 5 ? " بتن" : " میلگرد"),
+                             "",
+                             i % 2 ? "m3" : "kg",
+                             "ق-" + std::to_string(100 + i % 7),
+                             {}});
+    }
+    catalogue.push_back({"ابنیه", "x", "y", "100% _دیوار_", "", "m2", "C-%", {}});
+    test_support::session().catalogue().add_or_update_items(catalogue);
+    const item_search::Index index(test_support::session().catalogue().get_catalogue_items());
+    const std::vector<std::string> recent = {"شرح کار 7 بتن", "شرح کار 40 میلگرد", "نیست",
+                                             "شرح کار 3 بتن"};
+    for (const char* typed : {"بتن", "بتن شرح", "كار ٧", "ق-۱۰۳", "بتنریزی", "اسکلت 2 قالب", "هیچ",
+                              "", "%", "_", "100% _"}) {
+        for (const std::size_t limit : {std::size_t(50), std::size_t(3), std::size_t(1)}) {
+            for (const auto* given :
+                 {&recent, static_cast<const std::vector<std::string>*>(&EMPTY_RECENT)}) {
+                std::vector<std::string> expected;
+                for (const std::size_t i : index.search(QString::fromUtf8(typed), *given, limit))
+                    expected.push_back(index.item(i).description1);
+                std::vector<std::string> found;
+                for (const item_search::Item& item :
+                     test_support::session().catalogue().search_catalogue(QString::fromUtf8(typed),
+                                                                          *given, limit))
+                    found.push_back(item.description1);
+                EXPECT_EQ(found, expected) << typed << " / " << limit << " / " << given->size();
+            }
+        }
+    }
+
+    // A new catalogue replaces the index in the same transaction.
+    test_support::session().catalogue().add_or_update_items(
+        {{"الف", "x", "y", "تنها قلم", "", "m", "C-1", {}}});
+    ASSERT_EQ(
+        test_support::session().catalogue().search_catalogue(QStringLiteral("قلم"), {}, 10).size(),
+        1u);
+    EXPECT_TRUE(test_support::session()
+                    .catalogue()
+                    .search_catalogue(QStringLiteral("بتن"), {}, 10)
+                    .empty());
+    // An index out of step with the catalogue is rebuilt at start-up.
+    {
+        sql::Database db = test_support::session().connect();
+        db.exec("DELETE FROM catalogue_search");
+    }
+    test_support::session().project().create_tables();
+    EXPECT_EQ(test_support::session()
+                  .catalogue()
+                  .search_catalogue(QStringLiteral("تنها"), {}, 10)
+                  .at(0)
+                  .unit,
+              "m");
 }
 
 TEST_P(EntryStore, ReportsOfOneSavingDayAndTheLastDayWorkedBefore) {

@@ -68,7 +68,9 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     std::vector<pugi::xml_node> blocks;
     for (pugi::xml_node child : body.children())
         blocks.push_back(child);
-    ASSERT_EQ(blocks.size(), 9u);  // eight blocks and the section properties
+    // The title, the header line, the cut-off date, the period, the table
+    // between two empty paragraphs, the signatures and the section properties.
+    ASSERT_EQ(blocks.size(), 9u);
     EXPECT_STREQ(blocks[0].child("w:pPr").child("w:pStyle").attribute("w:val").value(), "Title");
     EXPECT_STREQ(blocks[0].child("w:pPr").child("w:jc").attribute("w:val").value(), "center");
     EXPECT_STREQ(blocks[0].child("w:r").child("w:t").text().get(), "صورت جلسه اجرای احجام");
@@ -82,9 +84,13 @@ TEST(MeetingWord, DocumentBodyAndTable) {
                                         "تاریخ: \u20661403-05-20\u2069", "    ", "ویرایش: 2"}));
     EXPECT_TRUE(blocks[1].child("w:r").child("w:rPr").child("w:b"));
     EXPECT_FALSE(blocks[1].child("w:r").next_sibling("w:r").child("w:rPr").child("w:b"));
-    EXPECT_FALSE(blocks[2].first_child());  // empty paragraph
+    EXPECT_STREQ(blocks[2].child("w:r").child("w:t").text().get(),
+                 "مقدار قبلی تا تاریخ: \u20661403-04-31\u2069");
+    EXPECT_STREQ(blocks[3].child("w:r").child("w:t").text().get(),
+                 "دوره: از \u20661403-05-01\u2069 تا \u20661403-05-20\u2069");
+    EXPECT_FALSE(blocks[4].first_child());  // empty paragraph
 
-    const pugi::xml_node table = blocks[3];
+    const pugi::xml_node table = blocks[5];
     ASSERT_STREQ(table.name(), "w:tbl");
     EXPECT_STREQ(table.child("w:tblPr").child("w:tblStyle").attribute("w:val").value(),
                  "TableGrid");
@@ -176,16 +182,37 @@ TEST(MeetingWord, DocumentBodyAndTable) {
         }
     }
 
-    EXPECT_FALSE(blocks[4].first_child());
-    EXPECT_STREQ(blocks[5].child("w:r").child("w:t").text().get(), "امضاء:");
-    EXPECT_STREQ(blocks[6].child("w:r").child("w:t").text().get(), "نام:");
-    EXPECT_STREQ(blocks[7].child("w:r").child("w:t").text().get(), "تاریخ:");
+    EXPECT_FALSE(blocks[6].first_child());
+    // Three signature blocks side by side, the contractor's at the right, in
+    // a borderless row kept on one page; nothing recorded: titles only.
+    const pugi::xml_node signatures = blocks[7];
+    ASSERT_STREQ(signatures.name(), "w:tbl");
+    EXPECT_TRUE(signatures.child("w:tblPr").child("w:bidiVisual"));
+    EXPECT_STREQ(signatures.child("w:tblPr")
+                     .child("w:tblBorders")
+                     .child("w:insideV")
+                     .attribute("w:val")
+                     .value(),
+                 "nil");
+    const pugi::xml_node signature_row = signatures.child("w:tr");
+    EXPECT_TRUE(signature_row.child("w:trPr").child("w:cantSplit"));
+    std::vector<std::vector<std::string>> signature_lines;
+    for (pugi::xml_node cell : signature_row.children("w:tc")) {
+        signature_lines.emplace_back();
+        for (pugi::xml_node p : cell.children("w:p")) {
+            signature_lines.back().push_back(p.child("w:r").child("w:t").text().get());
+            EXPECT_TRUE(p.child("w:pPr").child("w:bidi"));
+        }
+        EXPECT_TRUE(cell.child("w:p").child("w:r").child("w:rPr").child("w:b"));
+    }
+    EXPECT_EQ(signature_lines, (std::vector<std::vector<std::string>>{
+                                   {"پیمانکار", "", "نماینده:", "امضاء:", "تاریخ:"},
+                                   {"ناظر مقیم", "", "نماینده:", "امضاء:", "تاریخ:"},
+                                   {"کارفرما", "", "نماینده:", "امضاء:", "تاریخ:"}}));
     // Every Persian sentence outside the table reads right to left as a
-    // whole: the title, the header line (so "ویرایش" keeps its number) and
-    // the signature lines, which then stand at the right.
-    for (std::size_t i : {0u, 1u, 5u, 6u, 7u})
+    // whole: the title, the header lines (so "ویرایش" keeps its number).
+    for (std::size_t i : {0u, 1u, 2u, 3u})
         EXPECT_TRUE(blocks[i].child("w:pPr").child("w:bidi")) << i;
-    EXPECT_FALSE(blocks[5].child("w:pPr").child("w:jc"));
     EXPECT_STREQ(blocks[8].name(), "w:sectPr");
 }
 
@@ -380,14 +407,18 @@ TEST(MeetingExcel, SheetLayout) {
     const auto reading_order = [&](const std::string& ref) {
         return std::string(s.xf(ref).child("alignment").attribute("readingOrder").value());
     };
-    for (const char* ref : {"A1", "A2", "B3", "B7"})
+    for (const char* ref : {"A1", "A2", "A3", "A4", "B5", "B9", "A13", "C15"})
         EXPECT_EQ(reading_order(ref), "2") << ref;
-    for (const char* ref : {"B4", "C4"})
+    for (const char* ref : {"B6", "C6"})
         EXPECT_EQ(reading_order(ref), "") << ref;
     std::vector<std::string> merges;
     for (pugi::xml_node m : s.sheet.child("worksheet").child("mergeCells").children("mergeCell"))
         merges.push_back(m.attribute("ref").value());
-    EXPECT_EQ(merges, (std::vector<std::string>{"A1:H1", "A2:H2"}));
+    ASSERT_EQ(merges.size(), 4u + 3 * 5);  // the header lines, five lines of three blocks
+    EXPECT_EQ(std::vector<std::string>(merges.begin(), merges.begin() + 5),
+              (std::vector<std::string>{"A1:H1", "A2:H2", "A3:H3", "A4:H4", "A13:B13"}));
+    for (const char* ref : {"C13:E13", "F13:H13", "F17:H17"})
+        EXPECT_NE(std::find(merges.begin(), merges.end(), ref), merges.end()) << ref;
 
     // The writer stores a width in characters plus the cell padding.
     const std::vector<double> widths = {5, 40, 15, 15, 15, 10, 18, 20};
@@ -404,6 +435,8 @@ TEST(MeetingExcel, SheetLayout) {
     EXPECT_EQ(s.value("A2"),
               "ناحیه: ناحیه ۱    شماره: 004    تاریخ: \u20661403-05-20\u2069    "
               "ویرایش: 2");
+    EXPECT_EQ(s.value("A3"), "مقدار قبلی تا تاریخ: \u20661403-04-31\u2069");
+    EXPECT_EQ(s.value("A4"), "دوره: از \u20661403-05-01\u2069 تا \u20661403-05-20\u2069");
     EXPECT_STREQ(s.font("A1").child("name").attribute("val").value(), "B Nazanin");
     EXPECT_STREQ(s.font("A1").child("sz").attribute("val").value(), "16");
     EXPECT_TRUE(s.font("A1").child("b"));
@@ -413,10 +446,10 @@ TEST(MeetingExcel, SheetLayout) {
     const std::vector<std::string> headers = {"ردیف",   "شرح کار", "مقدار قبلی",    "مقدار دوره",
                                               "جمع کل", "واحد",    "شماره قرارداد", "ملاحظات"};
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        EXPECT_EQ(s.value(columns[c] + "3"), headers[c]);
-        EXPECT_EQ(s.fill(columns[c] + "3"), "FFD9D9D9");
-        EXPECT_EQ(s.align(columns[c] + "3"), "center/center");
-        EXPECT_TRUE(s.font(columns[c] + "3").child("b"));
+        EXPECT_EQ(s.value(columns[c] + "5"), headers[c]);
+        EXPECT_EQ(s.fill(columns[c] + "5"), "FFD9D9D9");
+        EXPECT_EQ(s.align(columns[c] + "5"), "center/center");
+        EXPECT_TRUE(s.font(columns[c] + "5").child("b"));
     }
 
     // Quantities are numbers, shown as the DOCX's texts read ("0" for none,
@@ -427,7 +460,7 @@ TEST(MeetingExcel, SheetLayout) {
         {"#3", "خاک", "#1234.5", "#0", "#1234.5", "m3", "C-2", ""}};
     for (std::size_t r = 0; r < lines.size(); ++r) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            const std::string ref = columns[c] + std::to_string(r + 4);
+            const std::string ref = columns[c] + std::to_string(r + 6);
             EXPECT_EQ(s.value(ref), lines[r][c]) << ref;
             EXPECT_EQ(s.number_format(ref), c >= 2 && c <= 4 ? "#,##0.00;-#,##0.00;0" : "") << ref;
             EXPECT_EQ(s.fill(ref), "") << ref;
@@ -436,7 +469,7 @@ TEST(MeetingExcel, SheetLayout) {
         }
     }
 
-    // Totals directly under the last line: row 7 with three lines, then
+    // Totals directly under the last line: row 9 with three lines, then
     // the totals of each of the two units, in the units' order.
     const std::vector<std::vector<std::string>> totals = {
         {"", "جمع کل", "#1244.5", "#5.25", "#1249.75", "", "", ""},
@@ -444,19 +477,29 @@ TEST(MeetingExcel, SheetLayout) {
         {"", "جمع واحد", "#1244.5", "#2.25", "#1246.75", "m3", "", ""}};
     for (std::size_t r = 0; r < totals.size(); ++r) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            const std::string ref = columns[c] + std::to_string(r + 7);
+            const std::string ref = columns[c] + std::to_string(r + 9);
             EXPECT_EQ(s.value(ref), totals[r][c]) << ref;
             EXPECT_EQ(s.fill(ref), "FFE8E8E8") << ref;
             EXPECT_EQ(s.number_format(ref), c >= 2 && c <= 4 ? "#,##0.00" : "") << ref;
         }
     }
+    EXPECT_TRUE(s.font("B11").child("b"));
     EXPECT_TRUE(s.font("B9").child("b"));
-    EXPECT_TRUE(s.font("B7").child("b"));
-    EXPECT_STREQ(s.font("B7").child("sz").attribute("val").value(), "11");
-    EXPECT_EQ(s.align("B7"), "center/");
-    EXPECT_EQ(s.align("C7"), "center/");
-    EXPECT_EQ(s.align("A7"), "/");
-    EXPECT_FALSE(s.sheet.select_node("//row[@r='10']"));
+    EXPECT_STREQ(s.font("B9").child("sz").attribute("val").value(), "11");
+    EXPECT_EQ(s.align("B9"), "center/");
+    EXPECT_EQ(s.align("C9"), "center/");
+    EXPECT_EQ(s.align("A9"), "/");
+
+    // One empty row, then the three signature blocks, the contractor's at the right.
+    EXPECT_FALSE(s.sheet.select_node("//row[@r='12']"));
+    const std::vector<std::pair<const char*, const char*>> signature_cells = {
+        {"A13", "پیمانکار"}, {"C13", "ناظر مقیم"}, {"F13", "کارفرما"}, {"A14", ""},
+        {"C15", "نماینده:"}, {"F16", "امضاء:"},    {"A17", "تاریخ:"}};
+    for (const auto& [ref, text] : signature_cells)
+        EXPECT_EQ(s.value(ref), text) << ref;
+    EXPECT_TRUE(s.font("C13").child("b"));
+    EXPECT_FALSE(s.font("C15").child("b"));
+    EXPECT_FALSE(s.sheet.select_node("//row[@r='18']"));
 }
 
 TEST(MeetingExcel, OnlyPeriodDataAndAnEmptyEditNumber) {
@@ -469,13 +512,49 @@ TEST(MeetingExcel, OnlyPeriodDataAndAnEmptyEditNumber) {
     const Sheet s(file);
     EXPECT_EQ(s.value("A2"),
               "ناحیه: ناحیه ۱    شماره: 004    تاریخ: \u20661403-05-20\u2069    ویرایش: ");
-    EXPECT_EQ(s.value("C4"), "#0");
-    EXPECT_EQ(s.value("C5"), "#0");
-    EXPECT_EQ(s.number_format("C5"), "#,##0.00;-#,##0.00;0");  // shown "0"
-    EXPECT_EQ(s.value("B6"), "جمع کل");
     EXPECT_EQ(s.value("C6"), "#0");
-    EXPECT_EQ(s.number_format("C6"), "#,##0.00");  // shown "0.00"
-    EXPECT_EQ(s.value("E6"), "#5.25");
+    EXPECT_EQ(s.value("C7"), "#0");
+    EXPECT_EQ(s.number_format("C7"), "#,##0.00;-#,##0.00;0");  // shown "0"
+    EXPECT_EQ(s.value("B8"), "جمع کل");
+    EXPECT_EQ(s.value("C8"), "#0");
+    EXPECT_EQ(s.number_format("C8"), "#,##0.00");  // shown "0.00"
+    EXPECT_EQ(s.value("E8"), "#5.25");
+}
+
+// The project heads both documents and their printed pages, its parties and
+// their representatives fill the signature blocks.
+TEST(MeetingDocuments, TheProjectAndItsSignersComeFromTheRecord) {
+    TempDir dir;
+    auto data = sample_data();
+    data.project = {"مجتمع آفتاب", "۱۲۳/ق",        "2023-05-01",
+                    "شرکت البرز",  "رضا کریمی",    "مهندسین مشاور پارس",
+                    "مریم احمدی",  "سازمان عمران", ""};
+    const std::string project_line = "پروژه: مجتمع آفتاب    شماره قرارداد: ۱۲۳/ق";
+
+    const fs::path docx = dir / "minutes.docx";
+    meeting_generator::generate_meeting_word(data, docx);
+    const auto document = parse_entry(docx, "word/document.xml");
+    const pugi::xml_node body = document.child("w:document").child("w:body");
+    std::vector<pugi::xml_node> blocks;
+    for (pugi::xml_node child : body.children())
+        blocks.push_back(child);
+    ASSERT_EQ(blocks.size(), 10u);
+    EXPECT_EQ(std::string(blocks[2].child("w:r").child("w:t").text().get()), project_line);
+    std::vector<std::string> second;
+    const pugi::xml_node cells = blocks[8].child("w:tr");
+    for (pugi::xml_node p : cells.child("w:tc").next_sibling("w:tc").children("w:p"))
+        second.push_back(p.child("w:r").child("w:t").text().get());
+    EXPECT_EQ(second, (std::vector<std::string>{"ناظر مقیم", "مهندسین مشاور پارس",
+                                                "نماینده: مریم احمدی", "امضاء:", "تاریخ:"}));
+
+    const fs::path xlsx = dir / "minutes.xlsx";
+    meeting_generator::generate_meeting_excel(data, xlsx);
+    const Sheet s(xlsx);
+    EXPECT_EQ(s.value("A3"), project_line);
+    EXPECT_EQ(s.value("A6"), "ردیف");
+    EXPECT_EQ(s.value("A15"), "شرکت البرز");
+    EXPECT_EQ(s.value("A16"), "نماینده: رضا کریمی");
+    EXPECT_EQ(s.value("F16"), "نماینده:");
 }
 
 // A control character pasted into an area or a description (U+000B is the
@@ -504,7 +583,7 @@ TEST(MeetingDocuments, ControlCharactersAndOverlongTextsStayReadable) {
     const Sheet s(xlsx);
     EXPECT_EQ(s.value("A2").rfind("ناحیه: ناحیه ۱    ", 0), 0u) << s.value("A2");
     std::vector<std::string> descriptions;
-    for (int row = 4; row <= 8; ++row)
+    for (int row = 6; row <= 10; ++row)
         descriptions.push_back(s.value("B" + std::to_string(row)));
     EXPECT_NE(std::find(descriptions.begin(), descriptions.end(), "پی  کنی"), descriptions.end());
     const auto cut = std::find_if(descriptions.begin(), descriptions.end(),

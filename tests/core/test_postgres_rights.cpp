@@ -205,6 +205,16 @@ TEST_F(PostgresRights, EachLevelIsRefusedWhatItMayNotDo) {
         {clerk, "INSERT INTO areas (area_name, created_at) VALUES ('B', 't')", "42501"},
         {clerk, "DELETE FROM project_items", "42501"},
         {clerk, "DELETE FROM site_lists", "42501"},
+        // Only administrators change the project's particulars and the
+        // catalogue's search index; a report's number is never changed.
+        {clerk, "INSERT INTO project_info (field, value) VALUES ('project_name', 'x')", "42501"},
+        {viewer, "DELETE FROM project_info", "42501"},
+        {clerk, "DELETE FROM catalogue_search", "42501"},
+        {admin, "UPDATE site_report_numbers SET report_number = 9", "42501"},
+        {admin, "DELETE FROM site_report_numbers", "42501"},
+        {viewer,
+         "INSERT INTO site_report_numbers (work_date, report_number) VALUES ('2024-03-12', 9)",
+         "42501"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.role + ": " + c.statement);
@@ -251,6 +261,16 @@ TEST_F(PostgresRights, AllowedChangesWriteTheirHistoryWithTheActingAccount) {
                      "after_day IS NOT NULL AND user_id = '" +
                      std::to_string(ids_[0]) + "'"),
               1);
+    // A day's first save gives its report number; an administrator keeps
+    // the project's particulars.
+    EXPECT_EQ(refusal(clerk,
+                      "INSERT INTO site_report_numbers (work_date, report_number) "
+                      "VALUES ('2024-03-20', 1)"),
+              "");
+    EXPECT_EQ(
+        refusal(admin, "INSERT INTO project_info (field, value) VALUES ('project_name', 'الف')"),
+        "");
+    EXPECT_EQ(refusal(admin, "DELETE FROM project_info"), "");
     for (const std::string& role : {viewer, clerk, admin}) {
         EXPECT_EQ(number("SELECT (SELECT COUNT(*) FROM pg_class c JOIN pg_roles r ON "
                          "r.oid = c.relowner WHERE r.rolname = '" +

@@ -146,7 +146,7 @@ minutes::MeetingReportData minutes_data(int lines) {
     data.edit_number = "1";
     data.user_id = "7";
     data.meeting_number = "004";
-    data.project_name = PROJECT;
+    data.project.project_name = PROJECT;
     const char* const units[] = {"m3", "kg", "t"};
     for (int i = 0; i < lines; ++i) {
         const std::string description = "اجرای بتن با عیار ۳۵۰ - ردیف " + std::to_string(i);
@@ -265,7 +265,7 @@ test_support::TempDir* PrintedDocuments::dir_ = nullptr;
 
 #define NEEDS_PYTHON_MODULE(module) \
     if (!python_has(module))        \
-    GTEST_SKIP() << module << " is not installed for " << PYTHON
+    GTEST_SKIP() << (module) << " is not installed for " << PYTHON
 
 std::string text(const QJsonValue& value) { return value.toString().toStdString(); }
 
@@ -284,7 +284,9 @@ TEST_F(PrintedDocuments, EveryWorkbookPrintsOnA4OnePageWideWithPageNumbers) {
     const Expected cases[] = {
         {"range.xlsx", "landscape", "$3:$3", ""},
         {"analytical.xlsx", "portrait", "$3:$3", ""},
-        {"minutes.xlsx", "landscape", "$3:$3", "مجتمع مسکونی آفتاب && شرکا"},
+        // The minutes' headers stand under the title, the header line, the
+        // project, the cut-off date and the period.
+        {"minutes.xlsx", "landscape", "$6:$6", "مجتمع مسکونی آفتاب && شرکا"},
         {"progress.xlsx", "landscape", "$4:$4", "مجتمع مسکونی آفتاب && شرکا"},
         {"history.xlsx", "landscape", "$3:$3", ""},
         {"site-report.xlsx", "portrait", "", "مجتمع مسکونی آفتاب && شرکا"},
@@ -317,11 +319,11 @@ TEST_F(PrintedDocuments, QuantitiesAreNumbersShownWithThousandsAndTwoDecimals) {
     };
     const Expected cases[] = {
         // The minutes: "0" for a line's missing previous quantity, "0.00" for a zero total.
-        {"minutes.xlsx", "C4", 0, "#,##0.00;-#,##0.00;0"},
-        {"minutes.xlsx", "D4", 367.91, "#,##0.00;-#,##0.00;0"},
-        {"minutes.xlsx", "C5", 1297012.95, "#,##0.00;-#,##0.00;0"},
-        {"minutes.xlsx", "E5", 1297012.95 + 367.91, "#,##0.00;-#,##0.00;0"},
-        {"minutes.xlsx", "D124", 120 * 367.91, "#,##0.00"},
+        {"minutes.xlsx", "C7", 0, "#,##0.00;-#,##0.00;0"},
+        {"minutes.xlsx", "D7", 367.91, "#,##0.00;-#,##0.00;0"},
+        {"minutes.xlsx", "C8", 1297012.95, "#,##0.00;-#,##0.00;0"},
+        {"minutes.xlsx", "E8", 1297012.95 + 367.91, "#,##0.00;-#,##0.00;0"},
+        {"minutes.xlsx", "D127", 120 * 367.91, "#,##0.00"},
         {"range.xlsx", "I4", 1000.25, "#,##0.00"},
         {"analytical.xlsx", "F4", 1000.25, "#,##0.00"},
         {"history.xlsx", "J4", 1234.5, "#,##0.00"},
@@ -387,20 +389,22 @@ TEST_F(PrintedDocuments, EachUnitsTotalFollowsTheTotals) {
     EXPECT_NEAR(sum, analytical["F304"].toObject()["value"].toDouble(), 1e-6);
     EXPECT_FALSE(analytical.contains("C308"));
 
-    // The minutes: 120 lines, the totals in row 124, then kg, m3, t.
+    // The minutes: 120 lines, the totals in row 127, then kg, m3, t.
     const QJsonObject minutes = cells("minutes.xlsx");
-    EXPECT_EQ(text(minutes["B124"].toObject()["value"]), "جمع کل");
+    EXPECT_EQ(text(minutes["B127"].toObject()["value"]), "جمع کل");
     const char* const in_order[] = {"kg", "m3", "t"};
     double period = 0;
     for (int i = 0; i < 3; ++i) {
-        const QString r = QString::number(125 + i);
+        const QString r = QString::number(128 + i);
         EXPECT_EQ(text(minutes["B" + r].toObject()["value"]), "جمع واحد");
         EXPECT_EQ(text(minutes["F" + r].toObject()["value"]), in_order[i]);
         EXPECT_NEAR(minutes["D" + r].toObject()["value"].toDouble(), 40 * 367.91, 1e-6);
         period += minutes["D" + r].toObject()["value"].toDouble();
     }
-    EXPECT_NEAR(period, minutes["D124"].toObject()["value"].toDouble(), 1e-6);
-    EXPECT_FALSE(minutes.contains("B128"));
+    EXPECT_NEAR(period, minutes["D127"].toObject()["value"].toDouble(), 1e-6);
+    // An empty row, then the signature blocks.
+    EXPECT_FALSE(minutes.contains("B131"));
+    EXPECT_EQ(text(minutes["A132"].toObject()["value"]), "پیمانکار");
 }
 
 // ---- python-docx ----

@@ -2,6 +2,7 @@
 // unit, the contract quantities replaced with the catalogue, and the pure
 // computations (percent, rate, forecast, cumulative and weekly series).
 
+#include "calendar/date_utils.hpp"
 #include "documents/reports/progress_figures.hpp"
 
 #include "store/database.hpp"
@@ -12,6 +13,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <gtest/gtest.h>
+
+#include <QDate>
 
 #include <iostream>
 #include <string>
@@ -167,6 +170,32 @@ TEST_F(ProgressStore, FiltersByAreaAndGroupAtAnyLevel) {
     EXPECT_THROW(test_support::session().progress().get_progress_rows(
                      {"", "", "", "area; DROP TABLE x", "A"}),
                  std::invalid_argument);
+}
+
+// The forecast counts a part of a day as a day, and a whole number of days
+// as itself however the floating division falls.
+TEST(ProgressForecast, AnExactNumberOfDaysAddsNoDay) {
+    struct Case {
+        double remaining;
+        double in_range;
+        int days_after_end;
+    };
+    // 2024-01-01 to 2024-12-31: 366 days.
+    for (const Case c : {Case{916.23, 130.89, 2562}, Case{916.24, 130.89, 2563},
+                         Case{366, 366, 366}, Case{0.1, 36.6, 1}, Case{10, 0.3 * 366 / 3, 100}}) {
+        database::ProgressRow row;
+        row.description1 = "Concrete";
+        row.unit = "m3";
+        row.before_range = 50;
+        row.in_range = c.in_range;
+        row.contract_quantity = 50 + c.in_range + c.remaining;
+        row.catalogue_unit = "m3";
+        const progress::ProgressLine line = progress::compute_line(row, "2024-01-01", "2024-12-31");
+        const QDate expected = QDate(2024, 12, 31).addDays(c.days_after_end);
+        EXPECT_EQ(line.forecast_date,
+                  date_utils::to_jalali_display(expected.toString("yyyy-MM-dd").toStdString()))
+            << c.remaining << " at " << c.in_range;
+    }
 }
 
 TEST_F(ProgressStore, NoReportsInTheRangeCountsNone) {

@@ -435,7 +435,8 @@ TEST_P(SiteDiary, ReportAndSummaryFiguresMatchSumsMadeHere) {
     const SiteDayReport r = test_support::session().diary().get_site_day_report("2024-04-04");
     EXPECT_EQ(r.project_name, "پروژه آزمایشی");
     EXPECT_EQ(r.report_number, 3);
-    EXPECT_EQ(test_support::session().diary().get_site_day_report("2024-04-03").report_number, 2);
+    // A date without a diary has no number of its own to repeat.
+    EXPECT_EQ(test_support::session().diary().get_site_day_report("2024-04-03").report_number, 0);
     EXPECT_FALSE(test_support::session().diary().get_site_day_report("2024-04-03").diary.recorded);
     EXPECT_EQ(r.diary.photos.at(0).image, binary_image(2));
     ASSERT_EQ(r.work.size(), 3u);
@@ -529,6 +530,46 @@ TEST_P(SiteDiary, ListsAreKeptByTheAdministratorTrimmedAndWithoutRepeats) {
     EXPECT_EQ(test_support::session().diary().get_site_list(SiteList::materials),
               (std::vector<std::string>{"سیمان"}));
     EXPECT_TRUE(test_support::session().diary().get_site_list(SiteList::equipment).empty());
+}
+
+// A report's number is given at the day's first save and never changes: a
+// missed day recorded later takes the next number, a later save or a
+// deletion and new save keeps it. Days recorded before the numbers were kept
+// get theirs in date order.
+TEST_P(SiteDiary, AReportNumberIsGivenOnceAndKept) {
+    const auto number = [](const char* date) {
+        return test_support::session().diary().get_site_day_report(date).report_number;
+    };
+    for (const char* date : {"2024-05-01", "2024-05-03", "2024-05-04"})
+        ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day(date)).outcome,
+                  Outcome::done);
+    ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-05-02")).outcome,
+              Outcome::done);  // missed day
+    EXPECT_EQ(number("2024-05-02"), 4);
+    EXPECT_EQ(number("2024-05-03"), 2);
+    ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-05-03", 1)).outcome,
+              Outcome::done);
+    ASSERT_EQ(test_support::session().diary().delete_site_day(USER, "2024-05-01").outcome,
+              Outcome::done);
+    EXPECT_EQ(number("2024-05-01"), 0);
+    ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-05-01", 2)).outcome,
+              Outcome::done);
+    EXPECT_EQ(number("2024-05-01"), 1);
+    EXPECT_EQ(number("2024-05-03"), 2);
+    EXPECT_EQ(number("2024-05-04"), 3);
+
+    // A database from before: its days are numbered by date at start-up.
+    {
+        sql::Database db = test_support::session().connect();
+        db.exec("DELETE FROM site_report_numbers");
+    }
+    test_support::session().project().create_tables();
+    for (const auto& [date, expected] : std::vector<std::pair<const char*, int>>{
+             {"2024-05-01", 1}, {"2024-05-02", 2}, {"2024-05-03", 3}, {"2024-05-04", 4}})
+        EXPECT_EQ(number(date), expected) << date;
+    ASSERT_EQ(test_support::session().diary().save_site_day(USER, a_day("2024-04-30")).outcome,
+              Outcome::done);
+    EXPECT_EQ(number("2024-04-30"), 5);
 }
 
 // The copy of a project (backup and migration) carries the diary, photos too.

@@ -379,6 +379,21 @@ TEST_F(SiteDocuments, AnEmptyDaySaysSoInEverySection) {
     EXPECT_FALSE(test_support::find_zip_entry(xlsx, "xl/drawings/drawing1.xml"));
 }
 
+// A day's work without its diary: no number to repeat, and both documents
+// say why.
+TEST_F(SiteDocuments, WorkWithoutADiarySaysSoInPlaceOfTheNumber) {
+    database::SiteDayReport report;
+    report.diary.day.work_date = "2024-03-20";
+    report.work = {{std::string("ناحیه ۱"), "بتن", "m3", 12.5}};
+    const fs::path pdf = dir_ / "work.pdf", xlsx = dir_ / "work.xlsx";
+    report_generator::generate_site_report_pdf(report, pdf);
+    report_generator::generate_site_report_excel(report, xlsx);
+    EXPECT_TRUE(has(pdf_text(pdf), "دفتر روزانه این روز ثبت نشده است"));
+    EXPECT_FALSE(pdf_text(pdf).contains(QStringLiteral("شماره گزارش")));
+    EXPECT_EQ(without_isolates(read_sheet(xlsx).at("A3")),
+              "بدون شماره: دفتر روزانه این روز ثبت نشده است");
+}
+
 TEST_F(SiteDocuments, LongTablesAndManyPhotosSplitOverPages) {
     auto report = full_day();
     auto& d = report.diary;
@@ -493,6 +508,9 @@ TEST_F(SiteDocuments, SummaryWorkbookHoldsTheFiguresAndANativeChart) {
     const int company_total = sheet.row_of("B", "جمع کل", trades_total);
     EXPECT_EQ(sheet.number("C" + std::to_string(company_total)), 596);
     const int machines_total = sheet.row_of("B", "جمع کل", company_total);
+    // Machine hours are units times hours, named as the daily report names them.
+    EXPECT_GT(sheet.row_of("C", "کارکرد (دستگاه-ساعت)"), company_total);
+    EXPECT_GT(sheet.row_of("D", "توقف (دستگاه-ساعت)"), company_total);
     EXPECT_EQ(sheet.number("C" + std::to_string(machines_total)), 533);
     EXPECT_EQ(sheet.number("D" + std::to_string(machines_total)), 117.5);
     EXPECT_EQ(sheet.number("C" + std::to_string(sheet.row_of("B", "ساعات توقف به علت شرایط جوی"))),

@@ -1,10 +1,12 @@
 // Rules decided by the store inside the transaction that writes, on both
-// backends: saving a new report, closing and reopening periods, and minutes
-// numbers, each also with several connections at once.
+// backends: saving a new report, closing and reopening periods, minutes
+// numbers and the project's particulars, each also with several connections
+// at once.
 
 #include "store/corrections.hpp"
 #include "store/database.hpp"
 #include "store/progress_queries.hpp"
+#include "store/project_info.hpp"
 #include "store/report_stream.hpp"
 #include "support/test_support.hpp"
 #include "app/wording/outcome_wording.hpp"
@@ -541,19 +543,92 @@ TEST_P(StoreRules, SumsAreRoundedToSixDecimals) {
     EXPECT_EQ(progress.daily.at(0).quantity, expected);
 }
 
-// --- PostgreSQL only: indexes and a server restart ------------------------
+// --- the project's particulars ---------------------------------------------
 
-TEST_P(StoreRules, OnlyPostgresGainsIndexesForTheViewerAndTheDocuments) {
+ProjectInfo particulars() {
+    return {" مجتمع آفتاب ",       "۱۲۳/ق",        "2023-05-01",
+            "شرکت ساختمانی البرز", "رضا کریمی",    "مهندسین مشاور پارس",
+            "مریم احمدی",          "سازمان عمران", "علی رضایی"};
+}
+
+TEST_P(StoreRules, ProjectParticularsAreSavedByAnAdministratorAndCopiedWithTheProject) {
+    EXPECT_EQ(test_support::session().particulars().get_project_info().project_name, "");
+    test_support::session().accounts().add_user("chief", "pass-word-1", "مدیر", 2);
+    test_support::session().accounts().add_user("clerk", "pass-word-1", "کاربر", 1);
+    const Actor chief{test_support::session().accounts().find_user("chief")->id, 2};
+    const Actor clerk{test_support::session().accounts().find_user("clerk")->id, 1};
+
+    // Refusals change nothing: a user, an account that claims level 2 but
+    // is not one now, an unknown account, a date that does not exist.
+    ProjectInfo bad_date = particulars();
+    bad_date.contract_date = "2023-02-30";
+    for (const auto& [actor, info] :
+         std::vector<std::pair<Actor, ProjectInfo>>{{clerk, particulars()},
+                                                    {Actor{clerk.id, 2}, particulars()},
+                                                    {Actor{9999, 2}, particulars()},
+                                                    {chief, bad_date}}) {
+        EXPECT_EQ(test_support::session().particulars().save_project_info(actor, info).outcome,
+                  Outcome::refused);
+    }
+    EXPECT_EQ(single_number("SELECT COUNT(*) FROM project_info"), 0);
+
+    ASSERT_EQ(test_support::session().particulars().save_project_info(chief, particulars()).outcome,
+              Outcome::done);
+    ProjectInfo expected = particulars();
+    expected.project_name = "مجتمع آفتاب";
+    const auto fields = [](const ProjectInfo& i) {
+        return std::vector<std::string>{i.project_name,
+                                        i.contract_number,
+                                        i.contract_date,
+                                        i.contractor,
+                                        i.contractor_representative,
+                                        i.consultant,
+                                        i.consultant_representative,
+                                        i.employer,
+                                        i.employer_representative};
+    };
+    EXPECT_EQ(fields(test_support::session().particulars().get_project_info()), fields(expected));
+
+    // A field emptied is empty again; the others are replaced.
+    ProjectInfo changed = expected;
+    changed.contract_date.clear();
+    changed.employer = "شهرداری";
+    ASSERT_EQ(test_support::session().particulars().save_project_info(chief, changed).outcome,
+              Outcome::done);
+    EXPECT_EQ(fields(test_support::session().particulars().get_project_info()), fields(changed));
+
+    // A backup (or migration) carries them.
+    test_support::TempDir dir;
+    sql::Connection from = test_support::session().connect();
+    sql::Connection to = sql::Connection::open_sqlite(dir / "copy.db", 5000);
+    copy_project(from, to);
+    sql::Statement st(to, "SELECT value FROM project_info WHERE field = 'employer'");
+    ASSERT_TRUE(st.executeStep());
+    EXPECT_EQ(st.getColumn(0).getString(), "شهرداری");
+}
+
+// --- indexes; PostgreSQL only: a server restart ---------------------------
+
+TEST_P(StoreRules, BothBackendsGainTheIndexesOfTheViewerAndTheDocuments) {
     const bool postgres = GetParam() == Backend::postgresql;
+    const std::string names = "('daily_reports_by_time', 'daily_reports_by_area_time')";
     const std::int64_t indexes =
         postgres ? single_number(
-                       "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
-                       "AND indexname IN ('daily_reports_by_time', 'daily_reports_by_area_time')")
+                       "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = "
+                       "current_schema() AND indexname IN " +
+                       names)
                  : single_number(
                        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                       "name NOT LIKE 'sqlite_%' AND tbl_name IN ('users', 'areas', "
-                       "'project_items', 'daily_reports', 'meeting_reports')");
-    EXPECT_EQ(indexes, postgres ? 2 : 0);
+                       "tbl_name = 'daily_reports' AND name IN " +
+                       names);
+    EXPECT_EQ(indexes, 2);
+    // The other original tables keep their schema as it was.
+    if (!postgres) {
+        EXPECT_EQ(single_number("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                                "name NOT LIKE 'sqlite_%' AND tbl_name IN ('users', 'areas', "
+                                "'project_items', 'meeting_reports')"),
+                  0);
+    }
 }
 
 namespace {

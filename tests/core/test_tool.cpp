@@ -266,12 +266,77 @@ TEST(ToolUsage, DatesThatAreNoRealDatesAndBadMinutesNumbersAreWrongUsage) {
     }
 }
 
+// The arguments as the usage text states them: each case is wrong usage
+// (status 2, the reason on standard error) and touches nothing.
+TEST(ToolUsage, ArgumentsAreCheckedAsTheUsageStatesThem) {
+    TempDir folder;
+    const std::string f = folder.path().string();
+    const auto minutes = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {
+            "--folder",   f,         "minutes",    "docx",  "--area",     "A",      "--previous",
+            "1402-01-01", "--start", "1402-01-02", "--end", "1402-02-01", "--user", "u"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    const auto range = [&](const char* command, const char* format, const char* from,
+                           const char* to, const char* out) {
+        return std::vector<std::string>{"--folder", f,      command, format,  "--from",
+                                        from,       "--to", to,      "--out", out};
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string edit_message = "--edit needs a whole number from 0 to 999";
+    const std::vector<Case> cases = {
+        {minutes({"--edit", "abc", "--out", "m.docx"}), edit_message},
+        {minutes({"--edit", "-1", "--out", "m.docx"}), edit_message},
+        {minutes({"--edit", "1.5", "--out", "m.docx"}), edit_message},
+        {minutes({"--edit", "123456789012345678901234567890", "--out", "m.docx"}), edit_message},
+        {minutes({"--edit", "1000", "--out", "m.docx"}), edit_message},
+        {{"--folder", f, "edit-report", "2", "--user", "boss"}, "needs --date, --area"},
+        {{"--folder", f, "history", "--from", "1403-01-01", "--out", "h.xlsx"},
+         "--from needs --to"},
+        {{"--folder", f, "history", "--to", "1403-01-01", "--out", "h.xlsx"}, "--to needs --from"},
+        {{"--folder", f, "history", "--out", "h.pdf"}, "--out must end in .xlsx"},
+        {{"--folder", f, "history", "--out", "/dev/stdout"}, "--out must end in .xlsx"},
+        {range("report", "pdf", "1403-01-01", "1403-01-31", "r.xlsx"), "--out must end in .pdf"},
+        {range("analytical", "xlsx", "1403-01-01", "1403-01-31", "a.pdf"),
+         "--out must end in .xlsx"},
+        {range("progress", "png", "1403-01-01", "1403-01-31", "p.pdf"), "--out must end in .png"},
+        {minutes({"--out", "m.xlsx"}), "--out must end in .docx"},
+        {{"--folder", f, "site-report", "pdf", "--date", "1403-01-01", "--out", "d.xlsx"},
+         "--out must end in .pdf"},
+        {{"--folder", f, "backup", ""}, "the file name is empty"},
+        {{"--folder", f, "backup", "  "}, "the file name is empty"},
+        // A start after the end, in every command that takes a range.
+        {range("report", "pdf", "1403-01-02", "1403-01-01", "r.pdf"),
+         "--from 1403-01-02 is after --to 1403-01-01"},
+        {range("analytical", "xlsx", "1403-02-01", "1403-01-31", "a.xlsx"), "is after --to"},
+        {range("progress", "xlsx", "1403/02/01", "1403/01/31", "p.xlsx"), "is after --to"},
+        {range("site-summary", "pdf", "1403-02-01", "1403-01-31", "s.pdf"), "is after --to"},
+        {{"--folder", f, "history", "--from", "1403-02-01", "--to", "1403-01-31", "--out",
+          "h.xlsx"},
+         "is after --to"},
+        {minutes({"--start", "1402-03-01", "--end", "1402-02-01"}), "--start"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = run_tool(c.args);
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += a + " ";
+        EXPECT_EQ(run.status, 2) << shown << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << shown << "\n" << run.err;
+        EXPECT_FALSE(fs::exists(folder / "data")) << shown;
+    }
+}
+
 TEST(ToolUsage, HelpNamesEveryCommandAndExitCode) {
     const ToolRun run = run_tool({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* word :
-         {"seed", "import-catalogue", "report", "analytical", "minutes", "progress", "backup",
-          "migrate", "site-report", "site-summary", "--diary", "--folder", "Exit status"}) {
+    for (const char* word : {"seed", "import-catalogue", "report", "analytical", "minutes",
+                             "progress", "backup", "migrate", "site-report", "site-summary",
+                             "project show", "project set", "--diary", "--folder", "Exit status"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }
@@ -769,18 +834,20 @@ TEST_P(ToolOnSeededFolder, NothingToWriteOrAnUnwritableFileFails) {
         {"report", "xlsx", "--from", "1390-01-01", "--to", "1390-12-29", "--out", file.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("❌ هیچ گزارشی در این بازه زمانی یافت نشد!"), std::string::npos);
-    run = tool({"analytical", "xlsx", "--from", "1403-01-02", "--to", "1403-01-01", "--out",
+    run = tool({"analytical", "xlsx", "--from", "1390-01-02", "--to", "1390-02-01", "--out",
                 file.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(
         run.err.find("❌ هیچ داده‌ای در این بازه زمانی یافت نشد!"),
         std::string::npos);
+    const fs::path docx = out_ / "none.docx";
     run = tool({"minutes", "docx", "--area", "ناحیه ناموجود", "--previous", "1401-01-01", "--start",
-                "1401-01-02", "--end", "1402-12-29", "--user", "u", "--out", file.string()});
+                "1401-01-02", "--end", "1402-12-29", "--user", "u", "--out", docx.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("❌ هیچ داده‌ای برای خروجی وجود ندارد!"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(docx));
 
     // A writer's failure (here: no such output folder) is a failure too.
     run = tool({"report", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO, "--out",
@@ -946,6 +1013,8 @@ TEST_P(ToolSiteDiary, SiteDocumentTotalsMatchTheStoredRows) {
             run = run_tool({"--folder", f, "site-summary", format, "--from", c.from, "--to", c.to,
                             "--out", (out / ("range." + ext)).string()});
             ASSERT_EQ(run.status, 0) << run.err;
+            // The offscreen platform's notes about windows stay off the output.
+            EXPECT_EQ(run.err.find("propagateSizeHints"), std::string::npos) << run.err;
         }
         EXPECT_NE(pdf_text(out / "day.pdf").find(c.day), std::string::npos);
         const std::string range = pdf_text(out / "range.pdf");
@@ -1123,6 +1192,64 @@ TEST_F(ToolCorrections, EditReportRefusesOrAsksAboutFutureDatesAndHugeQuantities
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(query_text(db_file(), "SELECT report_date FROM daily_reports WHERE id = 2"),
               "2071-03-21|\n");
+}
+
+// An edit that would change nothing is wrong usage and writes no history row.
+TEST_F(ToolCorrections, AnEditThatChangesNothingIsWrongUsage) {
+    const std::string before = snapshot();
+    const std::string date = date_utils::to_jalali_display(query_text(db_file(),
+                                                                      "SELECT report_date FROM "
+                                                                      "daily_reports WHERE id = 1")
+                                                               .substr(0, 10));
+    const ToolRun run =
+        tool({"edit-report", "1", "--date", date, "--area", AREA, "--user", "boss"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("nothing to change"), std::string::npos) << run.err;
+    EXPECT_EQ(snapshot(), before);
+}
+
+// The project's particulars: set by an administrator, field by field, and
+// shown; the usage rules as for every command.
+TEST_F(ToolCorrections, ProjectParticularsAreSetByAnAdministratorAndShown) {
+    EXPECT_EQ(tool({"project", "set", "--user", "boss"}).status, 2);
+    EXPECT_EQ(tool({"project", "set", "--contract-date", "1402-07-31", "--user", "boss"}).status,
+              2);
+    EXPECT_EQ(tool({"project", "list"}).status, 2);
+    ToolRun run = tool({"project", "set", "--name", "مجتمع آفتاب", "--user", "clerk"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("مدیر"), std::string::npos) << run.err;
+
+    run = tool({"project", "set", "--name", " مجتمع آفتاب ", "--contract-date", "1402/02/11",
+                "--employer-representative", "علی رضایی", "--user", "boss"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = tool({"project", "set", "--contractor", "شرکت البرز", "--user", "boss"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = tool({"project", "show"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "name\tمجتمع آفتاب\ncontract-number\t\ncontract-date\t1402/02/11\n"
+              "contractor\tشرکت البرز\ncontractor-representative\t\nconsultant\t\n"
+              "consultant-representative\t\nemployer\t\nemployer-representative\tعلی رضایی\n");
+
+    // The documents' headers name it.
+    const fs::path report = folder_ / "r.xlsx", history = folder_ / "h.xlsx";
+    ASSERT_EQ(
+        tool({"report", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO, "--out", report.string()})
+            .status,
+        0);
+    ASSERT_EQ(tool({"history", "--out", history.string()}).status, 0);
+    for (const fs::path& file : {report, history}) {
+        const std::string sheet =
+            test_support::zip_entry(file, "xl/worksheets/sheet1.xml") +
+            test_support::find_zip_entry(file, "xl/sharedStrings.xml").value_or("");
+        EXPECT_NE(sheet.find("پروژه: مجتمع آفتاب"), std::string::npos) << file;
+    }
+    const fs::path pdf = folder_ / "a.pdf";
+    ASSERT_EQ(
+        tool({"analytical", "pdf", "--from", WHOLE_FROM, "--to", WHOLE_TO, "--out", pdf.string()})
+            .status,
+        0);
+    EXPECT_NE(pdf_text(pdf).find("مجتمع آفتاب"), std::string::npos) << pdf_text(pdf);
 }
 
 TEST_F(ToolCorrections, EditDeleteRestoreLockAndHistoryRoundTrip) {

@@ -9,6 +9,8 @@
 #include "documents/formats/replace_file.hpp"
 #include "store/database.hpp"
 
+#include <QString>
+
 #include <iostream>
 #include <system_error>
 
@@ -35,6 +37,9 @@ std::string check_integrity(const std::filesystem::path& file) {
 int run_backup(const Args& args) {
     namespace fs = std::filesystem;
     args.check({}, 2, 2);
+    if (QString::fromStdString(args.words[1]).trimmed().isEmpty()) {
+        throw UsageError("backup: the file name is empty");
+    }
     const fs::path target = fs::absolute(args.words[1]);
     std::error_code ec;
     if (fs::exists(target, ec)) {

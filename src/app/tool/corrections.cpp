@@ -5,6 +5,8 @@
 
 #include "app/tool/tool_commands.hpp"
 
+#include "store/project_info.hpp"
+
 #include "calendar/date_utils.hpp"
 #include "documents/reports/history_book.hpp"
 #include "documents/formats/number_text.hpp"
@@ -121,6 +123,9 @@ int run_edit_report(const Args& args) {
     args.check({"date", "area", "quantity", "remark", "user"}, 2, 2);
     const std::int64_t id = id_word(args, "the report id");
     args.require("user");
+    if (!args.get("date") && !args.get("area") && !args.get("quantity") && !args.get("remark")) {
+        throw UsageError("'edit-report' needs --date, --area, --quantity or --remark");
+    }
     if (args.get("date")) {
         args.stored_date("date", "تاریخ گزارش");
     }
@@ -157,6 +162,11 @@ int run_edit_report(const Args& args) {
     record.quantity = checked.quantity;
     record.contract_no = row->contract_no;
     record.remark = given("remark", row->remark.value_or("")).trimmed().toStdString();
+    if (record.report_date == row->report_date && record.area == row->area.value_or("") &&
+        record.quantity == row->quantity && record.remark == row->remark.value_or("")) {
+        throw UsageError("edit-report: report " + std::to_string(id) +
+                         " already holds these values; nothing to change");
+    }
     // Each question of the store (a closed period, a date after today, an
     // unusual quantity) is asked on the terminal; the store decides again
     // with every answer given.
@@ -206,19 +216,21 @@ int run_restore_report(const Args& args) {
 
 int run_history(const Args& args) {
     args.check({"from", "to", "user", "out"}, 1, 1);
-    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
     const std::string from =
         args.get("from") ? args.stored_date("from", "تاریخ شروع") : std::string();
     const std::string to = args.get("to") ? args.stored_date("to", "تاریخ پایان") : std::string();
+    // The dates come as a pair, as the window's range does.
+    if (from.empty() != to.empty()) {
+        throw UsageError(from.empty() ? "--to needs --from" : "--from needs --to");
+    }
+    if (!from.empty()) {
+        check_range(args, from, to);
+    }
+    const std::filesystem::path out = args.out_file("xlsx", false);
     const database::Session session = open_program_folder(args);
     const std::string user = args.get("user")
                                  ? std::to_string(account(session, args.require("user")).id)
                                  : std::string();
-    if (!from.empty() && !to.empty() && from > to) {
-        throw Failure(
-            "❌ تاریخ شروع نباید از تاریخ پایان بزرگ‌تر "
-            "باشد!");
-    }
     const std::vector<database::HistoryEntry> entries =
         session.corrections().get_report_history(from, to, user);
     const history_book::UserNames names = user_names(session);
@@ -226,7 +238,8 @@ int run_history(const Args& args) {
         from.empty() ? std::string() : date_utils::to_jalali_display(from),
         to.empty() ? std::string() : date_utils::to_jalali_display(to),
         args.get("user").value_or("")};
-    history_book::write_xlsx(entries, names, out, filters);
+    history_book::write_xlsx(entries, names, out, filters,
+                             session.particulars().for_documents().project_name);
     success_stream(out) << "✅ history written to " << out.string() << " (" << entries.size()
                         << " entries)" << std::endl;
     return 0;

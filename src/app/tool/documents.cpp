@@ -16,6 +16,7 @@
 #include "documents/reports/report_generator.hpp"
 #include "store/corrections.hpp"
 #include "store/database.hpp"
+#include "store/project_info.hpp"
 #include "store/report_stream.hpp"
 #include "app/wording/catalogue_wording.hpp"
 
@@ -56,8 +57,9 @@ RangeRequest range_request(const Args& args, const char* pdf_or_docx, const char
     r.to = args.stored_date("to", "تاریخ پایان");
     r.from_text = date_utils::to_jalali_entry(r.from);
     r.to_text = date_utils::to_jalali_entry(r.to);
+    check_range(args, r.from, r.to);
     r.area = args.get("area").value_or("");
-    r.out = std::filesystem::absolute(args.require("out"));
+    r.out = args.out_file(r.format);
     return r;
 }
 
@@ -66,6 +68,9 @@ void report_written(const std::string& what, const std::filesystem::path& out, s
     success_stream(out) << "✅ " << what << " written to " << out.string() << " (" << count << " "
                         << unit << ")" << std::endl;
 }
+
+// The largest edit number of a minutes.
+constexpr std::int64_t MAX_EDIT_NUMBER = 999;
 
 // --number as the minutes number text ("7" gives "007").
 std::string meeting_number_option(const Args& args) {
@@ -116,14 +121,15 @@ int run_report(const Args& args) {
     rows.each = [&r, &session](const report_generator::ReportSource::Sink& sink) {
         session.reports().for_each_report_in_range(r.from, r.to, r.area, sink);
     };
+    const std::string project = session.particulars().for_documents().project_name;
     ProgressBar bar("rows");
     if (r.format == "pdf") {
         const auto app = make_gui_application();
         report_generator::generate_pdf_report(rows, r.from_text, r.to_text, r.out, r.area,
-                                              bar.progress());
+                                              bar.progress(), project);
     } else {
         report_generator::generate_excel_report(rows, r.from_text, r.to_text, r.out, r.area,
-                                                bar.progress());
+                                                bar.progress(), project);
     }
     bar.finish();
     report_written("report", r.out, static_cast<std::size_t>(rows.total), "rows");
@@ -144,14 +150,15 @@ int run_analytical(const Args& args) {
     };
     const std::optional<database::AnalyticalSummary> summary =
         session.reports().get_analytical_report_summary(r.from, r.to, r.area);
+    const std::string project = session.particulars().for_documents().project_name;
     ProgressBar bar("groups");
     if (r.format == "pdf") {
         const auto app = make_gui_application();
         report_generator::generate_analytical_pdf(rows, summary, r.from_text, r.to_text, r.out,
-                                                  r.area, bar.progress());
+                                                  r.area, bar.progress(), project);
     } else {
         report_generator::generate_analytical_excel(rows, summary, r.from_text, r.to_text, r.out,
-                                                    r.area, bar.progress());
+                                                    r.area, bar.progress(), project);
     }
     bar.finish();
     report_written("analytical report", r.out, static_cast<std::size_t>(rows.total), "groups");
@@ -175,9 +182,7 @@ int run_minutes(const Args& args) {
     data.previous_date = date_utils::to_jalali_entry(coverage.previous_date);
     data.start_date = date_utils::to_jalali_entry(coverage.start_date);
     data.end_date = date_utils::to_jalali_entry(coverage.end_date);
-    if (coverage.start_date > coverage.end_date) {
-        throw UsageError("--start " + data.start_date + " is after --end " + data.end_date);
-    }
+    check_range(args, coverage.start_date, coverage.end_date, "start", "end");
     if (args.get("date")) {
         coverage.report_date = args.stored_date("date", "تاریخ گزارش");
         data.report_date = date_utils::to_jalali_entry(coverage.report_date);
@@ -185,9 +190,9 @@ int run_minutes(const Args& args) {
         data.report_date = date_utils::get_today_jalali();
         coverage.report_date = date_utils::to_gregorian(data.report_date);
     }
-    data.edit_number = args.get("edit").value_or("0");
+    data.edit_number = std::to_string(args.number("edit", 0, 0, MAX_EDIT_NUMBER));
     data.user_id = args.require("user");
-    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    const std::filesystem::path out = args.out_file(format);
     if (args.get("number")) {
         data.meeting_number = meeting_number_option(args);
     }
@@ -201,6 +206,7 @@ int run_minutes(const Args& args) {
         session.minutes().get_meeting_previous_values(data.area, coverage.previous_date);
     data.period_values = session.minutes().get_meeting_period_values(data.area, coverage.start_date,
                                                                      coverage.end_date);
+    data.project = session.particulars().for_documents();
     if (data.previous_values.empty() && data.period_values.empty()) {
         throw Failure("❌ هیچ داده‌ای برای خروجی وجود ندارد!");
     }

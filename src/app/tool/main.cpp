@@ -68,6 +68,17 @@ Commands:
       them: Arabic and Persian letters, digits of any script and the ZWNJ
       read alike, words in any order; with --user, that user's recently
       saved items first. At most N lines (default 50).
+  project show
+      Print the project's particulars, one per line: field, value
+      (tab-separated); the contract date in Jalali.
+  project set [--name T] [--contract-number T] [--contract-date J]
+          [--contractor T] [--contractor-representative T] [--consultant T]
+          [--consultant-representative T] [--employer T]
+          [--employer-representative T] --user NAME
+      Change the fields given (an empty text clears one); the others stay.
+      Only an administrator (level 2) saves them. The project's name heads
+      every document (PROJECT_NAME of settings.ini when none is set); the
+      parties and their representatives sign the minutes.
   backup FILE
       Write a consistent copy of the database to FILE (which must not exist),
       also while the program runs, and check the copy's integrity. The copy
@@ -152,6 +163,7 @@ const std::map<std::string, Command>& commands() {
         {"search-items", tool::run_search_items},
         {"upgrade", tool::run_upgrade},
         {"user", tool::run_user},
+        {"project", tool::run_project},
     };
     return table;
 }

@@ -16,6 +16,29 @@ namespace tool {
 namespace {
 int saved_argc = 0;
 char** saved_argv = nullptr;
+
+QtMessageHandler qt_handler = nullptr;
+
+// Qt's offscreen platform says, for every chart it draws, that it cannot
+// pass a window's size hints on; there is no window to pass them to. That
+// line says nothing to the tool's user and is dropped; every other message
+// goes on as Qt would print it.
+void quiet_platform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()")) {
+        return;
+    }
+    if (qt_handler) {
+        qt_handler(type, context, message);
+    }
+}
+
+void quiet_platform_messages() {
+    static const bool installed = [] {
+        qt_handler = qInstallMessageHandler(quiet_platform);
+        return true;
+    }();
+    (void)installed;
+}
 }  // namespace
 
 void set_command_line(int argc, char** argv) {
@@ -24,6 +47,7 @@ void set_command_line(int argc, char** argv) {
 }
 
 std::unique_ptr<QGuiApplication> make_gui_application() {
+    quiet_platform_messages();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -31,6 +55,7 @@ std::unique_ptr<QGuiApplication> make_gui_application() {
 }
 
 std::unique_ptr<QApplication> make_widget_application() {
+    quiet_platform_messages();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

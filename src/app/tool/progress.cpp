@@ -3,6 +3,8 @@
 
 #include "app/tool/tool_commands.hpp"
 
+#include "store/project_info.hpp"
+
 #include "documents/reports/progress_documents.hpp"
 #include "documents/reports/progress_figures.hpp"
 #include "documents/formats/replace_file.hpp"
@@ -28,14 +30,16 @@ int run_progress(const Args& args) {
     const std::string to_text = args.require("to");
     query.start_date = args.stored_date("from", "تاریخ شروع");
     query.end_date = args.stored_date("to", "تاریخ پایان");
+    check_range(args, query.start_date, query.end_date);
     query.area = args.get("area").value_or("");
     query.group = args.get("group").value_or("");
-    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    const std::filesystem::path out = args.out_file(format);
     const database::Session session = open_program_folder(args);
 
     progress::ProgressReport report =
         progress::compute_progress(session.progress().get_progress_rows(query), query);
     report.start_text = from_text;
+    report.project_name = session.particulars().for_documents().project_name;
     report.end_text = to_text;
     if (report.report_count == 0) {
         throw Failure(

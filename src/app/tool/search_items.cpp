@@ -2,6 +2,7 @@
 
 #include "app/tool/tool_commands.hpp"
 
+#include "store/catalogue_search.hpp"
 #include "store/database.hpp"
 #include "store/entry_context.hpp"
 #include "store/item_search.hpp"
@@ -34,9 +35,10 @@ int run_search_items(const Args& args) {
         }
         recent = session.entry().get_recent_descriptions(std::to_string(*id), 30);
     }
-    const item_search::Index index(session.catalogue().get_catalogue_items());
-    for (const std::size_t i : index.search(typed, recent, limit)) {
-        std::cout << item_search::path_text(index.item(i)).toStdString() << '\n';
+    // The store's search index answers without reading the whole catalogue.
+    for (const item_search::Item& item :
+         session.catalogue().search_catalogue(typed, recent, limit)) {
+        std::cout << item_search::path_text(item).toStdString() << '\n';
     }
     std::cout << std::flush;
     return 0;

@@ -28,7 +28,7 @@ int run_site_report(const Args& args) {
     args.check({"date", "out"}, 2, 2);
     const std::string format = format_of(args, "site-report");
     const std::string date = args.stored_date("date", "تاریخ");
-    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    const std::filesystem::path out = args.out_file(format);
     const database::Session session = open_program_folder(args);
 
     const database::SiteDayReport report = session.diary().get_site_day_report(date);
@@ -42,9 +42,10 @@ int run_site_report(const Args& args) {
     } else {
         report_generator::generate_site_report_excel(report, out);
     }
-    success_stream(out) << "✅ site report " << format << " written to " << out.string()
-                        << " (number " << report.report_number << ", " << report.diary.photos.size()
-                        << " photos)" << std::endl;
+    success_stream(out) << "✅ site report " << format << " written to " << out.string() << " ("
+                        << (report.diary.recorded ? "number " + std::to_string(report.report_number)
+                                                  : std::string("no diary"))
+                        << ", " << report.diary.photos.size() << " photos)" << std::endl;
     return 0;
 }
 
@@ -53,10 +54,8 @@ int run_site_summary(const Args& args) {
     const std::string format = format_of(args, "site-summary");
     const std::string from = args.stored_date("from", "تاریخ شروع");
     const std::string to = args.stored_date("to", "تاریخ پایان");
-    if (from > to) {
-        throw UsageError("--from lies after --to");
-    }
-    const std::filesystem::path out = std::filesystem::absolute(args.require("out"));
+    check_range(args, from, to);
+    const std::filesystem::path out = args.out_file(format);
     const database::Session session = open_program_folder(args);
 
     const database::SiteSummary summary = session.diary().get_site_summary(from, to);

@@ -106,6 +106,41 @@ std::int64_t Args::number(const std::string& name, std::int64_t fallback,
     return value;
 }
 
+std::int64_t Args::number(const std::string& name, std::int64_t fallback, std::int64_t minimum,
+                          std::int64_t maximum) const {
+    const std::optional<std::string> text = get(name);
+    std::int64_t value = fallback;
+    if (text) {
+        const char* end = text->data() + text->size();
+        const auto [ptr, ec] = std::from_chars(text->data(), end, value);
+        if (ec != std::errc() || ptr != end || value < minimum || value > maximum) {
+            throw UsageError("--" + name + " needs a whole number from " + std::to_string(minimum) +
+                             " to " + std::to_string(maximum) + ", not '" + *text + "'");
+        }
+    }
+    return value;
+}
+
+std::filesystem::path Args::out_file(std::string_view format, bool format_named) const {
+    const std::filesystem::path out = std::filesystem::absolute(require("out"));
+    const QString extension =
+        QString::fromStdString(out.extension().string()).toLower().remove(0, 1);
+    const bool matches = extension == QString::fromStdString(std::string(format));
+    if (!matches && (!extension.isEmpty() || !format_named)) {
+        throw UsageError("--out must end in ." + std::string(format) + ", not '" + require("out") +
+                         "'");
+    }
+    return out;
+}
+
+void check_range(const Args& args, const std::string& from, const std::string& to,
+                 const std::string& from_option, const std::string& to_option) {
+    if (from > to) {
+        throw UsageError("--" + from_option + " " + args.require(from_option) + " is after --" +
+                         to_option + " " + args.require(to_option));
+    }
+}
+
 std::string Args::stored_date(const std::string& name, std::string_view field) const {
     const std::optional<std::string> stored =
         date_utils::checked_gregorian(require(name), date_utils::Years::plausible);

@@ -3,6 +3,7 @@
 // "--name value" (or "--name=value") options, each option at most once.
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -32,6 +33,13 @@ struct Args {
     std::string require(const std::string& name) const;
     // A whole number of at least `minimum`; `fallback` when the option is absent.
     std::int64_t number(const std::string& name, std::int64_t fallback, std::int64_t minimum) const;
+    // The same, at most `maximum`.
+    std::int64_t number(const std::string& name, std::int64_t fallback, std::int64_t minimum,
+                        std::int64_t maximum) const;
+    // --out as an absolute path. A name with an extension must have the
+    // format's (".pdf" for pdf, any letter case); one without (such as
+    // /dev/stdout) is taken only when the command named its format.
+    std::filesystem::path out_file(std::string_view format, bool format_named = true) const;
     // The stored (Gregorian) form of a date option, read as the program's
     // windows read it; a text that is not a real date, or one outside the
     // plausible years (Jalali 1300-1499, Gregorian 1921-2120), is wrong
@@ -40,5 +48,10 @@ struct Args {
 };
 
 Args parse_args(int argc, char** argv);
+
+// Wrong usage unless `from` (the stored form of --from_option) lies on or
+// before `to`.
+void check_range(const Args& args, const std::string& from, const std::string& to,
+                 const std::string& from_option = "from", const std::string& to_option = "to");
 
 }  // namespace tool

@@ -57,6 +57,7 @@ int run_site_summary(const Args& args);
 int run_search_items(const Args& args);
 int run_upgrade(const Args& args);
 int run_user(const Args& args);
+int run_project(const Args& args);
 
 // Thrown for an expected failure whose message is already complete for the
 // user (exit status 1).

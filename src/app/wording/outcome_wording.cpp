@@ -183,6 +183,11 @@ std::string sentence(const database::Notice& n) {
         case Reason::list_saved:
             return "✅ فهرست ذخیره شد.";
 
+        case Reason::contract_date_invalid:
+            return "❌ تاریخ قرارداد معتبر نیست!";
+        case Reason::particulars_saved:
+            return "✅ مشخصات پروژه ذخیره شد.";
+
         case Reason::area_added:
             return "ناحیه با موفقیت اضافه شد";
         case Reason::area_exists:

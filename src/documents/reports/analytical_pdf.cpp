@@ -1,7 +1,7 @@
 // The analytical report as PDF (landscape).
 #include "documents/reports/report_generator.hpp"
 
-#include "app/core/config.hpp"
+#include "calendar/date_utils.hpp"
 #include "documents/formats/persian_text.hpp"
 #include "documents/formats/replace_file.hpp"
 #include "documents/reports/analytical_table.hpp"
@@ -15,14 +15,16 @@ void write_analytical(const AnalyticalSource& reports,
                       const std::optional<database::AnalyticalSummary>& summary,
                       std::string_view start_date, std::string_view end_date,
                       const std::filesystem::path& file_path, std::string_view area,
-                      const WriteProgress& progress) {
+                      const WriteProgress& progress, std::string_view project_name) {
     using namespace detail;
-    const ReportTable table = analytical::table(start_date, end_date, area);
+    const ReportTable table = analytical::table(start_date, end_date, area, project_name);
     TableLayout layout = table_layout(table);
     layout.cell_style = cell_style(8);
 
     PdfDocument doc(file_path, QPageLayout::Landscape);
     doc.paragraph(table.pdf_title, custom_title());
+    if (!table.project_line.empty())
+        doc.paragraph(table.project_line, custom_normal());
     doc.paragraph(table.range_line, custom_normal());
     if (summary)
         doc.paragraph(analytical::PDF_SUMMARY_MARK + analytical::summary_line(*summary),
@@ -53,7 +55,7 @@ void write_analytical(const AnalyticalSource& reports,
     }
 
     doc.space(36);
-    doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
+    doc.paragraph("تولید شده در: " + ltr_isolate(date_utils::jalali_now()), custom_normal());
     doc.finish();
     progress.finished(count, reports.total);
 }
@@ -64,10 +66,11 @@ void generate_analytical_pdf(const AnalyticalSource& reports,
                              const std::optional<database::AnalyticalSummary>& summary,
                              std::string_view start_date, std::string_view end_date,
                              const std::filesystem::path& file_path, std::string_view area,
-                             const WriteProgress& progress) {
+                             const WriteProgress& progress, std::string_view project_name) {
     font_setup();
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
-        write_analytical(reports, summary, start_date, end_date, temporary, area, progress);
+        write_analytical(reports, summary, start_date, end_date, temporary, area, progress,
+                         project_name);
     });
 }
 

@@ -8,8 +8,11 @@ namespace report_generator::analytical {
 const char* const PDF_SUMMARY_MARK = "📊 ";
 const char* const QUANTITY_FORMAT = "#,##0.00";
 
-ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area) {
+ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area,
+                  std::string_view project_name) {
     ReportTable t;
+    t.project_name = std::string(project_name);
+    t.project_line = project_line(project_name);
     t.pdf_title = "گزارش تحلیلی پروژه - جمع‌بندی شرح کار";
     if (!area.empty())
         t.pdf_title += " (ناحیه: " + std::string(area) + ")";

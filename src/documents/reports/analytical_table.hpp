@@ -14,7 +14,8 @@
 
 namespace report_generator::analytical {
 
-ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area);
+ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area,
+                  std::string_view project_name = {});
 
 // The cells of the group numbered `number` (from 1): the running number,
 // the count of reports and the total quantity are figures.

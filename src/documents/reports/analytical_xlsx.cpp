@@ -13,9 +13,9 @@ void write_analytical(const AnalyticalSource& reports,
                       const std::optional<database::AnalyticalSummary>& summary,
                       std::string_view start_date, std::string_view end_date,
                       const std::filesystem::path& file_path, std::string_view area,
-                      const WriteProgress& progress) {
+                      const WriteProgress& progress, std::string_view project_name) {
     using namespace detail;
-    const ReportTable table = analytical::table(start_date, end_date, area);
+    const ReportTable table = analytical::table(start_date, end_date, area, project_name);
     const int last_col = static_cast<int>(table.columns.size()) - 1;
     XlsxBook book(file_path, table.sheet_name);
     set_widths(book, table);
@@ -80,9 +80,10 @@ void generate_analytical_excel(const AnalyticalSource& reports,
                                const std::optional<database::AnalyticalSummary>& summary,
                                std::string_view start_date, std::string_view end_date,
                                const std::filesystem::path& file_path, std::string_view area,
-                               const WriteProgress& progress) {
+                               const WriteProgress& progress, std::string_view project_name) {
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
-        write_analytical(reports, summary, start_date, end_date, temporary, area, progress);
+        write_analytical(reports, summary, start_date, end_date, temporary, area, progress,
+                         project_name);
     });
 }
 

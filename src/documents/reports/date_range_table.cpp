@@ -28,8 +28,11 @@ Column quantity_column() {
 
 }  // namespace
 
-ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area) {
+ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area,
+                  std::string_view project_name) {
     ReportTable t;
+    t.project_name = std::string(project_name);
+    t.project_line = project_line(project_name);
     t.pdf_title = "گزارش پروژه";
     t.xlsx_title = "گزارش روزانه  پروژه";
     if (!area.empty()) {

@@ -17,7 +17,8 @@
 namespace report_generator::date_range {
 
 // The title carries the area when the report is of one.
-ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area);
+ReportTable table(std::string_view start_date, std::string_view end_date, std::string_view area,
+                  std::string_view project_name = {});
 
 // The cells of the report numbered `number` (from 1): the running number
 // and the quantity are figures.

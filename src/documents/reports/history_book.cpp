@@ -1,4 +1,5 @@
 #include "documents/reports/history_book.hpp"
+#include "documents/reports/report_table.hpp"
 
 #include "calendar/date_utils.hpp"
 #include "documents/formats/number_text.hpp"
@@ -163,7 +164,8 @@ std::string changed_labels(const database::HistoryEntry& entry) {
 }
 
 static void write_sheet(const std::vector<database::HistoryEntry>& entries, const UserNames& names,
-                        const std::filesystem::path& path, const Filters& filters) {
+                        const std::filesystem::path& path, const Filters& filters,
+                        std::string_view project_name) {
     using report_generator::detail::XlsxBook;
     XlsxBook book(path, "History");
     // Printed on A4 across one page, landscape: the before and after columns
@@ -171,6 +173,7 @@ static void write_sheet(const std::vector<database::HistoryEntry>& entries, cons
     report_generator::detail::SheetPrint print;
     print.landscape = true;
     print.first_repeated = print.last_repeated = 2;
+    print.project_name = std::string(project_name);
     report_generator::detail::set_print(book.sheet(), print);
     lxw_format* wrap = book.sentence(9);
     // The quantities before and after, as numbers a spreadsheet can add.
@@ -191,7 +194,10 @@ static void write_sheet(const std::vector<database::HistoryEntry>& entries, cons
                                                "مقدار پیش از تغییر",
                                                "مقدار پس از تغییر"};
     book.merged(0, 0, static_cast<int>(headings.size()) - 1, "📜 تاریخچه تغییرات", book.title);
-    book.merged(1, 0, static_cast<int>(headings.size()) - 1, filters_line(filters), book.range);
+    const std::string project = report_generator::project_line(project_name);
+    book.merged(1, 0, static_cast<int>(headings.size()) - 1,
+                project.empty() ? filters_line(filters) : project + " | " + filters_line(filters),
+                book.range);
     for (size_t c = 0; c < headings.size(); ++c) {
         book.text(2, static_cast<int>(c), headings[c], book.header);
     }
@@ -230,9 +236,10 @@ static void write_sheet(const std::vector<database::HistoryEntry>& entries, cons
 }
 
 void write_xlsx(const std::vector<database::HistoryEntry>& entries, const UserNames& names,
-                const std::filesystem::path& path, const Filters& filters) {
+                const std::filesystem::path& path, const Filters& filters,
+                std::string_view project_name) {
     documents_io::write_replacing(path, [&](const std::filesystem::path& temporary) {
-        write_sheet(entries, names, temporary, filters);
+        write_sheet(entries, names, temporary, filters, project_name);
     });
 }
 

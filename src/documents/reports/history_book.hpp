@@ -49,11 +49,13 @@ struct Filters {
 // The filters as one Persian line: "تاریخ: از 1403/01/01 تا 1403/12/29 | کاربر: همه".
 std::string filters_line(const Filters& filters);
 
-// Writes the entries as one sheet: the title, the filters in row 2, then
-// id, time, user, action, report id, the confirmation of a closed period,
-// changed fields, before and after. Throws std::runtime_error when the file
-// cannot be written.
+// Writes the entries as one sheet: the title, the project (when named) and
+// the filters in row 2, then id, time, user,
+// action, report id, the confirmation of a closed period, changed fields,
+// before and after. Throws std::runtime_error when the file cannot be
+// written.
 void write_xlsx(const std::vector<database::HistoryEntry>& entries, const UserNames& names,
-                const std::filesystem::path& path, const Filters& filters = {});
+                const std::filesystem::path& path, const Filters& filters = {},
+                std::string_view project_name = {});
 
 }  // namespace history_book

@@ -10,6 +10,8 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace meeting_generator {
 
@@ -20,7 +22,6 @@ namespace fs = std::filesystem;
 constexpr std::array<double, 8> COLUMN_WIDTHS = {5, 40, 15, 15, 15, 10, 18, 20};
 
 constexpr const char* SHEET_NAME = "صورت جلسه";
-constexpr lxw_row_t HEADER_ROW = 2;  // the column headers, under the title and the header line
 
 enum class Align { none, horizontal, both };
 // Whether a cell holds a Persian sentence, read right to left as a whole, or
@@ -62,6 +63,30 @@ void write_text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::s
     check(worksheet_write_string(sheet, row, col, documents_io::xlsx_text(text).c_str(), format));
 }
 
+// The columns of each signature block, the first at the right of the
+// right-to-left sheet.
+constexpr std::array<std::pair<lxw_col_t, lxw_col_t>, 3> SIGNATURE_COLUMNS = {
+    {{0, 1}, {2, 4}, {5, 7}}};
+
+// The signature blocks side by side from `first_row` down, one merged range
+// per line of each block.
+void write_signatures(lxw_workbook* workbook, lxw_worksheet* sheet, lxw_row_t first_row,
+                      const std::vector<minutes::SignatureBlock>& blocks) {
+    const auto rtl = Reading::right_to_left;
+    lxw_format* role = make_format(workbook, 11, true, Align::horizontal, {}, rtl);
+    lxw_format* line = make_format(workbook, 11, false, Align::horizontal, {}, rtl);
+    for (std::size_t b = 0; b < blocks.size() && b < SIGNATURE_COLUMNS.size(); ++b) {
+        const auto [first, last] = SIGNATURE_COLUMNS[b];
+        const std::vector<std::string> lines = minutes::signature_lines(blocks[b]);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto row = static_cast<lxw_row_t>(first_row + i);
+            check(worksheet_merge_range(sheet, row, first, row, last,
+                                        documents_io::xlsx_text(lines[i]).c_str(),
+                                        i == 0 ? role : line));
+        }
+    }
+}
+
 void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
                 const minutes::MeetingReportData& data) {
     const auto merged = minutes::merge_meeting_values(data.previous_values, data.period_values);
@@ -96,14 +121,21 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
     }
     check(worksheet_merge_range(sheet, 1, 0, 1, 7, documents_io::xlsx_text(pieces_line).c_str(),
                                 header_line));
+    // The project, the cut-off date and the period, each on a line of its own.
+    lxw_row_t header_row = 2;
+    for (const std::string& line : minutes::header_lines(data)) {
+        check(worksheet_merge_range(sheet, header_row, 0, header_row, 7,
+                                    documents_io::xlsx_text(line).c_str(), header_line));
+        ++header_row;
+    }
 
     for (lxw_col_t col = 0; col < static_cast<lxw_col_t>(layout::COLUMN_HEADERS.size()); ++col) {
-        write_text(sheet, HEADER_ROW, col, std::string(layout::COLUMN_HEADERS[col]), header);
+        write_text(sheet, header_row, col, std::string(layout::COLUMN_HEADERS[col]), header);
     }
 
     // Quantities are numbers, so that a spreadsheet adds them; their format
     // shows them as the document's texts read.
-    lxw_row_t row = HEADER_ROW + 1;
+    lxw_row_t row = header_row + 1;
     for (const auto& line : merged.lines) {
         check(worksheet_write_number(sheet, row, 0, line.number, cell));
         write_text(sheet, row, 1, line.description, cell);
@@ -140,10 +172,13 @@ void fill_sheet(lxw_workbook* workbook, lxw_worksheet* sheet,
                        unit.total_quantity, unit.unit);
     }
 
+    // One empty row, then who signs.
+    write_signatures(workbook, sheet, row + 1, minutes::signature_blocks(data));
+
     report_generator::detail::SheetPrint print;
     print.landscape = true;
-    print.first_repeated = print.last_repeated = HEADER_ROW;
-    print.project_name = data.project_name;
+    print.first_repeated = print.last_repeated = static_cast<int>(header_row);
+    print.project_name = data.project.project_name;
     report_generator::detail::set_print(sheet, print);
 }
 

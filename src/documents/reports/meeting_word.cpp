@@ -237,6 +237,43 @@ void fill_table(pugi::xml_node table, const minutes::MergedMinutes& merged) {
     }
 }
 
+// The signature blocks side by side, the first at the right: a table
+// without borders of one row, kept whole on one page.
+void add_signatures(pugi::xml_node body, pugi::xml_node before,
+                    const std::vector<minutes::SignatureBlock>& blocks) {
+    pugi::xml_node table = body.insert_child_before("w:tbl", before);
+    pugi::xml_node properties = table.append_child("w:tblPr");
+    properties.append_child("w:bidiVisual");
+    pugi::xml_node width = properties.append_child("w:tblW");
+    set_attribute(width, "w:w", "5000");
+    set_attribute(width, "w:type", "pct");
+    set_attribute(properties.append_child("w:jc"), "w:val", "center");
+    pugi::xml_node borders = properties.append_child("w:tblBorders");
+    for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+        set_attribute(borders.append_child(side), "w:val", "nil");
+    set_attribute(properties.append_child("w:tblLayout"), "w:type", "fixed");
+    const int column = docx_package::TEXT_WIDTH_TWIPS / static_cast<int>(blocks.size());
+    pugi::xml_node grid = table.append_child("w:tblGrid");
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        set_attribute(grid.append_child("w:gridCol"), "w:w", std::to_string(column));
+
+    pugi::xml_node row = table.append_child("w:tr");
+    row.append_child("w:trPr").append_child("w:cantSplit");
+    for (const minutes::SignatureBlock& block : blocks) {
+        pugi::xml_node cell = row.append_child("w:tc");
+        pugi::xml_node cell_width = cell.append_child("w:tcPr").append_child("w:tcW");
+        set_attribute(cell_width, "w:w", std::to_string(column));
+        set_attribute(cell_width, "w:type", "dxa");
+        const std::vector<std::string> lines = minutes::signature_lines(block);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            pugi::xml_node paragraph = cell.append_child("w:p");
+            paragraph_properties(paragraph, {}, true, true);
+            if (!lines[i].empty())
+                add_run(paragraph, lines[i], i == 0);
+        }
+    }
+}
+
 void parse(pugi::xml_document& document, std::string_view xml) {
     const auto result =
         document.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration);
@@ -296,14 +333,16 @@ void generate_meeting_word(const minutes::MeetingReportData& data, const fs::pat
         add_run(header_line, pieces[i], i == 0);
     }
 
+    for (const std::string& line : minutes::header_lines(data)) {
+        pugi::xml_node paragraph = add_paragraph(body, section);
+        centre_sentence(paragraph);
+        add_run(paragraph, line);
+    }
+
     add_paragraph(body, section);
     fill_table(add_table(body, section), merged);
     add_paragraph(body, section);
-    for (const char* line : {"امضاء:", "نام:", "تاریخ:"}) {
-        pugi::xml_node paragraph = add_paragraph(body, section);
-        paragraph_properties(paragraph, {}, true, false);
-        add_run(paragraph, line);
-    }
+    add_signatures(body, section, minutes::signature_blocks(data));
 
     docx_package::write(file_path, serialise(document), serialise(styles));
 }

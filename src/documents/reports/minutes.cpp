@@ -1,6 +1,7 @@
 #include "documents/reports/minutes.hpp"
 
 #include "documents/formats/number_text.hpp"
+#include "documents/formats/persian_text.hpp"
 
 #include <map>
 #include <tuple>
@@ -59,6 +60,36 @@ MergedMinutes merge_meeting_values(const std::vector<database::QuantityRow>& pre
         merged.unit_totals.push_back(std::move(unit));
     }
     return merged;
+}
+
+std::vector<std::string> header_lines(const MeetingReportData& data) {
+    using report_generator::ltr_isolate;
+    std::vector<std::string> lines;
+    if (!data.project.project_name.empty()) {
+        std::string line = "پروژه: " + data.project.project_name;
+        if (!data.project.contract_number.empty()) {
+            line += "    شماره قرارداد: " + data.project.contract_number;
+        }
+        lines.push_back(std::move(line));
+    }
+    lines.push_back("مقدار قبلی تا تاریخ: " + ltr_isolate(data.previous_date));
+    lines.push_back("دوره: از " + ltr_isolate(data.start_date) + " تا " +
+                    ltr_isolate(data.end_date));
+    return lines;
+}
+
+std::vector<SignatureBlock> signature_blocks(const MeetingReportData& data) {
+    const database::ProjectInfo& p = data.project;
+    return {{"پیمانکار", p.contractor, p.contractor_representative},
+            {"ناظر مقیم", p.consultant, p.consultant_representative},
+            {"کارفرما", p.employer, p.employer_representative}};
+}
+
+std::vector<std::string> signature_lines(const SignatureBlock& block) {
+    return {
+        block.role, block.organisation,
+        block.representative.empty() ? std::string("نماینده:") : "نماینده: " + block.representative,
+        "امضاء:", "تاریخ:"};
 }
 
 std::string quantity_text(double quantity) {

@@ -2,6 +2,7 @@
 // The minutes of executed quantities: the data the dialog assembles and the
 // rule that merges previous and period quantities into the lines.
 
+#include "store/project_records.hpp"
 #include "store/records.hpp"
 
 #include <string>
@@ -18,10 +19,34 @@ struct MeetingReportData {
     std::string edit_number;
     std::string user_id;
     std::string meeting_number;
-    std::string project_name;  // heads the printed pages; none when empty
     std::vector<database::QuantityRow> previous_values;
     std::vector<database::QuantityRow> period_values;
+    // The project and the parties that sign, as the documents show them
+    // (Particulars::for_documents): the name heads the document and its
+    // printed pages (none when empty).
+    database::ProjectInfo project;
 };
+
+// One of the three signature blocks: who signs, their organisation and
+// their representative's name (either may be empty).
+struct SignatureBlock {
+    std::string role;
+    std::string organisation;
+    std::string representative;
+};
+
+// The lines under the header line, each on a line of its own: the project
+// (when it has a name), the cut-off date of the previous quantities and the
+// period.
+std::vector<std::string> header_lines(const MeetingReportData& data);
+
+// The contractor, the resident supervisor and the employer, in that order
+// (right to left on the page).
+std::vector<SignatureBlock> signature_blocks(const MeetingReportData& data);
+// The lines of a block, top to bottom: who signs, the organisation (empty
+// when none is recorded), "نماینده: NAME", then "امضاء:" and "تاریخ:" to be
+// filled by hand.
+std::vector<std::string> signature_lines(const SignatureBlock& block);
 
 struct MeetingLine {
     int number = 0;

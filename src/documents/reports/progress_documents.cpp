@@ -1,6 +1,6 @@
 #include "documents/reports/progress_documents.hpp"
 
-#include "app/core/config.hpp"
+#include "calendar/date_utils.hpp"
 #include "documents/formats/persian_text.hpp"
 #include "documents/formats/replace_file.hpp"
 #include "documents/reports/progress_table.hpp"
@@ -40,6 +40,8 @@ void generate_progress_pdf(const progress::ProgressReport& report,
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
         PdfDocument doc(temporary, QPageLayout::Landscape);
         doc.paragraph(table.pdf_title, custom_title());
+        if (!table.project_line.empty())
+            doc.paragraph(table.project_line, custom_normal());
         doc.paragraph(table.range_line, custom_normal());
         doc.paragraph(progress_table::pdf_summary_line(report), custom_normal());
         doc.space(14.4);
@@ -55,7 +57,7 @@ void generate_progress_pdf(const progress::ProgressReport& report,
             doc.image(chart, 680);
         }
         doc.space(24);
-        doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
+        doc.paragraph("تولید شده در: " + ltr_isolate(date_utils::jalali_now()), custom_normal());
         doc.finish();
     });
 }

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -40,6 +41,23 @@ std::string jalali_after(std::string_view date, int offset) {
     return from.isValid() ? jalali_of(from.addDays(offset)) : std::string(date);
 }
 
+namespace {
+
+// Whole days until `remaining` is executed at `in_range` per `days` days,
+// counting a part of a day as a day. The division is made last and a
+// quotient within floating noise of a whole number is that number:
+// 916.23 at 130.89 in 366 days is 2562 days, not 2563.
+double days_to_reach(double remaining, double in_range, int days) {
+    const double exact = remaining * days / in_range;
+    const double whole = std::round(exact);
+    if (std::fabs(exact - whole) <= 1e-9 * std::max(1.0, whole)) {
+        return whole;
+    }
+    return std::ceil(exact);
+}
+
+}  // namespace
+
 ProgressLine compute_line(const database::ProgressRow& row, std::string_view start_date,
                           std::string_view end_date) {
     ProgressLine line;
@@ -63,7 +81,7 @@ ProgressLine compute_line(const database::ProgressRow& row, std::string_view sta
     line.percent = line.total / contract * 100.0;
     line.complete = line.total >= contract;
     if (!line.complete && line.daily_rate > 0) {
-        const double days_left = std::ceil((contract - line.total) / line.daily_rate);
+        const double days_left = days_to_reach(contract - line.total, row.in_range, days);
         // A rate so slow that the date leaves the calendar has no forecast.
         if (days_left < 365.0 * 1000) {
             line.forecast_date = jalali_after(end_date, static_cast<int>(days_left));

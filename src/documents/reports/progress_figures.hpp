@@ -41,7 +41,7 @@ struct ProgressReport {
     std::string end_date;
     std::string area;          // empty: every area
     std::string group;         // empty: every group
-    std::string project_name;  // heads the printed pages; none when empty
+    std::string project_name;  // heads the documents and their printed pages; none when empty
     int range_days = 0;
     std::int64_t report_count = 0;  // reports in the range
     std::vector<ProgressLine> lines;

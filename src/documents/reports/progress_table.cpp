@@ -18,6 +18,8 @@ constexpr std::size_t FIRST_FIGURE = 2, LAST_FIGURE = 7;
 
 ReportTable table(const progress::ProgressReport& report) {
     ReportTable t;
+    t.project_name = report.project_name;
+    t.project_line = project_line(report.project_name);
     t.pdf_title = "گزارش پیشرفت کار";
     if (!report.area.empty())
         t.pdf_title += " (ناحیه: " + report.area + ")";

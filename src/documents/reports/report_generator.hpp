@@ -38,22 +38,27 @@ using ReportSource = documents_io::RowSource<database::ReportRow>;
 using AnalyticalSource = documents_io::RowSource<database::AnalyticalRow>;
 using documents_io::WriteProgress;
 
+// `project_name` heads the document and its printed pages; none when empty.
 void generate_pdf_report(const ReportSource& reports, std::string_view start_date,
                          std::string_view end_date, const std::filesystem::path& file_path,
-                         std::string_view area = {}, const WriteProgress& progress = {});
+                         std::string_view area = {}, const WriteProgress& progress = {},
+                         std::string_view project_name = {});
 void generate_excel_report(const ReportSource& reports, std::string_view start_date,
                            std::string_view end_date, const std::filesystem::path& file_path,
-                           std::string_view area = {}, const WriteProgress& progress = {});
+                           std::string_view area = {}, const WriteProgress& progress = {},
+                           std::string_view project_name = {});
 void generate_analytical_pdf(const AnalyticalSource& reports,
                              const std::optional<database::AnalyticalSummary>& summary,
                              std::string_view start_date, std::string_view end_date,
                              const std::filesystem::path& file_path, std::string_view area = {},
-                             const WriteProgress& progress = {});
+                             const WriteProgress& progress = {},
+                             std::string_view project_name = {});
 void generate_analytical_excel(const AnalyticalSource& reports,
                                const std::optional<database::AnalyticalSummary>& summary,
                                std::string_view start_date, std::string_view end_date,
                                const std::filesystem::path& file_path, std::string_view area = {},
-                               const WriteProgress& progress = {});
+                               const WriteProgress& progress = {},
+                               std::string_view project_name = {});
 
 void generate_pdf_report(const std::vector<database::ReportRow>& reports,
                          std::string_view start_date, std::string_view end_date,

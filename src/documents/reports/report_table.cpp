@@ -14,6 +14,15 @@ Column column(std::string header, double pdf_width, double xlsx_width, bool pdf_
     return c;
 }
 
+std::string project_line(std::string_view project_name) {
+    return project_name.empty() ? std::string() : "پروژه: " + std::string(project_name);
+}
+
+std::string xlsx_range_row(const ReportTable& table) {
+    return table.project_line.empty() ? table.range_line
+                                      : table.project_line + "    " + table.range_line;
+}
+
 std::string range_line(std::string_view start, std::string_view end) {
     return "بازه زمانی: " + ltr_isolate(start) + " تا " + ltr_isolate(end);
 }

@@ -32,8 +32,19 @@ struct ReportTable {
     std::string xlsx_title;
     std::string sheet_name;
     std::string range_line;
+    // The project's name as the caller gives it (none when empty): it heads
+    // the workbook's printed pages, and its line "پروژه: NAME" is printed
+    // under the PDF's title and before the range in the workbook.
+    std::string project_name;
+    std::string project_line;
     std::vector<Column> columns;  // in the order of each row's cells
 };
+
+// The project line of `project_name` (see ReportTable::project_line);
+// empty without a name.
+std::string project_line(std::string_view project_name);
+// The workbook's second row: the project line, then the range line.
+std::string xlsx_range_row(const ReportTable& table);
 
 // "بازه زمانی: START تا END", each date isolated so that it reads whole.
 std::string range_line(std::string_view start, std::string_view end);

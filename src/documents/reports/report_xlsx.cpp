@@ -12,9 +12,10 @@ namespace {
 
 void write_report(const ReportSource& reports, std::string_view start_date,
                   std::string_view end_date, const std::filesystem::path& file_path,
-                  std::string_view area, const WriteProgress& progress) {
+                  std::string_view area, const WriteProgress& progress,
+                  std::string_view project_name) {
     using namespace detail;
-    const ReportTable table = date_range::table(start_date, end_date, area);
+    const ReportTable table = date_range::table(start_date, end_date, area, project_name);
     XlsxBook book(file_path, table.sheet_name);
     set_widths(book, table);
     write_title_and_range(book, table);
@@ -62,9 +63,10 @@ void write_report(const ReportSource& reports, std::string_view start_date,
 
 void generate_excel_report(const ReportSource& reports, std::string_view start_date,
                            std::string_view end_date, const std::filesystem::path& file_path,
-                           std::string_view area, const WriteProgress& progress) {
+                           std::string_view area, const WriteProgress& progress,
+                           std::string_view project_name) {
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
-        write_report(reports, start_date, end_date, temporary, area, progress);
+        write_report(reports, start_date, end_date, temporary, area, progress, project_name);
     });
 }
 

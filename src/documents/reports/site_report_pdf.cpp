@@ -1,7 +1,7 @@
 // The daily site report of one date as PDF (A4 portrait).
 #include "documents/reports/site_report.hpp"
 
-#include "app/core/config.hpp"
+#include "calendar/date_utils.hpp"
 #include "documents/formats/persian_text.hpp"
 #include "documents/formats/replace_file.hpp"
 #include "documents/reports/site_pdf.hpp"
@@ -101,7 +101,7 @@ void write_site_report(const database::SiteDayReport& report,
     print_photos(doc, report.diary.photos);
     print_signatures(doc);
     doc.space(18);
-    doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
+    doc.paragraph("تولید شده در: " + ltr_isolate(date_utils::jalali_now()), custom_normal());
     doc.finish();
 }
 

@@ -2,7 +2,6 @@
 // daily headcount drawn on the page.
 #include "documents/reports/site_report.hpp"
 
-#include "app/core/config.hpp"
 #include "calendar/date_utils.hpp"
 #include "documents/formats/persian_text.hpp"
 #include "documents/formats/replace_file.hpp"
@@ -106,7 +105,7 @@ void write_site_summary(const database::SiteSummary& summary,
         });
     }
     doc.space(18);
-    doc.paragraph("تولید شده در: " + ltr_isolate(config::now_timestamp()), custom_normal());
+    doc.paragraph("تولید شده در: " + ltr_isolate(date_utils::jalali_now()), custom_normal());
     doc.finish();
 }
 

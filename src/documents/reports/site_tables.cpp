@@ -10,6 +10,7 @@ namespace report_generator::site {
 
 const char* const NOTHING_RECORDED = "موردی ثبت نشده است.";
 const char* const DAY_REPORT_TITLE = "گزارش روزانه کارگاه";
+const char* const NO_DIARY_LINE = "بدون شماره: دفتر روزانه این روز ثبت نشده است";
 const char* const SUMMARY_TITLE = "خلاصه گزارش‌های روزانه کارگاه";
 const char* const PHOTOS_TITLE = "تصاویر";
 const char* const UNREADABLE_PHOTO = " (تصویر خوانده نشد)";
@@ -213,6 +214,9 @@ std::string date_line(const database::SiteDayReport& report) {
 }
 
 std::string number_line(const database::SiteDayReport& report) {
+    // The day's work without its diary: the report has no number to show.
+    if (!report.diary.recorded && !report.work.empty())
+        return NO_DIARY_LINE;
     if (report.report_number <= 0)
         return {};
     return "شماره گزارش: " + ltr_isolate(std::to_string(report.report_number));
@@ -261,11 +265,12 @@ std::vector<Table> summary_tables(const database::SiteSummary& s) {
     tables.push_back(people_table("نفر-روز به تفکیک پیمانکار", "پیمانکار", s.companies,
                                   &database::SiteCompanyTotal::company));
 
-    Table machines{"ساعات کارکرد و توقف ماشین‌آلات",
-                   {ROW_NUMBER, "ماشین‌آلات", "ساعت کارکرد", "ساعت توقف"},
-                   {35, 240, 120, 120},
-                   {},
-                   NOTHING_RECORDED};
+    Table machines{
+        "ساعات کارکرد و توقف ماشین‌آلات",
+        {ROW_NUMBER, "ماشین‌آلات", "کارکرد (دستگاه-ساعت)", "توقف (دستگاه-ساعت)"},
+        {35, 240, 120, 120},
+        {},
+        NOTHING_RECORDED};
     double working = 0, idle = 0;
     for (std::size_t i = 0; i < s.equipment.size(); ++i) {
         const auto& e = s.equipment[i];

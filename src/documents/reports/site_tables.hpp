@@ -32,8 +32,11 @@ extern const char* const NOTHING_RECORDED;
 extern const char* const DAY_REPORT_TITLE;
 extern const char* const SUMMARY_TITLE;
 std::string date_line(const database::SiteDayReport& report);
-std::string number_line(const database::SiteDayReport& report);  // empty without a number
-std::string project_line(const std::string& project_name);       // empty when there is no name
+// "شماره گزارش: N"; NO_DIARY_LINE for a day with work but no diary; empty
+// for a day with neither.
+std::string number_line(const database::SiteDayReport& report);
+extern const char* const NO_DIARY_LINE;
+std::string project_line(const std::string& project_name);  // empty when there is no name
 std::string range_line(const database::SiteSummary& summary);
 
 // The daily report's tables, in the order they are printed: weather,

@@ -24,7 +24,7 @@ void set_widths(XlsxBook& book, const ReportTable& table) {
 
 void write_title_and_range(XlsxBook& book, const ReportTable& table) {
     book.merged(0, 0, last_col(table), table.xlsx_title, book.title);
-    book.merged(1, 0, last_col(table), table.range_line, book.range);
+    book.merged(1, 0, last_col(table), xlsx_range_row(table), book.range);
 }
 
 void write_headers(XlsxBook& book, int row, const ReportTable& table) {
@@ -69,6 +69,7 @@ SheetPrint print_setup(const ReportTable& table, int header_row) {
     SheetPrint print;
     print.landscape = width > PORTRAIT_CHARACTERS;
     print.first_repeated = print.last_repeated = header_row;
+    print.project_name = table.project_name;
     return print;
 }
 

@@ -1,4 +1,6 @@
 #include "ui/corrections/report_history_window.hpp"
+
+#include "store/session.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -336,7 +338,8 @@ void ReportHistoryWindow::export_to_excel() {
         return;
     }
     try {
-        history_book::write_xlsx(entries_, names_, to_path(path), filters_);
+        history_book::write_xlsx(entries_, names_, to_path(path), filters_,
+                                 session_.particulars().for_documents().project_name);
         MessageBox::information(
             this, QStringLiteral("موفقیت"),
             QStringLiteral("✅ خروجی Excel در %1 ذخیره شد.").arg(ltr_isolate(path)));

@@ -80,6 +80,9 @@ void MainMenu::create_menu() {
         add_item(admin_menu_, QStringLiteral("⚙️ تنظیمات نواحی"),
                  &MainMenu::open_settings);
         admin_menu_->addSeparator();
+        add_item(admin_menu_, QStringLiteral("🏗️ مشخصات پروژه"),
+                 &MainMenu::open_project_info);
+        admin_menu_->addSeparator();
         add_item(admin_menu_, QStringLiteral("📤 آپدیت اطلاعات پایه"), &MainMenu::update_from_excel);
         admin_menu_->addSeparator();
         add_item(admin_menu_, QStringLiteral("📜 تاریخچه تغییرات"), &MainMenu::open_report_history);

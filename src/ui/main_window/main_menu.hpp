@@ -35,6 +35,7 @@ public:
     void create_menu();
 
     void open_settings();
+    void open_project_info();
     void open_report_viewer();
     void open_analytical_report();
     void open_progress_report();

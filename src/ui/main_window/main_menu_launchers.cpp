@@ -12,6 +12,7 @@
 #include "ui/support/message_box.hpp"
 #include "ui/reports/report_dialog.hpp"
 #include "ui/reports/report_viewer.hpp"
+#include "ui/settings/project_info_window.hpp"
 #include "ui/settings/settings_dialog.hpp"
 #include "ui/diary/site_diary_window.hpp"
 #include "ui/accounts/user_manager.hpp"
@@ -41,6 +42,12 @@ void MainMenu::open_settings() {
     launch(window_, QStringLiteral("❌ خطا در باز کردن تنظیمات: "), [this] {
         return new SettingsDialog(session_, window_, [this] { Q_EMIT areas_changed(); });
     });
+}
+
+void MainMenu::open_project_info() {
+    const database::Actor actor{user_id().value_or(0), level()};
+    launch(window_, QStringLiteral("❌ خطا در باز کردن مشخصات پروژه: "),
+           [this, actor] { return new ProjectInfoWindow(session_, window_, actor); });
 }
 
 void MainMenu::open_report_viewer() {

@@ -5,6 +5,7 @@
 #include "ui/support/style.hpp"
 #include "ui/widgets/text_table_model.hpp"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <iterator>
+#include <vector>
 
 namespace ui {
 
@@ -60,6 +63,16 @@ MeetingPreview::MeetingPreview(QWidget* dialog, const minutes::MeetingReportData
     info->setObjectName(QStringLiteral("preview_info"));
     info->setAlignment(Qt::AlignCenter);
     layout->addWidget(info);
+    // The project, the cut-off date and the period, each on a line of its own.
+    QStringList coverage_lines;
+    for (const std::string& line : minutes::header_lines(data)) {
+        coverage_lines << q(line);
+    }
+    auto* coverage =
+        style::label(coverage_lines.join(QLatin1Char('\n')), style::nazanin(11), {}, this);
+    coverage->setObjectName(QStringLiteral("preview_coverage"));
+    coverage->setAlignment(Qt::AlignCenter);
+    layout->addWidget(coverage);
 
     QStringList headings;
     for (const Column& column : COLUMNS) {
@@ -92,6 +105,25 @@ MeetingPreview::MeetingPreview(QWidget* dialog, const minutes::MeetingReportData
         header->resizeSection(i, COLUMNS[static_cast<size_t>(i)].width);
     }
     layout->addWidget(table_, 1);
+
+    // Who signs, the first at the right (the window reads right to left), as
+    // on the documents.
+    auto* signatures = new QHBoxLayout;
+    const char* const names[] = {"preview_contractor", "preview_supervisor", "preview_employer"};
+    const std::vector<minutes::SignatureBlock> blocks = minutes::signature_blocks(data);
+    for (std::size_t i = 0; i < blocks.size() && i < std::size(names); ++i) {
+        const std::vector<std::string> block = minutes::signature_lines(blocks[i]);
+        QString text = QStringLiteral("<b>%1</b>").arg(q(block.front()).toHtmlEscaped());
+        for (std::size_t k = 1; k < block.size(); ++k) {
+            text += QStringLiteral("<br>") + q(block[k]).toHtmlEscaped();
+        }
+        auto* label = style::label(text, style::nazanin(10), {}, this);
+        label->setTextFormat(Qt::RichText);
+        label->setObjectName(QString::fromLatin1(names[i]));
+        label->setAlignment(Qt::AlignCenter);
+        signatures->addWidget(label, 1);
+    }
+    layout->addLayout(signatures);
 
     auto* close_button = style::button(QStringLiteral("✖️ بستن"), style::CLOSE,
                                        style::nazanin(10, true), 20, 8, this);

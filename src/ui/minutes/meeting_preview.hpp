@@ -1,6 +1,7 @@
 #pragma once
 // The on-screen preview of the minutes: a non-modal child window of the
-// minutes dialog listing the merged lines, without a totals row.
+// minutes dialog: the header, the cut-off date and the period, the merged
+// lines without a totals row, and the three signature blocks.
 
 #include "documents/reports/minutes.hpp"
 

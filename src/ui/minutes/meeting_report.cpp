@@ -9,6 +9,8 @@
 #include "ui/support/message_box.hpp"
 #include "ui/support/worded.hpp"
 #include "ui/minutes/meeting_preview.hpp"
+
+#include "store/project_info.hpp"
 #include "ui/reports/report_texts.hpp"
 #include "ui/support/style.hpp"
 #include "app/core/logging.hpp"
@@ -239,6 +241,7 @@ minutes::MeetingReportData MeetingReportDialog::get_report_data() {
     }
     data.previous_values = session_.minutes().get_meeting_previous_values(data.area, previous);
     data.period_values = session_.minutes().get_meeting_period_values(data.area, start, end);
+    data.project = session_.particulars().for_documents();
     return data;
 }
 

@@ -1,4 +1,6 @@
 #include "ui/progress/progress_dialog.hpp"
+
+#include "store/session.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -364,7 +366,8 @@ QString ProgressDialog::base_name() const {
 void ProgressDialog::export_document(const QString& format, const QString& extension,
                                      const QString& filter, const DocumentWriter& write) {
     try {
-        const progress::ProgressReport report = get_progress();
+        progress::ProgressReport report = get_progress();
+        report.project_name = session_.particulars().for_documents().project_name;
         if (report.report_count == 0) {
             MessageBox::error(this, QStringLiteral("خطا"), NOTHING_TO_EXPORT);
             return;

@@ -1,4 +1,6 @@
 #include "ui/reports/analytical_report.hpp"
+
+#include "store/session.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "ui/reports/analytical_preview.hpp"
@@ -176,6 +178,7 @@ void AnalyticalReportDialog::export_file(Format format) {
         const std::string area = data.area.value_or(std::string());
         const std::filesystem::path target = to_path(path);
         const auto total = static_cast<std::int64_t>(data.rows.size());
+        const std::string project = session_.particulars().for_documents().project_name;
         run_with_progress(
             this, QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(kind)),
             [&](Work& work) {
@@ -184,11 +187,13 @@ void AnalyticalReportDialog::export_file(Format format) {
                 const report_generator::WriteProgress progress = work.write_progress();
                 const auto rows = report_generator::AnalyticalSource::of(data.rows);
                 if (pdf) {
-                    report_generator::generate_analytical_pdf(
-                        rows, data.summary, data.start_date, data.end_date, target, area, progress);
+                    report_generator::generate_analytical_pdf(rows, data.summary, data.start_date,
+                                                              data.end_date, target, area, progress,
+                                                              project);
                 } else {
-                    report_generator::generate_analytical_excel(
-                        rows, data.summary, data.start_date, data.end_date, target, area, progress);
+                    report_generator::generate_analytical_excel(rows, data.summary, data.start_date,
+                                                                data.end_date, target, area,
+                                                                progress, project);
                 }
             });
         MessageBox::information(

@@ -1,4 +1,6 @@
 #include "ui/reports/report_dialog.hpp"
+
+#include "store/session.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -128,6 +130,7 @@ void ReportDialog::generate(Format format) {
             return;
         }
         const std::int64_t total = rows.total;
+        const std::string project = session_.particulars().for_documents().project_name;
         run_with_progress(
             this,
             QStringLiteral("⏳ در حال ساختن گزارش %1...")
@@ -138,10 +141,10 @@ void ReportDialog::generate(Format format) {
                 const report_generator::WriteProgress progress = work.write_progress();
                 if (pdf) {
                     report_generator::generate_pdf_report(rows, start, end, to_path(path), area,
-                                                          progress);
+                                                          progress, project);
                 } else {
                     report_generator::generate_excel_report(rows, start, end, to_path(path), area,
-                                                            progress);
+                                                            progress, project);
                 }
             });
         MessageBox::information(

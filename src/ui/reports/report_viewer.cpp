@@ -1,4 +1,6 @@
 #include "ui/reports/report_viewer.hpp"
+
+#include "store/session.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -360,13 +362,16 @@ void ReportViewer::export_to_excel() {
         const std::string all = s(ALL);
         const std::filesystem::path target = to_path(path);
         const auto total = static_cast<std::int64_t>(shown_rows().size());
+        const std::string project = session_.particulars().for_documents().project_name;
         run_with_progress(
             this,
             QStringLiteral("⏳ در حال ساختن گزارش %1...").arg(ltr_isolate(QStringLiteral("Excel"))),
             [&](Work& work) {
                 work.progress(0, total);
                 work.stop_if_cancelled();
-                report_generator::generate_excel_report(shown_rows(), all, all, target, all);
+                report_generator::generate_excel_report(
+                    report_generator::ReportSource::of(shown_rows()), all, all, target, all, {},
+                    project);
                 work.progress(total, total);
             });
         MessageBox::information(

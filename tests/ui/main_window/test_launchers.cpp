@@ -15,6 +15,7 @@
 #include "ui/support/message_box.hpp"
 #include "ui/reports/report_dialog.hpp"
 #include "ui/reports/report_viewer.hpp"
+#include "ui/settings/project_info_window.hpp"
 #include "ui/settings/settings_dialog.hpp"
 #include "ui/accounts/user_manager.hpp"
 
@@ -97,6 +98,8 @@ private Q_SLOTS:
         auto* settings = open_window<ui::SettingsDialog>();
         QVERIFY(settings);
         QCOMPARE(settings->parentWidget(), app_->root());
+        action(app_->admin_menu(), QStringLiteral("🏗️ مشخصات پروژه"))->trigger();
+        QVERIFY(open_window<ui::ProjectInfoWindow>());
         action(app_->user_menu(), QStringLiteral("🔑 تغییر رمز عبور"))->trigger();
         QVERIFY(open_window<ui::ChangePasswordDialog>());
         QVERIFY(MessageBox::shown().empty());

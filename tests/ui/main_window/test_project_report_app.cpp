@@ -404,6 +404,7 @@ void TestProjectReportApp::levels() {
             item_texts(app->admin_menu()),
             (QStringList{QStringLiteral("👥 مدیریت کاربران"), sep,
                          QStringLiteral("⚙️ تنظیمات نواحی"), sep,
+                         QStringLiteral("🏗️ مشخصات پروژه"), sep,
                          QStringLiteral("📤 آپدیت اطلاعات پایه"), sep,
                          QStringLiteral("📜 تاریخچه تغییرات"), sep, QStringLiteral("🔒 بستن دوره")}));
     } else {

@@ -1,4 +1,6 @@
+#include "store/corrections.hpp"
 #include "store/database.hpp"
+#include "store/project_info.hpp"
 #include "support/test_support.hpp"
 #include "support/window_test.hpp"
 #include "ui/widgets/bidi_text.hpp"
@@ -58,6 +60,16 @@ struct DialogHolder {
 // Fills every input with the dates of the sample data below: previous values
 // up to 1402-12-29 (2024-03-19), period 1403-01-01 to 1403-01-31
 // (2024-03-20 to 2024-04-19).
+// With DAILY_REPORT_SHOTS set, a picture of the window for looking at.
+void shoot(QWidget* w, const char* name) {
+    const QString dir = qEnvironmentVariable("DAILY_REPORT_SHOTS");
+    if (dir.isEmpty()) {
+        return;
+    }
+    QCoreApplication::processEvents();
+    w->grab().save(dir + "/" + name + ".png");
+}
+
 void fill_form(const DialogHolder& d, const QString& edit_number = QStringLiteral("2")) {
     d.entry("report_date_entry")->setText(QStringLiteral("1403-02-05"));
     d.entry("previous_date_entry")->setText(QStringLiteral("1402-12-29"));
@@ -333,6 +345,17 @@ private Q_SLOTS:
     void preview_lists_the_merged_lines() {
         test_support::TempProgramFolder folder;
         add_sample_data();
+        test_support::session().accounts().add_user("chief", "pass-word-1", "مدیر", 2);
+        database::ProjectInfo project;
+        project.project_name = "مجتمع آفتاب";
+        project.consultant = "مهندسین مشاور پارس";
+        project.consultant_representative = "مریم احمدی";
+        QCOMPARE(test_support::session()
+                     .particulars()
+                     .save_project_info(
+                         {test_support::session().accounts().find_user("chief")->id, 2}, project)
+                     .outcome,
+                 database::Outcome::done);
         DialogHolder d;
         fill_form(d, QString());
         QTest::mouseClick(d.child<QPushButton>("preview_button"), Qt::LeftButton);
@@ -348,6 +371,26 @@ private Q_SLOTS:
         QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("preview_info"))->text(),
                  QStringLiteral("شماره: %1 | تاریخ: %2 | ویرایش: ")
                      .arg(ui::ltr_isolate("001"), ui::ltr_isolate("1403-02-05")));
+        QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("preview_coverage"))->text(),
+                 QStringLiteral("پروژه: مجتمع آفتاب\nمقدار قبلی تا تاریخ: %1\nدوره: از %2 تا %3")
+                     .arg(ui::ltr_isolate("1402-12-29"), ui::ltr_isolate("1403-01-01"),
+                          ui::ltr_isolate("1403-01-31")));
+        shoot(preview, "meeting_preview");
+        // The signature blocks, the contractor's first (at the right).
+        const QString supervisor =
+            preview->findChild<QLabel*>(QStringLiteral("preview_supervisor"))->text();
+        QVERIFY(supervisor.startsWith(QStringLiteral("<b>ناظر مقیم</b>")));
+        QVERIFY(supervisor.contains(QStringLiteral("مهندسین مشاور پارس<br>نماینده: مریم احمدی")));
+        QVERIFY(preview->findChild<QLabel*>(QStringLiteral("preview_contractor"))
+                    ->text()
+                    .contains(QStringLiteral("پیمانکار")));
+        QVERIFY(preview->findChild<QLabel*>(QStringLiteral("preview_employer"))
+                    ->text()
+                    .contains(QStringLiteral("کارفرما")));
+        preview->show();
+        QCoreApplication::processEvents();
+        QVERIFY(preview->findChild<QLabel*>(QStringLiteral("preview_contractor"))->x() >
+                preview->findChild<QLabel*>(QStringLiteral("preview_employer"))->x());
 
         const std::vector<QStringList> expected{
             {"1", "آرماتور", "0", "100.00", "100.00", "kg", "C-1", ""},
