@@ -67,7 +67,7 @@ const Analytical& analytical() {
 
 // The largest area's quantities up to the cut-off, cut to 500 descriptions,
 // and its period quantities for those descriptions.
-const minutes::MeetingReportData& meeting() {
+const minutes::MeetingReportData& minutes_data() {
     static const minutes::MeetingReportData data = [] {
         const Inputs& in = inputs();
         minutes::MeetingReportData d;
@@ -221,7 +221,7 @@ const Sheet& analytical_sheet() {
 
 const Sheet& minutes_sheet() {
     static const Sheet s = [] {
-        const auto& d = meeting();
+        const auto& d = minutes_data();
         Sheet s{"صورت جلسه",
                 {5, 40, 15, 15, 15, 10, 18, 20},
                 "صورت جلسه اجرای احجام",
@@ -364,13 +364,13 @@ std::vector<Step> steps() {
          [] {
              write_bare(analytical_sheet(), out_file("bare-analytical.xlsx"));
          }},
-        {"generate_meeting_word", "500 lines", [] { meeting(); },
+        {"generate_meeting_word", "500 lines", [] { minutes_data(); },
          [] {
-             meeting_generator::generate_meeting_word(meeting(), out_file("minutes.docx"));
+             meeting_generator::generate_meeting_word(minutes_data(), out_file("minutes.docx"));
          }},
-        {"generate_meeting_excel", "500 lines", [] { meeting(); },
+        {"generate_meeting_excel", "500 lines", [] { minutes_data(); },
          [] {
-             meeting_generator::generate_meeting_excel(meeting(), out_file("minutes.xlsx"));
+             meeting_generator::generate_meeting_excel(minutes_data(), out_file("minutes.xlsx"));
          }},
         {"bare_xlsx/minutes", "500 lines", [] { minutes_sheet(); },
          [] {

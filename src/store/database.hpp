@@ -233,7 +233,7 @@ public:
                                  const std::function<void(const AnalyticalRow&)>& visit) const;
 };
 
-// --- meeting minutes -------------------------------------------------------
+// --- minutes -------------------------------------------------------
 
 // What one minutes covers: minutes of one area, cut-off date, period and
 // date are the same minutes, in whichever format they are written. Dates in
@@ -263,7 +263,7 @@ public:
     // recorded already; minutes numbers are unique over the whole table. The
     // area is kept in the signature for the callers.
     std::string get_next_meeting_number(std::string_view area) const;
-    void save_meeting_report(const MeetingHeader& data) const;
+    void save_meeting_report(const MinutesHeader& data) const;
     // Claims the number of a minutes before its document is written, in one
     // transaction, so that two desktops never write minutes under one number.
     // Without a number in `header` these minutes keep the number recorded for
@@ -272,7 +272,7 @@ public:
     // stored together (the coverage in a table of its own). `actor` records
     // the minutes; level 0 only reads, and its claim records nothing
     // (read_only).
-    MinutesClaim claim_meeting_number(const Actor& actor, const MeetingHeader& header,
+    MinutesClaim claim_meeting_number(const Actor& actor, const MinutesHeader& header,
                                       const MinutesCoverage& coverage) const;
     // Gives a number claimed now back: its document could not be written.
     void give_back_meeting_number(std::string_view meeting_number) const;

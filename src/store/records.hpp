@@ -104,7 +104,7 @@ struct AnalyticalSummary {
 };
 
 // Input of save_meeting_report.
-struct MeetingHeader {
+struct MinutesHeader {
     std::string meeting_number;
     std::string area;
     std::string report_date;

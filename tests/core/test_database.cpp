@@ -684,7 +684,7 @@ TEST_P(Store, WalksGiveTheListsRowsInOrderAndStopWhenTheVisitorThrows) {
 TEST_P(Store, MinutesNumbersRunOverAllAreasFromTheLastRecordedHeader) {
     EXPECT_EQ(test_support::session().minutes().get_next_meeting_number("A"), "001");
     const auto header = [](const std::string& number, const std::string& area) {
-        return MeetingHeader{number, area, "1403-01-01", "1402-12-01", "0", "7"};
+        return MinutesHeader{number, area, "1403-01-01", "1402-12-01", "0", "7"};
     };
     test_support::session().minutes().save_meeting_report(header("001", "A"));
     test_support::session().minutes().save_meeting_report(header("002", "A"));
@@ -710,7 +710,7 @@ TEST_P(Store, MinutesNumbersRunOverAllAreasFromTheLastRecordedHeader) {
 
 TEST_P(Store, NextMinutesNumberPassesOverNumbersTakenOutOfTurn) {
     const auto header = [](const std::string& number) {
-        return MeetingHeader{number, "A", "1403-01-01", "1402-12-01", "0", "7"};
+        return MinutesHeader{number, "A", "1403-01-01", "1402-12-01", "0", "7"};
     };
     test_support::session().minutes().save_meeting_report(header("006"));
     test_support::session().minutes().save_meeting_report(header("007"));

@@ -57,7 +57,7 @@ std::vector<std::string> cell_texts(pugi::xml_node row) {
     return texts;
 }
 
-TEST(MeetingWord, DocumentBodyAndTable) {
+TEST(MinutesWord, DocumentBodyAndTable) {
     TempDir dir;
     const fs::path file = dir / "minutes.docx";
     meeting_generator::generate_meeting_word(sample_data(), file);
@@ -216,7 +216,7 @@ TEST(MeetingWord, DocumentBodyAndTable) {
     EXPECT_STREQ(blocks[8].name(), "w:sectPr");
 }
 
-TEST(MeetingWord, RawXmlEscapesTheDescription) {
+TEST(MinutesWord, RawXmlEscapesTheDescription) {
     TempDir dir;
     const fs::path file = dir / "minutes.docx";
     meeting_generator::generate_meeting_word(sample_data(), file);
@@ -225,7 +225,7 @@ TEST(MeetingWord, RawXmlEscapesTheDescription) {
     EXPECT_EQ(xml.find("<&>"), std::string::npos);
 }
 
-TEST(MeetingWord, StylesAndPackage) {
+TEST(MinutesWord, StylesAndPackage) {
     TempDir dir;
     const fs::path file = dir / "minutes.docx";
     meeting_generator::generate_meeting_word(sample_data(), file);
@@ -255,7 +255,7 @@ TEST(MeetingWord, StylesAndPackage) {
     }
 }
 
-TEST(MeetingWord, SetCellFontKeepsPropertiesAndReplacesContent) {
+TEST(MinutesWord, SetCellFontKeepsPropertiesAndReplacesContent) {
     pugi::xml_document document;
     document.load_string(
         "<w:tc><w:tcPr><w:tcW "
@@ -272,7 +272,7 @@ TEST(MeetingWord, SetCellFontKeepsPropertiesAndReplacesContent) {
     EXPECT_STREQ(cell.child("w:p").child("w:r").child("w:t").text().get(), "نو");
 }
 
-TEST(MeetingDocuments, ReplaceAnExistingFileAndFailCleanly) {
+TEST(MinutesDocuments, ReplaceAnExistingFileAndFailCleanly) {
     TempDir dir;
     for (const char* name : {"m.docx", "m.xlsx"}) {
         const fs::path file = dir / name;
@@ -299,7 +299,7 @@ TEST(MeetingDocuments, ReplaceAnExistingFileAndFailCleanly) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
-TEST(MeetingDocuments, AFailedWriteKeepsTheOldFile) {
+TEST(MinutesDocuments, AFailedWriteKeepsTheOldFile) {
     TempDir dir;
     // Targets that cannot be replaced: folders of that name, with content.
     fs::create_directories(dir / "m.xlsx" / "inside");
@@ -386,7 +386,7 @@ struct Sheet {
     }
 };
 
-TEST(MeetingExcel, SheetLayout) {
+TEST(MinutesExcel, SheetLayout) {
     TempDir dir;
     const fs::path file = dir / "minutes.xlsx";
     meeting_generator::generate_meeting_excel(sample_data(), file);
@@ -502,7 +502,7 @@ TEST(MeetingExcel, SheetLayout) {
     EXPECT_FALSE(s.sheet.select_node("//row[@r='18']"));
 }
 
-TEST(MeetingExcel, OnlyPeriodDataAndAnEmptyEditNumber) {
+TEST(MinutesExcel, OnlyPeriodDataAndAnEmptyEditNumber) {
     TempDir dir;
     const fs::path file = dir / "minutes.xlsx";
     auto data = sample_data();
@@ -560,7 +560,7 @@ TEST(MeetingDocuments, TheProjectAndItsSignersComeFromTheRecord) {
 // A control character pasted into an area or a description (U+000B is the
 // manual line break of a word processor) and a description beyond the
 // spreadsheet's cell limit: both documents are still written and read back.
-TEST(MeetingDocuments, ControlCharactersAndOverlongTextsStayReadable) {
+TEST(MinutesDocuments, ControlCharactersAndOverlongTextsStayReadable) {
     TempDir dir;
     auto data = sample_data();
     data.area = "ناحیه\v۱";
@@ -596,7 +596,7 @@ TEST(MeetingDocuments, ControlCharactersAndOverlongTextsStayReadable) {
 // The DOCX as LibreOffice reads it: it opens, and no header or number is
 // broken inside the table (the spreadsheet-style grid of a narrow "ردیف"
 // column broke it letter by letter).
-TEST(MeetingDocuments, LibreOfficeOpensTheDocxAndFitsTheTable) {
+TEST(MinutesDocuments, LibreOfficeOpensTheDocxAndFitsTheTable) {
     if (std::system("command -v libreoffice >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "LibreOffice is not installed";
     TempDir dir;

@@ -171,8 +171,13 @@ TEST(ReplaceFile, OnlyStaleTemporariesAreRemoved) {
     const std::string elsewhere = documents_io::temporary_name(target, "other-pc", 1, "cccccccc");
     const std::string abandoned = documents_io::temporary_name(target, "other-pc", 2, "dddddddd");
     const std::vector<std::string> others = {"other.docx." + host + ".1.eeeeeeee.part",
-                                             "minutes.docx.part", "minutes.docx.notes"};
-    for (const std::string& name : {dead, running, elsewhere, abandoned}) {
+                                             "minutes.docx.part", "minutes.docx.notes",
+                                             "minutes.docx.partial"};
+    // What the zip writer and SQLite leave beside a temporary goes with it.
+    const std::string dead_zip = dead + ".Xa91bQ", dead_journal = dead + "-journal";
+    const std::string running_zip = running + ".Kq03zT";
+    for (const std::string& name :
+         {dead, running, elsewhere, abandoned, dead_zip, dead_journal, running_zip}) {
         write_text(dir / name, "left");
     }
     for (const std::string& name : others) {
@@ -181,7 +186,7 @@ TEST(ReplaceFile, OnlyStaleTemporariesAreRemoved) {
     fs::last_write_time(dir / abandoned, fs::file_time_type::clock::now() - std::chrono::hours(25));
     documents_io::write_replacing(target, writing("done"));
     std::set<std::string> expected(others.begin(), others.end());
-    expected.insert({"minutes.docx", running, elsewhere});
+    expected.insert({"minutes.docx", running, running_zip, elsewhere});
     EXPECT_EQ(names_in(dir.path()), expected);
 }
 

@@ -405,7 +405,7 @@ MinutesCoverage coverage(const std::string& area, const std::string& end = "2024
 // A user (level 1): one who may record minutes.
 constexpr Actor WRITER{7, 1};
 
-MeetingHeader header(const std::string& area, const std::string& number = {}) {
+MinutesHeader header(const std::string& area, const std::string& number = {}) {
     return {number, area, "1403-01-13", "1402-12-10", "0", "ali"};
 }
 

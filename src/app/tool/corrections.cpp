@@ -3,6 +3,7 @@
 // by --user acts, under the same rules and with the same messages as in the
 // windows; a closed period's question is asked on the terminal.
 
+#include "app/tool/terminal_confirm.hpp"
 #include "app/tool/tool_commands.hpp"
 
 #include "store/project_info.hpp"
@@ -66,28 +67,18 @@ void known_area(const database::Session& session, const std::string& area) {
     }
 }
 
-// Reads the answer to the closed period's question from standard input.
-bool confirmed_on_terminal(const std::string& question) {
-    std::cout << question << " (y/n) " << std::flush;
-    std::string answer;
-    if (!std::getline(std::cin, answer)) {
-        std::cout << std::endl;
-        return false;
-    }
-    const QString a = q(answer).trimmed().toLower();
-    return a == "y" || a == "yes" || a == QStringLiteral("بله");
-}
-
 // Runs a change, asking the question of a closed period when there is one;
 // prints the outcome and turns a refusal into exit status 1.
 template <typename Change>
 int run_change(Change change) {
     ChangeResult result = change(false);
     if (result.outcome == Outcome::confirm) {
-        if (!confirmed_on_terminal(wording::sentence(result.notice))) {
+        const std::optional<ChangeResult> again =
+            confirm_and_retry(wording::sentence(result.notice), [&] { return change(true); });
+        if (!again) {
             throw Failure("❌ تأیید نشد؛ چیزی تغییر نکرد.");
         }
-        result = change(true);
+        result = *again;
     }
     if (result.outcome != Outcome::done) {
         throw Failure(wording::sentence(result.notice));

@@ -72,12 +72,26 @@ void sync_path(const fs::path& path, int flags) {
     ::close(fd);
 }
 
-// A temporary of `target` left by a run that died: made on this machine by a
-// process that is gone, or by anyone longer ago than ABANDONED_AFTER.
+// The name of the temporary that `name` belongs to: the name itself, or the
+// temporary's name when a writer working on it left a file of its own beside
+// it (the zip writer's "<temporary>.XXXXXX", SQLite's "<temporary>-journal").
+// Empty when the name is no temporary's.
+std::string temporary_of(const std::string& name) {
+    for (size_t at = name.find(SUFFIX); at != std::string::npos; at = name.find(SUFFIX, at + 1)) {
+        const size_t end = at + std::strlen(SUFFIX);
+        if (end == name.size() || name[end] == '.' || name[end] == '-') {
+            return name.substr(0, end);
+        }
+    }
+    return {};
+}
+
+// A temporary of `target` (or a writer's file beside one) left by a run that
+// died: made on this machine by a process that is gone, or by anyone longer
+// ago than ABANDONED_AFTER.
 bool stale(const fs::path& candidate, const std::string& name_prefix, const std::string& host) {
-    std::string name = candidate.filename().string();
-    if (name.size() <= name_prefix.size() + std::strlen(SUFFIX) || !name.starts_with(name_prefix) ||
-        !name.ends_with(SUFFIX)) {
+    std::string name = temporary_of(candidate.filename().string());
+    if (name.size() <= name_prefix.size() + std::strlen(SUFFIX) || !name.starts_with(name_prefix)) {
         return false;
     }
     name = name.substr(name_prefix.size(), name.size() - name_prefix.size() - std::strlen(SUFFIX));

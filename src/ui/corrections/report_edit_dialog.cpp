@@ -193,13 +193,12 @@ void ReportEditDialog::save() {
         // The store asks again with every answer given, in the transaction
         // that writes.
         database::NewReportAnswers answers;
-        database::ChangeResult result =
-            session_.corrections().update_report(actor_, row_.id, record, answers);
-        while (result.outcome == database::Outcome::confirm) {
-            if (!ask_report_question(this, result.question, worded(result.notice), answers)) {
-                return;
-            }
-            result = session_.corrections().update_report(actor_, row_.id, record, answers);
+        const database::ChangeResult result = confirm_report_and_retry(
+            this, answers,
+            [&] { return session_.corrections().update_report(actor_, row_.id, record, answers); },
+            [](const database::ChangeResult& asked) { return worded(asked.notice); });
+        if (result.outcome == database::Outcome::confirm) {  // declined
+            return;
         }
         if (result.outcome != database::Outcome::done) {
             MessageBox::error(this, title, worded(result.notice));

@@ -8,6 +8,7 @@
 #include "store/database.hpp"
 #include "store/report_rules.hpp"
 #include "ui/widgets/bidi_text.hpp"
+#include "ui/support/confirm_retry.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/reports/report_texts.hpp"
 #include "ui/support/style.hpp"
@@ -303,13 +304,12 @@ void ReportHistoryWindow::restore_selected() {
         return;
     }
     try {
-        database::ChangeResult result = session_.corrections().restore_report(actor_, history_id);
+        const database::ChangeResult result =
+            confirm_and_retry(this, QStringLiteral("تأیید دوره بسته"), [&](bool confirmed) {
+                return session_.corrections().restore_report(actor_, history_id, confirmed);
+            });
         if (result.outcome == database::Outcome::confirm) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"),
-                                      worded(result.notice), MessageBox::Default::no)) {
-                return;
-            }
-            result = session_.corrections().restore_report(actor_, history_id, true);
+            return;
         }
         if (result.outcome != database::Outcome::done) {
             MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));

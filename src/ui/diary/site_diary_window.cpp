@@ -9,6 +9,7 @@
 #include "store/report_rules.hpp"
 #include "store/site_diary.hpp"
 #include "ui/widgets/date_picker.hpp"
+#include "ui/support/confirm_retry.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 #include "ui/support/worded.hpp"
@@ -566,12 +567,6 @@ std::optional<database::SiteDiaryDay> SiteDiaryWindow::day_from_form() {
     return d;
 }
 
-bool SiteDiaryWindow::confirm_closed(const database::ChangeResult& result) {
-    return result.outcome == database::Outcome::confirm &&
-           MessageBox::question(this, QStringLiteral("دوره بسته"), worded(result.notice),
-                                MessageBox::Default::no);
-}
-
 void SiteDiaryWindow::save_day() {
     if (read_only_) {
         return;
@@ -581,10 +576,10 @@ void SiteDiaryWindow::save_day() {
         return;
     }
     try {
-        database::ChangeResult result = session_.diary().save_site_day(actor_, *day);
-        if (confirm_closed(result)) {
-            result = session_.diary().save_site_day(actor_, *day, true);
-        }
+        const database::ChangeResult result =
+            confirm_and_retry(this, QStringLiteral("دوره بسته"), [&](bool confirmed) {
+                return session_.diary().save_site_day(actor_, *day, confirmed);
+            });
         if (result.outcome != database::Outcome::done) {
             if (result.outcome != database::Outcome::confirm) {
                 MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));
@@ -615,10 +610,10 @@ void SiteDiaryWindow::delete_day() {
         return;
     }
     try {
-        database::ChangeResult result = session_.diary().delete_site_day(actor_, loaded_date_);
-        if (confirm_closed(result)) {
-            result = session_.diary().delete_site_day(actor_, loaded_date_, true);
-        }
+        const database::ChangeResult result =
+            confirm_and_retry(this, QStringLiteral("دوره بسته"), [&](bool confirmed) {
+                return session_.diary().delete_site_day(actor_, loaded_date_, confirmed);
+            });
         if (result.outcome != database::Outcome::done) {
             if (result.outcome != database::Outcome::confirm) {
                 MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));

@@ -98,7 +98,6 @@ private:
     void show_photos();
     void update_totals();
     void apply_level();
-    bool confirm_closed(const database::ChangeResult& result);
     // True when nothing typed is pending, or the user lets it go.
     bool leave_unsaved();
     void set_status(const QString& text, const char* color);

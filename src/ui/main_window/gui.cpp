@@ -8,15 +8,16 @@
 #include "ui/main_window/entry_form.hpp"
 #include "ui/main_window/item_cascade.hpp"
 #include "ui/main_window/item_search_field.hpp"
+#include "ui/main_window/launchers.hpp"
 #include "ui/main_window/main_menu.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
-#include "ui/widgets/bidi_text.hpp"
 #include "ui/widgets/choice_signal.hpp"
 #include "ui/widgets/tooltip.hpp"
 #include "ui/support/worded.hpp"
 #include "ui/widgets/bidi_text.hpp"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -87,18 +88,48 @@ ProjectReportApp::ProjectReportApp(database::Session& session, std::optional<Use
     place_window();
     style::set_background(this);
     create_widgets();
-    menus_ = new MainMenu(session_, this, user_data, status_label_);
-    connect(menus_, &MainMenu::areas_changed, this, &ProjectReportApp::load_areas);
-    connect(menus_, &MainMenu::catalogue_changed, this, &ProjectReportApp::load_main_values);
-    connect(menus_, &MainMenu::exit_requested, this, &ProjectReportApp::exit_app);
-    connect(menus_, &MainMenu::log_out_requested, this, &ProjectReportApp::log_out);
-    connect(menus_, &MainMenu::reports_changed, this, &ProjectReportApp::load_today_list);
+    launchers_ = new Launchers(session_, this, user_data, status_label_);
+    connect(launchers_, &Launchers::areas_changed, this, &ProjectReportApp::load_areas);
+    connect(launchers_, &Launchers::catalogue_changed, this, &ProjectReportApp::load_main_values);
+    connect(launchers_, &Launchers::reports_changed, this, &ProjectReportApp::load_today_list);
     load_main_values();
     load_areas();
     restore_entry_context();
     setup_permissions();
-    menus_->create_menu();
+    menu_ = new MainMenu(this, user_level);
+    connect_menu();
     setup_keyboard();
+}
+
+void ProjectReportApp::connect_menu() {
+    const auto to = [this](QAction* action, void (Launchers::*launcher)()) {
+        if (action) {  // the administration's actions exist for level 2 only
+            connect(action, &QAction::triggered, launchers_, launcher);
+        }
+    };
+    connect(menu_->exit_app, &QAction::triggered, this, &ProjectReportApp::exit_app);
+    connect(menu_->log_out, &QAction::triggered, this, &ProjectReportApp::log_out);
+    to(menu_->change_my_password, &Launchers::change_my_password);
+    to(menu_->show_about, &Launchers::show_about);
+    to(menu_->show_report_dialog, &Launchers::show_report_dialog);
+    to(menu_->open_report_viewer, &Launchers::open_report_viewer);
+    to(menu_->open_analytical_report, &Launchers::open_analytical_report);
+    to(menu_->open_progress_report, &Launchers::open_progress_report);
+    to(menu_->open_site_diary, &Launchers::open_site_diary);
+    to(menu_->open_meeting_report, &Launchers::open_meeting_report);
+    to(menu_->open_user_manager, &Launchers::open_user_manager);
+    to(menu_->open_settings, &Launchers::open_settings);
+    to(menu_->open_project_info, &Launchers::open_project_info);
+    to(menu_->update_from_excel, &Launchers::update_from_excel);
+    to(menu_->open_report_history, &Launchers::open_report_history);
+    to(menu_->open_period_locks, &Launchers::open_period_locks);
+}
+
+void ProjectReportApp::clear_form() {
+    form_->clear();
+    // The panel follows the form: with no item chosen it shows nothing summed.
+    update_total_display();
+    set_status(QStringLiteral("🔄 فرم پاک شد (ناحیه حفظ شد)"), style::BLUE);
 }
 
 void ProjectReportApp::place_window() {
@@ -135,11 +166,11 @@ void ProjectReportApp::create_widgets() {
     form_row->addStretch(1);
     layout->addLayout(form_row);
 
-    button_frame_ = new QWidget(central);
-    button_frame_->setObjectName(QStringLiteral("button_frame"));
-    style::set_background(button_frame_);
-    create_buttons(button_frame_);
-    layout->addWidget(button_frame_);
+    auto* button_frame = new QWidget(central);
+    button_frame->setObjectName(QStringLiteral("button_frame"));
+    style::set_background(button_frame);
+    create_buttons(button_frame);
+    layout->addWidget(button_frame);
 
     layout->addStretch(1);
 
@@ -203,19 +234,19 @@ QWidget* ProjectReportApp::create_header() {
 void ProjectReportApp::create_buttons(QWidget* parent) {
     auto* outer = new QHBoxLayout(parent);
     outer->setContentsMargins(30, 15, 30, 15);
-    row_btn1_ = new QWidget(parent);
-    row_btn1_->setObjectName(QStringLiteral("row_btn1"));
-    style::set_background(row_btn1_);
-    auto* row = new QHBoxLayout(row_btn1_);
+    auto* row_btn1 = new QWidget(parent);
+    row_btn1->setObjectName(QStringLiteral("row_btn1"));
+    style::set_background(row_btn1);
+    auto* row = new QHBoxLayout(row_btn1);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
-    outer->addWidget(row_btn1_);
+    outer->addWidget(row_btn1);
     outer->addStretch(1);
 
     const auto make = [&](const char* name, const QString& text, const char* background,
                           const QString& hint) {
         QPushButton* b = style::button(text, QString::fromUtf8(background),
-                                       style::nazanin(11, true), 20, 5, row_btn1_);
+                                       style::nazanin(11, true), 20, 5, row_btn1);
         b->setObjectName(QString::fromUtf8(name));
         b->setAutoDefault(false);
         new ToolTip(b, hint, 500);
@@ -298,18 +329,6 @@ void ProjectReportApp::setup_permissions() {
     }
 }
 
-void ProjectReportApp::say_sample_catalogue_loaded() {
-    set_status(
-        QStringLiteral("📋 فهرست نمونه اقلام بارگذاری شد. فهرست پروژه (%1) آن را با "
-                       "«⚙️ مدیریت» ← «📤 آپدیت اطلاعات پایه» "
-                       "جایگزین "
-                       "می‌کند؛\nنواحی "
-                       "را در «⚙️ مدیریت» ← «⚙️ تنظیمات نواحی» "
-                       "بیفزایید.")
-            .arg(ltr_isolate(QStringLiteral("data/Project_Item/Project_Items.xlsx"))),
-        style::BLUE);
-}
-
 void ProjectReportApp::disable_all_inputs() {
     form_->disable_inputs();
     btn_save_->setEnabled(false);
@@ -339,6 +358,16 @@ void ProjectReportApp::log_out() {
     }
     Q_EMIT logged_out();
     close();
+}
+
+void ProjectReportApp::say_sample_catalogue_loaded() {
+    set_status(
+        QStringLiteral(
+            "📋 فهرست نمونه اقلام بارگذاری شد. فهرست پروژه (%1) آن را با "
+            "«⚙️ مدیریت» ← «📤 آپدیت اطلاعات پایه» جایگزین می‌کند؛\nنواحی "
+            "را در «⚙️ مدیریت» ← «⚙️ تنظیمات نواحی» بیفزایید.")
+            .arg(ltr_isolate(QStringLiteral("data/Project_Item/Project_Items.xlsx"))),
+        style::BLUE);
 }
 
 }  // namespace ui

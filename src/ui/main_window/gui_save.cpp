@@ -129,38 +129,34 @@ bool ProjectReportApp::store_new_report(const database::ReportRecord& record) {
     // The store decides each question in the transaction that saves; each
     // answer is given back to it, which decides again on the rows as they
     // are then (another desktop may have closed the period meanwhile).
-    for (;;) {
-        const database::NewReportResult result =
-            session_.corrections().save_new_report(actor, record, answers);
-        const QString message = worded(result.notice);
-        switch (result.outcome) {
-            case database::Outcome::done:
-                return true;
-            case database::Outcome::confirm:
-                break;
-            default:
-                MessageBox::error(this, QStringLiteral("خطا"), message);
-                return false;
-        }
-        QString question = message;
-        if (result.question == database::NewReportQuestion::duplicate) {
-            question =
-                QStringLiteral(
-                    "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
-                    "گزارشی "
-                    "با "
-                    "مقدار "
-                    "%1 "
-                    "ثبت "
-                    "شده "
-                    "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
-                    .arg(QString::fromStdString(number_text::plain(
-                             result.duplicate ? result.duplicate->quantity : 0.0)),
-                         QString::fromStdString(result.duplicate_saved_by));
-        }
-        if (!ask_report_question(this, result.question, question, answers)) {
+    const database::NewReportResult result = confirm_report_and_retry(
+        this, answers,
+        [&] { return session_.corrections().save_new_report(actor, record, answers); },
+        [](const database::NewReportResult& asked) {
+            if (asked.question != database::NewReportQuestion::duplicate) {
+                return worded(asked.notice);
+            }
+            return QStringLiteral(
+                       "⚠️ برای این تاریخ، ناحیه و شرح کار قبلاً "
+                       "گزارشی "
+                       "با "
+                       "مقدار "
+                       "%1 "
+                       "ثبت "
+                       "شده "
+                       "است. باز هم ثبت شود؟\n\n👤 ثبت‌کننده: %2")
+                .arg(QString::fromStdString(
+                         number_text::plain(asked.duplicate ? asked.duplicate->quantity : 0.0)),
+                     QString::fromStdString(asked.duplicate_saved_by));
+        });
+    switch (result.outcome) {
+        case database::Outcome::done:
+            return true;
+        case database::Outcome::confirm:  // declined
             return false;
-        }
+        default:
+            MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));
+            return false;
     }
 }
 

@@ -24,6 +24,7 @@ bool choose_in(QComboBox* list, const std::string& value) {
 
 ItemCascade::ItemCascade(database::Session& session, EntryForm* form)
     : QObject(form), session_(session), form_(form) {
+    setObjectName(QStringLiteral("item_cascade"));
     connect(combo::choice_signal(form->main_combo()), &combo::ChoiceSignal::chosen, this,
             &ItemCascade::on_main_select);
     connect(combo::choice_signal(form->submain1_combo()), &combo::ChoiceSignal::chosen, this,

@@ -8,7 +8,7 @@
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/worded.hpp"
-#include "ui/minutes/meeting_preview.hpp"
+#include "ui/minutes/minutes_preview.hpp"
 
 #include "store/project_info.hpp"
 #include "ui/reports/report_texts.hpp"
@@ -145,12 +145,6 @@ void MeetingReportDialog::create_widgets() {
     auto* excel = add_button("excel_button", QStringLiteral("📊 Excel"), style::SAVE);
     auto* close_button =
         add_button("close_button", QStringLiteral("✖️ بستن"), style::CLOSE);
-    if (actor_.level < 1) {
-        for (QPushButton* b : {word, excel}) {
-            b->setEnabled(false);
-            b->setToolTip(worded(database::Reason::may_not_record_minutes));
-        }
-    }
     layout->addLayout(buttons);
 
     status_label_ = style::label({}, style::nazanin(10), {}, this);
@@ -163,6 +157,12 @@ void MeetingReportDialog::create_widgets() {
     connect(area_combo_, &QComboBox::activated, this, &MeetingReportDialog::on_area_select);
     for (QLineEdit* coverage : {previous_date_entry_, start_date_entry_, end_date_entry_}) {
         connect(coverage, &QLineEdit::textChanged, this, &MeetingReportDialog::on_coverage_changed);
+    }
+    if (actor_.level < 1) {
+        for (QPushButton* b : {word, excel}) {
+            b->setEnabled(false);
+            b->setToolTip(worded(database::Reason::may_not_record_minutes));
+        }
     }
     connect(preview, &QPushButton::clicked, this, &MeetingReportDialog::preview_report);
     connect(word, &QPushButton::clicked, this, &MeetingReportDialog::export_word);
@@ -259,7 +259,7 @@ void MeetingReportDialog::preview_report() {
         }
         const minutes::MergedMinutes merged =
             minutes::merge_meeting_values(data.previous_values, data.period_values);
-        auto* preview = new MeetingPreview(this, data, merged.lines);
+        auto* preview = new MinutesPreview(this, data, merged.lines);
         preview->show();
         style::set_status(
             status_label_,

@@ -9,6 +9,7 @@
 #include "documents/formats/number_text.hpp"
 #include "store/corrections.hpp"
 #include "store/report_rules.hpp"
+#include "ui/support/confirm_retry.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/widgets/row_selection.hpp"
 #include "ui/corrections/report_edit_dialog.hpp"
@@ -156,13 +157,12 @@ void ReportViewer::delete_selected() {
         return;
     }
     try {
-        database::ChangeResult result = session_.corrections().delete_report(actor(), target.id);
+        const database::ChangeResult result =
+            confirm_and_retry(this, QStringLiteral("تأیید دوره بسته"), [&](bool confirmed) {
+                return session_.corrections().delete_report(actor(), target.id, confirmed);
+            });
         if (result.outcome == database::Outcome::confirm) {
-            if (!MessageBox::question(this, QStringLiteral("تأیید دوره بسته"),
-                                      worded(result.notice), MessageBox::Default::no)) {
-                return;
-            }
-            result = session_.corrections().delete_report(actor(), target.id, true);
+            return;
         }
         if (result.outcome != database::Outcome::done) {
             MessageBox::error(this, QStringLiteral("خطا"), worded(result.notice));

@@ -43,33 +43,39 @@ AssembledReport assemble_report(const database::Session& session, const ReportEn
     return result;
 }
 
-bool ask_report_question(QWidget* parent, database::NewReportQuestion question,
-                         const QString& message, database::NewReportAnswers& answers) {
+QString report_question_title(database::NewReportQuestion question) {
     using Question = database::NewReportQuestion;
-    QString title = QStringLiteral("تأیید دوره بسته");
-    bool* answer = &answers.closed_period;
     switch (question) {
         case Question::duplicate:
-            title = QStringLiteral("تأیید ثبت تکراری");
-            answer = &answers.duplicate;
-            break;
+            return QStringLiteral("تأیید ثبت تکراری");
         case Question::future_date:
-            title = QStringLiteral("تأیید تاریخ آینده");
-            answer = &answers.future_date;
-            break;
+            return QStringLiteral("تأیید تاریخ آینده");
         case Question::unusual_quantity:
-            title = QStringLiteral("تأیید مقدار غیرعادی");
-            answer = &answers.unusual_quantity;
-            break;
+            return QStringLiteral("تأیید مقدار غیرعادی");
         case Question::none:
         case Question::closed_period:
             break;
     }
-    if (!MessageBox::question(parent, title, message, MessageBox::Default::no)) {
-        return false;
+    return QStringLiteral("تأیید دوره بسته");
+}
+
+void note_yes(database::NewReportQuestion question, database::NewReportAnswers& answers) {
+    using Question = database::NewReportQuestion;
+    switch (question) {
+        case Question::duplicate:
+            answers.duplicate = true;
+            return;
+        case Question::future_date:
+            answers.future_date = true;
+            return;
+        case Question::unusual_quantity:
+            answers.unusual_quantity = true;
+            return;
+        case Question::none:
+        case Question::closed_period:
+            answers.closed_period = true;
+            return;
     }
-    *answer = true;
-    return true;
 }
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "store/correction_records.hpp"
 #include "store/records.hpp"
 #include "store/session.hpp"
+#include "ui/support/confirm_retry.hpp"
 
 #include <QString>
 
@@ -36,11 +37,28 @@ struct AssembledReport {
 };
 AssembledReport assemble_report(const database::Session& session, const ReportEntry& entry);
 
-// Asks the store's question about a report being saved or changed (a closed
-// period, a date after today, an unusual quantity, a duplicate) through the
-// message-box seam, with no as the default; a yes is noted in `answers` for
-// the store's next decision. True for yes.
-bool ask_report_question(QWidget* parent, database::NewReportQuestion question,
-                         const QString& message, database::NewReportAnswers& answers);
+// The title of the store's question about a report being saved or changed.
+QString report_question_title(database::NewReportQuestion question);
+// Notes a yes to `question` in `answers`, for the store's next decision.
+void note_yes(database::NewReportQuestion question, database::NewReportAnswers& answers);
+
+// Saves or changes a report with confirm_and_retry: `attempt()` passes
+// `answers` to the store; each question it returns (a closed period, a date
+// after today, an unusual quantity, a duplicate) is asked with the text
+// `text(result)`, and a yes is noted in `answers` before the next attempt.
+template <typename Attempt, typename Text>
+auto confirm_report_and_retry(QWidget* parent, database::NewReportAnswers& answers, Attempt attempt,
+                              Text text) -> decltype(attempt()) {
+    using Result = decltype(attempt());
+    return confirm_and_retry(
+        parent, attempt,
+        [&](const Result& asked) -> std::optional<Confirmation> {
+            if (asked.outcome != database::Outcome::confirm) {
+                return std::nullopt;
+            }
+            return Confirmation{report_question_title(asked.question), text(asked)};
+        },
+        [&](const Result& agreed) { note_yes(agreed.question, answers); });
+}
 
 }  // namespace ui

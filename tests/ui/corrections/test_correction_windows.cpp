@@ -6,6 +6,7 @@
 #include "support/report_fixture.hpp"
 #include "store/corrections.hpp"
 #include "store/database.hpp"
+#include "support/child.hpp"
 #include "support/test_support.hpp"
 #include "support/window_test.hpp"
 #include "ui/main_window/gui.hpp"
@@ -36,6 +37,7 @@
 #include <memory>
 #include <stdexcept>
 
+using test_support::child;
 using ui::FileDialog;
 using ui::MessageBox;
 
@@ -117,12 +119,12 @@ class TestCorrectionWindows : public QObject {
     std::unique_ptr<ui::ProjectReportApp> filled_form(const ui::UserData& user,
                                                       const QString& quantity) {
         auto app = std::make_unique<ui::ProjectReportApp>(test_support::session(), user);
-        app->date_entry()->setText(QStringLiteral("1403-01-01"));
-        choose(app->area_combo(), AREA);
-        choose(app->main_combo(), QStringLiteral("M1"));
-        choose(app->submain1_combo(), QStringLiteral("S1"));
-        choose(app->submain2_combo(), QStringLiteral("T1"));
-        app->quantity_entry()->setText(quantity);
+        child<QLineEdit>(*app, "date_entry")->setText(QStringLiteral("1403-01-01"));
+        choose(child<QComboBox>(*app, "area_combo"), AREA);
+        choose(child<QComboBox>(*app, "main_combo"), QStringLiteral("M1"));
+        choose(child<QComboBox>(*app, "submain1_combo"), QStringLiteral("S1"));
+        choose(child<QComboBox>(*app, "submain2_combo"), QStringLiteral("T1"));
+        child<QLineEdit>(*app, "quantity_entry")->setText(quantity);
         MessageBox::clearShown();
         return app;
     }
@@ -183,8 +185,9 @@ private Q_SLOTS:
                  qPrintable(asked.text));
         QVERIFY2(asked.text.contains(QStringLiteral("مدیر پروژه (boss)")), qPrintable(asked.text));
         QCOMPARE(test_support::session().reports().get_report_count(), 1);
-        QCOMPARE(app->quantity_entry()->text(), QStringLiteral("2"));  // the form is kept
-        QCOMPARE(ui::combo::text(app->desc_combo()), QStringLiteral("D1"));
+        QCOMPARE(child<QLineEdit>(*app, "quantity_entry")->text(),
+                 QStringLiteral("2"));  // the form is kept
+        QCOMPARE(ui::combo::text(child<QComboBox>(*app, "desc_combo")), QStringLiteral("D1"));
 
         MessageBox::clearShown();
         MessageBox::setNextAnswer(true);
@@ -194,11 +197,11 @@ private Q_SLOTS:
 
         // Another area or description is no duplicate: saved without a question.
         auto other = filled_form(CLERK, QStringLiteral("1"));
-        choose(other->area_combo(), QStringLiteral("ناحیه ب"));
-        choose(other->main_combo(), QStringLiteral("M1"));
-        choose(other->submain1_combo(), QStringLiteral("S1"));
-        choose(other->submain2_combo(), QStringLiteral("T1"));
-        other->quantity_entry()->setText(QStringLiteral("1"));
+        choose(child<QComboBox>(*other, "area_combo"), QStringLiteral("ناحیه ب"));
+        choose(child<QComboBox>(*other, "main_combo"), QStringLiteral("M1"));
+        choose(child<QComboBox>(*other, "submain1_combo"), QStringLiteral("S1"));
+        choose(child<QComboBox>(*other, "submain2_combo"), QStringLiteral("T1"));
+        child<QLineEdit>(*other, "quantity_entry")->setText(QStringLiteral("1"));
         MessageBox::clearShown();
         other->save_report();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
@@ -214,15 +217,15 @@ private Q_SLOTS:
         auto app = filled_form(CLERK, QStringLiteral("2"));
         app->show();
         QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-        app->btn_save()->setFocus();
+        child<QPushButton>(*app, "btn_save")->setFocus();
         MessageBox::setNextAnswerEnter();
-        QTest::keyClick(app->btn_save(), Qt::Key_Return);
+        QTest::keyClick(child<QPushButton>(*app, "btn_save"), Qt::Key_Return);
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("تأیید ثبت تکراری"));
         QCOMPARE(MessageBox::shown()[0].default_answer, MessageBox::Default::no);
         QCOMPARE(test_support::session().reports().get_report_count(), 1);
         MessageBox::setNextAnswer(true);
-        QTest::keyClick(app->btn_save(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(child<QPushButton>(*app, "btn_save"), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(test_support::session().reports().get_report_count(), 2);
 
         auto* w = new ui::PeriodLockWindow(test_support::session(), nullptr, 1, 2);
@@ -268,7 +271,7 @@ private Q_SLOTS:
         const QString tomorrow = QString::fromStdString(date_utils::to_jalali_display(
             QDate::currentDate().addDays(1).toString(Qt::ISODate).toStdString()));
         auto clerk = filled_form(CLERK, QStringLiteral("2"));
-        clerk->date_entry()->setText(tomorrow);
+        child<QLineEdit>(*clerk, "date_entry")->setText(tomorrow);
         clerk->save_report();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
@@ -276,7 +279,7 @@ private Q_SLOTS:
                  qPrintable(MessageBox::shown()[0].text));
 
         auto admin = filled_form(ADMIN, QStringLiteral("2"));
-        admin->date_entry()->setText(tomorrow);
+        child<QLineEdit>(*admin, "date_entry")->setText(tomorrow);
         MessageBox::setNextAnswerEnter();
         admin->save_report();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
@@ -299,9 +302,11 @@ private Q_SLOTS:
         QCOMPARE(test_support::session().reports().get_report_count(), 6);
 
         MessageBox::clearShown();
-        form->quantity_entry()->setText(QStringLiteral("1e308"));
-        QVERIFY2(form->quantity_error_label()->text().contains(QStringLiteral("۱٬۰۰۰٬۰۰۰٬۰۰۰")),
-                 qPrintable(form->quantity_error_label()->text()));
+        child<QLineEdit>(*form, "quantity_entry")->setText(QStringLiteral("1e308"));
+        QVERIFY2(child<QLabel>(*form, "quantity_error_label")
+                     ->text()
+                     .contains(QStringLiteral("۱٬۰۰۰٬۰۰۰٬۰۰۰")),
+                 qPrintable(child<QLabel>(*form, "quantity_error_label")->text()));
         form->save_report();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
@@ -607,7 +612,7 @@ private Q_SLOTS:
 
     void the_administrators_menu_opens_both_windows() {
         ui::ProjectReportApp app(test_support::session(), ADMIN);
-        for (QAction* a : app.admin_menu()->actions()) {
+        for (QAction* a : child<QMenu>(app, "admin_menu")->actions()) {
             if (a->text() == QStringLiteral("📜 تاریخچه تغییرات") ||
                 a->text() == QStringLiteral("🔒 بستن دوره")) {
                 a->trigger();

@@ -5,6 +5,7 @@
 
 #include "store/database.hpp"
 #include "store/entry_context.hpp"
+#include "support/child.hpp"
 #include "support/test_support.hpp"
 #include "support/window_test.hpp"
 #include "ui/widgets/row_selection.hpp"
@@ -34,6 +35,7 @@
 
 #include <memory>
 
+using test_support::child;
 using ui::MessageBox;
 
 namespace {
@@ -137,17 +139,18 @@ std::unique_ptr<ui::ProjectReportApp> TestFastEntry::make() {
 }
 
 void TestFastEntry::type(ui::ProjectReportApp& app, const QString& text) {
-    app.search_entry()->setFocus();
-    app.search_entry()->clear();
+    child<ui::ItemSearchField>(app, "search_entry")->setFocus();
+    child<ui::ItemSearchField>(app, "search_entry")->clear();
     // As typed on a keyboard of any layout: one key event carrying the text.
-    QTest::sendKeyEvent(QTest::Press, app.search_entry(), Qt::Key_unknown, text, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Press, child<ui::ItemSearchField>(app, "search_entry"),
+                        Qt::Key_unknown, text, Qt::NoModifier);
 }
 
 void TestFastEntry::search_lists_matching_paths_recent_first() {
     add_report("تیرآهن IPE20", "7");
     add_report("تیرآهن IPE18", "8");  // another user's report does not count
     auto app = make();
-    ui::ItemSearchField* field = app->search_entry();
+    ui::ItemSearchField* field = child<ui::ItemSearchField>(*app, "search_entry");
     QCOMPARE(field->placeholderText(), QStringLiteral("🔍 جستجوی شرح کار"));
 
     // Arabic letters typed, words out of order: both IPE items, the recent one first.
@@ -172,37 +175,39 @@ void TestFastEntry::search_lists_matching_paths_recent_first() {
 
 void TestFastEntry::choosing_fills_the_cascade_as_the_lists_do() {
     auto app = make();
-    app->quantity_entry()->setText(QStringLiteral("5"));
+    child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("5"));
     type(*app, QStringLiteral("IPE20"));
-    QCOMPARE(app->search_entry()->list()->count(), 1);
-    QTest::keyClick(app->search_entry(), Qt::Key_Return);
+    QCOMPARE(child<ui::ItemSearchField>(*app, "search_entry")->list()->count(), 1);
+    QTest::keyClick(child<ui::ItemSearchField>(*app, "search_entry"), Qt::Key_Return);
 
-    QCOMPARE(text_of(app->main_combo()), QStringLiteral("اسکلت فلزی"));
-    QCOMPARE(text_of(app->submain1_combo()), QStringLiteral("تیرها"));
-    QCOMPARE(text_of(app->submain2_combo()), QStringLiteral("IPE"));
-    QCOMPARE(text_of(app->desc_combo()), QStringLiteral("تیرآهن IPE20"));
-    QCOMPARE(app->desc_text()->toPlainText(), QStringLiteral("تیرآهن IPE20"));
-    QCOMPARE(app->desc2_text()->toPlainText(), QStringLiteral("دوم"));
-    QCOMPARE(app->unit_label()->text(), QStringLiteral("kg"));
-    QCOMPARE(app->contract_label()->text(), QStringLiteral("CON-002"));
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("0.00"));
+    QCOMPARE(text_of(child<QComboBox>(*app, "main_combo")), QStringLiteral("اسکلت فلزی"));
+    QCOMPARE(text_of(child<QComboBox>(*app, "submain1_combo")), QStringLiteral("تیرها"));
+    QCOMPARE(text_of(child<QComboBox>(*app, "submain2_combo")), QStringLiteral("IPE"));
+    QCOMPARE(text_of(child<QComboBox>(*app, "desc_combo")), QStringLiteral("تیرآهن IPE20"));
+    QCOMPARE(child<QPlainTextEdit>(*app, "desc_text")->toPlainText(),
+             QStringLiteral("تیرآهن IPE20"));
+    QCOMPARE(child<QPlainTextEdit>(*app, "desc2_text")->toPlainText(), QStringLiteral("دوم"));
+    QCOMPARE(child<QLabel>(*app, "unit_label")->text(), QStringLiteral("kg"));
+    QCOMPARE(child<QLabel>(*app, "contract_label")->text(), QStringLiteral("CON-002"));
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("0.00"));
     // As a choice in the lists: the typed quantity is gone, the cursor waits there.
-    QVERIFY(app->quantity_entry()->text().isEmpty());
-    QVERIFY(app->quantity_entry()->hasFocus());
-    QVERIFY(app->search_entry()->text().isEmpty());
-    QVERIFY(!app->search_entry()->list()->isVisible());
-    QCOMPARE(app->status_label()->text(), QStringLiteral("✅ انتخاب شد: تیرآهن IPE20"));
+    QVERIFY(child<QLineEdit>(*app, "quantity_entry")->text().isEmpty());
+    QVERIFY(child<QLineEdit>(*app, "quantity_entry")->hasFocus());
+    QVERIFY(child<ui::ItemSearchField>(*app, "search_entry")->text().isEmpty());
+    QVERIFY(!child<ui::ItemSearchField>(*app, "search_entry")->list()->isVisible());
+    QCOMPARE(child<QLabel>(*app, "status_label")->text(),
+             QStringLiteral("✅ انتخاب شد: تیرآهن IPE20"));
 
     // A sub-group 2 with a single description fills it by itself.
     type(*app, QStringLiteral("قوطی"));
-    QTest::keyClick(app->search_entry(), Qt::Key_Return);
-    QCOMPARE(text_of(app->desc_combo()), QStringLiteral("ستون قوطی ۲۰۰"));
-    QCOMPARE(app->contract_label()->text(), QStringLiteral("CON-003"));
+    QTest::keyClick(child<ui::ItemSearchField>(*app, "search_entry"), Qt::Key_Return);
+    QCOMPARE(text_of(child<QComboBox>(*app, "desc_combo")), QStringLiteral("ستون قوطی ۲۰۰"));
+    QCOMPARE(child<QLabel>(*app, "contract_label")->text(), QStringLiteral("CON-003"));
 }
 
 void TestFastEntry::keys_move_choose_and_close() {
     auto app = make();
-    ui::ItemSearchField* field = app->search_entry();
+    ui::ItemSearchField* field = child<ui::ItemSearchField>(*app, "search_entry");
     type(*app, QStringLiteral("kg"));  // the unit is not searched
     QVERIFY(!field->list()->isVisible());
     type(*app, QStringLiteral("تیرآهن"));
@@ -215,20 +220,20 @@ void TestFastEntry::keys_move_choose_and_close() {
     QTest::keyClick(field, Qt::Key_Escape);
     QVERIFY(!field->list()->isVisible());
     QCOMPARE(field->text(), QStringLiteral("تیرآهن"));
-    QVERIFY(text_of(app->main_combo()).isEmpty());
+    QVERIFY(text_of(child<QComboBox>(*app, "main_combo")).isEmpty());
     QTest::keyClick(field, Qt::Key_Down);  // opens the list again
     QVERIFY(field->list()->isVisible());
     QTest::keyClick(field, Qt::Key_Down);
     QTest::keyClick(field, Qt::Key_Enter);
-    QCOMPARE(text_of(app->desc_combo()), QStringLiteral("تیرآهن IPE20"));
+    QCOMPARE(text_of(child<QComboBox>(*app, "desc_combo")), QStringLiteral("تیرآهن IPE20"));
 
     // A click chooses too.
     type(*app, QStringLiteral("φ16"));
     QListWidget* list = field->list();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(0)).center());
-    QCOMPARE(text_of(app->main_combo()), QStringLiteral("Rebar"));
-    QCOMPARE(text_of(app->desc_combo()), QStringLiteral("میلگرد φ16 آجدار"));
+    QCOMPARE(text_of(child<QComboBox>(*app, "main_combo")), QStringLiteral("Rebar"));
+    QCOMPARE(text_of(child<QComboBox>(*app, "desc_combo")), QStringLiteral("میلگرد φ16 آجدار"));
 }
 
 namespace {
@@ -246,7 +251,7 @@ public:
 void TestFastEntry::entries_follow_their_own_direction() {
     auto app = make();
     type(*app, QStringLiteral("con-00"));  // Latin-first and Persian-first paths
-    QListWidget* list = app->search_entry()->list();
+    QListWidget* list = child<ui::ItemSearchField>(*app, "search_entry")->list();
     QCOMPARE(list->count(), 5);
     QVERIFY(qobject_cast<ui::EntryDirectionDelegate*>(list->itemDelegate()));
     const DelegateProbe probe;
@@ -279,15 +284,15 @@ void TestFastEntry::day_context_is_restored_date_only_from_today() {
     test_support::session().entry().save_entry_context("7",
                                                        {AREA_A.toStdString(), "1403-01-05", today});
     auto app = make();
-    QCOMPARE(text_of(app->area_combo()), AREA_A);
-    QCOMPARE(app->date_entry()->text(), QStringLiteral("1403-01-05"));
+    QCOMPARE(text_of(child<QComboBox>(*app, "area_combo")), AREA_A);
+    QCOMPARE(child<QLineEdit>(*app, "date_entry")->text(), QStringLiteral("1403-01-05"));
     app.reset();
 
     test_support::session().entry().save_entry_context(
         "7", {AREA_A.toStdString(), "1403-01-05", yesterday});
     app = make();
-    QCOMPARE(text_of(app->area_combo()), AREA_A);
-    QCOMPARE(app->date_entry()->text(), today_jalali);
+    QCOMPARE(text_of(child<QComboBox>(*app, "area_combo")), AREA_A);
+    QCOMPARE(child<QLineEdit>(*app, "date_entry")->text(), today_jalali);
     app.reset();
 
     // An area deleted since is not put back; another user's context is not used.
@@ -296,21 +301,22 @@ void TestFastEntry::day_context_is_restored_date_only_from_today() {
     test_support::session().entry().save_entry_context("8",
                                                        {AREA_A.toStdString(), "1403-02-02", today});
     app = make();
-    QVERIFY(text_of(app->area_combo()).isEmpty());
-    QCOMPARE(app->date_entry()->text(), QStringLiteral("1403-01-05"));
+    QVERIFY(text_of(child<QComboBox>(*app, "area_combo")).isEmpty());
+    QCOMPARE(child<QLineEdit>(*app, "date_entry")->text(), QStringLiteral("1403-01-05"));
 }
 
 void TestFastEntry::day_context_follows_area_and_date() {
     const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
     auto app = make();
-    ui::combo::set_text(app->area_combo(), AREA_A);
-    Q_EMIT app->area_combo()->activated(app->area_combo()->currentIndex());
+    ui::combo::set_text(child<QComboBox>(*app, "area_combo"), AREA_A);
+    Q_EMIT child<QComboBox>(*app, "area_combo")
+        ->activated(child<QComboBox>(*app, "area_combo")->currentIndex());
     auto context = test_support::session().entry().get_entry_context("7");
     QVERIFY(context);
     QCOMPARE(QString::fromStdString(context->area), AREA_A);
     QCOMPARE(context->date_set_on, today);
 
-    app->date_entry()->setText(QStringLiteral("1403-02-10"));
+    child<QLineEdit>(*app, "date_entry")->setText(QStringLiteral("1403-02-10"));
     QTRY_COMPARE(test_support::session().entry().get_entry_context("7")->entry_date,
                  std::string("1403-02-10"));
 }
@@ -318,13 +324,14 @@ void TestFastEntry::day_context_follows_area_and_date() {
 void TestFastEntry::quantity_is_checked_as_typed_with_the_unit_beside_it() {
     auto app = make();
     type(*app, QStringLiteral("IPE18"));
-    QTest::keyClick(app->search_entry(), Qt::Key_Return);
-    QCOMPARE(app->quantity_unit_label()->text(), QStringLiteral("kg"));
-    QCOMPARE(app->unit_label()->text(), QStringLiteral("kg"));
+    QTest::keyClick(child<ui::ItemSearchField>(*app, "search_entry"), Qt::Key_Return);
+    QCOMPARE(child<QLabel>(*app, "quantity_unit_label")->text(), QStringLiteral("kg"));
+    QCOMPARE(child<QLabel>(*app, "unit_label")->text(), QStringLiteral("kg"));
     // After the field in reading order: to its left, right to left.
     QVERIFY(app->isRightToLeft());
-    QVERIFY(app->quantity_unit_label()->x() + app->quantity_unit_label()->width() <=
-            app->quantity_entry()->x());
+    QVERIFY(child<QLabel>(*app, "quantity_unit_label")->x() +
+                child<QLabel>(*app, "quantity_unit_label")->width() <=
+            child<QLineEdit>(*app, "quantity_entry")->x());
 
     struct Typed {
         QString text;
@@ -339,15 +346,18 @@ void TestFastEntry::quantity_is_checked_as_typed_with_the_unit_beside_it() {
           Typed{QStringLiteral("0"),
                 QStringLiteral("❌ مقدار باید بزرگ‌تر از صفر باشد!")},
           Typed{QString(), {}}}) {
-        app->quantity_entry()->setText(t.text);
-        QCOMPARE(app->quantity_error_label()->isVisible(), !t.reason.isEmpty());
-        QCOMPARE(app->quantity_error_label()->text(), t.reason);
-        QCOMPARE(app->quantity_entry()->styleSheet().contains(QStringLiteral("#ff0000")),
+        child<QLineEdit>(*app, "quantity_entry")->setText(t.text);
+        QCOMPARE(child<QLabel>(*app, "quantity_error_label")->isVisible(), !t.reason.isEmpty());
+        QCOMPARE(child<QLabel>(*app, "quantity_error_label")->text(), t.reason);
+        QCOMPARE(child<QLineEdit>(*app, "quantity_entry")
+                     ->styleSheet()
+                     .contains(QStringLiteral("#ff0000")),
                  !t.reason.isEmpty());
     }
     // Under the field, before anything is saved.
-    app->quantity_entry()->setText(QStringLiteral("12,5"));
-    QVERIFY(app->quantity_error_label()->y() > app->quantity_entry()->y());
+    child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("12,5"));
+    QVERIFY(child<QLabel>(*app, "quantity_error_label")->y() >
+            child<QLineEdit>(*app, "quantity_entry")->y());
     QVERIFY(test_support::session().reports().get_all_reports().empty());
     const QString shots = qEnvironmentVariable("FAST_ENTRY_SHOTS");
     if (!shots.isEmpty()) {
@@ -355,24 +365,29 @@ void TestFastEntry::quantity_is_checked_as_typed_with_the_unit_beside_it() {
     }
 
     // What the check accepts, the save stores.
-    ui::combo::set_text(app->area_combo(), AREA_A);
-    app->quantity_entry()->setText(QStringLiteral("۱٬۲۵۰٫۵"));
+    ui::combo::set_text(child<QComboBox>(*app, "area_combo"), AREA_A);
+    child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("۱٬۲۵۰٫۵"));
     app->save_report();
     const auto rows = test_support::session().reports().get_all_reports();
     QCOMPARE(rows.size(), size_t{1});
     QCOMPARE(rows[0].quantity, 1250.5);
-    QVERIFY(app->quantity_unit_label()->text().isEmpty());  // the form is cleared
+    QVERIFY(child<QLabel>(*app, "quantity_unit_label")->text().isEmpty());  // the form is cleared
 }
 
 void TestFastEntry::keyboard_alone_enters_a_report() {
     auto app = make();
     // Tab follows the form from top to bottom.
-    const QList<QWidget*> expected = {
-        app->date_entry(),     app->area_combo(),     app->search_entry(),
-        app->main_combo(),     app->submain1_combo(), app->submain2_combo(),
-        app->quantity_entry(), app->remark_entry(),   app->btn_save()};
+    const QList<QWidget*> expected = {child<QLineEdit>(*app, "date_entry"),
+                                      child<QComboBox>(*app, "area_combo"),
+                                      child<ui::ItemSearchField>(*app, "search_entry"),
+                                      child<QComboBox>(*app, "main_combo"),
+                                      child<QComboBox>(*app, "submain1_combo"),
+                                      child<QComboBox>(*app, "submain2_combo"),
+                                      child<QLineEdit>(*app, "quantity_entry"),
+                                      child<QLineEdit>(*app, "remark_entry"),
+                                      child<QPushButton>(*app, "btn_save")};
     {
-        QWidget* w = app->date_entry();
+        QWidget* w = child<QLineEdit>(*app, "date_entry");
         QStringList names;
         for (int i = 0; i < 400; ++i) {
             w = w->nextInFocusChain();
@@ -384,7 +399,7 @@ void TestFastEntry::keyboard_alone_enters_a_report() {
         }
         qInfo() << names;
     }
-    app->date_entry()->setFocus();
+    child<QLineEdit>(*app, "date_entry")->setFocus();
     for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY2(expected[i]->hasFocus() || expected[i]->isAncestorOf(QApplication::focusWidget()),
@@ -394,26 +409,26 @@ void TestFastEntry::keyboard_alone_enters_a_report() {
     }
 
     // Enter moves from the date to the area, from the area to the search.
-    app->date_entry()->setFocus();
-    QTest::keyClick(app->date_entry(), Qt::Key_Return);
-    QVERIFY(app->area_combo()->hasFocus() ||
-            app->area_combo()->isAncestorOf(QApplication::focusWidget()));
-    ui::combo::set_text(app->area_combo(), AREA_A);
+    child<QLineEdit>(*app, "date_entry")->setFocus();
+    QTest::keyClick(child<QLineEdit>(*app, "date_entry"), Qt::Key_Return);
+    QVERIFY(child<QComboBox>(*app, "area_combo")->hasFocus() ||
+            child<QComboBox>(*app, "area_combo")->isAncestorOf(QApplication::focusWidget()));
+    ui::combo::set_text(child<QComboBox>(*app, "area_combo"), AREA_A);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QVERIFY(app->search_entry()->hasFocus());
+    QVERIFY(child<ui::ItemSearchField>(*app, "search_entry")->hasFocus());
 
     // Ctrl+F from anywhere; the item by the search; quantity; Enter; Ctrl+S.
-    app->remark_entry()->setFocus();
-    QTest::keyClick(app->remark_entry(), Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(app->search_entry()->hasFocus());
-    QTest::sendKeyEvent(QTest::Press, app->search_entry(), Qt::Key_unknown, QStringLiteral("ستون"),
-                        Qt::NoModifier);
-    QTest::keyClick(app->search_entry(), Qt::Key_Return);
-    QVERIFY(app->quantity_entry()->hasFocus());
-    QTest::keyClicks(app->quantity_entry(), QStringLiteral("12.5"));
-    QTest::keyClick(app->quantity_entry(), Qt::Key_Return);
-    QVERIFY(app->remark_entry()->hasFocus());
-    QTest::keyClick(app->remark_entry(), Qt::Key_S, Qt::ControlModifier);
+    child<QLineEdit>(*app, "remark_entry")->setFocus();
+    QTest::keyClick(child<QLineEdit>(*app, "remark_entry"), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(child<ui::ItemSearchField>(*app, "search_entry")->hasFocus());
+    QTest::sendKeyEvent(QTest::Press, child<ui::ItemSearchField>(*app, "search_entry"),
+                        Qt::Key_unknown, QStringLiteral("ستون"), Qt::NoModifier);
+    QTest::keyClick(child<ui::ItemSearchField>(*app, "search_entry"), Qt::Key_Return);
+    QVERIFY(child<QLineEdit>(*app, "quantity_entry")->hasFocus());
+    QTest::keyClicks(child<QLineEdit>(*app, "quantity_entry"), QStringLiteral("12.5"));
+    QTest::keyClick(child<QLineEdit>(*app, "quantity_entry"), Qt::Key_Return);
+    QVERIFY(child<QLineEdit>(*app, "remark_entry")->hasFocus());
+    QTest::keyClick(child<QLineEdit>(*app, "remark_entry"), Qt::Key_S, Qt::ControlModifier);
     const auto rows = test_support::session().reports().get_all_reports();
     QCOMPARE(rows.size(), size_t{1});
     QCOMPARE(QString::fromStdString(rows[0].description1), QStringLiteral("ستون قوطی ۲۰۰"));
@@ -446,7 +461,7 @@ void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
     add_report("تیرآهن IPE20", "8");
 
     auto app = make();
-    QTreeWidget* list = app->today_panel()->list();
+    QTreeWidget* list = child<ui::TodayReportsPanel>(*app, "today_panel")->list();
     QCOMPARE(list->topLevelItemCount(), 1);
     QTreeWidgetItem* today = list->topLevelItem(0);
     QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(today->text(0)).hasMatch());
@@ -458,7 +473,8 @@ void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
     QCOMPARE(today->text(4), QStringLiteral("3"));
 
     // The copy only lists the lines; nothing is stored.
-    QTest::mouseClick(app->today_panel()->copy_button(), Qt::LeftButton);
+    QTest::mouseClick(child<ui::TodayReportsPanel>(*app, "today_panel")->copy_button(),
+                      Qt::LeftButton);
     QCOMPARE(list->topLevelItemCount(), 3);
     QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("⏳"));
     QCOMPARE(list->topLevelItem(2)->text(3), QStringLiteral("ستون قوطی ۲۰۰"));
@@ -466,19 +482,19 @@ void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
 
     // A double-click fills the form from the line, to be saved by the button.
     Q_EMIT list->itemDoubleClicked(list->topLevelItem(2), 0);
-    QCOMPARE(text_of(app->area_combo()), AREA_A);
-    QCOMPARE(text_of(app->desc_combo()), QStringLiteral("ستون قوطی ۲۰۰"));
-    QCOMPARE(app->contract_label()->text(), QStringLiteral("CON-003"));
-    QCOMPARE(app->quantity_entry()->text(), QStringLiteral("3"));
-    QCOMPARE(app->remark_entry()->text(), QStringLiteral("یادداشت"));
+    QCOMPARE(text_of(child<QComboBox>(*app, "area_combo")), AREA_A);
+    QCOMPARE(text_of(child<QComboBox>(*app, "desc_combo")), QStringLiteral("ستون قوطی ۲۰۰"));
+    QCOMPARE(child<QLabel>(*app, "contract_label")->text(), QStringLiteral("CON-003"));
+    QCOMPARE(child<QLineEdit>(*app, "quantity_entry")->text(), QStringLiteral("3"));
+    QCOMPARE(child<QLineEdit>(*app, "remark_entry")->text(), QStringLiteral("یادداشت"));
     QCOMPARE(test_support::session().reports().get_all_reports().size(), size_t{4});
     const QString shots = qEnvironmentVariable("FAST_ENTRY_SHOTS");
     if (!shots.isEmpty()) {
         app->grab().save(shots + QStringLiteral("/todays_list.png"));
     }
 
-    app->quantity_entry()->setText(QStringLiteral("4"));
-    QTest::mouseClick(app->btn_save(), Qt::LeftButton);
+    child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("4"));
+    QTest::mouseClick(child<QPushButton>(*app, "btn_save"), Qt::LeftButton);
     QCOMPARE(test_support::session().reports().get_all_reports().size(), size_t{5});
     // The confirmed line moved up among today's; the other still waits.
     QCOMPARE(list->topLevelItemCount(), 3);
@@ -488,9 +504,13 @@ void TestFastEntry::todays_list_and_copy_from_the_last_working_day() {
     QCOMPARE(list->topLevelItem(2)->text(3), QStringLiteral("تیرآهن IPE18"));
     // And the item saved last leads the search.
     type(*app, QStringLiteral("con-00"));
-    QVERIFY(app->search_entry()->list()->count() > 0);
+    QVERIFY(child<ui::ItemSearchField>(*app, "search_entry")->list()->count() > 0);
     QCOMPARE(
-        app->search_entry()->list()->item(0)->data(Qt::UserRole).toString(),
+        child<ui::ItemSearchField>(*app, "search_entry")
+            ->list()
+            ->item(0)
+            ->data(Qt::UserRole)
+            .toString(),
         QStringLiteral(
             "اسکلت فلزی › ستون‌ها › Box › ستون قوطی ۲۰۰ (kg)"));
 }
@@ -501,9 +521,9 @@ void TestFastEntry::todays_list_follows_corrections_in_the_viewer() {
     add_report("تیرآهن IPE20", "7");
     add_report("ستون قوطی ۲۰۰", "7");
     auto app = make();
-    QTreeWidget* list = app->today_panel()->list();
+    QTreeWidget* list = child<ui::TodayReportsPanel>(*app, "today_panel")->list();
     QCOMPARE(list->topLevelItemCount(), 2);
-    for (QAction* a : app->report_menu()->actions()) {
+    for (QAction* a : child<QMenu>(*app, "report_menu")->actions()) {
         if (a->text() == QStringLiteral("📋 مشاهده گزارشات")) {
             a->trigger();
         }

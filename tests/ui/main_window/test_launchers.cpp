@@ -5,6 +5,7 @@
 
 #include "documents/reports/excel_importer.hpp"
 #include "store/database.hpp"
+#include "support/child.hpp"
 #include "support/test_support.hpp"
 #include "support/window_test.hpp"
 #include "ui/reports/analytical_report.hpp"
@@ -28,6 +29,7 @@
 
 #include <memory>
 
+using test_support::child;
 using ui::MessageBox;
 
 namespace {
@@ -76,39 +78,46 @@ private Q_SLOTS:
     }
 
     void each_item_opens_its_window() {
-        action(app_->report_menu(), QStringLiteral("📊 گزارش روزانه"))->trigger();
+        action(child<QMenu>(*app_, "report_menu"), QStringLiteral("📊 گزارش روزانه"))->trigger();
         QVERIFY(open_window<ui::ReportDialog>());
-        action(app_->report_menu(), QStringLiteral("📋 مشاهده گزارشات"))->trigger();
+        action(child<QMenu>(*app_, "report_menu"), QStringLiteral("📋 مشاهده گزارشات"))->trigger();
         QVERIFY(open_window<ui::ReportViewer>());
-        action(app_->report_menu(), QStringLiteral("📊 گزارش ناحیه‌ای"))->trigger();
+        action(child<QMenu>(*app_, "report_menu"),
+               QStringLiteral("📊 گزارش ناحیه‌ای"))
+            ->trigger();
         QVERIFY(open_window<ui::AnalyticalReportDialog>());
-        action(app_->report_menu(), QStringLiteral("📈 پیشرفت کار"))->trigger();
+        action(child<QMenu>(*app_, "report_menu"), QStringLiteral("📈 پیشرفت کار"))->trigger();
         QVERIFY(open_window<ui::ProgressDialog>());
-        action(app_->report_menu(), QStringLiteral("🗓️ دفتر روزانه کارگاه"))
+        action(child<QMenu>(*app_, "report_menu"),
+               QStringLiteral("🗓️ دفتر روزانه کارگاه"))
             ->trigger();
         QVERIFY(open_window<ui::SiteDiaryWindow>());
-        action(app_->report_menu(), QStringLiteral("📋 صورت جلسه"))->trigger();
+        action(child<QMenu>(*app_, "report_menu"), QStringLiteral("📋 صورت جلسه"))->trigger();
         auto* minutes = open_window<ui::MeetingReportDialog>();
         QVERIFY(minutes);
         // The signed-in account's id, not typed by hand.
         QCOMPARE(minutes->findChild<QLineEdit*>("user_id_entry")->text(), QStringLiteral("1"));
-        action(app_->admin_menu(), QStringLiteral("👥 مدیریت کاربران"))->trigger();
+        action(child<QMenu>(*app_, "admin_menu"), QStringLiteral("👥 مدیریت کاربران"))->trigger();
         QVERIFY(open_window<ui::UserManager>());
-        action(app_->admin_menu(), QStringLiteral("⚙️ تنظیمات نواحی"))->trigger();
+        action(child<QMenu>(*app_, "admin_menu"),
+               QStringLiteral("⚙️ تنظیمات نواحی"))
+            ->trigger();
         auto* settings = open_window<ui::SettingsDialog>();
         QVERIFY(settings);
         QCOMPARE(settings->parentWidget(), app_->root());
-        action(app_->admin_menu(), QStringLiteral("🏗️ مشخصات پروژه"))->trigger();
+        action(child<QMenu>(*app_, "admin_menu"), QStringLiteral("🏗️ مشخصات پروژه"))
+            ->trigger();
         QVERIFY(open_window<ui::ProjectInfoWindow>());
-        action(app_->user_menu(), QStringLiteral("🔑 تغییر رمز عبور"))->trigger();
+        action(child<QMenu>(*app_, "user_menu"), QStringLiteral("🔑 تغییر رمز عبور"))->trigger();
         QVERIFY(open_window<ui::ChangePasswordDialog>());
         QVERIFY(MessageBox::shown().empty());
 
         // The base-data update works through the status line and boxes only.
         excel_importer::create_sample_excel();
         MessageBox::setNextAnswer(false);
-        action(app_->admin_menu(), QStringLiteral("📤 آپدیت اطلاعات پایه"))->trigger();
-        QCOMPARE(app_->status_label()->text(), QStringLiteral("❌ عملیات لغو شد"));
+        action(child<QMenu>(*app_, "admin_menu"), QStringLiteral("📤 آپدیت اطلاعات پایه"))
+            ->trigger();
+        QCOMPARE(child<QLabel>(*app_, "status_label")->text(), QStringLiteral("❌ عملیات لغو شد"));
     }
 
     void a_window_that_cannot_be_built_shows_the_launchers_message() {
@@ -116,7 +125,7 @@ private Q_SLOTS:
             sql::Database db = test_support::session().connect();
             db.exec("DROP TABLE areas");
         }
-        app_->open_settings();
+        child<QAction>(*app_, "action_open_settings")->trigger();
         QVERIFY(!open_window<ui::SettingsDialog>());
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QCOMPARE(MessageBox::shown()[0].title, QStringLiteral("خطا"));
@@ -124,7 +133,7 @@ private Q_SLOTS:
             QStringLiteral("❌ خطا در باز کردن تنظیمات: no such table: areas")));
 
         MessageBox::clearShown();
-        app_->show_report_dialog();
+        child<QAction>(*app_, "action_show_report_dialog")->trigger();
         QCOMPARE(MessageBox::shown().size(), size_t(1));
         QVERIFY(MessageBox::shown()[0].text.startsWith(QStringLiteral("❌ no such table")));
     }

@@ -1,12 +1,14 @@
 // The main window: layout, cascade, saving, totals, access levels and menu.
 
 #include "ui/main_window/gui.hpp"
-#include "ui/main_window/main_menu.hpp"
+#include "ui/main_window/item_cascade.hpp"
+#include "ui/main_window/launchers.hpp"
 
 #include "app/core/config.hpp"
-#include "calendar/date_utils.hpp"
 #include "app/startup/startup.hpp"
+#include "calendar/date_utils.hpp"
 #include "store/database.hpp"
+#include "support/child.hpp"
 #include "support/test_support.hpp"
 #include "support/window_test.hpp"
 #include "ui/widgets/bidi_text.hpp"
@@ -14,6 +16,7 @@
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDate>
 #include <QImage>
@@ -36,6 +39,7 @@
 #include <fstream>
 #include <memory>
 
+using test_support::child;
 using ui::MessageBox;
 using ui::combo::State;
 
@@ -170,10 +174,10 @@ std::unique_ptr<ui::ProjectReportApp> TestProjectReportApp::make(std::optional<u
 }
 
 void TestProjectReportApp::walk_to_d1(ui::ProjectReportApp& app) {
-    choose(app.main_combo(), QStringLiteral("M1"));
-    choose(app.submain1_combo(), QStringLiteral("S1"));
-    choose(app.submain2_combo(), QStringLiteral("T1"));
-    QCOMPARE(text_of(app.desc_combo()), QStringLiteral("D1"));
+    choose(child<QComboBox>(app, "main_combo"), QStringLiteral("M1"));
+    choose(child<QComboBox>(app, "submain1_combo"), QStringLiteral("S1"));
+    choose(child<QComboBox>(app, "submain2_combo"), QStringLiteral("T1"));
+    QCOMPARE(text_of(child<QComboBox>(app, "desc_combo")), QStringLiteral("D1"));
 }
 
 void TestProjectReportApp::constructor_places_and_fills_the_window() {
@@ -184,28 +188,31 @@ void TestProjectReportApp::constructor_places_and_fills_the_window() {
     QCOMPARE(app->size(), QSize(1000, 750));
     QCOMPARE(app->pos(), QPoint(static_cast<int>(std::floor((screen_width - 1000) / 2.0)), 0));
 
-    QCOMPARE(app->date_entry()->text(), QString::fromStdString(date_utils::get_today_jalali()));
+    QCOMPARE(child<QLineEdit>(*app, "date_entry")->text(),
+             QString::fromStdString(date_utils::get_today_jalali()));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"))
-                .match(app->date_entry()->text())
+                .match(child<QLineEdit>(*app, "date_entry")->text())
                 .hasMatch());
-    QCOMPARE(app->user_id_entry()->text(), QStringLiteral("7"));
-    QVERIFY(app->user_id_entry()->isReadOnly());
+    QCOMPARE(child<QLineEdit>(*app, "user_id_entry")->text(), QStringLiteral("7"));
+    QVERIFY(child<QLineEdit>(*app, "user_id_entry")->isReadOnly());
     QCOMPARE(app->user_level, 1);
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("0"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("0"));
-    QCOMPARE(ui::combo::choices(app->main_combo()), (QStringList{"M1", "M2"}));
-    QCOMPARE(text_of(app->main_combo()), QString());
-    QCOMPARE(ui::combo::choices(app->area_combo()), (QStringList{AREA_A, AREA_B}));
-    QCOMPARE(text_of(app->area_combo()), QString());
-    QVERIFY(app->desc_combo()->isHidden());
-    QVERIFY(app->desc_text()->isReadOnly());
-    QVERIFY(app->desc_text()->toPlainText().isEmpty());
-    QCOMPARE(app->website_label()->text(), QString::fromStdString(config::settings().WEBSITE_TEXT));
-    QCOMPARE(app->btn_save()->text(), QStringLiteral("💾 ثبت گزارش"));
-    QCOMPARE(app->btn_clear()->text(), QStringLiteral("🔄 پاک کردن"));
-    QCOMPARE(app->btn_exit()->text(), QStringLiteral("🚪 خروج"));
-    QCOMPARE(app->btn_save()->font().family(), QStringLiteral("B Nazanin"));
-    QCOMPARE(app->main_combo()->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("0"));
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("0"));
+    QCOMPARE(ui::combo::choices(child<QComboBox>(*app, "main_combo")), (QStringList{"M1", "M2"}));
+    QCOMPARE(text_of(child<QComboBox>(*app, "main_combo")), QString());
+    QCOMPARE(ui::combo::choices(child<QComboBox>(*app, "area_combo")),
+             (QStringList{AREA_A, AREA_B}));
+    QCOMPARE(text_of(child<QComboBox>(*app, "area_combo")), QString());
+    QVERIFY(child<QComboBox>(*app, "desc_combo")->isHidden());
+    QVERIFY(child<QPlainTextEdit>(*app, "desc_text")->isReadOnly());
+    QVERIFY(child<QPlainTextEdit>(*app, "desc_text")->toPlainText().isEmpty());
+    QCOMPARE(child<QLabel>(*app, "website_label")->text(),
+             QString::fromStdString(config::settings().WEBSITE_TEXT));
+    QCOMPARE(child<QPushButton>(*app, "btn_save")->text(), QStringLiteral("💾 ثبت گزارش"));
+    QCOMPARE(child<QPushButton>(*app, "btn_clear")->text(), QStringLiteral("🔄 پاک کردن"));
+    QCOMPARE(child<QPushButton>(*app, "btn_exit")->text(), QStringLiteral("🚪 خروج"));
+    QCOMPARE(child<QPushButton>(*app, "btn_save")->font().family(), QStringLiteral("B Nazanin"));
+    QCOMPARE(child<QComboBox>(*app, "main_combo")->font().family(), QStringLiteral("Arial"));
 }
 
 void TestProjectReportApp::user_display_rule_data() {
@@ -231,9 +238,9 @@ void TestProjectReportApp::user_display_rule() {
     QFETCH(QString, username);
     QFETCH(QString, shown);
     auto app = make(ui::UserData{3, username, full_name, 1, QStringLiteral("کاربر")});
-    QCOMPARE(app->user_display_label()->text(), shown);
+    QCOMPARE(child<QLabel>(*app, "user_display_label")->text(), shown);
 
-    QCOMPARE(app->user_display_label()->toolTip(), shown);
+    QCOMPARE(child<QLabel>(*app, "user_display_label")->toolTip(), shown);
 
     // A long name loses its end, not its start, and shows whole as the tooltip.
     const QString long_name = QStringLiteral(
@@ -244,21 +251,23 @@ void TestProjectReportApp::user_display_rule() {
                                    QStringLiteral("کاربر")});
     named->show();
     QVERIFY(QTest::qWaitForWindowExposed(named.get()));
-    QVERIFY(named->user_display_label()->text().startsWith(QStringLiteral("مهندس سید")));
-    QVERIFY(named->user_display_label()->text().endsWith(QChar(0x2026)));
-    QCOMPARE(named->user_display_label()->toolTip(), long_name);
+    QVERIFY(child<QLabel>(*named, "user_display_label")
+                ->text()
+                .startsWith(QStringLiteral("مهندس سید")));
+    QVERIFY(child<QLabel>(*named, "user_display_label")->text().endsWith(QChar(0x2026)));
+    QCOMPARE(child<QLabel>(*named, "user_display_label")->toolTip(), long_name);
 
     auto anonymous = make(std::nullopt);
     QCOMPARE(anonymous->user_level, 1);
-    QVERIFY(anonymous->user_id_entry()->text().isEmpty());
-    QCOMPARE(anonymous->user_display_label()->text(), QStringLiteral("نامشخص"));
+    QVERIFY(child<QLineEdit>(*anonymous, "user_id_entry")->text().isEmpty());
+    QCOMPARE(child<QLabel>(*anonymous, "user_display_label")->text(), QStringLiteral("نامشخص"));
 }
 
 void TestProjectReportApp::empty_catalogue_and_areas_leave_lists_empty() {
     folder = std::make_unique<test_support::TempProgramFolder>();
     auto app = make();
-    QCOMPARE(app->main_combo()->count(), 0);
-    QCOMPARE(app->area_combo()->count(), 0);
+    QCOMPARE(child<QComboBox>(*app, "main_combo")->count(), 0);
+    QCOMPARE(child<QComboBox>(*app, "area_combo")->count(), 0);
 }
 
 // A first start: the sample workbook is the catalogue, and the status line
@@ -271,8 +280,8 @@ void TestProjectReportApp::first_start_opens_on_the_sample_catalogue() {
     if (prepared.sample_catalogue_loaded) {
         app->say_sample_catalogue_loaded();
     }
-    QCOMPARE(app->main_combo()->count(), 3);
-    const QString status = app->status_label()->text();
+    QCOMPARE(child<QComboBox>(*app, "main_combo")->count(), 3);
+    const QString status = child<QLabel>(*app, "status_label")->text();
     QVERIFY2(status.contains(QStringLiteral("فهرست نمونه اقلام بارگذاری شد")), qPrintable(status));
     QVERIFY(status.contains(QStringLiteral("data/Project_Item/Project_Items.xlsx")));
     QVERIFY(status.contains(QStringLiteral("«📤 آپدیت اطلاعات پایه»")));
@@ -284,33 +293,34 @@ void TestProjectReportApp::load_main_values_failure_shows_status() {
     auto app = make();
     drop_table("project_items");
     app->load_main_values();
-    QVERIFY(app->status_label()->text().startsWith(QStringLiteral("❌ خطا: ")));
-    QCOMPARE(ui::style::status_color(app->status_label()), QStringLiteral("#ff0000"));
-    QCOMPARE(ui::combo::choices(app->main_combo()), (QStringList{"M1", "M2"}));
+    QVERIFY(child<QLabel>(*app, "status_label")->text().startsWith(QStringLiteral("❌ خطا: ")));
+    QCOMPARE(ui::style::status_color(child<QLabel>(*app, "status_label")),
+             QStringLiteral("#ff0000"));
+    QCOMPARE(ui::combo::choices(child<QComboBox>(*app, "main_combo")), (QStringList{"M1", "M2"}));
 }
 
 void TestProjectReportApp::load_areas_drops_chosen_area_keeps_totals() {
     add_report("D1", "T1", "متر", 4, AREA_A);
     auto app = make();
     walk_to_d1(*app);
-    choose(app->area_combo(), AREA_A);
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("4.00"));
+    choose(child<QComboBox>(*app, "area_combo"), AREA_A);
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("4.00"));
 
     QVERIFY(test_support::session().areas().add_area("ناحیه ج").success);
     app->load_areas();
-    QCOMPARE(app->area_combo()->count(), 3);
-    QCOMPARE(text_of(app->area_combo()), QString());
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("4.00"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("4.00"));
+    QCOMPARE(child<QComboBox>(*app, "area_combo")->count(), 3);
+    QCOMPARE(text_of(child<QComboBox>(*app, "area_combo")), QString());
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("4.00"));
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("4.00"));
 
     // With no areas left, the shown text stays.
-    ui::combo::set_text(app->area_combo(), QStringLiteral("typed"));
+    ui::combo::set_text(child<QComboBox>(*app, "area_combo"), QStringLiteral("typed"));
     for (const char* a : {"ناحیه الف", "ناحیه ب", "ناحیه ج"}) {
         QVERIFY(test_support::session().areas().delete_area(a));
     }
     app->load_areas();
-    QCOMPARE(app->area_combo()->count(), 0);
-    QCOMPARE(text_of(app->area_combo()), QStringLiteral("typed"));
+    QCOMPARE(child<QComboBox>(*app, "area_combo")->count(), 0);
+    QCOMPARE(text_of(child<QComboBox>(*app, "area_combo")), QStringLiteral("typed"));
 }
 
 void TestProjectReportApp::logo_is_scaled_to_40_square_or_left_out() {
@@ -358,24 +368,29 @@ void TestProjectReportApp::levels() {
     user.user_level = level;
     auto app = make(user);
 
-    QCOMPARE(app->status_label()->text(), status);
-    QCOMPARE(ui::style::status_color(app->status_label()), color);
-    for (QPushButton* b : {app->btn_save(), app->btn_clear(), app->btn_exit()}) {
+    QCOMPARE(child<QLabel>(*app, "status_label")->text(), status);
+    QCOMPARE(ui::style::status_color(child<QLabel>(*app, "status_label")), color);
+    for (QPushButton* b :
+         {child<QPushButton>(*app, "btn_save"), child<QPushButton>(*app, "btn_clear"),
+          child<QPushButton>(*app, "btn_exit")}) {
         QCOMPARE(b->isHidden(), !editable);
     }
-    QVERIFY(!app->row_btn1()->isHidden());
-    QCOMPARE(app->btn_save()->isEnabled(), editable);
-    for (QWidget* w : std::initializer_list<QWidget*>{app->date_entry(), app->quantity_entry(),
-                                                      app->remark_entry()}) {
+    QVERIFY(!child<QWidget>(*app, "row_btn1")->isHidden());
+    QCOMPARE(child<QPushButton>(*app, "btn_save")->isEnabled(), editable);
+    for (QWidget* w : std::initializer_list<QWidget*>{child<QLineEdit>(*app, "date_entry"),
+                                                      child<QLineEdit>(*app, "quantity_entry"),
+                                                      child<QLineEdit>(*app, "remark_entry")}) {
         QCOMPARE(w->isEnabled(), editable);
     }
     const State expected = editable ? State::normal : State::disabled;
-    for (QComboBox* c : {app->area_combo(), app->main_combo(), app->submain1_combo(),
-                         app->submain2_combo(), app->desc_combo()}) {
+    for (QComboBox* c :
+         {child<QComboBox>(*app, "area_combo"), child<QComboBox>(*app, "main_combo"),
+          child<QComboBox>(*app, "submain1_combo"), child<QComboBox>(*app, "submain2_combo"),
+          child<QComboBox>(*app, "desc_combo")}) {
         QCOMPARE(ui::combo::state(c), expected);
     }
-    QCOMPARE(app->submain1_combo()->count(), 0);
-    QVERIFY(app->user_id_entry()->isEnabled());
+    QCOMPARE(child<QComboBox>(*app, "submain1_combo")->count(), 0);
+    QVERIFY(child<QLineEdit>(*app, "user_id_entry")->isEnabled());
     // The calendar button changes the date only where the field may be changed.
     QCOMPARE(app->findChild<QToolButton*>(QStringLiteral("date_entry_picker_button"))->isEnabled(),
              editable);
@@ -386,29 +401,29 @@ void TestProjectReportApp::levels() {
     }
     QCOMPARE(titles, menus);
     const QString sep = QStringLiteral("---");
-    QCOMPARE(item_texts(app->user_menu()),
+    QCOMPARE(item_texts(child<QMenu>(*app, "user_menu")),
              (QStringList{QStringLiteral("🔑 تغییر رمز عبور"), sep,
                           QStringLiteral("ℹ️ درباره برنامه"), sep,
                           QStringLiteral("🔄 خروج از حساب"), QStringLiteral("🚪 خروج")}));
-    QCOMPARE(item_texts(app->report_menu()),
+    QCOMPARE(item_texts(child<QMenu>(*app, "report_menu")),
              (QStringList{QStringLiteral("📊 گزارش روزانه"), sep, QStringLiteral("📋 مشاهده گزارشات"),
                           sep, QStringLiteral("📊 گزارش ناحیه‌ای"), sep,
                           QStringLiteral("📈 پیشرفت کار"), sep,
                           QStringLiteral("🗓️ دفتر روزانه کارگاه"), sep,
                           QStringLiteral("📋 صورت جلسه")}));
-    QVERIFY(!app->user_menu()->isTearOffEnabled());
-    QCOMPARE(app->user_menu()->font().family(), QStringLiteral("B Nazanin"));
-    QCOMPARE(app->user_menu()->font().pointSize(), 10);
+    QVERIFY(!child<QMenu>(*app, "user_menu")->isTearOffEnabled());
+    QCOMPARE(child<QMenu>(*app, "user_menu")->font().family(), QStringLiteral("B Nazanin"));
+    QCOMPARE(child<QMenu>(*app, "user_menu")->font().pointSize(), 10);
     if (level == 2) {
         QCOMPARE(
-            item_texts(app->admin_menu()),
+            item_texts(child<QMenu>(*app, "admin_menu")),
             (QStringList{QStringLiteral("👥 مدیریت کاربران"), sep,
                          QStringLiteral("⚙️ تنظیمات نواحی"), sep,
                          QStringLiteral("🏗️ مشخصات پروژه"), sep,
                          QStringLiteral("📤 آپدیت اطلاعات پایه"), sep,
                          QStringLiteral("📜 تاریخچه تغییرات"), sep, QStringLiteral("🔒 بستن دوره")}));
     } else {
-        QVERIFY(app->admin_menu() == nullptr);
+        QVERIFY(app->findChild<QMenu*>(QStringLiteral("admin_menu")) == nullptr);
     }
 }
 
@@ -416,83 +431,92 @@ void TestProjectReportApp::cascade_walk() {
     auto app = make();
     app->show();
     QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-    const QString status_before = app->status_label()->text();
-    app->quantity_entry()->setText(QStringLiteral("5"));
+    const QString status_before = child<QLabel>(*app, "status_label")->text();
+    child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("5"));
 
-    choose(app->main_combo(), QStringLiteral("M1"));
-    QCOMPARE(ui::combo::state(app->submain1_combo()), State::readonly);
-    QCOMPARE(ui::combo::choices(app->submain1_combo()), (QStringList{"S1", "S2"}));
-    QCOMPARE(text_of(app->submain1_combo()), QString());
-    QCOMPARE(ui::combo::state(app->submain2_combo()), State::disabled);
-    QCOMPARE(ui::combo::state(app->desc_combo()), State::disabled);
-    QVERIFY(app->quantity_entry()->text().isEmpty());
-    QCOMPARE(app->status_label()->text(), status_before);
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("0"));
+    choose(child<QComboBox>(*app, "main_combo"), QStringLiteral("M1"));
+    QCOMPARE(ui::combo::state(child<QComboBox>(*app, "submain1_combo")), State::readonly);
+    QCOMPARE(ui::combo::choices(child<QComboBox>(*app, "submain1_combo")),
+             (QStringList{"S1", "S2"}));
+    QCOMPARE(text_of(child<QComboBox>(*app, "submain1_combo")), QString());
+    QCOMPARE(ui::combo::state(child<QComboBox>(*app, "submain2_combo")), State::disabled);
+    QCOMPARE(ui::combo::state(child<QComboBox>(*app, "desc_combo")), State::disabled);
+    QVERIFY(child<QLineEdit>(*app, "quantity_entry")->text().isEmpty());
+    QCOMPARE(child<QLabel>(*app, "status_label")->text(), status_before);
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("0"));
 
-    choose(app->submain1_combo(), QStringLiteral("S1"));
-    QCOMPARE(ui::combo::state(app->submain2_combo()), State::readonly);
+    choose(child<QComboBox>(*app, "submain1_combo"), QStringLiteral("S1"));
+    QCOMPARE(ui::combo::state(child<QComboBox>(*app, "submain2_combo")), State::readonly);
     // Sub-group 2 names under S1 in the whole catalogue, M2's T4 included.
-    QCOMPARE(ui::combo::choices(app->submain2_combo()), (QStringList{"T1", "T2", "T4"}));
-    QCOMPARE(text_of(app->submain2_combo()), QString());
-    QCOMPARE(ui::combo::state(app->desc_combo()), State::disabled);
-    QCOMPARE(app->status_label()->text(), status_before);
+    QCOMPARE(ui::combo::choices(child<QComboBox>(*app, "submain2_combo")),
+             (QStringList{"T1", "T2", "T4"}));
+    QCOMPARE(text_of(child<QComboBox>(*app, "submain2_combo")), QString());
+    QCOMPARE(ui::combo::state(child<QComboBox>(*app, "desc_combo")), State::disabled);
+    QCOMPARE(child<QLabel>(*app, "status_label")->text(), status_before);
 
     // One description: the form fills itself.
-    choose(app->submain2_combo(), QStringLiteral("T1"));
-    QCOMPARE(text_of(app->desc_combo()), QStringLiteral("D1"));
-    QVERIFY(app->desc_combo()->isHidden());
-    QCOMPARE(app->desc_text()->toPlainText(), QStringLiteral("D1"));
-    QCOMPARE(app->desc2_text()->toPlainText(), QStringLiteral("دوم یک"));
-    QCOMPARE(app->unit_label()->text(), QStringLiteral("متر"));
-    QCOMPARE(app->contract_label()->text(), QStringLiteral("C-1"));
-    QCOMPARE(app->focusWidget(), app->quantity_entry());
-    QCOMPARE(app->status_label()->text(), QStringLiteral("✅ 1 آیتم شرح کار یافت شد"));
-    QCOMPARE(ui::style::status_color(app->status_label()), QStringLiteral("#008000"));
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("0.00"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("0"));
+    choose(child<QComboBox>(*app, "submain2_combo"), QStringLiteral("T1"));
+    QCOMPARE(text_of(child<QComboBox>(*app, "desc_combo")), QStringLiteral("D1"));
+    QVERIFY(child<QComboBox>(*app, "desc_combo")->isHidden());
+    QCOMPARE(child<QPlainTextEdit>(*app, "desc_text")->toPlainText(), QStringLiteral("D1"));
+    QCOMPARE(child<QPlainTextEdit>(*app, "desc2_text")->toPlainText(), QStringLiteral("دوم یک"));
+    QCOMPARE(child<QLabel>(*app, "unit_label")->text(), QStringLiteral("متر"));
+    QCOMPARE(child<QLabel>(*app, "contract_label")->text(), QStringLiteral("C-1"));
+    QCOMPARE(app->focusWidget(), child<QLineEdit>(*app, "quantity_entry"));
+    QCOMPARE(child<QLabel>(*app, "status_label")->text(),
+             QStringLiteral("✅ 1 آیتم شرح کار یافت شد"));
+    QCOMPARE(ui::style::status_color(child<QLabel>(*app, "status_label")),
+             QStringLiteral("#008000"));
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("0.00"));
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("0"));
 
     // Several descriptions: the list is offered and nothing is chosen.
-    choose(app->submain2_combo(), QStringLiteral("T2"));
-    QVERIFY(!app->desc_combo()->isHidden());
-    QCOMPARE(ui::combo::state(app->desc_combo()), State::readonly);
-    QCOMPARE(ui::combo::choices(app->desc_combo()), (QStringList{"D2a", "D2b"}));
-    QCOMPARE(text_of(app->desc_combo()), QString());
-    QVERIFY(app->desc_text()->toPlainText().isEmpty());
-    QVERIFY(app->desc2_text()->toPlainText().isEmpty());
-    QVERIFY(app->unit_label()->text().isEmpty());
-    QCOMPARE(app->status_label()->text(), QStringLiteral("✅ 2 آیتم شرح کار یافت شد"));
+    choose(child<QComboBox>(*app, "submain2_combo"), QStringLiteral("T2"));
+    QVERIFY(!child<QComboBox>(*app, "desc_combo")->isHidden());
+    QCOMPARE(ui::combo::state(child<QComboBox>(*app, "desc_combo")), State::readonly);
+    QCOMPARE(ui::combo::choices(child<QComboBox>(*app, "desc_combo")), (QStringList{"D2a", "D2b"}));
+    QCOMPARE(text_of(child<QComboBox>(*app, "desc_combo")), QString());
+    QVERIFY(child<QPlainTextEdit>(*app, "desc_text")->toPlainText().isEmpty());
+    QVERIFY(child<QPlainTextEdit>(*app, "desc2_text")->toPlainText().isEmpty());
+    QVERIFY(child<QLabel>(*app, "unit_label")->text().isEmpty());
+    QCOMPARE(child<QLabel>(*app, "status_label")->text(),
+             QStringLiteral("✅ 2 آیتم شرح کار یافت شد"));
 
     // The form with the description list shown still fits the window.
     QCOMPARE(app->size(), QSize(1000, 750));
 
-    choose(app->desc_combo(), QStringLiteral("D2a"));
-    QCOMPARE(app->desc_text()->toPlainText(), QStringLiteral("D2a"));
-    QVERIFY(app->desc2_text()->toPlainText().isEmpty());  // no second description
-    QCOMPARE(app->unit_label()->text(), QStringLiteral("m2"));
-    QCOMPARE(app->contract_label()->text(), QStringLiteral("C-2"));
-    QCOMPARE(app->status_label()->text(), QStringLiteral("✅ انتخاب شد: D2a"));
-    QCOMPARE(app->focusWidget(), app->quantity_entry());
+    choose(child<QComboBox>(*app, "desc_combo"), QStringLiteral("D2a"));
+    QCOMPARE(child<QPlainTextEdit>(*app, "desc_text")->toPlainText(), QStringLiteral("D2a"));
+    QVERIFY(child<QPlainTextEdit>(*app, "desc2_text")
+                ->toPlainText()
+                .isEmpty());  // no second description
+    QCOMPARE(child<QLabel>(*app, "unit_label")->text(), QStringLiteral("m2"));
+    QCOMPARE(child<QLabel>(*app, "contract_label")->text(), QStringLiteral("C-2"));
+    QCOMPARE(child<QLabel>(*app, "status_label")->text(), QStringLiteral("✅ انتخاب شد: D2a"));
+    QCOMPARE(app->focusWidget(), child<QLineEdit>(*app, "quantity_entry"));
 
     // A sub-group 2 of another main group: nothing found.
-    choose(app->submain2_combo(), QStringLiteral("T4"));
-    QCOMPARE(app->desc_combo()->count(), 0);
-    QVERIFY(app->desc_combo()->isHidden());
-    QCOMPARE(app->status_label()->text(), QStringLiteral("✅ 0 آیتم شرح کار یافت شد"));
+    choose(child<QComboBox>(*app, "submain2_combo"), QStringLiteral("T4"));
+    QCOMPARE(child<QComboBox>(*app, "desc_combo")->count(), 0);
+    QVERIFY(child<QComboBox>(*app, "desc_combo")->isHidden());
+    QCOMPARE(child<QLabel>(*app, "status_label")->text(),
+             QStringLiteral("✅ 0 آیتم شرح کار یافت شد"));
 
     // A new main group resets everything below it.
-    choose(app->main_combo(), QStringLiteral("M2"));
-    QCOMPARE(ui::combo::choices(app->submain1_combo()), (QStringList{"S1"}));
-    QCOMPARE(text_of(app->submain2_combo()), QString());
-    QCOMPARE(ui::combo::state(app->submain2_combo()), State::disabled);
+    choose(child<QComboBox>(*app, "main_combo"), QStringLiteral("M2"));
+    QCOMPARE(ui::combo::choices(child<QComboBox>(*app, "submain1_combo")), (QStringList{"S1"}));
+    QCOMPARE(text_of(child<QComboBox>(*app, "submain2_combo")), QString());
+    QCOMPARE(ui::combo::state(child<QComboBox>(*app, "submain2_combo")), State::disabled);
     // The disabled list keeps its former choices.
-    QCOMPARE(ui::combo::choices(app->submain2_combo()), (QStringList{"T1", "T2", "T4"}));
+    QCOMPARE(ui::combo::choices(child<QComboBox>(*app, "submain2_combo")),
+             (QStringList{"T1", "T2", "T4"}));
 
     // Choosing with an empty upper level does nothing.
-    ui::combo::set_text(app->main_combo(), QString());
-    app->on_submain1_select();
-    QCOMPARE(ui::combo::state(app->submain2_combo()), State::disabled);
-    app->on_main_select();
-    QCOMPARE(ui::combo::state(app->submain1_combo()), State::readonly);
+    ui::combo::set_text(child<QComboBox>(*app, "main_combo"), QString());
+    child<ui::ItemCascade>(*app, "item_cascade")->on_submain1_select();
+    QCOMPARE(ui::combo::state(child<QComboBox>(*app, "submain2_combo")), State::disabled);
+    child<ui::ItemCascade>(*app, "item_cascade")->on_main_select();
+    QCOMPARE(ui::combo::state(child<QComboBox>(*app, "submain1_combo")), State::readonly);
 }
 
 // Each description box takes the direction of its text, so wrapped Persian
@@ -507,67 +531,73 @@ void TestProjectReportApp::boxes_follow_their_text_and_look_as_they_work() {
     QVERIFY(list_label->isHidden());
     walk_to_d1(*app);
 
-    const QTextOption latin = app->desc_text()->document()->defaultTextOption();
+    const QTextOption latin =
+        child<QPlainTextEdit>(*app, "desc_text")->document()->defaultTextOption();
     QCOMPARE(latin.textDirection(), Qt::LeftToRight);
     QVERIFY(latin.alignment() & Qt::AlignLeft);
-    const QTextOption persian = app->desc2_text()->document()->defaultTextOption();
+    const QTextOption persian =
+        child<QPlainTextEdit>(*app, "desc2_text")->document()->defaultTextOption();
     QCOMPARE(persian.textDirection(), Qt::RightToLeft);
     QCOMPARE(persian.alignment(), Qt::AlignRight | Qt::AlignAbsolute);
 
-    const QPalette id = app->user_id_entry()->palette();
+    const QPalette id = child<QLineEdit>(*app, "user_id_entry")->palette();
     QCOMPARE(id.color(QPalette::Base), id.color(QPalette::Window));
-    QVERIFY(app->quantity_entry()->palette().color(QPalette::Base) != id.color(QPalette::Base));
+    QVERIFY(child<QLineEdit>(*app, "quantity_entry")->palette().color(QPalette::Base) !=
+            id.color(QPalette::Base));
 
-    choose(app->submain2_combo(), QStringLiteral("T2"));
-    QVERIFY(!app->desc_combo()->isHidden());
+    choose(child<QComboBox>(*app, "submain2_combo"), QStringLiteral("T2"));
+    QVERIFY(!child<QComboBox>(*app, "desc_combo")->isHidden());
     QVERIFY(list_label->isVisible());
-    choose(app->submain2_combo(), QStringLiteral("T1"));
+    choose(child<QComboBox>(*app, "submain2_combo"), QStringLiteral("T1"));
     QVERIFY(list_label->isHidden());
 }
 
 void TestProjectReportApp::description_keeps_quantity_upper_levels_erase_it() {
     auto app = make();
-    choose(app->main_combo(), QStringLiteral("M1"));
-    choose(app->submain1_combo(), QStringLiteral("S1"));
-    choose(app->submain2_combo(), QStringLiteral("T2"));
-    app->quantity_entry()->setText(QStringLiteral("12"));
-    app->remark_entry()->setText(QStringLiteral("توضیح"));
-    choose(app->desc_combo(), QStringLiteral("D2b"));
-    QCOMPARE(app->quantity_entry()->text(), QStringLiteral("12"));
+    choose(child<QComboBox>(*app, "main_combo"), QStringLiteral("M1"));
+    choose(child<QComboBox>(*app, "submain1_combo"), QStringLiteral("S1"));
+    choose(child<QComboBox>(*app, "submain2_combo"), QStringLiteral("T2"));
+    child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("12"));
+    child<QLineEdit>(*app, "remark_entry")->setText(QStringLiteral("توضیح"));
+    choose(child<QComboBox>(*app, "desc_combo"), QStringLiteral("D2b"));
+    QCOMPARE(child<QLineEdit>(*app, "quantity_entry")->text(), QStringLiteral("12"));
 
-    for (QComboBox* level : {app->submain2_combo(), app->submain1_combo(), app->main_combo()}) {
-        app->quantity_entry()->setText(QStringLiteral("12"));
+    for (QComboBox* level :
+         {child<QComboBox>(*app, "submain2_combo"), child<QComboBox>(*app, "submain1_combo"),
+          child<QComboBox>(*app, "main_combo")}) {
+        child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("12"));
         choose(level, text_of(level).isEmpty() ? QStringLiteral("M1") : text_of(level));
-        QVERIFY(app->quantity_entry()->text().isEmpty());
-        QCOMPARE(text_of(app->desc_combo()), QString());
-        QCOMPARE(app->remark_entry()->text(), QStringLiteral("توضیح"));
+        QVERIFY(child<QLineEdit>(*app, "quantity_entry")->text().isEmpty());
+        QCOMPARE(text_of(child<QComboBox>(*app, "desc_combo")), QString());
+        QCOMPARE(child<QLineEdit>(*app, "remark_entry")->text(), QStringLiteral("توضیح"));
     }
 }
 
 void TestProjectReportApp::typing_into_a_list_runs_no_handler() {
     enum class End { return_on_list, enter_on_list, return_on_line_edit, leave_field };
     struct Case {
-        QComboBox* (ui::ProjectReportApp::*list)() const;
+        const char* list;
         QString typed;  // an existing choice other than the current one
         End end;
     };
     const std::vector<Case> cases = {
-        {&ui::ProjectReportApp::main_combo, QStringLiteral("M2"), End::return_on_list},
-        {&ui::ProjectReportApp::main_combo, QStringLiteral("M2"), End::enter_on_list},
-        {&ui::ProjectReportApp::main_combo, QStringLiteral("M2"), End::return_on_line_edit},
-        {&ui::ProjectReportApp::main_combo, QStringLiteral("M2"), End::leave_field},
-        {&ui::ProjectReportApp::submain1_combo, QStringLiteral("S2"), End::return_on_list},
-        {&ui::ProjectReportApp::submain1_combo, QStringLiteral("S2"), End::leave_field},
-        {&ui::ProjectReportApp::submain2_combo, QStringLiteral("T2"), End::return_on_list},
-        {&ui::ProjectReportApp::submain2_combo, QStringLiteral("T2"), End::leave_field},
+        {"main_combo", QStringLiteral("M2"), End::return_on_list},
+        {"main_combo", QStringLiteral("M2"), End::enter_on_list},
+        {"main_combo", QStringLiteral("M2"), End::return_on_line_edit},
+        {"main_combo", QStringLiteral("M2"), End::leave_field},
+        {"submain1_combo", QStringLiteral("S2"), End::return_on_list},
+        {"submain1_combo", QStringLiteral("S2"), End::leave_field},
+        {"submain2_combo", QStringLiteral("T2"), End::return_on_list},
+        {"submain2_combo", QStringLiteral("T2"), End::leave_field},
     };
     for (const Case& c : cases) {
         auto app = make();
         walk_to_d1(*app);
-        QComboBox* list = ((*app).*(c.list))();
+        QComboBox* list = child<QComboBox>(*app, c.list);
         ui::combo::set_state(list, State::normal);  // as an administrator may type
-        app->quantity_entry()->setText(QStringLiteral("5"));
-        const QStringList submain2_choices = ui::combo::choices(app->submain2_combo());
+        child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("5"));
+        const QStringList submain2_choices =
+            ui::combo::choices(child<QComboBox>(*app, "submain2_combo"));
 
         list->lineEdit()->clear();
         QTest::keyClicks(list, c.typed);
@@ -588,58 +618,64 @@ void TestProjectReportApp::typing_into_a_list_runs_no_handler() {
                 break;
             }
         }
-        QCOMPARE(app->quantity_entry()->text(), QStringLiteral("5"));
-        QCOMPARE(ui::combo::choices(app->submain2_combo()), submain2_choices);
-        QCOMPARE(text_of(app->desc_combo()), QStringLiteral("D1"));
-        QCOMPARE(app->unit_label()->text(), QStringLiteral("متر"));
+        QCOMPARE(child<QLineEdit>(*app, "quantity_entry")->text(), QStringLiteral("5"));
+        QCOMPARE(ui::combo::choices(child<QComboBox>(*app, "submain2_combo")), submain2_choices);
+        QCOMPARE(text_of(child<QComboBox>(*app, "desc_combo")), QStringLiteral("D1"));
+        QCOMPARE(child<QLabel>(*app, "unit_label")->text(), QStringLiteral("متر"));
     }
 
     // A step through the choices with the arrow keys is a choice.
     auto app = make();
     walk_to_d1(*app);
-    app->quantity_entry()->setText(QStringLiteral("5"));
-    ui::combo::set_state(app->main_combo(), State::readonly);
-    QTest::keyClick(app->main_combo(), Qt::Key_Down);
-    QCOMPARE(text_of(app->main_combo()), QStringLiteral("M2"));
-    QCOMPARE(app->quantity_entry()->text(), QString());
-    QCOMPARE(ui::combo::choices(app->submain1_combo()), QStringList{QStringLiteral("S1")});
+    child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("5"));
+    ui::combo::set_state(child<QComboBox>(*app, "main_combo"), State::readonly);
+    QTest::keyClick(child<QComboBox>(*app, "main_combo"), Qt::Key_Down);
+    QCOMPARE(text_of(child<QComboBox>(*app, "main_combo")), QStringLiteral("M2"));
+    QCOMPARE(child<QLineEdit>(*app, "quantity_entry")->text(), QString());
+    QCOMPARE(ui::combo::choices(child<QComboBox>(*app, "submain1_combo")),
+             QStringList{QStringLiteral("S1")});
 }
 
 void TestProjectReportApp::clear_form_keeps_date_area_and_empties_totals() {
     add_report("D1", "T1", "متر", 2.5, AREA_A);
     auto app = make();
-    app->date_entry()->setText(QStringLiteral("1403/05/06"));
-    choose(app->area_combo(), AREA_A);
+    child<QLineEdit>(*app, "date_entry")->setText(QStringLiteral("1403/05/06"));
+    choose(child<QComboBox>(*app, "area_combo"), AREA_A);
     walk_to_d1(*app);
-    app->quantity_entry()->setText(QStringLiteral("3"));
-    app->remark_entry()->setText(QStringLiteral("r"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("2.50"));
+    child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("3"));
+    child<QLineEdit>(*app, "remark_entry")->setText(QStringLiteral("r"));
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("2.50"));
 
-    QMetaObject::invokeMethod(app->btn_clear(), "click");
-    QCOMPARE(app->date_entry()->text(), QStringLiteral("1403/05/06"));
-    QCOMPARE(text_of(app->area_combo()), AREA_A);
+    QMetaObject::invokeMethod(child<QPushButton>(*app, "btn_clear"), "click");
+    QCOMPARE(child<QLineEdit>(*app, "date_entry")->text(), QStringLiteral("1403/05/06"));
+    QCOMPARE(text_of(child<QComboBox>(*app, "area_combo")), AREA_A);
     // No item is chosen any more: the panel sums nothing.
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("0"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("0"));
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("0"));
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("0"));
     for (QComboBox* c :
-         {app->main_combo(), app->submain1_combo(), app->submain2_combo(), app->desc_combo()}) {
+         {child<QComboBox>(*app, "main_combo"), child<QComboBox>(*app, "submain1_combo"),
+          child<QComboBox>(*app, "submain2_combo"), child<QComboBox>(*app, "desc_combo")}) {
         QCOMPARE(text_of(c), QString());
     }
-    for (QComboBox* c : {app->submain1_combo(), app->submain2_combo(), app->desc_combo()}) {
+    for (QComboBox* c :
+         {child<QComboBox>(*app, "submain1_combo"), child<QComboBox>(*app, "submain2_combo"),
+          child<QComboBox>(*app, "desc_combo")}) {
         QCOMPARE(ui::combo::state(c), State::disabled);
     }
-    QCOMPARE(ui::combo::state(app->main_combo()), State::normal);
-    QVERIFY(app->quantity_entry()->text().isEmpty());
-    QVERIFY(app->remark_entry()->text().isEmpty());
-    QVERIFY(app->desc_text()->toPlainText().isEmpty());
-    QVERIFY(app->unit_label()->text().isEmpty());
-    QVERIFY(app->contract_label()->text().isEmpty());
-    QCOMPARE(app->status_label()->text(), QStringLiteral("🔄 فرم پاک شد (ناحیه حفظ شد)"));
-    QCOMPARE(ui::style::status_color(app->status_label()), QStringLiteral("#0000ff"));
+    QCOMPARE(ui::combo::state(child<QComboBox>(*app, "main_combo")), State::normal);
+    QVERIFY(child<QLineEdit>(*app, "quantity_entry")->text().isEmpty());
+    QVERIFY(child<QLineEdit>(*app, "remark_entry")->text().isEmpty());
+    QVERIFY(child<QPlainTextEdit>(*app, "desc_text")->toPlainText().isEmpty());
+    QVERIFY(child<QLabel>(*app, "unit_label")->text().isEmpty());
+    QVERIFY(child<QLabel>(*app, "contract_label")->text().isEmpty());
+    QCOMPARE(child<QLabel>(*app, "status_label")->text(),
+             QStringLiteral("🔄 فرم پاک شد (ناحیه حفظ شد)"));
+    QCOMPARE(ui::style::status_color(child<QLabel>(*app, "status_label")),
+             QStringLiteral("#0000ff"));
 
     // An area choice with nothing chosen leaves the panel as it is.
-    choose(app->area_combo(), AREA_B);
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("0"));
+    choose(child<QComboBox>(*app, "area_combo"), AREA_B);
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("0"));
 }
 
 void TestProjectReportApp::quantity_texts_data() {
@@ -673,10 +709,10 @@ void TestProjectReportApp::quantity_texts() {
     QFETCH(QString, message);
     QFETCH(double, stored);
     auto app = make();
-    choose(app->area_combo(), AREA_A);
+    choose(child<QComboBox>(*app, "area_combo"), AREA_A);
     walk_to_d1(*app);
-    app->quantity_entry()->setText(quantity);
-    const QString status_before = app->status_label()->text();
+    child<QLineEdit>(*app, "quantity_entry")->setText(quantity);
+    const QString status_before = child<QLabel>(*app, "status_label")->text();
     app->save_report();
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const auto& box = MessageBox::shown().front();
@@ -691,29 +727,30 @@ void TestProjectReportApp::quantity_texts() {
         QCOMPARE(box.title, QStringLiteral("خطا"));
         QCOMPARE(box.text, message);
         QCOMPARE(test_support::session().reports().get_report_count(), 0);
-        QCOMPARE(app->quantity_entry()->text(), quantity);
-        QCOMPARE(app->status_label()->text(), status_before);
+        QCOMPARE(child<QLineEdit>(*app, "quantity_entry")->text(), quantity);
+        QCOMPARE(child<QLabel>(*app, "status_label")->text(), status_before);
     }
 }
 
 void TestProjectReportApp::empty_fields_refused_before_quantity_parse() {
     auto app = make();
     const std::vector<std::function<void()>> emptiers = {
-        [&] { app->date_entry()->setText(QStringLiteral("   ")); },
-        [&] { ui::combo::set_text(app->area_combo(), QString()); },
-        [&] { ui::combo::set_text(app->main_combo(), QStringLiteral(" ")); },
-        [&] { ui::combo::set_text(app->submain1_combo(), QString()); },
-        [&] { ui::combo::set_text(app->submain2_combo(), QString()); },
-        [&] { ui::combo::set_text(app->desc_combo(), QString()); },
-        [&] { app->quantity_entry()->clear(); },
+        [&] { child<QLineEdit>(*app, "date_entry")->setText(QStringLiteral("   ")); },
+        [&] { ui::combo::set_text(child<QComboBox>(*app, "area_combo"), QString()); },
+        [&] { ui::combo::set_text(child<QComboBox>(*app, "main_combo"), QStringLiteral(" ")); },
+        [&] { ui::combo::set_text(child<QComboBox>(*app, "submain1_combo"), QString()); },
+        [&] { ui::combo::set_text(child<QComboBox>(*app, "submain2_combo"), QString()); },
+        [&] { ui::combo::set_text(child<QComboBox>(*app, "desc_combo"), QString()); },
+        [&] { child<QLineEdit>(*app, "quantity_entry")->clear(); },
     };
     for (std::size_t i = 0; i < emptiers.size(); ++i) {
         MessageBox::clearShown();
         app->clear_form();
-        app->date_entry()->setText(QStringLiteral("1403/01/01"));  // kept by clearing
-        choose(app->area_combo(), AREA_A);
+        child<QLineEdit>(*app, "date_entry")
+            ->setText(QStringLiteral("1403/01/01"));  // kept by clearing
+        choose(child<QComboBox>(*app, "area_combo"), AREA_A);
         walk_to_d1(*app);
-        app->quantity_entry()->setText(QStringLiteral("abc"));
+        child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("abc"));
         emptiers[i]();
         app->save_report();
         QCOMPARE(MessageBox::shown().size(), std::size_t(1));
@@ -775,10 +812,10 @@ void TestProjectReportApp::dates() {
     auto app = future ? make(ui::UserData{1, QStringLiteral("boss"), QStringLiteral("مدیر"), 2,
                                           QStringLiteral("مدیر")})
                       : make();
-    choose(app->area_combo(), AREA_A);
+    choose(child<QComboBox>(*app, "area_combo"), AREA_A);
     walk_to_d1(*app);
-    app->date_entry()->setText(typed);
-    app->quantity_entry()->setText(QStringLiteral("1"));
+    child<QLineEdit>(*app, "date_entry")->setText(typed);
+    child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("1"));
     MessageBox::setNextAnswer(true);
     app->save_report();
     QCOMPARE(MessageBox::shown().size(), std::size_t(future ? 2 : 1));
@@ -789,8 +826,8 @@ void TestProjectReportApp::dates() {
         QCOMPARE(MessageBox::shown().front().title, QStringLiteral("خطا"));
         QCOMPARE(MessageBox::shown().front().text, BAD_DATE);
         QCOMPARE(test_support::session().reports().get_report_count(), 0);
-        QCOMPARE(app->quantity_entry()->text(), QStringLiteral("1"));
-        QCOMPARE(text_of(app->desc_combo()), QStringLiteral("D1"));
+        QCOMPARE(child<QLineEdit>(*app, "quantity_entry")->text(), QStringLiteral("1"));
+        QCOMPARE(text_of(child<QComboBox>(*app, "desc_combo")), QStringLiteral("D1"));
     } else {
         const auto rows = test_support::session().reports().get_all_reports();
         QCOMPARE(rows.size(), std::size_t(1));
@@ -801,15 +838,15 @@ void TestProjectReportApp::dates() {
 void TestProjectReportApp::saved_record_takes_item_from_catalogue() {
     add_report("D1", "T1", "متر", 1, AREA_A);
     auto app = make();
-    app->date_entry()->setText(QStringLiteral(" 1403/01/01 "));
-    choose(app->area_combo(), AREA_A);
+    child<QLineEdit>(*app, "date_entry")->setText(QStringLiteral(" 1403/01/01 "));
+    choose(child<QComboBox>(*app, "area_combo"), AREA_A);
     walk_to_d1(*app);
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("1.00"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("1.00"));
-    app->unit_label()->setText(QStringLiteral("on screen only"));
-    app->quantity_entry()->setText(QStringLiteral("3.5"));
-    app->remark_entry()->setText(QStringLiteral("   "));
-    QMetaObject::invokeMethod(app->btn_save(), "click");
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("1.00"));
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("1.00"));
+    child<QLabel>(*app, "unit_label")->setText(QStringLiteral("on screen only"));
+    child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("3.5"));
+    child<QLineEdit>(*app, "remark_entry")->setText(QStringLiteral("   "));
+    QMetaObject::invokeMethod(child<QPushButton>(*app, "btn_save"), "click");
 
     const auto rows = test_support::session().reports().get_all_reports();
     QCOMPARE(rows.size(), std::size_t(2));
@@ -828,13 +865,14 @@ void TestProjectReportApp::saved_record_takes_item_from_catalogue() {
 
     // Cleared but for date and area; the totals are those of the item just
     // saved, its new report included.
-    QCOMPARE(app->date_entry()->text(), QStringLiteral(" 1403/01/01 "));
-    QCOMPARE(text_of(app->area_combo()), AREA_A);
-    QCOMPARE(text_of(app->main_combo()), QString());
-    QVERIFY(app->quantity_entry()->text().isEmpty());
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("4.50"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("4.50"));
-    QCOMPARE(app->status_label()->text(), QStringLiteral("🔄 فرم پاک شد (ناحیه حفظ شد)"));
+    QCOMPARE(child<QLineEdit>(*app, "date_entry")->text(), QStringLiteral(" 1403/01/01 "));
+    QCOMPARE(text_of(child<QComboBox>(*app, "area_combo")), AREA_A);
+    QCOMPARE(text_of(child<QComboBox>(*app, "main_combo")), QString());
+    QVERIFY(child<QLineEdit>(*app, "quantity_entry")->text().isEmpty());
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("4.50"));
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("4.50"));
+    QCOMPARE(child<QLabel>(*app, "status_label")->text(),
+             QStringLiteral("🔄 فرم پاک شد (ناحیه حفظ شد)"));
 
     // A second click right away.
     MessageBox::clearShown();
@@ -861,9 +899,9 @@ void TestProjectReportApp::unknown_area_asks_first() {
         QVERIFY(test_support::session().areas().add_area(AREA_A.toStdString()).success);
         MessageBox::clearShown();
         auto app = make();
-        ui::combo::set_text(app->area_combo(), c.area);
+        ui::combo::set_text(child<QComboBox>(*app, "area_combo"), c.area);
         walk_to_d1(*app);
-        app->quantity_entry()->setText(QStringLiteral("2"));
+        child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("2"));
         if (c.answer) {
             MessageBox::setNextAnswer(*c.answer);
         }
@@ -879,9 +917,9 @@ void TestProjectReportApp::unknown_area_asks_first() {
         }
         if (c.saved == 0) {
             QCOMPARE(MessageBox::shown().size(), std::size_t(1));
-            QCOMPARE(app->quantity_entry()->text(), QStringLiteral("2"));
-            QCOMPARE(text_of(app->area_combo()), typo);
-            QCOMPARE(text_of(app->desc_combo()), QStringLiteral("D1"));
+            QCOMPARE(child<QLineEdit>(*app, "quantity_entry")->text(), QStringLiteral("2"));
+            QCOMPARE(text_of(child<QComboBox>(*app, "area_combo")), typo);
+            QCOMPARE(text_of(child<QComboBox>(*app, "desc_combo")), QStringLiteral("D1"));
         }
     }
     // An area that reads as a listed one (Arabic ي, two spaces) is that area:
@@ -889,9 +927,9 @@ void TestProjectReportApp::unknown_area_asks_first() {
     for (const QString& lookalike : {QStringLiteral("ناحيه الف"), QStringLiteral("ناحیه  الف")}) {
         MessageBox::clearShown();
         auto app = make();
-        ui::combo::set_text(app->area_combo(), lookalike);
+        ui::combo::set_text(child<QComboBox>(*app, "area_combo"), lookalike);
         walk_to_d1(*app);
-        app->quantity_entry()->setText(QStringLiteral("2"));
+        child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("2"));
         MessageBox::setNextAnswer(true);
         app->save_report();
         QCOMPARE(test_support::session().reports().get_report_count(), 1);
@@ -904,10 +942,11 @@ void TestProjectReportApp::unknown_area_asks_first() {
 
 void TestProjectReportApp::item_not_found_is_refused() {
     auto app = make();
-    choose(app->area_combo(), AREA_A);
+    choose(child<QComboBox>(*app, "area_combo"), AREA_A);
     walk_to_d1(*app);
-    ui::combo::set_text(app->main_combo(), QStringLiteral("M2"));  // typed, no handler
-    app->quantity_entry()->setText(QStringLiteral("1"));
+    ui::combo::set_text(child<QComboBox>(*app, "main_combo"),
+                        QStringLiteral("M2"));  // typed, no handler
+    child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("1"));
     app->save_report();
     QCOMPARE(MessageBox::shown().front().text, QStringLiteral("❌ اطلاعات آیتم یافت نشد!"));
     QCOMPARE(test_support::session().reports().get_report_count(), 0);
@@ -915,19 +954,20 @@ void TestProjectReportApp::item_not_found_is_refused() {
 
 void TestProjectReportApp::store_failure_keeps_form() {
     auto app = make();
-    choose(app->area_combo(), AREA_A);
+    choose(child<QComboBox>(*app, "area_combo"), AREA_A);
     walk_to_d1(*app);
-    app->quantity_entry()->setText(QStringLiteral("1"));
+    child<QLineEdit>(*app, "quantity_entry")->setText(QStringLiteral("1"));
     drop_table("daily_reports");
     app->save_report();
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QCOMPARE(MessageBox::shown().front().title, QStringLiteral("خطا"));
     QVERIFY(MessageBox::shown().front().text.startsWith(QStringLiteral("❌ خطا در ثبت گزارش: ")));
     QVERIFY(MessageBox::shown().front().text.contains(QStringLiteral("daily_reports")));
-    QVERIFY(app->status_label()->text().startsWith(QStringLiteral("❌ خطا: ")));
-    QCOMPARE(ui::style::status_color(app->status_label()), QStringLiteral("#ff0000"));
-    QCOMPARE(app->quantity_entry()->text(), QStringLiteral("1"));
-    QCOMPARE(text_of(app->main_combo()), QStringLiteral("M1"));
+    QVERIFY(child<QLabel>(*app, "status_label")->text().startsWith(QStringLiteral("❌ خطا: ")));
+    QCOMPARE(ui::style::status_color(child<QLabel>(*app, "status_label")),
+             QStringLiteral("#ff0000"));
+    QCOMPARE(child<QLineEdit>(*app, "quantity_entry")->text(), QStringLiteral("1"));
+    QCOMPARE(text_of(child<QComboBox>(*app, "main_combo")), QStringLiteral("M1"));
 }
 
 void TestProjectReportApp::format_total_data() {
@@ -955,36 +995,36 @@ void TestProjectReportApp::totals_panel() {
     add_report("D2b", "T2", "m3", 234.5, AREA_A);
     add_report("D2b", "T2", "m3", 0.25, AREA_B);
     auto app = make();
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("0"));
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("0"));
 
     walk_to_d1(*app);
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("15.50"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("0"));
-    choose(app->area_combo(), AREA_A);
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("10.00"));
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("15.50"));
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("0"));
+    choose(child<QComboBox>(*app, "area_combo"), AREA_A);
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("10.00"));
 
     // Several descriptions: the sub-group 2 sums every unit.
-    choose(app->submain2_combo(), QStringLiteral("T2"));
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("1,234.75"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("1,234.50"));
-    choose(app->area_combo(), AREA_B);
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("0.25"));
+    choose(child<QComboBox>(*app, "submain2_combo"), QStringLiteral("T2"));
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("1,234.75"));
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("1,234.50"));
+    choose(child<QComboBox>(*app, "area_combo"), AREA_B);
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("0.25"));
 
-    choose(app->desc_combo(), QStringLiteral("D2b"));
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("234.75"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("0.25"));
+    choose(child<QComboBox>(*app, "desc_combo"), QStringLiteral("D2b"));
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("234.75"));
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("0.25"));
 
     // A sub-group 2 with no report at all.
-    choose(app->submain2_combo(), QStringLiteral("T4"));
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("0.00"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("0.00"));
+    choose(child<QComboBox>(*app, "submain2_combo"), QStringLiteral("T4"));
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("0.00"));
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("0.00"));
 
     app->update_total_display();
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("0.00"));
-    choose(app->main_combo(), QStringLiteral("M1"));  // sub-group 2 emptied
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("0.00"));
+    choose(child<QComboBox>(*app, "main_combo"), QStringLiteral("M1"));  // sub-group 2 emptied
     app->update_total_display();
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("0"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("0"));
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("0"));
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("0"));
 }
 
 void TestProjectReportApp::totals_failure_shows_khata() {
@@ -992,8 +1032,8 @@ void TestProjectReportApp::totals_failure_shows_khata() {
     walk_to_d1(*app);
     drop_table("daily_reports");
     app->update_total_display(QStringLiteral("D1"));
-    QCOMPARE(app->total_all_label()->text(), QStringLiteral("خطا"));
-    QCOMPARE(app->total_area_label()->text(), QStringLiteral("خطا"));
+    QCOMPARE(child<QLabel>(*app, "total_all_label")->text(), QStringLiteral("خطا"));
+    QCOMPARE(child<QLabel>(*app, "total_area_label")->text(), QStringLiteral("خطا"));
     QVERIFY(MessageBox::shown().empty());
 }
 
@@ -1011,7 +1051,7 @@ void TestProjectReportApp::exit_asks_first() {
     QVERIFY(app->isVisible());
 
     MessageBox::setNextAnswer(true);
-    QMetaObject::invokeMethod(app->btn_exit(), "click");
+    QMetaObject::invokeMethod(child<QPushButton>(*app, "btn_exit"), "click");
     QVERIFY(!app->isVisible());
 
     // The window system's close asks nothing.
@@ -1026,8 +1066,10 @@ void TestProjectReportApp::exit_asks_first() {
 void TestProjectReportApp::show_about_messages() {
     auto app = make();
     test_support::TempDir dir;
-    app->menus()->resource_dir = dir.path();
-    app->show_about();
+    auto* launchers = child<ui::Launchers>(*app, "launchers");
+    QAction* show_about = child<QAction>(*app, "action_show_about");
+    launchers->resource_dir = dir.path();
+    show_about->trigger();
     const QString path = QString::fromStdString((dir.path() / "about.pdf").string());
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QCOMPARE(MessageBox::shown().front().title, QStringLiteral("خطا"));
@@ -1036,16 +1078,16 @@ void TestProjectReportApp::show_about_messages() {
                  ui::ltr_isolate(path));
 
     std::ofstream(dir / "about.pdf") << "%PDF-1.4\n";
-    app->menus()->about_opener = QStringLiteral("/nonexistent/opener");
+    launchers->about_opener = QStringLiteral("/nonexistent/opener");
     MessageBox::clearShown();
-    app->show_about();
+    show_about->trigger();
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QVERIFY(MessageBox::shown().front().text.startsWith(QStringLiteral("❌ خطا در باز کردن PDF: ")));
 
     // A working opener: nothing is shown and the program does not wait.
-    app->menus()->about_opener = QStringLiteral("true");
+    launchers->about_opener = QStringLiteral("true");
     MessageBox::clearShown();
-    app->show_about();
+    show_about->trigger();
     QVERIFY(MessageBox::shown().empty());
 }
 
@@ -1076,14 +1118,15 @@ void TestProjectReportApp::window_at_its_minimum_keeps_every_field_whole() {
     QVERIFY(QTest::qWaitForWindowExposed(app.get()));
     // The fullest form: the description list shown, a refused quantity with
     // its reason, a long status line.
-    choose(app->main_combo(), QStringLiteral("M1"));
-    choose(app->submain1_combo(), QStringLiteral("S1"));
-    choose(app->submain2_combo(), QStringLiteral("T2"));
-    QVERIFY(app->desc_combo()->isVisible());
-    QTest::keyClicks(app->quantity_entry(), QStringLiteral("12x"));
-    QVERIFY(app->quantity_error_label()->isVisible());
-    app->status_label()->setText(QStringLiteral("❌ خطا: ") +
-                                 QStringLiteral("پایگاه داده در دسترس نیست ").repeated(12));
+    choose(child<QComboBox>(*app, "main_combo"), QStringLiteral("M1"));
+    choose(child<QComboBox>(*app, "submain1_combo"), QStringLiteral("S1"));
+    choose(child<QComboBox>(*app, "submain2_combo"), QStringLiteral("T2"));
+    QVERIFY(child<QComboBox>(*app, "desc_combo")->isVisible());
+    QTest::keyClicks(child<QLineEdit>(*app, "quantity_entry"), QStringLiteral("12x"));
+    QVERIFY(child<QLabel>(*app, "quantity_error_label")->isVisible());
+    child<QLabel>(*app, "status_label")
+        ->setText(QStringLiteral("❌ خطا: ") +
+                  QStringLiteral("پایگاه داده در دسترس نیست ").repeated(12));
     QCoreApplication::processEvents();
     // The window cannot be made smaller than the form needs, and its usual
     // size is allowed.
@@ -1108,7 +1151,7 @@ void TestProjectReportApp::window_at_its_minimum_keeps_every_field_whole() {
             // Whole: at least as large as it asks to be, and inside the window.
             QSize least = w->minimumSize().isEmpty() ? w->minimumSizeHint()
                                                      : w->minimumSize().expandedTo(QSize(1, 1));
-            if (w == app->status_label()) {
+            if (w == child<QLabel>(*app, "status_label")) {
                 least.setWidth(1);  // a long message is cut at the window's edges
             }
             QVERIFY2(r.width() >= least.width() && r.height() >= least.height(),
@@ -1120,8 +1163,10 @@ void TestProjectReportApp::window_at_its_minimum_keeps_every_field_whole() {
             }
         }
         // The totals stand whole beside the description.
-        QVERIFY(app->totals_frame()->width() >= app->totals_frame()->sizeHint().width());
-        QVERIFY(app->total_all_label()->width() >= app->total_all_label()->sizeHint().width());
+        QVERIFY(child<QFrame>(*app, "totals_frame")->width() >=
+                child<QFrame>(*app, "totals_frame")->sizeHint().width());
+        QVERIFY(child<QLabel>(*app, "total_all_label")->width() >=
+                child<QLabel>(*app, "total_all_label")->sizeHint().width());
     }
 }
 
@@ -1134,7 +1179,7 @@ void TestProjectReportApp::areas_listed_naturally_with_latin_names_at_the_right(
     auto app = make();
     app->show();
     QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-    QComboBox* areas = app->area_combo();
+    QComboBox* areas = child<QComboBox>(*app, "area_combo");
     QCOMPARE(ui::combo::choices(areas),
              (QStringList{QStringLiteral("ناحیه ۲"), QStringLiteral("ناحیه ۱۰"), AREA_A, AREA_B,
                           QStringLiteral("Zone A")}));

@@ -4,6 +4,7 @@
 // are written when DAILY_REPORT_SHOTS names a folder.
 
 #include "store/database.hpp"
+#include "support/child.hpp"
 #include "support/test_support.hpp"
 #include "support/window_test.hpp"
 #include "ui/accounts/login.hpp"
@@ -30,6 +31,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+using test_support::child;
 
 namespace {
 
@@ -170,7 +173,7 @@ private Q_SLOTS:
         for (const char* name : {"date_entry", "quantity_entry"}) {
             expect_label_right_of(app.findChild<QLineEdit*>(name));
         }
-        expect_label_right_of(app.area_combo());
+        expect_label_right_of(child<QComboBox>(app, "area_combo"));
         QVERIFY(expect_every_form_row_from_the_right(&app) >= 8);
         // The menu starts at the right.
         const QList<QAction*> menus = app.menuBar()->actions();

@@ -4,6 +4,7 @@
 #include "ui/main_window/sign_in_loop.hpp"
 
 #include "store/session.hpp"
+#include "support/child.hpp"
 #include "support/test_support.hpp"
 #include "support/window_test.hpp"
 #include "ui/accounts/login.hpp"
@@ -23,15 +24,6 @@
 using ui::MessageBox;
 
 namespace {
-
-QAction* action(QMenu* menu, const QString& text) {
-    for (QAction* a : menu->actions()) {
-        if (a->text() == text) {
-            return a;
-        }
-    }
-    qFatal("no menu item %s", qPrintable(text));
-}
 
 template <typename Window>
 Window* shown() {
@@ -80,7 +72,7 @@ private Q_SLOTS:
                     return false;
                 }
                 seen << window->username;
-                action(window->user_menu(), QStringLiteral("🔑 تغییر رمز عبور"))->trigger();
+                test_support::child<QAction>(*window, "action_change_my_password")->trigger();
                 QWidget* child = QApplication::activeModalWidget();
                 if (child == nullptr) {
                     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -92,11 +84,11 @@ private Q_SLOTS:
                 seen << (child ? QStringLiteral("child open") : QStringLiteral("no child"));
                 // "No" keeps everything as it was.
                 MessageBox::setNextAnswer(false);
-                action(window->user_menu(), QStringLiteral("🔄 خروج از حساب"))->trigger();
+                test_support::child<QAction>(*window, "action_log_out")->trigger();
                 seen << (window->isVisible() && child && child->isVisible()
                              ? QStringLiteral("kept")
                              : QStringLiteral("lost"));
-                action(window->user_menu(), QStringLiteral("🔄 خروج از حساب"))->trigger();
+                test_support::child<QAction>(*window, "action_log_out")->trigger();
                 seen << (!window->isVisible() && child && !child->isVisible()
                              ? QStringLiteral("closed")
                              : QStringLiteral("still open"));

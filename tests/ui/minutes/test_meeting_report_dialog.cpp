@@ -4,7 +4,7 @@
 #include "support/test_support.hpp"
 #include "support/window_test.hpp"
 #include "ui/widgets/bidi_text.hpp"
-#include "ui/minutes/meeting_preview.hpp"
+#include "ui/minutes/minutes_preview.hpp"
 #include "ui/minutes/meeting_report.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
@@ -52,8 +52,8 @@ struct DialogHolder {
     QComboBox* areas() const { return child<QComboBox>("area_combo"); }
     QString number() const { return entry("meeting_number_entry")->text(); }
     QLabel* status() const { return child<QLabel>("status_label"); }
-    QList<ui::MeetingPreview*> previews() const {
-        return dialog->findChildren<ui::MeetingPreview*>(QStringLiteral("meeting_preview"));
+    QList<ui::MinutesPreview*> previews() const {
+        return dialog->findChildren<ui::MinutesPreview*>(QStringLiteral("minutes_preview"));
     }
 };
 
@@ -361,7 +361,7 @@ private Q_SLOTS:
         QTest::mouseClick(d.child<QPushButton>("preview_button"), Qt::LeftButton);
         QVERIFY(MessageBox::shown().empty());
         QCOMPARE(d.previews().size(), 1);
-        ui::MeetingPreview* preview = d.previews().front();
+        ui::MinutesPreview* preview = d.previews().front();
         QVERIFY(preview->isWindow());
         QCOMPARE(preview->windowModality(), Qt::NonModal);
         QCOMPARE(preview->windowTitle(),
@@ -412,7 +412,7 @@ private Q_SLOTS:
         // Several previews may be open; they close with the dialog. Nothing is recorded.
         d->preview_report();
         QCOMPARE(d.previews().size(), 2);
-        QPointer<ui::MeetingPreview> first = preview;
+        QPointer<ui::MinutesPreview> first = preview;
         d->close();
         QTRY_VERIFY(d.dialog.isNull());
         QVERIFY(first.isNull());

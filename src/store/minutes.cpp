@@ -88,7 +88,7 @@ std::optional<std::string> number_of(sql::Database& db, const MinutesCoverage& c
 // Whether the recorded header of this number is of these same minutes. A
 // header recorded without its coverage (by an older version) is matched on
 // what it keeps: the area and the cut-off date as typed.
-bool covers(sql::Database& db, const MeetingHeader& header, const MinutesCoverage& c) {
+bool covers(sql::Database& db, const MinutesHeader& header, const MinutesCoverage& c) {
     sql::Statement st(db,
                       "SELECT area, previous_date, start_date, end_date, report_date "
                       "FROM minutes_coverage WHERE meeting_number = ?");
@@ -107,7 +107,7 @@ bool covers(sql::Database& db, const MeetingHeader& header, const MinutesCoverag
     return old.executeStep();
 }
 
-void insert_header(sql::Database& db, const MeetingHeader& data) {
+void insert_header(sql::Database& db, const MinutesHeader& data) {
     sql::Statement insert(db,
                           "INSERT INTO meeting_reports (meeting_number, area, report_date, "
                           "previous_date, edit_number, created_at, user_id) VALUES "
@@ -151,7 +151,7 @@ bool Minutes::is_meeting_number_recorded(std::string_view meeting_number) const 
 
 const char* minutes_coverage_definition() { return MINUTES_COVERAGE_TABLE; }
 
-MinutesClaim Minutes::claim_meeting_number(const Actor& actor, const MeetingHeader& header,
+MinutesClaim Minutes::claim_meeting_number(const Actor& actor, const MinutesHeader& header,
                                            const MinutesCoverage& coverage) const {
     sql::Database db = connect();
     // One claim at a time decides (SQLite's write lock; a table lock that
@@ -161,7 +161,7 @@ MinutesClaim Minutes::claim_meeting_number(const Actor& actor, const MeetingHead
     if (actor.level < 1) {
         return {ClaimOutcome::read_only, header.meeting_number};
     }
-    MeetingHeader claimed = header;
+    MinutesHeader claimed = header;
     if (claimed.meeting_number.empty()) {
         if (auto before = number_of(db, coverage)) {
             return {ClaimOutcome::recorded_before, *before};
@@ -199,7 +199,7 @@ void Minutes::give_back_meeting_number(std::string_view meeting_number) const {
     tx.commit();
 }
 
-void Minutes::save_meeting_report(const MeetingHeader& data) const {
+void Minutes::save_meeting_report(const MinutesHeader& data) const {
     sql::Database db = connect();
     sql::Transaction tx(db);
     insert_header(db, data);

@@ -15,10 +15,10 @@ namespace ui {
 
 class TextTableModel;
 
-class MeetingPreview : public QWidget {
+class MinutesPreview : public QWidget {
     Q_OBJECT
 public:
-    MeetingPreview(QWidget* dialog, const minutes::MeetingReportData& data,
+    MinutesPreview(QWidget* dialog, const minutes::MeetingReportData& data,
                    const std::vector<minutes::MeetingLine>& lines);
 
     TextTableModel* model() const { return model_; }

@@ -1,4 +1,4 @@
-#include "ui/minutes/meeting_preview.hpp"
+#include "ui/minutes/minutes_preview.hpp"
 #include "ui/support/qt_text.hpp"
 
 #include "ui/widgets/bidi_text.hpp"
@@ -38,10 +38,10 @@ constexpr std::array<Column, 8> COLUMNS{{
 
 }  // namespace
 
-MeetingPreview::MeetingPreview(QWidget* dialog, const minutes::MeetingReportData& data,
+MinutesPreview::MinutesPreview(QWidget* dialog, const minutes::MeetingReportData& data,
                                const std::vector<minutes::MeetingLine>& lines)
     : QWidget(dialog, Qt::Window) {
-    setObjectName(QStringLiteral("meeting_preview"));
+    setObjectName(QStringLiteral("minutes_preview"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("👁️ پیش‌نمایش صورت جلسه"));
     resize(1000, 500);

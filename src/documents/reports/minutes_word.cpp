@@ -2,7 +2,7 @@
 #include "documents/formats/docx_package.hpp"
 #include "documents/formats/docx_table.hpp"
 #include "documents/reports/meeting_generator.hpp"
-#include "documents/reports/meeting_layout.hpp"
+#include "documents/reports/minutes_layout.hpp"
 #include "documents/formats/xml_text.hpp"
 
 #include <pugixml.hpp>

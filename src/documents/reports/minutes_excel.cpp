@@ -1,6 +1,6 @@
 // The minutes as a one-sheet XLSX workbook.
 #include "documents/reports/meeting_generator.hpp"
-#include "documents/reports/meeting_layout.hpp"
+#include "documents/reports/minutes_layout.hpp"
 #include "documents/formats/replace_file.hpp"
 #include "documents/formats/xlsx_print.hpp"
 #include "documents/formats/xml_text.hpp"
