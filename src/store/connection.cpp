@@ -7,6 +7,7 @@
 #include "store/entry_context.hpp"
 #include "store/login_throttle.hpp"
 #include "store/project_info.hpp"
+#include "store/statements.hpp"
 #include "store/store_internal.hpp"
 
 #include <iterator>
@@ -149,6 +150,9 @@ const std::vector<const char*>& table_definitions() {
         all.push_back(site_report_numbers_definition());
         all.push_back(project_info_table_definition());
         all.push_back(catalogue_search_definition());
+        for (const char* ddl : statement_table_definitions()) {
+            all.push_back(ddl);
+        }
         return all;
     }();
     return tables;

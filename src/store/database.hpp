@@ -42,7 +42,8 @@ void create_users_table(sql::Connection& db);
 // database records its version in the table schema_version. 2: the
 // project's particulars, the daily site reports' numbers and the
 // catalogue's search index.
-constexpr std::int64_t SCHEMA_VERSION = 2;
+// 3: the price lists, the contract's terms and the payment statements.
+constexpr std::int64_t SCHEMA_VERSION = 3;
 // Creates or upgrades the schema to SCHEMA_VERSION: on SQLite the missing
 // tables; on PostgreSQL the tables, the version, the group roles of the
 // project's levels, their grants, policies, triggers and functions

@@ -99,6 +99,14 @@ enum class Reason {
     contract_date_invalid,
     particulars_saved,
 
+    // the payment statement (the id is a statement's number, the detail a
+    // stored date)
+    terms_saved,
+    statement_date_numbered,  // the statement of that date has another number
+    statement_out_of_turn,    // a statement of a later date is recorded
+    statement_number_taken,
+    statement_not_recorded,  // no statement of that date to draw up again
+
     // areas and accounts
     area_added,
     area_exists,

@@ -92,6 +92,10 @@ GRANT INSERT, DELETE ON period_locks TO @admin@;
 -- replaced with the catalogue; the particulars only by an administrator.
 GRANT INSERT ON site_report_numbers TO @user@;
 GRANT INSERT, DELETE ON catalogue_search, project_info TO @admin@;
+-- The price lists and the contract's terms are the administrators'; a
+-- payment statement is recorded by whoever draws it up, from level 1.
+GRANT INSERT, UPDATE, DELETE ON price_lists, price_items, contract_terms TO @admin@;
+GRANT INSERT, UPDATE, DELETE ON statements, statement_terms, statement_lines TO @user@;
 )SQL";
 
 // Level 1 writes only outside closed periods, and only its own reports;

@@ -19,6 +19,7 @@
 #include "store/project.hpp"
 #include "store/project_info.hpp"
 #include "store/site_diary.hpp"
+#include "store/statements.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,9 @@ public:
     Entry entry() const { return Entry(*this); }
     Progress progress() const { return Progress(*this); }
     Particulars particulars() const { return Particulars(*this); }
+    PriceLists prices() const { return PriceLists(*this); }
+    Contract contract() const { return Contract(*this); }
+    Statements statements() const { return Statements(*this); }
 
 private:
     struct Login {

@@ -87,6 +87,7 @@ RECORD_HEADERS = {
     "store/site_diary_records.hpp",
     "store/project_records.hpp",
     "store/progress.hpp",
+    "store/statement_records.hpp",
     "store/outcome_records.hpp",
     "store/error_records.hpp",
 }

@@ -94,12 +94,15 @@ TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) 
     const std::vector<std::string> expected = {"table:areas",
                                                "table:catalogue_search",
                                                "table:contract_quantities",
+                                               "table:contract_terms",
                                                "table:daily_reports",
                                                "table:entry_context",
                                                "table:login_failures",
                                                "table:meeting_reports",
                                                "table:minutes_coverage",
                                                "table:period_locks",
+                                               "table:price_items",
+                                               "table:price_lists",
                                                "table:project_info",
                                                "table:project_items",
                                                "table:report_history",
@@ -112,6 +115,9 @@ TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) 
                                                "table:site_materials",
                                                "table:site_photos",
                                                "table:site_report_numbers",
+                                               "table:statement_lines",
+                                               "table:statement_terms",
+                                               "table:statements",
                                                "table:users"};
     // SQLite lists the date indexes too; they are left out here.
     // A PostgreSQL project also records its schema's version.
@@ -853,21 +859,28 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
               "minutes_coverage.report_date text not null collate C\n"
               "period_locks.area text collate C\n"
               "period_locks.id bigint not null identity\n"
+              "price_items.id bigint not null identity\n"
+              "price_lists.id bigint not null identity\n"
               "project_items.id bigint not null identity\n"
               "report_history.id bigint not null identity\n"
+              "statement_lines.id bigint not null identity\n"
+              "statement_lines.quantity double precision not null\n"
+              "statements.id bigint not null identity\n"
               "users.id bigint not null identity\n"
               "users.is_active bigint default 1\n"
               "users.user_level bigint not null default 1\n");
-    sql::Statement unique(db,
-                          "SELECT string_agg(tc.table_name || '.' || kcu.column_name, ' ' ORDER "
-                          "BY tc.table_name) FROM information_schema.table_constraints tc JOIN "
-                          "information_schema.key_column_usage kcu USING (constraint_schema, "
-                          "constraint_name) WHERE tc.constraint_type = 'UNIQUE' AND "
-                          "tc.table_schema = current_schema() AND tc.table_name NOT LIKE "
-                          "'site\\_%'");
+    sql::Statement unique(
+        db,
+        "SELECT string_agg(tc.table_name || '.' || kcu.column_name, ' ' ORDER "
+        "BY tc.table_name, kcu.ordinal_position) FROM information_schema.table_constraints tc JOIN "
+        "information_schema.key_column_usage kcu USING (constraint_schema, "
+        "constraint_name) WHERE tc.constraint_type = 'UNIQUE' AND "
+        "tc.table_schema = current_schema() AND tc.table_name NOT LIKE "
+        "'site\\_%'");
     ASSERT_TRUE(unique.executeStep());
     EXPECT_EQ(unique.getColumn(0).getString(),
-              "areas.area_name meeting_reports.meeting_number project_items.description1 "
+              "areas.area_name meeting_reports.meeting_number price_items.item_no "
+              "price_lists.name project_items.description1 statements.number statements.edit "
               "users.username");
 }
 

@@ -79,6 +79,24 @@ Commands:
       Only an administrator (level 2) saves them. The project's name heads
       every document (PROJECT_NAME of settings.ini when none is set); the
       parties and their representatives sign the minutes.
+  prices import FILE.xlsx --list NAME
+      Import a price list (first sheet: A item number, B description, C
+      unit, D unit rate in whole Rials, E chapter), replacing the list of
+      that name. Bad rows are listed with their row numbers and nothing is
+      imported; so is a list holding an item number of another list.
+  contract set [--amount RIALS] [--coefficient NAME=FACTOR]...
+               [--addition NAME=PERCENT]... [--deduction NAME=PERCENT]...
+               [--advance PERCENT] --user NAME
+  contract show
+      Set (an administrator only) or print the contract's terms. A named
+      term given as NAME= is removed; coefficients apply in their order.
+  statement xlsx|pdf --through J --user U [--number N] [--new-edit] --out FILE
+      The interim payment statement through J: reports through J priced
+      from the price lists by the catalogue's contract number, the contract's
+      coefficients, the previous statement subtracted, additions and
+      deductions. Recorded with the next number (or N); the same date again
+      keeps its number and figures; --new-edit draws them up again as the
+      next edit.
   backup FILE
       Write a consistent copy of the database to FILE (which must not exist),
       also while the program runs, and check the copy's integrity. The copy
@@ -161,6 +179,9 @@ const std::map<std::string, Command>& commands() {
         {"site-report", tool::run_site_report},
         {"site-summary", tool::run_site_summary},
         {"search-items", tool::run_search_items},
+        {"prices", tool::run_prices},
+        {"contract", tool::run_contract},
+        {"statement", tool::run_statement},
         {"upgrade", tool::run_upgrade},
         {"user", tool::run_user},
         {"project", tool::run_project},

@@ -13,7 +13,12 @@ namespace {
 bool is_option(std::string_view arg) { return arg.size() > 2 && arg.substr(0, 2) == "--"; }
 
 // Options that take no value (given, they read as "yes").
-bool is_flag(std::string_view name) { return name == "diary"; }
+bool is_flag(std::string_view name) { return name == "diary" || name == "new-edit"; }
+
+// Options that may be given more than once.
+bool is_repeatable(std::string_view name) {
+    return name == "coefficient" || name == "addition" || name == "deduction";
+}
 
 std::string trimmed(const std::string& text) {
     return QString::fromStdString(text).trimmed().toStdString();
@@ -48,6 +53,10 @@ Args parse_args(int argc, char** argv) {
         } else {
             throw UsageError("option --" + name + " needs a value");
         }
+        if (is_repeatable(name)) {
+            args.repeated.emplace_back(name, value);
+            continue;
+        }
         if (!args.options.emplace(name, value).second) {
             throw UsageError("option --" + name + " is given twice");
         }
@@ -57,7 +66,14 @@ Args parse_args(int argc, char** argv) {
 
 void Args::check(std::initializer_list<std::string_view> allowed, std::size_t min_words,
                  std::size_t max_words) const {
+    std::vector<std::string> given;
     for (const auto& [name, value] : options) {
+        given.push_back(name);
+    }
+    for (const auto& [name, value] : repeated) {
+        given.push_back(name);
+    }
+    for (const std::string& name : given) {
         bool known = name == "folder";
         for (std::string_view a : allowed) {
             known = known || name == a;
@@ -80,6 +96,16 @@ std::optional<std::string> Args::get(const std::string& name) const {
         return std::nullopt;
     }
     return it->second;
+}
+
+std::vector<std::string> Args::all(const std::string& name) const {
+    std::vector<std::string> values;
+    for (const auto& [n, value] : repeated) {
+        if (n == name) {
+            values.push_back(value);
+        }
+    }
+    return values;
 }
 
 std::string Args::require(const std::string& name) const {

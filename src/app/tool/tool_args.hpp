@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tool {
@@ -23,6 +24,9 @@ public:
 struct Args {
     std::vector<std::string> words;              // the command and its positional arguments
     std::map<std::string, std::string> options;  // without the leading "--"
+    // The options that may be given more than once (the contract's named
+    // terms), in the order given.
+    std::vector<std::pair<std::string, std::string>> repeated;
     bool help = false;
 
     // Throws UsageError unless every option is "folder" or one of `allowed`
@@ -30,6 +34,8 @@ struct Args {
     void check(std::initializer_list<std::string_view> allowed, std::size_t min_words,
                std::size_t max_words) const;
     std::optional<std::string> get(const std::string& name) const;
+    // Every value of a repeatable option, in order.
+    std::vector<std::string> all(const std::string& name) const;
     std::string require(const std::string& name) const;
     // A whole number of at least `minimum`; `fallback` when the option is absent.
     std::int64_t number(const std::string& name, std::int64_t fallback, std::int64_t minimum) const;

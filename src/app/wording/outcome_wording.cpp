@@ -188,6 +188,20 @@ std::string sentence(const database::Notice& n) {
         case Reason::particulars_saved:
             return "✅ مشخصات پروژه ذخیره شد.";
 
+        case Reason::terms_saved:
+            return "✅ شرایط پیمان ثبت شد";
+        case Reason::statement_date_numbered:
+            return "❌ صورت وضعیت تا تاریخ " + date_utils::to_jalali_display(n.detail) +
+                   " با شماره " + std::to_string(n.id) + " ثبت شده است!";
+        case Reason::statement_out_of_turn:
+            return "❌ صورت وضعیت شماره " + std::to_string(n.id) + " تا تاریخ " +
+                   date_utils::to_jalali_display(n.detail) +
+                   " ثبت شده است؛ صورت وضعیت تازه تا تاریخی پس از آن بسته می‌شود!";
+        case Reason::statement_number_taken:
+            return "❌ شماره صورت وضعیت " + std::to_string(n.id) + " قبلاً ثبت شده است!";
+        case Reason::statement_not_recorded:
+            return "❌ صورت وضعیتی تا تاریخ " + date_utils::to_jalali_display(n.detail) +
+                   " ثبت نشده است که دوباره تهیه شود!";
         case Reason::area_added:
             return "ناحیه با موفقیت اضافه شد";
         case Reason::area_exists:

@@ -45,6 +45,13 @@ XlsxBook::XlsxBook(const std::filesystem::path& file_path, const std::string& sh
     total = sentence(10, true);
 }
 
+void XlsxBook::add_sheet(const std::string& sheet_title) {
+    sheet_ = workbook_add_worksheet(book_, sheet_title.c_str());
+    if (!sheet_)
+        throw std::runtime_error("cannot add the worksheet " + sheet_title);
+    worksheet_right_to_left(sheet_);
+}
+
 XlsxBook::~XlsxBook() {
     // A book that was not saved is freed without writing a file.
     if (book_)

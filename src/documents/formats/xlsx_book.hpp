@@ -22,6 +22,9 @@ public:
     XlsxBook& operator=(const XlsxBook&) = delete;
 
     lxw_worksheet* sheet() const { return sheet_; }
+    // Adds a sheet after the others, also right to left; the cells written
+    // next go to it.
+    void add_sheet(const std::string& sheet_title);
     lxw_workbook* workbook() const { return book_; }
     // A format in Arial of `size` points, centred horizontally. Its reading
     // order is the context's: each cell takes the direction of its first

@@ -117,6 +117,7 @@ void ProjectReportApp::connect_menu() {
     to(menu_->open_progress_report, &Launchers::open_progress_report);
     to(menu_->open_site_diary, &Launchers::open_site_diary);
     to(menu_->open_meeting_report, &Launchers::open_meeting_report);
+    to(menu_->open_statement, &Launchers::open_statement);
     to(menu_->open_user_manager, &Launchers::open_user_manager);
     to(menu_->open_settings, &Launchers::open_settings);
     to(menu_->open_project_info, &Launchers::open_project_info);

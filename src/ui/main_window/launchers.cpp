@@ -9,6 +9,7 @@
 #include "ui/settings/catalogue_update.hpp"
 #include "ui/accounts/change_password_dialog.hpp"
 #include "ui/minutes/meeting_report.hpp"
+#include "ui/statement/statement_window.hpp"
 #include "ui/progress/progress_dialog.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/reports/report_dialog.hpp"
@@ -99,6 +100,12 @@ void Launchers::open_meeting_report() {
     const database::Actor actor{user_id().value_or(0), level()};
     launch(window_, QStringLiteral("❌ خطا در باز کردن صورت جلسه: "),
            [this, actor] { return new MeetingReportDialog(session_, window_, actor); });
+}
+
+void Launchers::open_statement() {
+    const QString username = user_ ? user_->username : QString();
+    launch(window_, QStringLiteral("❌ خطا در باز کردن صورت وضعیت: "),
+           [this, username] { return new StatementWindow(session_, window_, username); });
 }
 
 void Launchers::open_user_manager() {

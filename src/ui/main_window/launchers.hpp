@@ -35,6 +35,7 @@ public:
     void open_progress_report();
     void open_site_diary();
     void open_meeting_report();
+    void open_statement();
     void open_user_manager();
     void show_report_dialog();
     void change_my_password();

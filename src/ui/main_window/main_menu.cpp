@@ -59,6 +59,12 @@ MainMenu::MainMenu(QMainWindow* window, std::int64_t level) : QObject(window) {
     report_menu->addSeparator();
     open_meeting_report =
         add_item(report_menu, QStringLiteral("📋 صورت جلسه"), "open_meeting_report");
+    // The payment statement is drawn up from level 1 on.
+    if (level >= 1) {
+        report_menu->addSeparator();
+        open_statement =
+            add_item(report_menu, QStringLiteral("💰 صورت وضعیت موقت"), "open_statement");
+    }
 
     if (level == 2) {
         admin_menu = add_menu(QStringLiteral("⚙️ مدیریت"), "admin_menu");

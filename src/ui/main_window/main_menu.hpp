@@ -36,6 +36,7 @@ public:
     QAction* open_progress_report = nullptr;
     QAction* open_site_diary = nullptr;
     QAction* open_meeting_report = nullptr;
+    QAction* open_statement = nullptr;  // null below level 1
 
     QAction* open_user_manager = nullptr;
     QAction* open_settings = nullptr;

@@ -405,12 +405,22 @@ void TestProjectReportApp::levels() {
              (QStringList{QStringLiteral("🔑 تغییر رمز عبور"), sep,
                           QStringLiteral("ℹ️ درباره برنامه"), sep,
                           QStringLiteral("🔄 خروج از حساب"), QStringLiteral("🚪 خروج")}));
-    QCOMPARE(item_texts(child<QMenu>(*app, "report_menu")),
-             (QStringList{QStringLiteral("📊 گزارش روزانه"), sep, QStringLiteral("📋 مشاهده گزارشات"),
-                          sep, QStringLiteral("📊 گزارش ناحیه‌ای"), sep,
-                          QStringLiteral("📈 پیشرفت کار"), sep,
-                          QStringLiteral("🗓️ دفتر روزانه کارگاه"), sep,
-                          QStringLiteral("📋 صورت جلسه")}));
+    QStringList reports{QStringLiteral("📊 گزارش روزانه"),
+                        sep,
+                        QStringLiteral("📋 مشاهده گزارشات"),
+                        sep,
+                        QStringLiteral("📊 گزارش ناحیه‌ای"),
+                        sep,
+                        QStringLiteral("📈 پیشرفت کار"),
+                        sep,
+                        QStringLiteral("🗓️ دفتر روزانه کارگاه"),
+                        sep,
+                        QStringLiteral("📋 صورت جلسه")};
+    // The payment statement is drawn up from level 1 on.
+    if (level >= 1) {
+        reports << sep << QStringLiteral("💰 صورت وضعیت موقت");
+    }
+    QCOMPARE(item_texts(child<QMenu>(*app, "report_menu")), reports);
     QVERIFY(!child<QMenu>(*app, "user_menu")->isTearOffEnabled());
     QCOMPARE(child<QMenu>(*app, "user_menu")->font().family(), QStringLiteral("B Nazanin"));
     QCOMPARE(child<QMenu>(*app, "user_menu")->font().pointSize(), 10);
