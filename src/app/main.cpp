@@ -7,7 +7,8 @@
 #include "ui/support/application.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/main_window/gui.hpp"
-#include "ui/accounts/login.hpp"
+#include "ui/main_window/sign_in_loop.hpp"
+#include "ui/support/message_box.hpp"
 #include "ui/support/startup_error.hpp"
 #include "ui/support/qt_translation.hpp"
 #include "ui/support/style.hpp"
@@ -34,10 +35,16 @@ int main(int argc, char** argv) {
             // The project is opened once; the session on it is handed to the
             // login and, signed in, to the main window and its windows.
             database::Session session(startup::open_project());
-            const database::DefaultAdmin admin = startup::prepare_data(session);
+            const startup::Prepared prepared = startup::prepare_data(session);
+            const database::DefaultAdmin admin = prepared.admin;
 
             ui::style::install_fonts();
             ui::install_entry_directions(&*app);
+            for (const std::string& warning : prepared.warnings) {
+                std::cerr << warning << std::endl;
+                ui::MessageBox::error(nullptr, QStringLiteral("هشدار"),
+                                      QString::fromStdString(warning));
+            }
 
             if (admin == database::DefaultAdmin::no_password_configured &&
                 !ui::AdminPasswordDialog::ask(session)) {
@@ -45,20 +52,18 @@ int main(int argc, char** argv) {
                 return 0;
             }
 
-            std::optional<ui::UserData> user;
-            {
-                ui::LoginDialog login(session);
-                user = login.show();
-            }
-            if (!user) {
+            // The login, then the main window; after a log out the login again.
+            const std::optional<int> code =
+                ui::run_sign_ins(*app, session, [&prepared](ui::ProjectReportApp& window) {
+                    if (prepared.sample_catalogue_loaded) {
+                        window.say_sample_catalogue_loaded();
+                    }
+                });
+            if (!code) {
                 std::cout << LOGIN_FAILED << std::endl;
                 return 0;
             }
-
-            // The window places itself: WINDOW_SIZE, centred horizontally, top 0.
-            ui::ProjectReportApp window(session, *user);
-            window.show();
-            return app->exec();
+            return *code;
         },
         [&](const std::string& error) { ui::show_startup_error(argc, argv, error); });
 }

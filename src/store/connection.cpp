@@ -5,6 +5,7 @@
 #include "store/corrections.hpp"
 #include "store/site_diary.hpp"
 #include "store/entry_context.hpp"
+#include "store/login_throttle.hpp"
 #include "store/project_info.hpp"
 #include "store/record_versions.hpp"
 #include "store/statements.hpp"
@@ -146,6 +147,7 @@ const std::vector<const char*>& table_definitions() {
         }
         all.push_back(entry_context_table_definition());
         all.push_back(minutes_coverage_definition());
+        all.push_back(login_failures_table_definition());
         all.push_back(site_report_numbers_definition());
         all.push_back(project_info_table_definition());
         all.push_back(catalogue_search_definition());

@@ -9,8 +9,10 @@
 // sql::Exception (a std::runtime_error carrying the backend's message),
 // except where noted.
 
+#include "store/correction_records.hpp"
 #include "store/feature.hpp"
 #include "store/item_search.hpp"
+#include "store/login_throttle.hpp"
 #include "store/outcome_records.hpp"
 #include "store/records.hpp"
 
@@ -111,6 +113,14 @@ public:
     // On PostgreSQL the name of the role the session connects as; nothing on
     // SQLite.
     std::optional<std::string> connected_role() const;
+    // A login attempt from `desktop` at `now`, through the login's brake
+    // (store/login_throttle.hpp). Too early for the name or the desktop:
+    // refused unchecked and not counted. Otherwise the attempt is counted as a
+    // failure for both before the password is checked (so that attempts at
+    // once from several desktops cannot pass the count), and a match clears
+    // both counts.
+    LoginOutcome log_in(std::string_view username, std::string_view password,
+                        std::string_view desktop, LoginClock::time_point now) const;
 };
 
 // The stored form of a password (salted Argon2id, self-contained text) and
@@ -244,7 +254,8 @@ struct MinutesCoverage {
 enum class ClaimOutcome {
     claimed,          // the header was recorded now under `meeting_number`
     recorded_before,  // these minutes were recorded before under `meeting_number`
-    taken             // the number given is recorded for other minutes; nothing changed
+    taken,            // the number given is recorded for other minutes; nothing changed
+    read_only         // the account only reads (level 0): Reason::may_not_record_minutes
 };
 struct MinutesClaim {
     ClaimOutcome outcome = ClaimOutcome::taken;
@@ -264,8 +275,10 @@ public:
     // Without a number in `header` these minutes keep the number recorded for
     // them before, or take the next free number; with one, that number is
     // recorded unless other minutes hold it. The header and its coverage are
-    // stored together (the coverage in a table of its own).
-    MinutesClaim claim_meeting_number(const MinutesHeader& header,
+    // stored together (the coverage in a table of its own). `actor` records
+    // the minutes; level 0 only reads, and its claim records nothing
+    // (read_only).
+    MinutesClaim claim_meeting_number(const Actor& actor, const MinutesHeader& header,
                                       const MinutesCoverage& coverage) const;
     // Gives a number claimed now back: its document could not be written.
     void give_back_meeting_number(std::string_view meeting_number) const;

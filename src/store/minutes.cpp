@@ -151,13 +151,16 @@ bool Minutes::is_meeting_number_recorded(std::string_view meeting_number) const 
 
 const char* minutes_coverage_definition() { return MINUTES_COVERAGE_TABLE; }
 
-MinutesClaim Minutes::claim_meeting_number(const MinutesHeader& header,
+MinutesClaim Minutes::claim_meeting_number(const Actor& actor, const MinutesHeader& header,
                                            const MinutesCoverage& coverage) const {
     sql::Database db = connect();
     // One claim at a time decides (SQLite's write lock; a table lock that
     // readers pass on PostgreSQL).
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
     tx.lock_table_for_writing("meeting_reports");
+    if (actor.level < 1) {
+        return {ClaimOutcome::read_only, header.meeting_number};
+    }
     MinutesHeader claimed = header;
     if (claimed.meeting_number.empty()) {
         if (auto before = number_of(db, coverage)) {

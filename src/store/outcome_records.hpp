@@ -28,6 +28,7 @@ enum class Reason {
     may_not_change_reports,  // level 0 changes no report
     only_own_reports,        // level 1 changes only reports it recorded
     may_not_change_diary,    // level 0 changes no day of the site diary
+    may_not_record_minutes,  // level 0 records no minutes
 
     // closed periods (the closure is the notice's)
     closed_period_question,  // a change inside a closed period, to be confirmed

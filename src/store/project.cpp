@@ -18,6 +18,7 @@ struct Project::State {
     bool in_memory = false;
     std::string url;  // PostgreSQL
     std::string name;
+    std::filesystem::path login_brake_file;  // PostgreSQL: the desktop's file of login failures
     // An in-memory database lives while one connection to it is open.
     std::optional<sql::Connection> keep_alive;
 };
@@ -115,6 +116,25 @@ void Project::open_tables() const {
         database::create_tables(db);
         database::create_users_table(db);
     }
+}
+
+Project& Project::set_login_brake_file(std::filesystem::path file) {
+    state_->login_brake_file = std::move(file);
+    return *this;
+}
+
+std::optional<sql::Connection> Project::login_brake() const {
+    if (state_->backend == sql::Backend::sqlite) {
+        return connect();
+    }
+    if (state_->login_brake_file.empty()) {
+        return std::nullopt;
+    }
+    std::filesystem::create_directories(state_->login_brake_file.parent_path());
+    sql::Connection db =
+        sql::Connection::open_sqlite(state_->login_brake_file, state_->busy_timeout_ms);
+    db.exec_schema(login_failures_table_definition());
+    return db;
 }
 
 }  // namespace database

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace database {
@@ -44,6 +45,15 @@ public:
     // The same as the login `user` (Session::connect's).
     std::unique_ptr<ChangeListener> listen_for_changes_as(const std::string& user,
                                                           const std::string& password) const;
+
+    // Where the login's brake (store/login_throttle.hpp) keeps its counts on
+    // PostgreSQL, where nothing connects to the server before a login: a
+    // SQLite file of the desktop's. Without one a PostgreSQL project's logins
+    // have no brake of the program's. An SQLite project keeps them in itself.
+    Project& set_login_brake_file(std::filesystem::path file);
+    // A connection to where the brake's counts are, with their table;
+    // nothing when there is none.
+    std::optional<sql::Connection> login_brake() const;
 
     // The project's name, shown on the site diary's documents; may be empty.
     const std::string& name() const;

@@ -47,6 +47,12 @@ public:
     void sign_in(UserRow account, std::string password = {});
     // The session's own password changed (Accounts::update_user_password).
     void remember_password(std::string password) const;
+    // Forgets the account and its login (a log out); the session reads only
+    // until the next sign_in.
+    void sign_out() {
+        account_.reset();
+        login_.reset();
+    }
 
     // A connection for one operation of this session: on PostgreSQL as the
     // signed-in person, once a login's password is known; otherwise as its

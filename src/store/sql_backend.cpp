@@ -13,9 +13,31 @@
 
 #include <utility>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace sql {
 
 namespace {
+
+// A new database file is its owner's alone from its first byte, whatever
+// the umask (SQLite would make it 0644 less the umask); SQLite gives its
+// journals the file's permissions. An existing file is left as it is; a
+// path that cannot be created is left for SQLite to report.
+void create_private_file(const std::filesystem::path& file) {
+#if !defined(_WIN32)
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        [[maybe_unused]] const int ignored = ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+#else
+    (void)file;
+#endif
+}
 
 [[noreturn]] void rethrow(const SQLite::Exception& e) {
     const int code = e.getExtendedErrorCode();
@@ -111,6 +133,10 @@ class SqliteConnection : public detail::ConnectionImpl {
 public:
     SqliteConnection(const std::filesystem::path& file, int busy_timeout_ms)
         : db_(guarded([&] {
+              // A URI (an in-memory project) names no file to create.
+              if (!file.string().starts_with("file:")) {
+                  create_private_file(file);
+              }
               return SQLite::Database(
                   file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_URI);
           })) {

@@ -105,6 +105,28 @@ TEST(Config, SettingsParserSkipsWhatIsNotAKeyValueLine) {
     EXPECT_EQ(parsed, expected);
 }
 
+// The initial password's lines go, whatever their spelling as a key; every
+// other byte stays, line endings, comments and the byte order mark included.
+TEST(Config, WithoutKeyDropsOnlyThatKeysLines) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"INITIAL_ADMIN_PASSWORD=x\nA=1\n", "A=1\n"},
+        {"\xEF\xBB\xBFINITIAL_ADMIN_PASSWORD=x\r\nA=1\r\n",
+         "\xEF\xBB\xBF"
+         "A=1\r\n"},
+        {"A=1\r\n  INITIAL_ADMIN_PASSWORD \t= x=y \r\nB= 2 ", "A=1\r\nB= 2 "},
+        {"A=1\nINITIAL_ADMIN_PASSWORD=last", "A=1\n"},
+        {"INITIAL_ADMIN_PASSWORD=a\n\n#INITIAL_ADMIN_PASSWORD=old\nINITIAL_ADMIN_PASSWORD=b\n",
+         "\n#INITIAL_ADMIN_PASSWORD=old\n"},
+        {"INITIAL_ADMIN_PASSWORD_OLD=x\nINITIAL_ADMIN_PASSWORD\nX=INITIAL_ADMIN_PASSWORD=1\n",
+         "INITIAL_ADMIN_PASSWORD_OLD=x\nINITIAL_ADMIN_PASSWORD\nX=INITIAL_ADMIN_PASSWORD=1\n"},
+        {"", ""},
+    };
+    for (const auto& [text, kept] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(config::without_key(text, "INITIAL_ADMIN_PASSWORD"), kept);
+    }
+}
+
 // Without an answer from the system and without an application object there
 // is no program folder; the working directory is never taken instead.
 TEST(Config, ProgramFolderNeverFallsBackToTheWorkingDirectory) {

@@ -91,35 +91,17 @@ protected:
 
 // The five tables of the record, and those of later features.
 TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) {
-    const std::vector<std::string> expected = {"table:areas",
-                                               "table:catalogue_search",
-                                               "table:contract_quantities",
-                                               "table:contract_terms",
-                                               "table:daily_reports",
-                                               "table:entry_context",
-                                               "table:meeting_reports",
-                                               "table:minutes_coverage",
-                                               "table:period_locks",
-                                               "table:price_items",
-                                               "table:price_lists",
-                                               "table:project_info",
-                                               "table:project_items",
-                                               "table:report_history",
-                                               "table:report_versions",
-                                               "table:site_day_versions",
-                                               "table:site_days",
-                                               "table:site_equipment",
-                                               "table:site_events",
-                                               "table:site_history",
-                                               "table:site_lists",
-                                               "table:site_manpower",
-                                               "table:site_materials",
-                                               "table:site_photos",
-                                               "table:site_report_numbers",
-                                               "table:statement_lines",
-                                               "table:statement_terms",
-                                               "table:statements",
-                                               "table:users"};
+    const std::vector<std::string> expected = {
+        "table:areas",           "table:catalogue_search",    "table:contract_quantities",
+        "table:contract_terms",  "table:daily_reports",       "table:entry_context",
+        "table:login_failures",  "table:meeting_reports",     "table:minutes_coverage",
+        "table:period_locks",    "table:price_items",         "table:price_lists",
+        "table:project_info",    "table:project_items",       "table:report_history",
+        "table:report_versions", "table:site_day_versions",   "table:site_days",
+        "table:site_equipment",  "table:site_events",         "table:site_history",
+        "table:site_lists",      "table:site_manpower",       "table:site_materials",
+        "table:site_photos",     "table:site_report_numbers", "table:statement_lines",
+        "table:statement_terms", "table:statements",          "table:users"};
     // SQLite lists the date indexes too; they are left out here.
     // A PostgreSQL project also records its schema's version.
     std::vector<std::string> expected_here = expected;

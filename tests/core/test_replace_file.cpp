@@ -93,20 +93,34 @@ TEST(ReplaceFile, RunsAtOnceWriteTemporariesOfTheirOwn) {
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"report.xlsx"});
 }
 
-// A replaced file keeps its permissions; a new one gets the umask's.
+// A replaced file keeps its permissions; a new one is its owner's alone,
+// whatever the umask, from its first byte; in a folder shared with a group
+// (set-group-ID) the group reads it too.
 TEST(ReplaceFile, KeepsTheReplacedFilesPermissions) {
     test_support::TempDir dir;
     const fs::path kept = dir / "kept.pdf";
     write_text(kept, "old");
-    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(kept.c_str(), 0664), 0);
     documents_io::write_replacing(kept, writing("new"));
     EXPECT_EQ(test_support::read_file(kept), "new");
-    EXPECT_EQ(mode_of(kept), 0640u);
+    EXPECT_EQ(mode_of(kept), 0664u);
 
-    const mode_t mask = ::umask(022);
-    documents_io::write_replacing(dir / "fresh.pdf", writing("new"));
-    ::umask(mask);
-    EXPECT_EQ(mode_of(dir / "fresh.pdf"), 0644u);
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 02770), 0);
+    for (const mode_t umask : {mode_t{022}, mode_t{0}}) {
+        const mode_t saved = ::umask(umask);
+        for (const auto& [file, mode] :
+             {std::pair{dir / "fresh.pdf", 0600u}, std::pair{shared / "fresh.pdf", 0640u}}) {
+            fs::remove(file);
+            documents_io::write_replacing(file, [&](const fs::path& temporary) {
+                EXPECT_EQ(mode_of(temporary), 0600u);
+                write_text(temporary, "new");
+            });
+            EXPECT_EQ(mode_of(file), mode) << file << " umask " << umask;
+        }
+        ::umask(saved);
+    }
 }
 
 // Through a symbolic link (relative, or in a chain) the linked file is

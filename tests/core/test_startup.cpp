@@ -2,6 +2,7 @@
 #include "app/startup/startup.hpp"
 #include "documents/reports/excel_importer.hpp"
 #include "store/database.hpp"
+#include "store/entry_context.hpp"
 #include "store/store_internal.hpp"
 #include "support/test_support.hpp"
 
@@ -16,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -28,21 +30,39 @@ protected:
 
     database::DefaultAdmin start() {
         testing::internal::CaptureStdout();
-        const database::DefaultAdmin admin = startup::prepare_data(folder.session());
+        const database::DefaultAdmin admin = startup::prepare_data(folder.session()).admin;
         testing::internal::GetCapturedStdout();
         return admin;
     }
 };
 
+// The sample workbook of a first start is the catalogue too.
 TEST_F(Startup, FirstStartWithoutAPasswordCreatesNoAccount) {
-    EXPECT_EQ(start(), database::DefaultAdmin::no_password_configured);
+    testing::internal::CaptureStdout();
+    const startup::Prepared prepared = startup::prepare_data(folder.session());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(prepared.admin, database::DefaultAdmin::no_password_configured);
+    EXPECT_TRUE(prepared.sample_catalogue_loaded);
     EXPECT_TRUE(test_support::session().accounts().get_all_users().empty());
     EXPECT_TRUE(fs::exists(config::paths().DB_PATH));
     EXPECT_EQ(excel_importer::read_excel().size(), 10u);
-    EXPECT_TRUE(test_support::session()
-                    .catalogue()
-                    .get_distinct_values("main")
-                    .empty());  // only the update fills it
+    EXPECT_EQ(test_support::session().catalogue().get_distinct_values("main"),
+              (std::vector<std::string>{"اسکلت", "سقف", "فونداسیون"}));
+    EXPECT_EQ(test_support::session().catalogue().get_catalogue_items().size(), 10u);
+}
+
+// A catalogue already there is never replaced by the sample, even when the
+// workbook is written anew.
+TEST_F(Startup, AStoredCatalogueIsKeptWhenTheSampleIsWrittenAgain) {
+    folder.project().create_tables();
+    test_support::session().catalogue().add_or_update_items(
+        {{"M", "S1", "S2", "D", "", "m", "C", {}}});
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(startup::prepare_data(folder.session()).sample_catalogue_loaded);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(excel_importer::read_excel().size(), 10u);
+    EXPECT_EQ(test_support::session().catalogue().get_distinct_values("description1"),
+              std::vector<std::string>{"D"});
 }
 
 TEST_F(Startup, FirstAndSecondStartWithAConfiguredPassword) {
@@ -57,11 +77,26 @@ TEST_F(Startup, FirstAndSecondStartWithAConfiguredPassword) {
     EXPECT_EQ(test_support::session().accounts().get_all_users().size(), 1u);
     EXPECT_EQ(test_support::read_file(config::paths().EXCEL_PATH), "edited");
 
-    // A deleted workbook is written again; the catalogue is not touched.
+    // A deleted workbook is written again; the catalogue, loaded from it at
+    // the first start, is not loaded twice.
     fs::remove(config::paths().EXCEL_PATH);
-    start();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(startup::prepare_data(folder.session()).sample_catalogue_loaded);
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(excel_importer::read_excel().size(), 10u);
-    EXPECT_TRUE(test_support::session().catalogue().get_distinct_values("main").empty());
+    EXPECT_EQ(test_support::session().catalogue().get_catalogue_items().size(), 10u);
+}
+
+// Whatever the umask, the database and the sample workbook of a first start
+// are the owner's alone.
+TEST_F(Startup, FilesOfAFirstStartAreTheOwnersAlone) {
+    const mode_t saved = ::umask(0);
+    start();
+    ::umask(saved);
+    for (const fs::path& file : {config::paths().DB_PATH, config::paths().EXCEL_PATH}) {
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+            << file;
+    }
 }
 
 // The first login of the process does the same work for an unknown name as
@@ -84,6 +119,54 @@ TEST_F(Startup, AdministratorLogsInWithTheTrimmedPassword) {
     folder.write_settings("INITIAL_ADMIN_PASSWORD=  from-settings \n");
     EXPECT_EQ(start(), database::DefaultAdmin::created);
     EXPECT_TRUE(test_support::session().accounts().get_user("admin", "from-settings").has_value());
+}
+
+// Once the account exists, the password leaves settings.ini: every other
+// line stays byte for byte and the file keeps its permissions.
+TEST_F(Startup, TheInitialPasswordLeavesTheSettingsOnceTheAccountExists) {
+    const std::string others = "WEBSITE_TEXT= www.example.com \r\n# note\nPROJECT_NAME=برج";
+    folder.write_settings("\xEF\xBB\xBFINITIAL_ADMIN_PASSWORD=from-settings\r\n" + others);
+    const fs::path settings = folder.path() / "settings.ini";
+    fs::permissions(settings,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    testing::internal::CaptureStdout();
+    const startup::Prepared prepared = startup::prepare_data(folder.session());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(prepared.admin, database::DefaultAdmin::created);
+    EXPECT_TRUE(prepared.warnings.empty());
+    EXPECT_EQ(test_support::read_file(settings), "\xEF\xBB\xBF" + others);
+    EXPECT_EQ(fs::status(settings).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(test_support::session().accounts().get_user("admin", "from-settings").has_value());
+
+    // A line written back later goes at the next start too.
+    folder.write_settings("INITIAL_ADMIN_PASSWORD=again\n" + others);
+    EXPECT_EQ(start(), database::DefaultAdmin::users_exist);
+    EXPECT_EQ(test_support::read_file(settings), others);
+}
+
+// settings.ini that cannot be replaced (here: a link to a file whose name
+// leaves no room for a temporary's, which stops even the superuser): every
+// start warns, and the file stays as it was, until the line is gone.
+TEST_F(Startup, SettingsThatCannotBeRewrittenWarnAtEveryStart) {
+    const fs::path real = folder.path() / std::string(240, 's');
+    const std::string text = "INITIAL_ADMIN_PASSWORD=from-settings\nWEBSITE_TEXT=x\n";
+    std::ofstream(real, std::ios::binary) << text;
+    fs::create_symlink(real, folder.path() / "settings.ini");
+    config::use_base_dir(folder.path());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        testing::internal::CaptureStdout();
+        const startup::Prepared prepared = startup::prepare_data(folder.session());
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(prepared.warnings.size(), 1u);
+        EXPECT_NE(prepared.warnings[0].find("INITIAL_ADMIN_PASSWORD"), std::string::npos);
+        EXPECT_EQ(test_support::read_file(real), text);
+    }
+    std::ofstream(real, std::ios::binary | std::ios::trunc) << "WEBSITE_TEXT=x\n";
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(startup::prepare_data(folder.session()).warnings.empty());
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(StartupGuard, AnErrorWritesItsTraceThenWaitsForEnter) {

@@ -402,6 +402,9 @@ MinutesCoverage coverage(const std::string& area, const std::string& end = "2024
     return {area, "2024-02-29", "2024-03-01", end, "2024-04-01"};
 }
 
+// A user (level 1): one who may record minutes.
+constexpr Actor WRITER{7, 1};
+
 MinutesHeader header(const std::string& area, const std::string& number = {}) {
     return {number, area, "1403-01-13", "1402-12-10", "0", "ali"};
 }
@@ -410,27 +413,27 @@ MinutesHeader header(const std::string& area, const std::string& number = {}) {
 
 TEST_P(StoreRules, TheSameMinutesKeepTheirNumberAndAGivenBackNumberLeavesNoGap) {
     const MinutesClaim first =
-        test_support::session().minutes().claim_meeting_number(header("A"), coverage("A"));
+        test_support::session().minutes().claim_meeting_number(WRITER, header("A"), coverage("A"));
     EXPECT_EQ(first.outcome, ClaimOutcome::claimed);
     EXPECT_EQ(first.meeting_number, "001");
     // The other format of the same minutes: the number recorded for them.
     const MinutesClaim again =
-        test_support::session().minutes().claim_meeting_number(header("A"), coverage("A"));
+        test_support::session().minutes().claim_meeting_number(WRITER, header("A"), coverage("A"));
     EXPECT_EQ(again.outcome, ClaimOutcome::recorded_before);
     EXPECT_EQ(again.meeting_number, "001");
     EXPECT_EQ(test_support::session()
                   .minutes()
-                  .claim_meeting_number(header("A", "001"), coverage("A"))
+                  .claim_meeting_number(WRITER, header("A", "001"), coverage("A"))
                   .outcome,
               ClaimOutcome::recorded_before);
     // Other minutes: another period, or a number held by other minutes.
     EXPECT_EQ(test_support::session()
                   .minutes()
-                  .claim_meeting_number(header("A", "001"), coverage("A", "2024-03-30"))
+                  .claim_meeting_number(WRITER, header("A", "001"), coverage("A", "2024-03-30"))
                   .outcome,
               ClaimOutcome::taken);
     const MinutesClaim other = test_support::session().minutes().claim_meeting_number(
-        header("A"), coverage("A", "2024-03-30"));
+        WRITER, header("A"), coverage("A", "2024-03-30"));
     EXPECT_EQ(other.outcome, ClaimOutcome::claimed);
     EXPECT_EQ(other.meeting_number, "002");
     // A document that could not be written gives its number back.
@@ -438,18 +441,32 @@ TEST_P(StoreRules, TheSameMinutesKeepTheirNumberAndAGivenBackNumberLeavesNoGap) 
     EXPECT_FALSE(test_support::session().minutes().is_meeting_number_recorded("002"));
     EXPECT_EQ(test_support::session()
                   .minutes()
-                  .claim_meeting_number(header("B"), coverage("B"))
+                  .claim_meeting_number(WRITER, header("B"), coverage("B"))
                   .meeting_number,
               "002");
     EXPECT_EQ(single_number("SELECT COUNT(*) FROM meeting_reports"), 2);
     EXPECT_EQ(single_number("SELECT COUNT(*) FROM minutes_coverage"), 2);
 }
 
+// Level 0 only reads: its claim records nothing, with or without a number.
+TEST_P(StoreRules, AViewerRecordsNoMinutes) {
+    const database::Minutes minutes = test_support::session().minutes();
+    for (const std::string number : {"", "005"}) {
+        const MinutesClaim claim =
+            minutes.claim_meeting_number({9, 0}, header("A", number), coverage("A"));
+        EXPECT_EQ(claim.outcome, ClaimOutcome::read_only) << number;
+    }
+    EXPECT_EQ(single_number("SELECT COUNT(*) FROM meeting_reports"), 0);
+    EXPECT_EQ(single_number("SELECT COUNT(*) FROM minutes_coverage"), 0);
+    EXPECT_EQ(minutes.claim_meeting_number(WRITER, header("A"), coverage("A")).meeting_number,
+              "001");
+}
+
 TEST_P(StoreRules, ConcurrentClaimsGiveOneNumberPerMinutes) {
     std::vector<MinutesClaim> same(4);
     at_once(4, [&](int i) {
-        same[static_cast<size_t>(i)] =
-            test_support::session().minutes().claim_meeting_number(header("A"), coverage("A"));
+        same[static_cast<size_t>(i)] = test_support::session().minutes().claim_meeting_number(
+            WRITER, header("A"), coverage("A"));
     });
     int claimed = 0;
     for (const MinutesClaim& c : same) {
@@ -461,8 +478,8 @@ TEST_P(StoreRules, ConcurrentClaimsGiveOneNumberPerMinutes) {
     std::vector<MinutesClaim> different(4);
     at_once(4, [&](int i) {
         const std::string area = "area " + std::to_string(i);
-        different[static_cast<size_t>(i)] =
-            test_support::session().minutes().claim_meeting_number(header(area), coverage(area));
+        different[static_cast<size_t>(i)] = test_support::session().minutes().claim_meeting_number(
+            WRITER, header(area), coverage(area));
     });
     std::set<std::string> numbers;
     for (const MinutesClaim& c : different) {

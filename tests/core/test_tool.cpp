@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using test_support::Backend;
 using test_support::read_file;
@@ -125,15 +127,17 @@ std::string pdf_text(const fs::path& file) {
 // Accounts of level 1 with these user names (the minutes name their user).
 // Accounts in the table alone (on PostgreSQL without login roles: the tool
 // connects as the project's owner and names them with --user).
-void add_accounts(const fs::path& place, const std::vector<std::string>& names) {
+void add_accounts(const fs::path& place, const std::vector<std::string>& names,
+                  const std::string& level = "1", const std::string& after = {}) {
     const bool postgres = !config::read_settings(place).DATABASE_URL.empty();
     for (const std::string& name : names) {
-        query_text(place, postgres ? "INSERT INTO users (username, full_name, user_level, "
-                                     "created_at) VALUES ('" +
-                                         name + "', 'N', 1, 't')"
-                                   : "INSERT INTO users (username, password, full_name, "
-                                     "user_level, created_at) VALUES ('" +
-                                         name + "', 'x', 'N', 1, 't')");
+        query_text(place, (postgres ? "INSERT INTO users (username, full_name, user_level, "
+                                      "created_at) VALUES ('" +
+                                          name + "', 'N', " + level + ", 't')"
+                                    : "INSERT INTO users (username, password, full_name, "
+                                      "user_level, created_at) VALUES ('" +
+                                          name + "', 'x', 'N', " + level + ", 't')") +
+                              after);
     }
 }
 
@@ -505,6 +509,46 @@ TEST_P(ToolOnSeededFolder, EachDocumentCommandWritesAReadableFile) {
     }
 }
 
+unsigned mode_of(const fs::path& file) {
+    return static_cast<unsigned>(fs::status(file).permissions());
+}
+
+// Whatever the umask, what the program creates is its owner's alone; in a
+// folder shared with a group (set-group-ID) the group reads it too. A new
+// project's database is the owner's alone as well.
+TEST_P(ToolOnSeededFolder, NewFilesAreTheOwnersAloneWhateverTheUmask) {
+    const fs::path shared = out_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 02770), 0);
+    for (const auto& [folder, mode] : {std::pair{out_.path(), 0600u}, std::pair{shared, 0640u}}) {
+        const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+            {{"report", "xlsx", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "r.xlsx"},
+            {{"report", "pdf", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "r.pdf"},
+            {{"minutes", "docx", "--area", AREA, "--previous", "1401-01-01", "--start",
+              "1401-01-02", "--end", "1402-12-29", "--user", "u7"},
+             "m.docx"},
+            {{"progress", "png", "--from", WHOLE_FROM, "--to", WHOLE_TO}, "p.png"},
+            {{"backup"}, "copy.db"}};
+        for (const auto& [command, name] : cases) {
+            std::vector<std::string> args = {"--folder", folder_->path().string()};
+            args.insert(args.end(), command.begin(), command.end());
+            if (command.front() == "backup") {
+                args.push_back((folder / name).string());
+            } else {
+                args.insert(args.end(), {"--out", (folder / name).string()});
+            }
+            const ToolRun run = run_tool(args, "umask 000");
+            ASSERT_EQ(run.status, 0) << name << "\n" << run.err;
+            EXPECT_EQ(mode_of(folder / name), mode) << folder / name;
+        }
+    }
+    if (GetParam() == Backend::sqlite) {
+        TempDir fresh;
+        ASSERT_EQ(run_tool({"--folder", fresh.path().string(), "locks"}, "umask 000").status, 0);
+        EXPECT_EQ(mode_of(fresh / "data/project.db"), 0600u);
+    }
+}
+
 // Dates typed in any digits and either separator reach the document's
 // range line in one form.
 TEST_P(ToolOnSeededFolder, TypedDatesReachTheDocumentInOneForm) {
@@ -758,7 +802,7 @@ TEST_P(ToolOnSeededFolder, AGivenMinutesNumberIsStoredFormattedAndNeverTakenTwic
     EXPECT_EQ(count_rows(db(), "meeting_reports"), before + 1);
 }
 
-TEST_P(ToolOnSeededFolder, MinutesOfAnUnknownUserOrAnUnwritableFileKeepNoNumber) {
+TEST_P(ToolOnSeededFolder, MinutesOfAnUnknownUserAViewerOrAnUnwritableFileKeepNoNumber) {
     const auto minutes = [&](const std::string& user, const fs::path& out) {
         return tool({"minutes", "docx", "--area", AREA, "--previous", "1401-01-01", "--start",
                      "1401-01-02", "--end", "1402-12-28", "--user", user, "--out", out.string()});
@@ -768,6 +812,16 @@ TEST_P(ToolOnSeededFolder, MinutesOfAnUnknownUserOrAnUnwritableFileKeepNoNumber)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("❌ کاربری با نام «nobody» یافت نشد!"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(out_ / "n.docx"));
+    // Level 0 only reads.
+    add_accounts(db(), {"viewer"}, "0", " ON CONFLICT (username) DO NOTHING");
+    run = minutes("viewer", out_ / "v.docx");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(
+        run.err.find(
+            "❌ سطح دسترسی مشاهده‌کننده فقط خواندن است؛ صورت جلسه ثبت نمی‌شود"),
+        std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(out_ / "v.docx"));
     // No such output folder: the number claimed for the file is given back.
     run = minutes("u7", out_ / "missing" / "m.docx");
     EXPECT_EQ(run.status, 1);
@@ -1378,11 +1432,13 @@ TEST(ToolUsage, HelpNamesTheCorrectionCommands) {
 
 // Every row of the tables, read alike on both backends (a REAL's text differs).
 std::vector<std::string> same_rows() {
+    const std::string reports =
+        "SELECT id, report_date, area, main, submain1, submain2, description1, description2, "
+        "unit, CAST(ROUND(quantity * 100) AS INTEGER), contract_no, user_id, register_time, "
+        "remark FROM daily_reports ORDER BY id";
     return {"SELECT * FROM areas ORDER BY id", "SELECT * FROM project_items ORDER BY id",
             "SELECT * FROM meeting_reports ORDER BY id",
-            "SELECT id, report_date, area, main, submain1, submain2, description1, description2, "
-            "unit, CAST(ROUND(quantity * 100) AS INTEGER), contract_no, user_id, register_time, "
-            "remark FROM daily_reports ORDER BY id"};
+            "SELECT * FROM login_failures ORDER BY kind, name", reports};
 }
 
 TEST(ToolMigrate, CopiesAnSQLiteProjectOntoAnEmptyPostgresDatabaseOnly) {
@@ -1399,6 +1455,10 @@ TEST(ToolMigrate, CopiesAnSQLiteProjectOntoAnEmptyPostgresDatabaseOnly) {
               0);
     // The last report deleted: its id is never handed out again, after the move too.
     query_text(folder.path(), "DELETE FROM daily_reports WHERE id = 300");
+    // The login's brake goes with the project.
+    query_text(folder.path(),
+               "INSERT INTO login_failures (kind, name, failures, last_failure_ms) VALUES "
+               "('name', 'u7', 4, 1800000000000)");
 
     std::string schema;
     const std::string url = test_support::new_postgres_schema_url(&schema);

@@ -49,6 +49,36 @@ KeyValues parse_key_values(std::string_view text) {
     return values;
 }
 
+std::string without_key(std::string_view text, std::string_view key) {
+    constexpr std::string_view BOM = "\xEF\xBB\xBF";
+    std::string kept;
+    if (text.starts_with(BOM)) {
+        kept = BOM;
+        text.remove_prefix(BOM.size());
+    }
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        const std::string_view whole =
+            end == std::string_view::npos ? text : text.substr(0, end + 1);
+        text.remove_prefix(whole.size());
+        std::string_view line = whole;
+        if (line.ends_with('\n')) {
+            line.remove_suffix(1);
+        }
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        const auto equals = line.find('=');
+        const bool gives_key = !line.empty() && line.front() != '#' &&
+                               equals != std::string_view::npos &&
+                               trim_blanks(line.substr(0, equals)) == key;
+        if (!gives_key) {
+            kept += whole;
+        }
+    }
+    return kept;
+}
+
 KeyValues read_key_values(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {

@@ -16,6 +16,11 @@ using KeyValues = std::map<std::string, std::string>;
 // lines without '=' are ignored. A key given twice keeps its last value.
 KeyValues parse_key_values(std::string_view text);
 
+// `text` without the lines that give `key` (as parse_key_values reads
+// them), each with its line ending; every other byte stays as it was,
+// the byte order mark included.
+std::string without_key(std::string_view text, std::string_view key);
+
 // The same for a file; an empty map when the file does not exist or cannot be
 // read.
 KeyValues read_key_values(const std::filesystem::path& file);

@@ -1,6 +1,9 @@
 #include "app/startup/startup.hpp"
 
 #include "app/core/config.hpp"
+#include "app/core/settings_file.hpp"
+#include "documents/formats/replace_file.hpp"
+#include "app/wording/catalogue_wording.hpp"
 #include "app/wording/error_wording.hpp"
 #include "documents/reports/excel_importer.hpp"
 #include "store/database.hpp"
@@ -10,7 +13,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -21,16 +26,58 @@
 
 namespace startup {
 
+namespace {
+
+constexpr const char* INITIAL_PASSWORD_KEY = "INITIAL_ADMIN_PASSWORD";
+
+std::string read_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+std::optional<std::string> forget_initial_password() {
+    const std::filesystem::path file = config::paths().BASE_DIR / "settings.ini";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return std::nullopt;
+    }
+    const std::string text = read_bytes(file);
+    const std::string kept = config::without_key(text, INITIAL_PASSWORD_KEY);
+    if (kept == text) {
+        return std::nullopt;
+    }
+    try {
+        documents_io::write_replacing(file, [&kept](const std::filesystem::path& temporary) {
+            documents_io::write_bytes(temporary, kept);
+        });
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(
+                   "⚠️ رمز عبور اولیه مدیر (INITIAL_ADMIN_PASSWORD) هنوز "
+                   "در "
+                   "settings.ini "
+                   "است و برنامه نتوانست آن را پاک کند؛ آن سطر را از فایل پاک کنید.\n") +
+               e.what();
+    }
+}
+
 database::Project open_project() {
     const config::Settings& settings = config::settings();
     database::Project project = settings.DATABASE_URL.empty()
                                     ? database::Project::sqlite(config::paths().DB_PATH)
                                     : database::Project::postgresql(settings.DATABASE_URL);
     project.set_name(settings.PROJECT_NAME);
+    if (project.backend() == sql::Backend::postgresql) {
+        // Nothing connects to the server before a login: the desktop keeps
+        // the login's brake itself.
+        project.set_login_brake_file(config::paths().DATA_DIR / "login_failures.db");
+    }
     return project;
 }
 
-database::DefaultAdmin prepare_data(const database::Session& session) {
+Prepared prepare_data(const database::Session& session) {
     // A PostgreSQL project is never changed by a start: its owner upgrades
     // it and makes its accounts, and the login's connection checks its
     // version (nothing connects before the login gives the credentials).
@@ -38,15 +85,36 @@ database::DefaultAdmin prepare_data(const database::Session& session) {
     if (!shared) {
         session.project().open_tables();
     }
-    const database::DefaultAdmin admin =
+    Prepared prepared;
+    prepared.admin =
         shared ? database::DefaultAdmin::users_exist
                : session.accounts().create_default_admin(config::settings().INITIAL_ADMIN_PASSWORD);
     database::prepare_login();
-    std::error_code ec;
-    if (!std::filesystem::exists(config::paths().EXCEL_PATH, ec)) {
-        excel_importer::create_sample_excel();
+    if (prepared.admin != database::DefaultAdmin::no_password_configured) {
+        // An account exists: the initial password has served its one use.
+        if (std::optional<std::string> warning = forget_initial_password()) {
+            prepared.warnings.push_back(std::move(*warning));
+        }
     }
-    return admin;
+    const std::filesystem::path& workbook = config::paths().EXCEL_PATH;
+    std::error_code ec;
+    if (!std::filesystem::exists(workbook, ec)) {
+        excel_importer::create_sample_excel();
+        // A first start: the program opens with something to choose from.
+        // (A shared project's catalogue is its administrators' to load.)
+        if (!shared && std::filesystem::exists(workbook, ec) &&
+            session.catalogue().get_distinct_values("main").empty()) {
+            try {
+                const database::ReplaceResult result = session.catalogue().add_or_update_items(
+                    excel_importer::read_excel(), wording::printing_to(std::cout));
+                std::cout << wording::replace_summary(result) << std::flush;
+                prepared.sample_catalogue_loaded = true;
+            } catch (const std::exception& e) {
+                std::cout << "❌ خطا در بارگذاری فهرست نمونه: " << e.what() << std::endl;
+            }
+        }
+    }
+    return prepared;
 }
 
 std::string exception_type_name(const std::exception& e) {

@@ -6,7 +6,9 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace startup {
 
@@ -15,12 +17,32 @@ namespace startup {
 // PROJECT_NAME. Opened once, by each executable.
 database::Project open_project();
 
+// What the start-up steps did, for the program to tell the user.
+struct Prepared {
+    database::DefaultAdmin admin = database::DefaultAdmin::users_exist;
+    // Sentences to show at this start (settings.ini still holding the
+    // initial password it could not lose).
+    std::vector<std::string> warnings;
+    // The sample workbook was written now and its catalogue loaded into the
+    // empty catalogue table.
+    bool sample_catalogue_loaded = false;
+};
+
 // Steps 1 to 4: create the tables, create the default administrator (with
 // settings.ini's INITIAL_ADMIN_PASSWORD) when the users table is empty, make
 // the login's stand-in for unknown names, write the sample workbook when
-// there is none. A PostgreSQL project is left as it is: its owner's
-// `upgrade` made it, and the login checks its version.
-database::DefaultAdmin prepare_data(const database::Session& session);
+// there is none and, when the catalogue is empty as well (a first start),
+// load it as the catalogue. A PostgreSQL project is left as it is: its
+// owner's `upgrade` made it, and the login checks its version. Once an
+// account exists (on PostgreSQL: always), the INITIAL_ADMIN_PASSWORD lines
+// are taken out of settings.ini (see forget_initial_password).
+Prepared prepare_data(const database::Session& session);
+
+// Rewrites settings.ini without its INITIAL_ADMIN_PASSWORD lines, keeping
+// every other byte, through a temporary renamed onto it (the file keeps its
+// permissions). Nothing when the file gives no such line; the warning to
+// show when it gives one and cannot be rewritten.
+std::optional<std::string> forget_initial_password();
 
 // The readable name of an exception's type ("SQLite::Exception"), or an empty
 // text when the compiler gives no readable form.

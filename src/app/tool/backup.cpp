@@ -55,9 +55,9 @@ int run_backup(const Args& args) {
     // or empty file under the target's name.
     try {
         documents_io::write_replacing(target, [&](const fs::path& temporary) {
-            // Left by a killed run: VACUUM INTO needs a new file, and a stale
-            // journal beside it must not be taken for the new file's.
-            fs::remove(temporary);
+            // VACUUM INTO writes into the new, empty and private temporary,
+            // so the copy is never readable by others while it is written. A
+            // stale journal beside it must not be taken for the new file's.
             fs::remove(fs::path(temporary) += "-journal");
             {
                 sql::Connection db = session.connect();

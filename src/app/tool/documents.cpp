@@ -4,6 +4,8 @@
 
 #include "app/tool/tool_commands.hpp"
 
+#include "app/wording/outcome_wording.hpp"
+
 #include "app/tool/progress_bar.hpp"
 
 #include "calendar/date_utils.hpp"
@@ -195,7 +197,8 @@ int run_minutes(const Args& args) {
         data.meeting_number = meeting_number_option(args);
     }
     const database::Session session = open_program_folder(args);
-    if (!session.accounts().find_user(data.user_id)) {
+    const std::optional<database::UserRow> account = session.accounts().find_user(data.user_id);
+    if (!account) {
         throw Failure("❌ کاربری با نام «" + data.user_id + "» یافت نشد!");
     }
 
@@ -210,9 +213,13 @@ int run_minutes(const Args& args) {
     // The number is claimed before the file is written, so that two desktops
     // never write minutes under one number; the same minutes keep theirs.
     const database::MinutesClaim claim =
-        session.minutes().claim_meeting_number({data.meeting_number, data.area, data.report_date,
+        session.minutes().claim_meeting_number({account->id, account->user_level},
+                                               {data.meeting_number, data.area, data.report_date,
                                                 data.previous_date, data.edit_number, data.user_id},
                                                coverage);
+    if (claim.outcome == database::ClaimOutcome::read_only) {
+        throw Failure(wording::sentence(database::Reason::may_not_record_minutes));
+    }
     if (claim.outcome == database::ClaimOutcome::taken) {
         throw Failure("❌ شماره صورت‌جلسه " + claim.meeting_number +
                       " قبلاً ثبت شده است!");

@@ -57,6 +57,8 @@ std::string sentence(const database::Notice& n) {
                    "دهید!";
         case Reason::may_not_change_diary:
             return "❌ شما اجازه تغییر دفتر روزانه کارگاه را ندارید!";
+        case Reason::may_not_record_minutes:
+            return "❌ سطح دسترسی مشاهده‌کننده فقط خواندن است؛ صورت جلسه ثبت نمی‌شود";
 
         case Reason::closed_period_question:
             return "⚠️ " + period(n) + " بسته شده است. باز هم ادامه داده شود؟";

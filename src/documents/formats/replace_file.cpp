@@ -131,15 +131,22 @@ void remove_stale_temporaries(const fs::path& target) {
 }
 
 // Creates a new, empty temporary beside `target` under a name no other run
-// uses; mode 0666 less the umask, as a file the writer made itself.
+// uses, readable by the owner alone (whatever the umask) from the start.
 fs::path create_temporary(const fs::path& target) {
     const std::string host = this_host();
     for (int attempt = 0;; ++attempt) {
         fs::path temporary = target;
         temporary.replace_filename(temporary_name(target, host, ::getpid(), random_tag()));
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
+            const bool private_mode = ::fchmod(fd, 0600) == 0;
+            const int error = errno;
             ::close(fd);
+            if (!private_mode) {
+                std::error_code ignored;
+                fs::remove(temporary, ignored);
+                throw failure("cannot restrict the permissions of", target, error);
+            }
             return temporary;
         }
         if (errno != EEXIST || attempt == 100) {
@@ -227,8 +234,15 @@ void write_in_place(const fs::path& shown, const fs::path& target,
 
 }  // namespace
 
+mode_t new_file_mode(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    struct stat st {};
+    const bool shared = ::stat(folder.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0;
+    return shared ? 0640 : 0600;
+}
+
 void write_bytes(const fs::path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         throw failure("cannot write", path, errno);
     }
@@ -290,8 +304,9 @@ void write_replacing(const fs::path& target, const std::function<void(const fs::
     write_temporary(target, temporary, write);
     std::error_code error;
     try {
-        if (exists && ::chmod(temporary.c_str(), existing.st_mode & 07777) != 0) {
-            throw failure("cannot keep the permissions of", target, errno);
+        const mode_t mode = exists ? existing.st_mode & 07777 : new_file_mode(destination);
+        if (::chmod(temporary.c_str(), mode) != 0) {
+            throw failure("cannot set the permissions of", target, errno);
         }
         sync_path(temporary, O_RDONLY);
     } catch (...) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace documents_io {
 
 // The path as UTF-8 bytes, the form the C writer libraries take.
@@ -17,14 +19,21 @@ std::string utf8(const std::filesystem::path& path);
 // the rows' source (sql::Exception, the database) pass through unchanged.
 // - A regular target (or none yet): the temporary lies beside it, is created
 //   exclusively under a name of its own (temporary_name), is flushed to disk
-//   with its folder, takes the replaced file's permissions, and is renamed
-//   onto the target. Temporaries of this target left by runs that died are
-//   removed first; those of runs still going are left alone.
+//   with its folder, takes the replaced file's permissions (a new file:
+//   new_file_mode, whatever the umask), and is renamed onto the target. It
+//   is readable by its owner alone while it is written. Temporaries of this target left by runs
+//   that died are removed first; those of runs still going are left alone.
 // - A symbolic link: the file it leads to is replaced; the link stays.
 // - Anything else (a device, a pipe): the complete file is copied into it, in
 //   place; it is never replaced.
 void write_replacing(const std::filesystem::path& target,
                      const std::function<void(const std::filesystem::path&)>& write);
+
+// The permissions of a file the program creates at `file`: 0600 (the
+// owner reads and writes, nobody else reads), or 0640 in a folder with the
+// set-group-ID bit, which is how a folder is shared with a group on purpose
+// (its files take the folder's group): the group then reads them too.
+mode_t new_file_mode(const std::filesystem::path& file);
 
 // Writes `bytes` as the whole of the file at `path`, checking every write
 // and the close; throws std::runtime_error with the system's reason.

@@ -5,6 +5,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <mutex>
+
 namespace site_photo {
 
 std::string stored_jpeg(const QImage& image) {
@@ -34,18 +36,46 @@ std::string stored_jpeg(const QImage& image) {
     return bytes.toStdString();
 }
 
-std::optional<std::string> stored_jpeg_of_file(const QString& path) {
+void allow_photo_sized_images() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (QImageReader::allocationLimit() < PHOTO_ALLOCATION_LIMIT_MB) {
+            QImageReader::setAllocationLimit(PHOTO_ALLOCATION_LIMIT_MB);
+        }
+    });
+}
+
+PhotoFile read_photo_file(const QString& path) {
+    PhotoFile photo;
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    photo.size = reader.size();  // read from the header; invalid when the format does not tell
+    if (photo.size.isValid()) {
+        if (qint64(photo.size.width()) * photo.size.height() > MAX_PHOTO_PIXELS) {
+            photo.too_large = true;
+            return photo;
+        }
+        if (photo.size.width() > MAX_PHOTO_SIDE || photo.size.height() > MAX_PHOTO_SIDE) {
+            reader.setScaledSize(
+                photo.size.scaled(MAX_PHOTO_SIDE, MAX_PHOTO_SIDE, Qt::KeepAspectRatio));
+        }
+    }
+    // Formats that cannot decode scaled decode whole first; the limit lets
+    // a picture within the bound through, and stops one of unknown size past it.
+    allow_photo_sized_images();
     const QImage image = reader.read();
     if (image.isNull()) {
-        return std::nullopt;
+        return photo;
     }
     std::string bytes = stored_jpeg(image);
-    if (bytes.empty()) {
-        return std::nullopt;
+    if (!bytes.empty()) {
+        photo.jpeg = std::move(bytes);
     }
-    return bytes;
+    return photo;
+}
+
+std::optional<std::string> stored_jpeg_of_file(const QString& path) {
+    return read_photo_file(path).jpeg;
 }
 
 QImage image_of(const std::string& bytes) {

@@ -1,6 +1,7 @@
 #include "documents/reports/excel_importer.hpp"
 
 #include "app/core/config.hpp"
+#include "documents/formats/replace_file.hpp"
 #include "documents/formats/xlsx_package.hpp"
 #include "documents/formats/xlsx_sheet.hpp"
 
@@ -183,28 +184,31 @@ void create_sample_excel() {
     try {
         const config::Paths& paths = config::paths();
         fs::create_directories(paths.EXCEL_DIR);
-        lxw_workbook* workbook = workbook_new(utf8(paths.EXCEL_PATH).c_str());
-        if (workbook == nullptr) {
-            throw std::runtime_error("the workbook cannot be created");
-        }
-        lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Project Items");
-        lxw_error error = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
-        for (lxw_col_t col = 0; col < headers.size() && error == LXW_NO_ERROR; ++col) {
-            error = worksheet_write_string(sheet, 0, col, headers[col], nullptr);
-        }
-        for (lxw_row_t row = 0; row < rows.size() && error == LXW_NO_ERROR; ++row) {
-            for (lxw_col_t col = 0; col < headers.size() && error == LXW_NO_ERROR; ++col) {
-                error = worksheet_write_string(sheet, row + 1, col, rows[row][col], nullptr);
+        // Through a temporary, as every document: a new file is the owner's alone.
+        documents_io::write_replacing(paths.EXCEL_PATH, [&](const fs::path& temporary) {
+            lxw_workbook* workbook = workbook_new(utf8(temporary).c_str());
+            if (workbook == nullptr) {
+                throw std::runtime_error("the workbook cannot be created");
             }
-        }
-        // Closing writes the file and frees the workbook, also after a failure.
-        const lxw_error close_error = workbook_close(workbook);
-        if (error == LXW_NO_ERROR) {
-            error = close_error;
-        }
-        if (error != LXW_NO_ERROR) {
-            throw std::runtime_error(lxw_strerror(error));
-        }
+            lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Project Items");
+            lxw_error error = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
+            for (lxw_col_t col = 0; col < headers.size() && error == LXW_NO_ERROR; ++col) {
+                error = worksheet_write_string(sheet, 0, col, headers[col], nullptr);
+            }
+            for (lxw_row_t row = 0; row < rows.size() && error == LXW_NO_ERROR; ++row) {
+                for (lxw_col_t col = 0; col < headers.size() && error == LXW_NO_ERROR; ++col) {
+                    error = worksheet_write_string(sheet, row + 1, col, rows[row][col], nullptr);
+                }
+            }
+            // Closing writes the file and frees the workbook, also after a failure.
+            const lxw_error close_error = workbook_close(workbook);
+            if (error == LXW_NO_ERROR) {
+                error = close_error;
+            }
+            if (error != LXW_NO_ERROR) {
+                throw std::runtime_error(lxw_strerror(error));
+            }
+        });
     } catch (const std::exception& e) {
         std::cout << "❌ خطا در ایجاد فایل اکسل نمونه: " << e.what() << std::endl;
     }

@@ -94,6 +94,7 @@ void LoginDialog::create_widgets() {
 
     status_label = style::label(QString(), style::nazanin(9), QStringLiteral("#e74c3c"));
     status_label->setObjectName(QStringLiteral("status_label"));
+    status_label->setAlignment(Qt::AlignCenter);
     layout->addWidget(status_label, 0, Qt::AlignHCenter);
 
     layout->addWidget(
@@ -122,10 +123,22 @@ void LoginDialog::login() {
                           style::RED);
         return;
     }
-    const auto user = session_.accounts().get_user(username.toStdString(), password.toStdString());
+    const database::LoginOutcome outcome = session_.accounts().log_in(
+        username.toStdString(), password.toStdString(), desktop, clock());
+    const auto& user = outcome.user;
     if (!user) {
-        style::set_status(status_label, QStringLiteral("❌ نام کاربری یا رمز عبور اشتباه است"),
-                          style::RED);
+        // Neither message tells whether the name or the password was wrong.
+        const auto wait = static_cast<long long>(outcome.wait.count());
+        QString text;
+        if (!outcome.checked) {
+            text = QStringLiteral("⏳ ورود تا %1 ثانیه دیگر ممکن نیست؛ لطفاً صبر کنید").arg(wait);
+        } else {
+            text = QStringLiteral("❌ نام کاربری یا رمز عبور اشتباه است");
+            if (wait > 0) {
+                text += QStringLiteral("\n⏳ ورود بعدی تا %1 ثانیه دیگر ممکن نیست").arg(wait);
+            }
+        }
+        style::set_status(status_label, text, style::RED);
         password_entry->clear();
         password_entry->setFocus();
         return;

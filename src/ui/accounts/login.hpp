@@ -3,12 +3,15 @@
 // password against the session's accounts, signs the session in to the
 // account and hands back the logged-in user.
 
+#include "store/login_throttle.hpp"
 #include "store/session.hpp"
 #include "ui/accounts/user_data.hpp"
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -37,6 +40,11 @@ public:
     QLabel* status_label = nullptr;
     QPushButton* btn_login = nullptr;
     QPushButton* btn_cancel = nullptr;
+
+    // Where and when an attempt is made, as the store's login brake counts
+    // it: this machine and the system clock (tests set their own).
+    std::string desktop = database::this_desktop();
+    std::function<database::LoginClock::time_point()> clock = &database::LoginClock::now;
 
     void reject() override;
 

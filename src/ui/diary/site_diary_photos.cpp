@@ -9,6 +9,7 @@
 #include "ui/support/message_box.hpp"
 #include "documents/formats/site_photo.hpp"
 #include "ui/support/style.hpp"
+#include "ui/widgets/bidi_text.hpp"
 #include "ui/support/worded.hpp"
 
 #include <QDragEnterEvent>
@@ -45,6 +46,8 @@ QStringList local_files(const QMimeData* mime) {
 }  // namespace
 
 QWidget* SiteDiaryWindow::create_photo_tab() {
+    // Before any photo is read off this thread.
+    site_photo::allow_photo_sized_images();
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(style::label(
@@ -143,6 +146,7 @@ void SiteDiaryWindow::add_photo_files(const QStringList& paths) {
     struct Read {
         std::vector<std::pair<QString, std::string>> photos;
         QStringList failed;
+        QStringList too_large;  // "name (width × height)"
     };
     try {
         const Read read = run_with_progress(
@@ -152,10 +156,16 @@ void SiteDiaryWindow::add_photo_files(const QStringList& paths) {
                 for (qsizetype i = 0; i < paths.size(); ++i) {
                     work.stop_if_cancelled();
                     work.step(i, paths.size());
-                    if (std::optional<std::string> bytes =
-                            site_photo::stored_jpeg_of_file(paths[i])) {
+                    site_photo::PhotoFile photo = site_photo::read_photo_file(paths[i]);
+                    if (photo.jpeg) {
                         result.photos.emplace_back(QFileInfo(paths[i]).completeBaseName(),
-                                                   std::move(*bytes));
+                                                   std::move(*photo.jpeg));
+                    } else if (photo.too_large) {
+                        result.too_large << QStringLiteral("%1 (%2)").arg(
+                            QFileInfo(paths[i]).fileName(),
+                            ltr_isolate(QStringLiteral("%1 × %2")
+                                            .arg(photo.size.width())
+                                            .arg(photo.size.height())));
                     } else {
                         result.failed << QFileInfo(paths[i]).fileName();
                     }
@@ -179,6 +189,15 @@ void SiteDiaryWindow::add_photo_files(const QStringList& paths) {
                     "کنید.")
                     .arg(read.photos.size()),
                 style::BLUE);
+        }
+        if (!read.too_large.isEmpty()) {
+            MessageBox::error(
+                this, QStringLiteral("خطا"),
+                QStringLiteral(
+                    "❌ این عکس‌ها بیش از %1 مگاپیکسل دارند و پذیرفته "
+                    "نمی‌شوند (بیشترین اندازه: %1 میلیون پیکسل):\n")
+                        .arg(site_photo::MAX_PHOTO_PIXELS / 1'000'000) +
+                    read.too_large.join(QStringLiteral("\n")));
         }
         if (!read.failed.isEmpty()) {
             MessageBox::error(

@@ -108,6 +108,7 @@ void ProjectReportApp::connect_menu() {
         }
     };
     connect(menu_->exit_app, &QAction::triggered, this, &ProjectReportApp::exit_app);
+    connect(menu_->log_out, &QAction::triggered, this, &ProjectReportApp::log_out);
     to(menu_->change_my_password, &Launchers::change_my_password);
     to(menu_->show_about, &Launchers::show_about);
     to(menu_->show_report_dialog, &Launchers::show_report_dialog);
@@ -342,6 +343,32 @@ void ProjectReportApp::exit_app() {
                              MessageBox::Default::yes)) {
         close();
     }
+}
+
+void ProjectReportApp::log_out() {
+    // As leaving the program asks: the open windows ask for their own work.
+    if (!MessageBox::question(this, QStringLiteral("تأیید خروج از حساب"),
+                              QStringLiteral("آیا از خروج از حساب مطمئن هستید؟"),
+                              MessageBox::Default::yes)) {
+        return;
+    }
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->isWindow() && child->isVisible() && !child->close()) {
+            return;
+        }
+    }
+    Q_EMIT logged_out();
+    close();
+}
+
+void ProjectReportApp::say_sample_catalogue_loaded() {
+    set_status(
+        QStringLiteral(
+            "📋 فهرست نمونه اقلام بارگذاری شد. فهرست پروژه (%1) آن را با "
+            "«⚙️ مدیریت» ← «📤 آپدیت اطلاعات پایه» جایگزین می‌کند؛\nنواحی "
+            "را در «⚙️ مدیریت» ← «⚙️ تنظیمات نواحی» بیفزایید.")
+            .arg(ltr_isolate(QStringLiteral("data/Project_Item/Project_Items.xlsx"))),
+        style::BLUE);
 }
 
 }  // namespace ui

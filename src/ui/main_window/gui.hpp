@@ -60,6 +60,13 @@ public:
     void update_total_display(const QString& description1 = {}, const QString& submain2 = {});
     void on_area_change();
     void exit_app();
+    // "خروج از حساب": asks, closes this account's windows (one that stays
+    // open, keeping unsaved work, stops it), then closes the main window
+    // and emits logged_out, after which the login comes again.
+    void log_out();
+    // Tells, on the status line, that the sample catalogue was loaded at
+    // this first start and how the real one replaces it.
+    void say_sample_catalogue_loaded();
 
     // --- the logged-in user, fixed for the life of the window ---
     const std::optional<UserData> user_data;
@@ -67,6 +74,9 @@ public:
     const std::optional<std::int64_t> user_id;
     const QString username;
     const QString full_name;
+
+Q_SIGNALS:
+    void logged_out();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

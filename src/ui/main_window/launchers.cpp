@@ -96,8 +96,10 @@ void Launchers::open_site_diary() {
 }
 
 void Launchers::open_meeting_report() {
+    // Every level opens it; level 0 previews only.
+    const database::Actor actor{user_id().value_or(0), level()};
     launch(window_, QStringLiteral("❌ خطا در باز کردن صورت جلسه: "),
-           [this] { return new MeetingReportDialog(session_, window_, user_id()); });
+           [this, actor] { return new MeetingReportDialog(session_, window_, actor); });
 }
 
 void Launchers::open_statement() {

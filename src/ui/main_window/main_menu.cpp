@@ -37,6 +37,7 @@ MainMenu::MainMenu(QMainWindow* window, std::int64_t level) : QObject(window) {
     show_about =
         add_item(user_menu, QStringLiteral("ℹ️ درباره برنامه"), "show_about");
     user_menu->addSeparator();
+    log_out = add_item(user_menu, QStringLiteral("🔄 خروج از حساب"), "log_out");
     exit_app = add_item(user_menu, QStringLiteral("🚪 خروج"), "exit_app");
 
     report_menu = add_menu(QStringLiteral("📊 گزارش"), "report_menu");

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's menu bar: the user's menu (password, help document,
-// exit), the reports and, for level 2, the administration. It holds each
+// log out, exit), the reports and, for level 2, the administration. It holds each
 // command as a named action; the window connects the actions to the
 // launchers and to its own exit.
 
@@ -27,6 +27,7 @@ public:
 
     QAction* change_my_password = nullptr;
     QAction* show_about = nullptr;
+    QAction* log_out = nullptr;  // "خروج از حساب": the account goes, the program stays
     QAction* exit_app = nullptr;
 
     QAction* show_report_dialog = nullptr;

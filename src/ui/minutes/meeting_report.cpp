@@ -7,6 +7,7 @@
 #include "ui/widgets/date_picker.hpp"
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/support/message_box.hpp"
+#include "ui/support/worded.hpp"
 #include "ui/minutes/minutes_preview.hpp"
 
 #include "store/project_info.hpp"
@@ -50,8 +51,8 @@ struct MeetingReportDialog::DocumentKind {
 };
 
 MeetingReportDialog::MeetingReportDialog(database::Session& session, QWidget* owner,
-                                         std::optional<std::int64_t> user_id)
-    : QDialog(owner), session_(session) {
+                                         const database::Actor& actor)
+    : QDialog(owner), session_(session), actor_(actor) {
     setObjectName(QStringLiteral("meeting_report_dialog"));
     setWindowTitle(QStringLiteral("📋 تهیه صورت جلسه اجرای احجام"));
     resize(550, 550);
@@ -60,8 +61,8 @@ MeetingReportDialog::MeetingReportDialog(database::Session& session, QWidget* ow
     style::set_background(this);
     create_widgets();
     // The minutes are recorded in the name of the signed-in account.
-    if (user_id) {
-        user_id_entry_->setText(QString::number(*user_id));
+    if (actor_.id != 0) {
+        user_id_entry_->setText(QString::number(actor_.id));
     }
     load_areas();
 }
@@ -156,6 +157,12 @@ void MeetingReportDialog::create_widgets() {
     connect(area_combo_, &QComboBox::activated, this, &MeetingReportDialog::on_area_select);
     for (QLineEdit* coverage : {previous_date_entry_, start_date_entry_, end_date_entry_}) {
         connect(coverage, &QLineEdit::textChanged, this, &MeetingReportDialog::on_coverage_changed);
+    }
+    if (actor_.level < 1) {
+        for (QPushButton* b : {word, excel}) {
+            b->setEnabled(false);
+            b->setToolTip(worded(database::Reason::may_not_record_minutes));
+        }
     }
     connect(preview, &QPushButton::clicked, this, &MeetingReportDialog::preview_report);
     connect(word, &QPushButton::clicked, this, &MeetingReportDialog::export_word);
@@ -296,6 +303,10 @@ void MeetingReportDialog::export_excel() {
 }
 
 void MeetingReportDialog::export_document(const DocumentKind& kind) {
+    if (actor_.level < 1) {
+        MessageBox::error(this, ERROR_TITLE, worded(database::Reason::may_not_record_minutes));
+        return;
+    }
     minutes::MeetingReportData data;
     QString file_path;
     try {
@@ -325,6 +336,10 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
             MessageBox::error(this, ERROR_TITLE,
                               QStringLiteral("❌ صورت جلسه ثبت نشد و فایلی نوشته نشد: %1")
                                   .arg(QString::fromUtf8(error.what())));
+            return;
+        }
+        if (claim.outcome == database::ClaimOutcome::read_only) {
+            MessageBox::error(this, ERROR_TITLE, worded(database::Reason::may_not_record_minutes));
             return;
         }
         if (claim.outcome == database::ClaimOutcome::taken) {
@@ -382,10 +397,12 @@ database::MinutesClaim MeetingReportDialog::claim_number(const minutes::MeetingR
                                              stored_date(data.end_date, "تاریخ پایان دوره"),
                                              stored_date(data.report_date, "تاریخ گزارش")};
     const database::MinutesClaim claim = session_.minutes().claim_meeting_number(
+        actor_,
         {data.meeting_number, data.area, data.report_date, data.previous_date, data.edit_number,
          data.user_id},
         coverage);
-    if (claim.outcome != database::ClaimOutcome::taken) {
+    if (claim.outcome == database::ClaimOutcome::claimed ||
+        claim.outcome == database::ClaimOutcome::recorded_before) {
         recorded_ = RecordedMinutes{data.meeting_number, data.area, data.previous_date,
                                     data.start_date, data.end_date};
     }

@@ -2,7 +2,7 @@
 // The minutes dialog: choose an area, a report date, the cut-off date of the
 // previous quantities and a period, then preview the minutes or save them as
 // DOCX or XLSX. Saving a document records the minutes header once per
-// minutes number.
+// minutes number; level 0, which only reads, previews and saves nothing.
 
 #include "store/session.hpp"
 #include "documents/reports/minutes.hpp"
@@ -26,9 +26,9 @@ class MeetingReportDialog : public QDialog {
     database::Session& session_;
 
 public:
-    // `user_id`, the signed-in account, fills "شناسه کاربر".
-    explicit MeetingReportDialog(database::Session& session, QWidget* owner,
-                                 std::optional<std::int64_t> user_id = std::nullopt);
+    // `actor` records the minutes; its id, the signed-in account's, fills
+    // "شناسه کاربر" (when it has one). Level 0 previews them only.
+    MeetingReportDialog(database::Session& session, QWidget* owner, const database::Actor& actor);
 
     void load_areas();
     void on_area_select();
@@ -73,6 +73,7 @@ private:
     QLineEdit* edit_number_entry_ = nullptr;
     QLineEdit* user_id_entry_ = nullptr;
     QLabel* status_label_ = nullptr;
+    database::Actor actor_;
 
     // The minutes this dialog recorded last: its number and what it covers.
     struct RecordedMinutes {

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void unknown_level_is_named_namaskhas();
     void enter_anywhere_logs_in_escape_and_close_cancel();
     void show_returns_after_login_and_after_cancel();
+    void repeated_failures_say_how_long_to_wait();
 
 private:
     std::unique_ptr<test_support::TempProgramFolder> folder;
@@ -216,6 +217,38 @@ void TestLoginDialog::show_returns_after_login_and_after_cancel() {
     ui::LoginDialog cancelled(test_support::session());
     QTimer::singleShot(0, &cancelled, [&cancelled] { cancelled.cancel(); });
     QVERIFY(!cancelled.show().has_value());
+}
+
+// Typed and entered as a person would, on a clock the test moves.
+void TestLoginDialog::repeated_failures_say_how_long_to_wait() {
+    using namespace std::chrono_literals;
+    auto now = database::LoginClock::time_point(1'800'000'000s);
+    dialog->clock = [&now] {
+        return now;
+    };
+    dialog->desktop = "throttled-desktop";
+    const auto enter = [this](const QString& name, const QString& password) {
+        dialog->username_entry->clear();
+        QTest::keyClicks(dialog->username_entry, name);
+        QTest::keyClicks(dialog->password_entry, password);
+        QTest::keyClick(dialog->password_entry, Qt::Key_Return);
+    };
+    enter(QStringLiteral("admin"), QStringLiteral("wrong"));
+    enter(QStringLiteral("admin"), QStringLiteral("wrong"));
+    QCOMPARE(dialog->status_label->text(), WRONG);
+    enter(QStringLiteral("admin"), QStringLiteral("wrong"));
+    QCOMPARE(dialog->status_label->text(),
+             WRONG + QStringLiteral("\n⏳ ورود بعدی تا 1 ثانیه دیگر ممکن نیست"));
+    // Too early, the right password is refused with the wait alone.
+    enter(QStringLiteral("admin"), QStringLiteral("secret1"));
+    QCOMPARE(dialog->status_label->text(),
+             QStringLiteral("⏳ ورود تا 1 ثانیه دیگر ممکن نیست؛ لطفاً صبر کنید"));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->password_entry->text().isEmpty());
+    now += 1s;
+    enter(QStringLiteral("admin"), QStringLiteral("secret1"));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->user_data()->username, QStringLiteral("admin"));
 }
 
 DAILY_REPORT_WINDOW_TEST_MAIN(TestLoginDialog)

@@ -534,6 +534,65 @@ private Q_SLOTS:
         QVERIFY(test_support::session().diary().get_site_day(date, false).recorded);
     }
 
+    // Camera photos of 35 and 48 megapixels (past Qt's own 128 MB limit)
+    // are read scaled and stored at 1600 pixels; a file past the bound is
+    // refused by its size, which the message names with the bound.
+    void large_camera_photos_are_scaled_and_past_the_bound_refused() {
+        test_support::TempDir dir;
+        const QString folder = QString::fromStdString(dir.path().string());
+        const QString jpeg = picture_file(folder, "camera.jpg", {7000, 5000});
+        const QString png = picture_file(folder, "camera48.png", {8000, 6000});
+        // A picture whose header gives 12000 x 9000 (108 MP); its pixels are never read.
+        const QString huge = folder + "/huge.bmp";
+        QByteArray bmp("BM");
+        const auto add = [&bmp](quint32 value, int bytes) {
+            for (int i = 0; i < bytes; ++i) {
+                bmp.append(char((value >> (8 * i)) & 0xff));
+            }
+        };
+        add(54 + 12000u * 9000u * 3u, 4);
+        add(0, 4);
+        add(54, 4);
+        for (const auto& [value, bytes] : {std::pair{40u, 4},
+                                           {12000u, 4},
+                                           {9000u, 4},
+                                           {1u, 2},
+                                           {24u, 2},
+                                           {0u, 4},
+                                           {0u, 4},
+                                           {2835u, 4},
+                                           {2835u, 4},
+                                           {0u, 4},
+                                           {0u, 4}}) {
+            add(value, bytes);
+        }
+        QFile f(huge);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bmp);
+        f.close();
+
+        auto* w = new ui::SiteDiaryWindow(test_support::session(), nullptr, CLERK);
+        child<QLineEdit>(w, "site_date_entry")->setText(QStringLiteral("1403/02/02"));
+        w->load_day();
+        FileDialog::setNextOpenFileNames({jpeg, png, huge});
+        child<QPushButton>(w, "add_photo_button")->click();
+        QCOMPARE(w->photos().size(), size_t(2));
+        const QSize sizes[] = {QSize(7000, 5000).scaled(1600, 1600, Qt::KeepAspectRatio),
+                               QSize(1600, 1200)};
+        for (std::size_t i = 0; i < 2; ++i) {
+            QImage stored;
+            QVERIFY(stored.loadFromData(QByteArray::fromStdString(w->photos()[i].image), "JPEG"));
+            QCOMPARE(stored.size(), sizes[i]);
+            QCOMPARE(stored.pixelColor(10, 10), QColor(Qt::yellow));  // upright, not cut
+        }
+        QCOMPARE(MessageBox::shown().size(), size_t(1));
+        const QString text = MessageBox::shown()[0].text;
+        QVERIFY2(text.contains(QStringLiteral("بیش از 100 مگاپیکسل")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("huge.bmp")));
+        QVERIFY(text.contains(QStringLiteral("12000 × 9000")));
+        w->close();
+    }
+
     void level_zero_reads_and_closed_periods_ask_or_refuse() {
         QCOMPARE(
             test_support::session().diary().save_site_day(CLERK, stored_day("2024-03-27")).outcome,

@@ -5,6 +5,7 @@
 #include "ui/main_window/launchers.hpp"
 
 #include "app/core/config.hpp"
+#include "app/startup/startup.hpp"
 #include "calendar/date_utils.hpp"
 #include "store/database.hpp"
 #include "support/child.hpp"
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void user_display_rule_data();
     void user_display_rule();
     void empty_catalogue_and_areas_leave_lists_empty();
+    void first_start_opens_on_the_sample_catalogue();
     void load_main_values_failure_shows_status();
     void load_areas_drops_chosen_area_keeps_totals();
     void logo_is_scaled_to_40_square_or_left_out();
@@ -268,6 +270,25 @@ void TestProjectReportApp::empty_catalogue_and_areas_leave_lists_empty() {
     QCOMPARE(child<QComboBox>(*app, "area_combo")->count(), 0);
 }
 
+// A first start: the sample workbook is the catalogue, and the status line
+// says how the project's own replaces it.
+void TestProjectReportApp::first_start_opens_on_the_sample_catalogue() {
+    test_support::TempProgramFolder fresh(false);
+    const startup::Prepared prepared = startup::prepare_data(fresh.session());
+    QVERIFY(prepared.sample_catalogue_loaded);
+    auto app = make();
+    if (prepared.sample_catalogue_loaded) {
+        app->say_sample_catalogue_loaded();
+    }
+    QCOMPARE(child<QComboBox>(*app, "main_combo")->count(), 3);
+    const QString status = child<QLabel>(*app, "status_label")->text();
+    QVERIFY2(status.contains(QStringLiteral("فهرست نمونه اقلام بارگذاری شد")), qPrintable(status));
+    QVERIFY(status.contains(QStringLiteral("data/Project_Item/Project_Items.xlsx")));
+    QVERIFY(status.contains(QStringLiteral("«📤 آپدیت اطلاعات پایه»")));
+    app.reset();
+    config::use_base_dir(folder->path());
+}
+
 void TestProjectReportApp::load_main_values_failure_shows_status() {
     auto app = make();
     drop_table("project_items");
@@ -383,7 +404,7 @@ void TestProjectReportApp::levels() {
     QCOMPARE(item_texts(child<QMenu>(*app, "user_menu")),
              (QStringList{QStringLiteral("🔑 تغییر رمز عبور"), sep,
                           QStringLiteral("ℹ️ درباره برنامه"), sep,
-                          QStringLiteral("🚪 خروج")}));
+                          QStringLiteral("🔄 خروج از حساب"), QStringLiteral("🚪 خروج")}));
     QStringList reports{QStringLiteral("📊 گزارش روزانه"),
                         sep,
                         QStringLiteral("📋 مشاهده گزارشات"),

@@ -34,8 +34,10 @@ const QString NO_AREA = QStringLiteral("❌ لطفاً ناحیه را انتخ�
 
 // The dialog deletes itself when closed; this owner deletes it otherwise.
 struct DialogHolder {
-    QPointer<MeetingReportDialog> dialog =
-        new MeetingReportDialog(test_support::session(), nullptr);
+    // A user (level 1) with no account id unless told otherwise.
+    explicit DialogHolder(const database::Actor& actor = {0, 1})
+        : dialog(new MeetingReportDialog(test_support::session(), nullptr, actor)) {}
+    QPointer<MeetingReportDialog> dialog;
     ~DialogHolder() { delete dialog.data(); }
     MeetingReportDialog* operator->() const { return dialog.data(); }
     template <typename T>
@@ -216,7 +218,7 @@ private Q_SLOTS:
         owner.setGeometry(300, 200, 1000, 750);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        auto* dialog = new MeetingReportDialog(test_support::session(), &owner);
+        auto* dialog = new MeetingReportDialog(test_support::session(), &owner, {0, 1});
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QVERIFY(!dialog->testAttribute(Qt::WA_Moved));
@@ -276,7 +278,7 @@ private Q_SLOTS:
         test_support::TempProgramFolder folder;
         add_sample_data();
         QPointer<MeetingReportDialog> dialog =
-            new MeetingReportDialog(test_support::session(), nullptr, 42);
+            new MeetingReportDialog(test_support::session(), nullptr, database::Actor{42, 1});
         QCOMPARE(dialog->findChild<QLineEdit*>("user_id_entry")->text(), QStringLiteral("42"));
         dialog->findChild<QLineEdit*>("previous_date_entry")->setText(QStringLiteral("1402-12-29"));
         dialog->findChild<QLineEdit*>("start_date_entry")->setText(QStringLiteral("1403-01-31"));
@@ -477,6 +479,31 @@ private Q_SLOTS:
         // A dialog opened later proposes the number after the last one recorded.
         DialogHolder later;
         QCOMPARE(later.number(), QStringLiteral("003"));
+    }
+
+    // Level 0 previews; its save buttons are off and say why, and a save
+    // asked for anyway records nothing, asks for no file and writes none.
+    void a_viewer_previews_and_records_nothing() {
+        test_support::TempProgramFolder folder;
+        add_sample_data();
+        DialogHolder d({9, 0});
+        fill_form(d);
+        const QString refusal = QStringLiteral(
+            "❌ سطح دسترسی مشاهده‌کننده فقط خواندن است؛ صورت جلسه ثبت نمی‌شود");
+        for (const char* name : {"word_button", "excel_button"}) {
+            auto* button = d.child<QPushButton>(name);
+            QVERIFY(!button->isEnabled());
+            QCOMPARE(button->toolTip(), refusal);
+        }
+        QTest::mouseClick(d.child<QPushButton>("preview_button"), Qt::LeftButton);
+        QCOMPARE(d.previews().size(), 1);
+        FileDialog::setNextFileName(QStringLiteral("/nonexistent/m.docx"));
+        d->export_word();
+        d->export_excel();
+        QCOMPARE(shown_texts(), QStringList({refusal, refusal}));
+        QVERIFY(FileDialog::asked().empty());
+        QVERIFY(recorded_headers().empty());
+        QCOMPARE(d.number(), QStringLiteral("001"));
     }
 
     void a_cancelled_save_writes_and_records_nothing() {

@@ -403,7 +403,8 @@ private Q_SLOTS:
         auto range = std::make_unique<ui::ReportDialog>(test_support::session(), nullptr);
         auto analytical =
             std::make_unique<ui::AnalyticalReportDialog>(test_support::session(), nullptr);
-        auto minutes = std::make_unique<ui::MeetingReportDialog>(test_support::session(), nullptr);
+        auto minutes = std::make_unique<ui::MeetingReportDialog>(test_support::session(), nullptr,
+                                                                 database::Actor{7, 1});
         auto viewer = std::make_unique<ui::ReportViewer>(test_support::session(), nullptr);
         const std::vector<std::pair<QWidget*, QStringList>> fields = {
             {main_window.get(), {"date_entry"}},
