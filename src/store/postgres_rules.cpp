@@ -426,6 +426,19 @@ BEGIN
     END LOOP;
 END $$;
 
+-- An account's login role belongs to the group of its level while it is
+-- active, and to none while it is switched off.
+CREATE OR REPLACE FUNCTION dr_set_membership(account text, level bigint, active bigint)
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = account) THEN
+        PERFORM dr_revoke_levels(account);
+        IF active = 1 THEN
+            EXECUTE format('GRANT %I TO %I', dr_level_role(level), account);
+        END IF;
+    END IF;
+END $$;
+
 CREATE OR REPLACE FUNCTION dr_add_account(account text, verifier text, full_name text,
                                           level bigint) RETURNS bigint
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = @schema@, pg_temp AS $$
@@ -470,12 +483,7 @@ BEGIN
     IF account = session_user THEN
         RAISE EXCEPTION 'nobody changes their own level' USING ERRCODE = '42501';
     END IF;
-    IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = account) THEN
-        PERFORM dr_revoke_levels(account);
-        IF active = 1 THEN
-            EXECUTE format('GRANT %I TO %I', dr_level_role(level), account);
-        END IF;
-    END IF;
+    PERFORM dr_set_membership(account, level, active);
     UPDATE users SET user_level = level WHERE id = account_id;
 END $$;
 
@@ -493,12 +501,7 @@ BEGIN
     IF account = session_user THEN
         RAISE EXCEPTION 'nobody switches their own account off' USING ERRCODE = '42501';
     END IF;
-    IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = account) THEN
-        PERFORM dr_revoke_levels(account);
-        IF active = 1 THEN
-            EXECUTE format('GRANT %I TO %I', dr_level_role(level), account);
-        END IF;
-    END IF;
+    PERFORM dr_set_membership(account, level, active);
     UPDATE users SET is_active = active WHERE id = account_id;
 END $$;
 
