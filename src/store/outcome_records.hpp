@@ -110,6 +110,18 @@ enum class Reason {
     statement_number_taken,
     statement_not_recorded,  // no statement of that date to draw up again
 
+    // the sign-off (the notice's `name` is the item's kind code, `detail`
+    // its key, `date` a step's time)
+    wrong_password,         // the password given for a step is not the account's
+    no_party,               // the account belongs to no party
+    step_not_yours,         // the step is another party's
+    step_out_of_turn,       // the item's state does not allow the step
+    remark_required,        // a return needs its remark, a reopen its reason
+    signed_record_locked,   // submitted, checked or approved: nothing of it changes
+    signed_item_not_found,  // no such day, minutes or statement is recorded
+    step_recorded,
+    party_set,
+
     // areas and accounts
     area_added,
     area_exists,

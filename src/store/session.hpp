@@ -19,6 +19,7 @@
 #include "store/progress_queries.hpp"
 #include "store/project.hpp"
 #include "store/project_info.hpp"
+#include "store/sign_off.hpp"
 #include "store/site_diary.hpp"
 #include "store/statements.hpp"
 
@@ -76,6 +77,7 @@ public:
     PriceLists prices() const { return PriceLists(*this); }
     Contract contract() const { return Contract(*this); }
     Statements statements() const { return Statements(*this); }
+    SignOff sign_off() const { return SignOff(*this); }
 
 private:
     struct Login {

@@ -208,6 +208,24 @@ std::string sentence(const database::Notice& n) {
         case Reason::statement_not_recorded:
             return "❌ صورت وضعیتی تا تاریخ " + date_utils::to_jalali_display(n.detail) +
                    " ثبت نشده است که دوباره تهیه شود!";
+        case Reason::wrong_password:
+            return "❌ رمز عبور درست نیست؛ بدون رمز عبور خودتان امضا ثبت نمی‌شود!";
+        case Reason::no_party:
+            return "❌ برای این حساب طرف قرارداد (پیمانکار، مشاور یا کارفرما) تعیین نشده است!";
+        case Reason::step_not_yours:
+            return "❌ این مرحله با طرف دیگری از قرارداد است!";
+        case Reason::step_out_of_turn:
+            return "❌ این مرحله در وضعیت کنونی این سند ممکن نیست!";
+        case Reason::remark_required:
+            return "❌ برای برگشت دادن یا بازگشایی، نوشتن علت لازم است!";
+        case Reason::signed_record_locked:
+            return "🔒 این سند ارسال یا تأیید شده است و تا بازگشایی تغییر نمی‌کند!";
+        case Reason::signed_item_not_found:
+            return "❌ چنین سندی در پروژه ثبت نشده است!";
+        case Reason::step_recorded:
+            return "✅ مرحله ثبت شد";
+        case Reason::party_set:
+            return "✅ طرف قرارداد حساب ثبت شد";
         case Reason::area_added:
             return "ناحیه با موفقیت اضافه شد";
         case Reason::area_exists:
