@@ -3,6 +3,7 @@
 #include "store/catalogue_search.hpp"
 #include "store/database.hpp"
 #include "store/corrections.hpp"
+#include "store/sign_off.hpp"
 #include "store/site_diary.hpp"
 #include "store/entry_context.hpp"
 #include "store/login_throttle.hpp"
@@ -155,6 +156,9 @@ const std::vector<const char*>& table_definitions() {
             all.push_back(ddl);
         }
         for (const char* ddl : statement_table_definitions()) {
+            all.push_back(ddl);
+        }
+        for (const char* ddl : sign_off_table_definitions()) {
             all.push_back(ddl);
         }
         return all;

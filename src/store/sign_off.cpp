@@ -3,10 +3,6 @@
 // Placeholder bodies until the sign-off's store lands.
 namespace database {
 
-const std::vector<const char*>& sign_off_table_definitions() {
-    static const std::vector<const char*> none;
-    return none;
-}
 Party SignOff::party_of(std::string_view) const { return Party::none; }
 ChangeResult SignOff::set_party(const Actor&, std::int64_t, Party) const { return {}; }
 void SignOff::ensure_key(std::string_view, std::string_view) const {}

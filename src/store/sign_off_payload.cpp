@@ -8,8 +8,7 @@ std::optional<Payload> payload_from_json(std::string_view) { return {}; }
 std::string qr_text(const Payload&) { return {}; }
 bool CheckResult::ok() const { return false; }
 CheckResult check(const Payload&, const std::vector<database::PublicKeyRow>&,
-                  const std::vector<database::SignOffStep>&,
-                  const std::optional<SignedContent>&) {
+                  const std::vector<database::SignOffStep>&, const std::optional<SignedContent>&) {
     return {};
 }
 

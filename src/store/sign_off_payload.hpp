@@ -43,18 +43,18 @@ std::string qr_text(const Payload& payload);
 
 // What a check found, one finding at a time.
 enum class Finding {
-    signature_valid,        // `username`'s signature matches its key and the payload
-    signature_invalid,      // does not match: the payload or the signature was changed
-    key_unknown,            // the key is none of the project's for that account
-    signature_not_recorded, // the project holds no such step (forged, or of another project)
-    signature_void,         // the project reopened the item after this signature
-    record_missing,         // the project has no such item
-    record_changed,         // the item's content differs from the payload's
-    line_removed,           // a line of the payload the project no longer has (`line`)
-    line_added,             // a line the project has that the payload lacks (`line`)
-    pages_changed,          // the PDF's pages are not the ones written with the payload (the
-                            // reader of the PDF finds this one, not check())
-    not_signed              // the PDF carries no sign-off at all
+    signature_valid,         // `username`'s signature matches its key and the payload
+    signature_invalid,       // does not match: the payload or the signature was changed
+    key_unknown,             // the key is none of the project's for that account
+    signature_not_recorded,  // the project holds no such step (forged, or of another project)
+    signature_void,          // the project reopened the item after this signature
+    record_missing,          // the project has no such item
+    record_changed,          // the item's content differs from the payload's
+    line_removed,            // a line of the payload the project no longer has (`line`)
+    line_added,              // a line the project has that the payload lacks (`line`)
+    pages_changed,           // the PDF's pages are not the ones written with the payload (the
+                             // reader of the PDF finds this one, not check())
+    not_signed               // the PDF carries no sign-off at all
 };
 struct CheckLine {
     Finding finding = Finding::signature_valid;

@@ -28,16 +28,21 @@ enum class Party { none, contractor, consultant, employer };
 // the tool's word.
 inline std::string_view party_code(Party party) {
     switch (party) {
-        case Party::contractor: return "contractor";
-        case Party::consultant: return "consultant";
-        case Party::employer: return "employer";
-        case Party::none: break;
+        case Party::contractor:
+            return "contractor";
+        case Party::consultant:
+            return "consultant";
+        case Party::employer:
+            return "employer";
+        case Party::none:
+            break;
     }
     return "";
 }
 inline std::optional<Party> read_party(std::string_view code) {
     for (Party party : {Party::contractor, Party::consultant, Party::employer})
-        if (code == party_code(party)) return party;
+        if (code == party_code(party))
+            return party;
     return std::nullopt;
 }
 
@@ -45,15 +50,19 @@ enum class SignedKind { site_day, minutes, statement };
 // "site-day", "minutes", "statement": the stored code and the tool's word.
 inline std::string_view signed_kind_code(SignedKind kind) {
     switch (kind) {
-        case SignedKind::site_day: return "site-day";
-        case SignedKind::minutes: return "minutes";
-        case SignedKind::statement: return "statement";
+        case SignedKind::site_day:
+            return "site-day";
+        case SignedKind::minutes:
+            return "minutes";
+        case SignedKind::statement:
+            return "statement";
     }
     return "";
 }
 inline std::optional<SignedKind> read_signed_kind(std::string_view code) {
     for (SignedKind kind : {SignedKind::site_day, SignedKind::minutes, SignedKind::statement})
-        if (code == signed_kind_code(kind)) return kind;
+        if (code == signed_kind_code(kind))
+            return kind;
     return std::nullopt;
 }
 
@@ -71,17 +80,22 @@ enum class StepAction { submit, approve, send_back, reopen };
 // "submit", "approve", "return", "reopen".
 inline std::string_view step_action_code(StepAction action) {
     switch (action) {
-        case StepAction::submit: return "submit";
-        case StepAction::approve: return "approve";
-        case StepAction::send_back: return "return";
-        case StepAction::reopen: return "reopen";
+        case StepAction::submit:
+            return "submit";
+        case StepAction::approve:
+            return "approve";
+        case StepAction::send_back:
+            return "return";
+        case StepAction::reopen:
+            return "reopen";
     }
     return "";
 }
 inline std::optional<StepAction> read_step_action(std::string_view code) {
     for (StepAction action :
          {StepAction::submit, StepAction::approve, StepAction::send_back, StepAction::reopen})
-        if (code == step_action_code(action)) return action;
+        if (code == step_action_code(action))
+            return action;
     return std::nullopt;
 }
 
@@ -158,18 +172,18 @@ struct PrintedSignature {
     std::string organisation;  // from the project's particulars; may be empty
     std::string representative;
     bool is_signed = false;
-    std::string signer;         // full name of the signer
-    std::string signed_at;      // Jalali "۱۴۰۵/۱۰/۱۲ ۱۴:۳۰" as printed
-    std::string short_code;     // e.g. "7F3A-91C2"
-    std::string image_png;      // the signer's signature picture; may be empty
+    std::string signer;      // full name of the signer
+    std::string signed_at;   // Jalali "۱۴۰۵/۱۰/۱۲ ۱۴:۳۰" as printed
+    std::string short_code;  // e.g. "7F3A-91C2"
+    std::string image_png;   // the signer's signature picture; may be empty
 };
 
 // What a document of a signed item carries besides its content.
 struct PrintedSignOff {
     bool draft = true;  // not fully approved: "پیش‌نویس" across each page
     std::vector<PrintedSignature> blocks;  // right to left
-    std::string qr_text;       // what the QR code encodes; no QR when empty
-    std::string payload_json;  // attached to the PDF for checking it later
+    std::string qr_text;                   // what the QR code encodes; no QR when empty
+    std::string payload_json;              // attached to the PDF for checking it later
 };
 
 }  // namespace database
