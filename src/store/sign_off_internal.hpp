@@ -24,8 +24,8 @@ std::vector<SignOffStep> read_steps(sql::Connection& db, SignedKind kind, std::s
 // plus the number of reopens; the state follows the steps of that edit.
 // Marks the steps of earlier edits void. `exists` is whether the record is
 // recorded at all.
-SignOffStatus derive_status(SignedKind kind, std::string_view key,
-                            std::vector<SignOffStep> history, bool exists);
+SignOffStatus derive_status(SignedKind kind, std::string_view key, std::vector<SignOffStep> history,
+                            bool exists);
 
 // The status of an item as the database holds it now.
 SignOffStatus read_status(sql::Connection& db, SignedKind kind, std::string_view key);

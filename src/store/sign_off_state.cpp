@@ -33,8 +33,8 @@ std::vector<SignOffStep> read_steps(sql::Connection& db, SignedKind kind, std::s
     return steps;
 }
 
-SignOffStatus derive_status(SignedKind kind, std::string_view key,
-                            std::vector<SignOffStep> history, bool exists) {
+SignOffStatus derive_status(SignedKind kind, std::string_view key, std::vector<SignOffStep> history,
+                            bool exists) {
     SignOffStatus status;
     status.exists = exists;
     std::int64_t edit = 1;

@@ -91,23 +91,47 @@ protected:
 
 // The five tables of the record, and those of later features.
 TEST_P(Store, SchemaIsTheFiveTablesPlusLaterOnesAndCreatingAgainChangesNothing) {
-    const std::vector<std::string> expected = {
-        "table:areas",           "table:catalogue_search",    "table:contract_quantities",
-        "table:contract_terms",  "table:daily_reports",       "table:entry_context",
-        "table:login_failures",  "table:meeting_reports",     "table:minutes_coverage",
-        "table:period_locks",    "table:price_items",         "table:price_lists",
-        "table:project_info",    "table:project_items",       "table:report_history",
-        "table:report_versions", "table:site_day_versions",   "table:site_days",
-        "table:site_equipment",  "table:site_events",         "table:site_history",
-        "table:site_lists",      "table:site_manpower",       "table:site_materials",
-        "table:site_photos",     "table:site_report_numbers", "table:statement_lines",
-        "table:statement_terms", "table:statements",          "table:users"};
+    const std::vector<std::string> expected = {"table:account_keys",
+                                               "table:account_parties",
+                                               "table:account_sealed_keys",
+                                               "table:areas",
+                                               "table:catalogue_search",
+                                               "table:contract_quantities",
+                                               "table:contract_terms",
+                                               "table:daily_reports",
+                                               "table:entry_context",
+                                               "table:login_failures",
+                                               "table:meeting_reports",
+                                               "table:minutes_coverage",
+                                               "table:period_locks",
+                                               "table:price_items",
+                                               "table:price_lists",
+                                               "table:project_info",
+                                               "table:project_items",
+                                               "table:report_history",
+                                               "table:report_versions",
+                                               "table:sign_off_steps",
+                                               "table:signature_images",
+                                               "table:site_day_versions",
+                                               "table:site_days",
+                                               "table:site_equipment",
+                                               "table:site_events",
+                                               "table:site_history",
+                                               "table:site_lists",
+                                               "table:site_manpower",
+                                               "table:site_materials",
+                                               "table:site_photos",
+                                               "table:site_report_numbers",
+                                               "table:statement_lines",
+                                               "table:statement_terms",
+                                               "table:statements",
+                                               "table:users"};
     // SQLite lists the date indexes too; they are left out here.
     // A PostgreSQL project also records its schema's version.
     std::vector<std::string> expected_here = expected;
     if (GetParam() == Backend::postgresql) {
         expected_here.insert(
-            std::find(expected_here.begin(), expected_here.end(), "table:site_day_versions"),
+            std::find(expected_here.begin(), expected_here.end(), "table:sign_off_steps"),
             "table:schema_version");
     }
     const auto tables = [] {
@@ -829,6 +853,7 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
         columns += st.getColumn(0).getString() + "\n";
     }
     EXPECT_EQ(columns,
+              "account_keys.id bigint not null identity\n"
               "areas.id bigint not null identity\n"
               "daily_reports.area text collate C\n"
               "daily_reports.id bigint not null identity\n"
@@ -846,6 +871,7 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
               "price_lists.id bigint not null identity\n"
               "project_items.id bigint not null identity\n"
               "report_history.id bigint not null identity\n"
+              "sign_off_steps.id bigint not null identity\n"
               "statement_lines.id bigint not null identity\n"
               "statement_lines.quantity double precision not null\n"
               "statements.id bigint not null identity\n"
@@ -861,10 +887,11 @@ TEST(PostgresSchema, TablesKeepTheirColumnsTypesAndConstraints) {
         "tc.table_schema = current_schema() AND tc.table_name NOT LIKE "
         "'site\\_%'");
     ASSERT_TRUE(unique.executeStep());
-    EXPECT_EQ(unique.getColumn(0).getString(),
-              "areas.area_name meeting_reports.meeting_number price_items.item_no "
-              "price_lists.name project_items.description1 statements.number statements.edit "
-              "users.username");
+    EXPECT_EQ(
+        unique.getColumn(0).getString(),
+        "account_keys.public_key areas.area_name meeting_reports.meeting_number price_items.item_no "
+        "price_lists.name project_items.description1 statements.number statements.edit "
+        "users.username");
 }
 
 TEST(ConnectionString, ThePasswordIsNeverShown) {
