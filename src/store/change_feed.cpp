@@ -29,6 +29,8 @@ const char* kind_name(ChangeKind kind) {
             return "diary";
         case ChangeKind::closures:
             return "closures";
+        case ChangeKind::sign_off:
+            return "sign-off";
         case ChangeKind::everything:
             break;
     }
@@ -47,7 +49,8 @@ std::optional<StoreChange> parse(const std::string& payload, const std::string& 
         return std::nullopt;
     }
     StoreChange change;
-    for (ChangeKind kind : {ChangeKind::reports, ChangeKind::diary, ChangeKind::closures}) {
+    for (ChangeKind kind :
+         {ChangeKind::reports, ChangeKind::diary, ChangeKind::closures, ChangeKind::sign_off}) {
         if (parts[1] == kind_name(kind)) {
             change.kind = kind;
         }

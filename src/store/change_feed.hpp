@@ -20,6 +20,7 @@ enum class ChangeKind {
     reports,    // key: the report's date (Gregorian)
     diary,      // key: the day's date; version: the day's new version
     closures,   // key: empty
+    sign_off,   // a step of a signed item; key: its kind code, "/", its key ("site-day/2026-03-01")
     everything  // the listener was reconnected: anything may have changed meanwhile
 };
 
