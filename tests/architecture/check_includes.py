@@ -88,6 +88,7 @@ RECORD_HEADERS = {
     "store/project_records.hpp",
     "store/progress.hpp",
     "store/statement_records.hpp",
+    "store/sign_off_records.hpp",
     "store/outcome_records.hpp",
     "store/error_records.hpp",
 }

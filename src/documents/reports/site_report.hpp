@@ -5,14 +5,19 @@
 // from their caller, and write through a temporary file so that a failure
 // leaves no broken target. The PDF writers need a QGuiApplication.
 
+#include "store/sign_off_records.hpp"
 #include "store/site_diary_records.hpp"
 
 #include <filesystem>
+#include <optional>
 
 namespace report_generator {
 
-void generate_site_report_pdf(const database::SiteDayReport& report,
-                              const std::filesystem::path& file_path);
+// With `sign_off`, the day's signature blocks, its QR code, the draft mark
+// until it is approved, and the payload attached for checking it later.
+void generate_site_report_pdf(
+    const database::SiteDayReport& report, const std::filesystem::path& file_path,
+    const std::optional<database::PrintedSignOff>& sign_off = std::nullopt);
 void generate_site_report_excel(const database::SiteDayReport& report,
                                 const std::filesystem::path& file_path);
 

@@ -108,7 +108,8 @@ void write_site_report(const database::SiteDayReport& report,
 }  // namespace
 
 void generate_site_report_pdf(const database::SiteDayReport& report,
-                              const std::filesystem::path& file_path) {
+                              const std::filesystem::path& file_path,
+                              const std::optional<database::PrintedSignOff>& /*sign_off*/) {
     font_setup();
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
         write_site_report(report, temporary);

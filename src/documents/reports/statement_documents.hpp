@@ -6,9 +6,11 @@
 // the signature blocks. Both read one description (statement_table.hpp).
 
 #include "store/project_records.hpp"
+#include "store/sign_off_records.hpp"
 #include "store/statement_records.hpp"
 
 #include <filesystem>
+#include <optional>
 
 namespace report_generator {
 
@@ -17,8 +19,11 @@ namespace report_generator {
 void generate_statement_excel(const database::Statement& statement,
                               const database::ProjectInfo& project,
                               const std::filesystem::path& file_path);
+// With `sign_off`, its signature blocks are the signed ones, with the QR
+// code, the draft mark until it is approved and the attached payload.
 void generate_statement_pdf(const database::Statement& statement,
                             const database::ProjectInfo& project,
-                            const std::filesystem::path& file_path);
+                            const std::filesystem::path& file_path,
+                            const std::optional<database::PrintedSignOff>& sign_off = std::nullopt);
 
 }  // namespace report_generator

@@ -131,7 +131,8 @@ void write_statement(const database::Statement& s, const database::ProjectInfo& 
 
 void generate_statement_pdf(const database::Statement& statement,
                             const database::ProjectInfo& project,
-                            const std::filesystem::path& file_path) {
+                            const std::filesystem::path& file_path,
+                            const std::optional<database::PrintedSignOff>& /*sign_off*/) {
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
         write_statement(statement, project, temporary);
     });
