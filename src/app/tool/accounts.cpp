@@ -5,8 +5,9 @@
 
 #include "app/tool/tool_commands.hpp"
 
-#include "store/database.hpp"
+#include "app/tool/password_input.hpp"
 #include "app/wording/outcome_wording.hpp"
+#include "store/database.hpp"
 
 #include <QString>
 
@@ -25,21 +26,38 @@ std::int64_t level_word(const std::string& text) {
     return std::stoll(text);
 }
 
-// One line of standard input: a password given by a script or typed.
+// A new password: one line of standard input, at least four characters.
 std::string read_password() {
-    std::string line;
-    std::getline(std::cin, line);
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    const QString password = QString::fromStdString(line).trimmed();
-    if (password.isEmpty()) {
-        throw Failure("❌ رمز عبور را در ورودی استاندارد بدهید!");
-    }
-    if (password.toUcs4().size() < 4) {
+    const std::string password = read_password_line();
+    if (QString::fromStdString(password).toUcs4().size() < 4) {
         throw Failure("❌ رمز عبور باید حداقل ۴ کاراکتر باشد!");
     }
-    return password.toStdString();
+    return password;
+}
+
+database::Party party_word(const std::string& text) {
+    const std::optional<database::Party> party = database::read_party(text);
+    if (!party) {
+        throw UsageError("the party is contractor, consultant or employer, not '" + text + "'");
+    }
+    return *party;
+}
+
+// Who sets a party: on PostgreSQL the account of the connecting role (the
+// server decides what it may do); otherwise the account --user names; the
+// owner's automation, connecting as no account, acts as an administrator, as
+// it does for the other account commands.
+database::Actor party_setter(const database::Session& session, const Args& args) {
+    if (const std::optional<std::string> role = session.accounts().connected_role()) {
+        if (const auto user = session.accounts().find_user(*role)) {
+            return {user->id, user->user_level};
+        }
+    }
+    if (const std::optional<std::string> name = args.get("user")) {
+        const database::UserRow user = named_account(session, *name);
+        return {user.id, user.user_level};
+    }
+    return {0, 2};
 }
 
 database::UserRow existing(const database::Session& session, const std::string& username) {
@@ -62,18 +80,20 @@ int run_upgrade(const Args& args) {
 
 int run_user(const Args& args) {
     if (args.words.size() < 3) {
-        throw UsageError("user add|level|disable|password NAME ...");
+        throw UsageError("user add|level|party|disable|password NAME ...");
     }
     const std::string& what = args.words[1];
     const std::string& name = args.words[2];
     if (what == "add") {
-        args.check({"level", "full-name"}, 3, 3);
+        args.check({"level", "full-name", "party"}, 3, 3);
         const std::int64_t level = level_word(args.require("level"));
         const std::string full_name = args.get("full-name").value_or(name);
+        const std::optional<std::string> party_text = args.get("party");
+        const database::Party party = party_text ? party_word(*party_text) : database::Party::none;
         const database::Session session = open_program_folder(args);
         const std::string password = read_password();
         const database::AddResult result =
-            session.accounts().add_user(name, password, full_name, level);
+            session.accounts().add_user(name, password, full_name, level, party);
         if (!result.success) {
             throw Failure("❌ " + wording::sentence(result.notice));
         }
@@ -86,6 +106,20 @@ int run_user(const Args& args) {
         const database::Session session = open_program_folder(args);
         session.accounts().update_user_level(existing(session, name).id, level);
         std::cout << "✅ " << name << ": level " << level << std::endl;
+        return 0;
+    }
+    if (what == "party") {
+        args.check({"user"}, 4, 4);
+        const database::Party party = party_word(args.words[3]);
+        const database::Session session = open_program_folder(args);
+        const database::UserRow user = existing(session, name);
+        const database::ChangeResult result =
+            session.sign_off().set_party(party_setter(session, args), user.id, party);
+        if (result.outcome != database::Outcome::done) {
+            throw Failure(wording::sentence(result.notice));
+        }
+        std::cout << wording::sentence(result.notice) << ": " << name << " "
+                  << database::party_code(party) << std::endl;
         return 0;
     }
     if (what == "disable") {
@@ -103,7 +137,7 @@ int run_user(const Args& args) {
         std::cout << "✅ " << name << ": password changed" << std::endl;
         return 0;
     }
-    throw UsageError("unknown user command '" + what + "' (add, level, disable, password)");
+    throw UsageError("unknown user command '" + what + "' (add, level, party, disable, password)");
 }
 
 }  // namespace tool

@@ -18,6 +18,7 @@
 #include "store/database.hpp"
 #include "store/project_info.hpp"
 #include "store/report_stream.hpp"
+#include "store/session.hpp"
 #include "app/wording/catalogue_wording.hpp"
 
 #include <QGuiApplication>
@@ -167,7 +168,10 @@ int run_analytical(const Args& args) {
 
 int run_minutes(const Args& args) {
     args.check({"area", "previous", "start", "end", "number", "date", "edit", "user", "out"}, 2, 2);
-    const std::string format = format_of(args, "docx", "xlsx");
+    const std::string& format = args.words[1];
+    if (format != "pdf" && format != "docx" && format != "xlsx") {
+        throw UsageError("'minutes' writes pdf, docx or xlsx, not '" + format + "'");
+    }
     minutes::MeetingReportData data;
     data.area = args.require("area");
     data.previous_date = args.require("previous");
@@ -226,7 +230,14 @@ int run_minutes(const Args& args) {
     }
     data.meeting_number = claim.meeting_number;
     try {
-        if (format == "docx") {
+        if (format == "pdf") {
+            // The minutes' sign-off: its three blocks, the draft mark until
+            // the employer approves, and the payload `verify` reads back.
+            const auto app = make_gui_application();
+            meeting_generator::generate_meeting_pdf(
+                data, out,
+                session.sign_off().printed({database::SignedKind::minutes, data.meeting_number}));
+        } else if (format == "docx") {
             meeting_generator::generate_meeting_word(data, out);
         } else {
             meeting_generator::generate_meeting_excel(data, out);

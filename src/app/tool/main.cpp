@@ -34,7 +34,7 @@ Commands:
       The date-range report of the reports from J to J (Jalali dates).
   analytical pdf|xlsx --from J --to J [--area A] --out FILE
       The analytical report: totals per work description and area.
-  minutes docx|xlsx --area A --previous J --start J --end J [--number N]
+  minutes pdf|docx|xlsx --area A --previous J --start J --end J [--number N]
           [--date J] [--edit E] --user U --out FILE
       The minutes of executed quantities of an area: quantities up to
       --previous and from --start to --end (not before --start); U is the
@@ -44,7 +44,7 @@ Commands:
       (7 as 007); one recorded for other minutes (another area, cut-off
       date, period or date) is refused. The same minutes asked again keep
       their number, in either format. A number taken for a file that could
-      not be written is given back.
+      not be written is given back. The PDF carries the minutes' sign-off.
   progress pdf|xlsx|png --from J --to J [--area A] [--group TEXT] --out FILE
       Progress against the contract quantities: per work description and
       unit the contract quantity, the quantities executed before and in the
@@ -129,9 +129,14 @@ Commands:
 Accounts (on PostgreSQL the server's login roles; the connecting role must
 be the project's owner or an administrator):
   user add NAME --level 0|1|2 [--full-name TEXT]
-      Create an account; its password is read from standard input.
+           [--party contractor|consultant|employer]
+      Create an account; its password is read from standard input. The
+      party (beside the level) decides its steps of the sign-off.
   user level NAME 0|1|2
       Change an account's level (nobody changes their own).
+  user party NAME contractor|consultant|employer [--user ADMIN]
+      Set an account's party (an administrator: on PostgreSQL the
+      connecting role, on SQLite ADMIN when given).
   user disable NAME
       Switch an account off: it no longer logs in.
   user password NAME
@@ -157,6 +162,30 @@ closed period; a refusal changes nothing and exits with status 1):
       table.
   locks
       Print the closures, one per line: area, date, user, time.
+
+The sign-off (the person --user names acts; their password is read from
+standard input, one line, and on PostgreSQL they connect as their own login;
+a refused step changes nothing and exits with status 1):
+  submit|approve ITEM --user U [--remark TEXT]
+  return ITEM --remark TEXT --user U
+  reopen ITEM --reason TEXT --user U
+      A step of ITEM: site-day --date J, minutes --number N [--edit E] or
+      statement --number N. The contractor submits; the consultant approves
+      or returns a submitted item (a day is then approved); the employer
+      approves or returns minutes and statements the consultant approved;
+      the consultant reopens a checked or approved
+      item. Submitting and approving
+      sign the item's content with the person's key. Prints the outcome
+      and the item's new state.
+  pending --user U
+      What awaits U's step, and for the contractor what was returned: one
+      line per item (title, state, remark).
+  verify FILE.pdf
+      Who signed the PDF of a day, minutes or statement, and whether every
+      signature is valid, the pages are as written and the record in the
+      project is unchanged (naming each line that differs). Exit status 0
+      when all holds, 1 otherwise (also for a PDF without a sign-off), 2
+      when the file cannot be read as a PDF.
 
 Options:
   --folder DIR   the program folder
@@ -197,6 +226,12 @@ const std::map<std::string, Command>& commands() {
         {"user", tool::run_user},
         {"project", tool::run_project},
         {"site-day", tool::run_site_day},
+        {"submit", tool::run_step},
+        {"approve", tool::run_step},
+        {"return", tool::run_step},
+        {"reopen", tool::run_step},
+        {"pending", tool::run_pending},
+        {"verify", tool::run_verify},
     };
     return table;
 }

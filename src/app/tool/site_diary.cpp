@@ -4,6 +4,7 @@
 #include "app/tool/tool_commands.hpp"
 
 #include "documents/reports/site_report.hpp"
+#include "store/session.hpp"
 #include "store/site_diary.hpp"
 
 #include <QApplication>
@@ -38,7 +39,10 @@ int run_site_report(const Args& args) {
     }
     if (format == "pdf") {
         const auto app = make_widget_application();
-        report_generator::generate_site_report_pdf(report, out);
+        // The day's sign-off: its blocks, the draft mark until the
+        // consultant approves it, and the payload `verify` reads back.
+        report_generator::generate_site_report_pdf(
+            report, out, session.sign_off().printed({database::SignedKind::site_day, date}));
     } else {
         report_generator::generate_site_report_excel(report, out);
     }

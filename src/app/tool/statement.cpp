@@ -167,7 +167,10 @@ int run_statement(const Args& args) {
     std::unique_ptr<QGuiApplication> app;
     if (format == "pdf") {
         app = make_gui_application();
-        report_generator::generate_statement_pdf(s, project, out);
+        report_generator::generate_statement_pdf(
+            s, project, out,
+            session.sign_off().printed(
+                {database::SignedKind::statement, std::to_string(s.number)}));
     } else {
         report_generator::generate_statement_excel(s, project, out);
     }

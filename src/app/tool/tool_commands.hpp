@@ -64,6 +64,10 @@ int run_upgrade(const Args& args);
 int run_user(const Args& args);
 int run_project(const Args& args);
 int run_site_day(const Args& args);
+// submit, approve, return and reopen (the command word is the step).
+int run_step(const Args& args);
+int run_pending(const Args& args);
+int run_verify(const Args& args);
 
 // The active account with this user name; a Failure otherwise.
 database::UserRow named_account(const database::Session& session, const std::string& username);
