@@ -58,7 +58,7 @@ ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& args,
 
 std::string password_of(const std::string& user) { return user + "-secret"; }
 
-std::string state_word(SignOffState state) { return wording::state_name(state); }
+std::string state_word(SignOffState state) { return wording::state_text(state); }
 
 // The day signed in these tests, its reports and the minutes' and
 // statement's dates around it.
@@ -207,7 +207,8 @@ TEST_P(SignOffTool, ADayIsSubmittedReturnedSubmittedAndApprovedByTheRightPeopleA
     // One byte of a page's text changed: the pages are not the signed ones.
     run = verify(edited_copy(pdf));
     EXPECT_EQ(run.status, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find(wording::finding_text({signing::Finding::pages_changed, {}, {}})),
+    EXPECT_NE(run.out.find(wording::finding_text(
+                  signing::finding_code(signing::Finding::pages_changed), {}, {})),
               std::string::npos)
         << run.out;
 

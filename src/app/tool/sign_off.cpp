@@ -135,7 +135,7 @@ int run_step(const Args& args) {
     const database::StepResult result = person.session.sign_off().act(request);
     std::cout << wording::sentence(result.notice) << "\n"
               << wording::item_title(result.status.item) << ": "
-              << wording::state_name(result.status.state) << std::endl;
+              << wording::state_text(result.status.state) << std::endl;
     return result.outcome == database::Outcome::done ? 0 : 1;
 }
 
@@ -144,7 +144,7 @@ int run_pending(const Args& args) {
     const SignedIn person = signed_in(args);
     const std::vector<database::PendingItem> items = person.session.sign_off().pending();
     for (const database::PendingItem& item : items) {
-        std::cout << wording::item_title(item.item) << "\t" << wording::state_name(item.state);
+        std::cout << wording::item_title(item.item) << "\t" << wording::state_text(item.state);
         if (!item.remark.empty()) {
             std::cout << "\t" << item.remark;
         }

@@ -23,7 +23,11 @@ namespace {
 using signing::CheckLine;
 using signing::Finding;
 
-void print_finding(const CheckLine& line) { std::cout << wording::finding_text(line) << "\n"; }
+void print_finding(const CheckLine& line) {
+    std::cout << wording::finding_text(signing::finding_code(line.finding), line.username,
+                                       line.line)
+              << "\n";
+}
 
 int not_signed() {
     print_finding({Finding::not_signed, {}, {}});
@@ -63,10 +67,9 @@ int run_verify(const Args& args) {
         result.lines.push_back({Finding::pages_changed, {}, {}});
     }
 
-    std::cout << wording::item_title(payload->item) << " — "
-              << wording::edit_label(payload->item.edit) << "\n";
+    std::cout << wording::item_title(payload->item) << "\n";
     for (const signing::PayloadSignature& s : payload->signatures) {
-        std::cout << "  " << wording::action_name(s.action) << ": " << s.full_name << " ("
+        std::cout << "  " << wording::action_text(s.action) << ": " << s.full_name << " ("
                   << s.username << "), " << wording::party_name(s.party) << ", "
                   << date_utils::timestamp_to_jalali_display(s.at) << ", "
                   << signing::short_code(s.signature) << "\n";
