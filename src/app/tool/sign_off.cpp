@@ -133,9 +133,10 @@ int run_step(const Args& args) {
     const SignedIn person = signed_in(args);
     request.password = person.password;
     const database::StepResult result = person.session.sign_off().act(request);
+    const SignedItem& item = result.status.item.key.empty() ? request.item : result.status.item;
     std::cout << wording::sentence(result.notice) << "\n"
-              << wording::item_title(result.status.item) << ": "
-              << wording::state_text(result.status.state) << std::endl;
+              << wording::item_title(item) << ": " << wording::state_text(result.status.state)
+              << std::endl;
     return result.outcome == database::Outcome::done ? 0 : 1;
 }
 
