@@ -96,9 +96,11 @@ protected:
         ASSERT_TRUE(pim);
         ASSERT_EQ(session.diary().save_site_day({pim->id, pim->user_level}, d).outcome,
                   database::Outcome::done);
-        session.reports().save_daily_report(test_support::report_record(day, "A", 12.5, "pim"));
+        // The reports are pim's (a report names its recorder by account id).
+        const std::string recorder = std::to_string(pim->id);
+        session.reports().save_daily_report(test_support::report_record(day, "A", 12.5, recorder));
         session.reports().save_daily_report(
-            test_support::report_record(day, "A", 3, "pim", "Concrete"));
+            test_support::report_record(day, "A", 3, recorder, "Concrete"));
     }
 
     ToolRun tool(const std::vector<std::string>& args, const std::string& input = {}) {
