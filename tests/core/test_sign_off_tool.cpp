@@ -240,6 +240,18 @@ TEST_P(SignOffTool, ADayIsSubmittedReturnedSubmittedAndApprovedByTheRightPeopleA
     EXPECT_EQ(verify(out / "missing.pdf").status, 2);
 }
 
+TEST_P(SignOffTool, OnlyAnAdministratorGivesAnAccountItsParty) {
+    const std::vector<std::string> day = {"site-day", "--date", DAY};
+    ASSERT_EQ(tool({"user", "add", "ali", "--level", "1"}, password_of("ali") + "\n").status, 0);
+    expect_step("submit", day, "ali", 1);
+    EXPECT_EQ(tool({"user", "party", "ali", "contractor", "--user", "pim"}).status, 1);
+    expect_step("submit", day, "ali", 1);
+    const ToolRun run = tool({"user", "party", "ali", "contractor", "--user", "boss"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(tool({"user", "party", "nobody", "contractor", "--user", "boss"}).status, 1);
+    expect_step("submit", day, "ali", 0, SignOffState::submitted);
+}
+
 TEST_P(SignOffTool, MinutesAndAStatementPassTheThreePartiesAndVerify) {
     test_support::TempDir out;
     std::vector<std::string> minutes = {"minutes", "pdf"};

@@ -43,29 +43,17 @@ database::Party party_word(const std::string& text) {
     return *party;
 }
 
-// Who sets a party: on PostgreSQL the account of the connecting role (the
-// server decides what it may do); otherwise the account --user names; the
-// owner's automation, connecting as no account, acts as an administrator, as
-// it does for the other account commands.
+// Who sets a party: on PostgreSQL the account of the connecting role, when
+// it is one (the server decides what it may do); otherwise the account
+// --user names. Either must be an active administrator.
 database::Actor party_setter(const database::Session& session, const Args& args) {
     if (const std::optional<std::string> role = session.accounts().connected_role()) {
         if (const auto user = session.accounts().find_user(*role)) {
             return {user->id, user->user_level};
         }
     }
-    if (const std::optional<std::string> name = args.get("user")) {
-        const database::UserRow user = named_account(session, *name);
-        return {user.id, user.user_level};
-    }
-    return {0, 2};
-}
-
-database::UserRow existing(const database::Session& session, const std::string& username) {
-    const auto user = session.accounts().find_user(username);
-    if (!user) {
-        throw Failure("❌ کاربری با نام «" + username + "» یافت نشد!");
-    }
-    return *user;
+    const database::UserRow user = named_account(session, args.require("user"));
+    return {user.id, user.user_level};
 }
 
 }  // namespace

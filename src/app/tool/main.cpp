@@ -134,9 +134,9 @@ be the project's owner or an administrator):
       party (beside the level) decides its steps of the sign-off.
   user level NAME 0|1|2
       Change an account's level (nobody changes their own).
-  user party NAME contractor|consultant|employer [--user ADMIN]
-      Set an account's party (an administrator: on PostgreSQL the
-      connecting role, on SQLite ADMIN when given).
+  user party NAME contractor|consultant|employer --user ADMIN
+      Set an account's party. An administrator does: the account of the
+      connecting role on PostgreSQL when it is one, otherwise ADMIN.
   user disable NAME
       Switch an account off: it no longer logs in.
   user password NAME
