@@ -398,8 +398,12 @@ TEST_P(SignOffLocks, ADaysContentIsItsSortedFactsWhateverTheOrderTheyWereWritten
                   .change_report(ADMIN, day_report, quantity_change(day_report, 2.75), YES_TO_ALL)
                   .outcome,
               Outcome::done);
-    const std::vector<std::string> changed = content(SignedKind::site_day, DAY)->lines;
+    const std::optional<signing::SignedContent> changed_day = content(SignedKind::site_day, DAY);
+    const std::vector<std::string> changed = changed_day->lines;
     EXPECT_NE(changed, day->lines);
+    EXPECT_NE(signing::content_digest(*changed_day), signing::content_digest(*day));
+    EXPECT_EQ(signing::content_digest(*changed_day),
+              signing::content_digest(*content(SignedKind::site_day, DAY)));
     EXPECT_NE(std::find(changed.begin(), changed.end(), "report|A|M|S1|S2|Excavation|2.75|m3"),
               changed.end());
     SiteDiaryDay stored = session().diary().get_site_day(DAY);
