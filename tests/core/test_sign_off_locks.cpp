@@ -463,3 +463,29 @@ TEST_P(SignOffLocks, TheMinutesAndTheStatementSignTheirRecordedFigures) {
     EXPECT_EQ(starting("line|1|C|ابنیه|عملیات خاکی|"), 1);
     EXPECT_EQ(starting("totals|0|24375|24375"), 1);  // 16.25 * 1000 * 1.5
 }
+
+// A step being written holds every write its item's lock covers until it
+// is recorded: the write waits instead of passing a check the step will
+// make false.
+TEST(SignOffLocksOnPostgres, AWriteWaitsForAStepBeingRecorded) {
+    test_support::TempProgramFolder folder{Backend::postgresql};
+    sql::Database step_writer = folder.session().connect();
+    sql::Transaction step(step_writer);
+    sign_off_internal::lock_steps_for_writing(step_writer);
+
+    sql::Database writer = folder.session().connect();
+    {
+        sql::Transaction write(writer);
+        writer.exec("SET LOCAL lock_timeout = '200ms'");
+        try {
+            sign_off_internal::report_lock(writer, DAY, "A");
+            ADD_FAILURE() << "the check passed a step being written";
+        } catch (const sql::Exception& e) {
+            EXPECT_EQ(e.code(), "55P03") << e.what();  // lock_not_available
+        }
+    }
+    step.commit();
+    sql::Transaction write(writer);
+    EXPECT_FALSE(sign_off_internal::report_lock(writer, DAY, "A"));
+    write.commit();
+}
