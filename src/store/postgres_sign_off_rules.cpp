@@ -110,27 +110,24 @@ LANGUAGE sql STABLE SET search_path = @schema@, pg_temp AS $$
     WHERE s.kind = of_kind AND s.item_key = of_key AND s.action = 'reopen' $$;
 
 -- An item is held while a step is written (alone) and while what it covers
--- changes (shared), until the commit: neither passes the other unseen.
-CREATE OR REPLACE FUNCTION dr_sign_hold(of_kind text, of_key text, alone boolean) RETURNS void
-LANGUAGE plpgsql AS $$
-BEGIN
-    IF alone THEN
-        PERFORM pg_advisory_xact_lock(hashtext('dr_sign_off'), hashtext(of_kind || '/' || of_key));
-    ELSE
-        PERFORM pg_advisory_xact_lock_shared(hashtext('dr_sign_off'),
-                                             hashtext(of_kind || '/' || of_key));
-    END IF;
-END $$;
+-- changes (shared), until the commit: neither passes the other unseen. The
+-- items share 16 holds, so that a transaction writing the reports of many
+-- days takes few of the server's locks.
+CREATE OR REPLACE FUNCTION dr_sign_hold(of_kind text, of_key text) RETURNS void
+LANGUAGE sql AS $$
+    SELECT pg_advisory_xact_lock(7305, hashtext(of_kind || '/' || of_key) & 15) $$;
 
--- Submitted, checked and approved items are locked.
+-- Submitted, checked and approved items are locked: those whose last step
+-- is a submission or an approval.
 CREATE OR REPLACE FUNCTION dr_refuse_signed(of_kind text, of_key text) RETURNS void
-LANGUAGE plpgsql SET search_path = @schema@, pg_temp AS $$
+LANGUAGE plpgsql AS $$
 BEGIN
     IF of_key IS NULL THEN
         RETURN;
     END IF;
-    PERFORM dr_sign_hold(of_kind, of_key, false);
-    IF dr_sign_state(of_kind, of_key) IN ('submitted', 'checked', 'approved') THEN
+    PERFORM pg_advisory_xact_lock_shared(7305, hashtext(of_kind || '/' || of_key) & 15);
+    IF (SELECT s.action FROM sign_off_steps s WHERE s.kind = of_kind AND s.item_key = of_key
+        ORDER BY s.id DESC LIMIT 1) IN ('submit', 'approve') THEN
         RAISE EXCEPTION 'the % % is signed: nothing of it changes until it is reopened',
             of_kind, of_key USING ERRCODE = 'DR001';
     END IF;
@@ -188,7 +185,7 @@ BEGIN
     END IF;
 
     -- One step of an item at a time; its id follows every earlier step's.
-    PERFORM dr_sign_hold(NEW.kind, NEW.item_key, true);
+    PERFORM dr_sign_hold(NEW.kind, NEW.item_key);
     NEW.id := nextval(pg_get_serial_sequence('sign_off_steps', 'id'));
     IF NEW.edit IS DISTINCT FROM dr_sign_edit(NEW.kind, NEW.item_key) THEN
         RAISE EXCEPTION 'the % % is at another edit', NEW.kind, NEW.item_key
@@ -234,31 +231,37 @@ CREATE TRIGGER dr_fixed_whole BEFORE TRUNCATE ON sign_off_steps
     FOR EACH STATEMENT EXECUTE FUNCTION dr_history_fixed();
 
 -- A daily report belongs to the diary day of its date and to every minutes
--- of its area whose coverage ends on or after it.
+-- of its area whose coverage ends on or after it. Written out in one body:
+-- it runs for every report written, with the schema named instead of set
+-- (a function's own search_path costs each call).
 CREATE OR REPLACE FUNCTION dr_refuse_signed_report(day text, of_area text) RETURNS void
-LANGUAGE plpgsql SET search_path = @schema@, pg_temp AS $$
+LANGUAGE plpgsql AS $$
 DECLARE
     number text;
 BEGIN
-    PERFORM dr_refuse_signed('site-day', day);
-    FOR number IN SELECT c.meeting_number FROM minutes_coverage c
+    PERFORM pg_advisory_xact_lock_shared(7305, hashtext('site-day/' || day) & 15);
+    IF (SELECT s.action FROM @schema@.sign_off_steps s WHERE s.kind = 'site-day' AND s.item_key = day
+        ORDER BY s.id DESC LIMIT 1) IN ('submit', 'approve') THEN
+        RAISE EXCEPTION 'the diary day % is signed: nothing of it changes until it is reopened',
+            day USING ERRCODE = 'DR001';
+    END IF;
+    FOR number IN SELECT c.meeting_number FROM @schema@.minutes_coverage c
                   WHERE c.area = of_area AND c.end_date >= day LOOP
-        PERFORM dr_refuse_signed('minutes', number);
+        PERFORM @schema@.dr_refuse_signed('minutes', number);
     END LOOP;
 END $$;
 
-CREATE OR REPLACE FUNCTION dr_signed_report() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = @schema@, pg_temp AS $$
+CREATE OR REPLACE FUNCTION dr_signed_report() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     IF TG_OP <> 'INSERT' THEN
-        PERFORM dr_refuse_signed_report(OLD.report_date, OLD.area);
+        PERFORM @schema@.dr_refuse_signed_report(OLD.report_date, OLD.area);
     END IF;
     IF TG_OP = 'DELETE' THEN
         RETURN OLD;
     END IF;
     IF TG_OP = 'INSERT' OR NEW.report_date IS DISTINCT FROM OLD.report_date
             OR NEW.area IS DISTINCT FROM OLD.area THEN
-        PERFORM dr_refuse_signed_report(NEW.report_date, NEW.area);
+        PERFORM @schema@.dr_refuse_signed_report(NEW.report_date, NEW.area);
     END IF;
     RETURN NEW;
 END $$;
