@@ -126,7 +126,8 @@ BEGIN
         RETURN;
     END IF;
     PERFORM pg_advisory_xact_lock_shared(7305, hashtext(of_kind || '/' || of_key) & 15);
-    IF (SELECT s.action FROM sign_off_steps s WHERE s.kind = of_kind AND s.item_key = of_key
+    IF (SELECT s.action FROM @schema@.sign_off_steps s WHERE s.kind = of_kind
+        AND s.item_key = of_key
         ORDER BY s.id DESC LIMIT 1) IN ('submit', 'approve') THEN
         RAISE EXCEPTION 'the % % is signed: nothing of it changes until it is reopened',
             of_kind, of_key USING ERRCODE = 'DR001';
