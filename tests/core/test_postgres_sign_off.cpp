@@ -6,6 +6,7 @@
 
 #include "store/database.hpp"
 #include "store/session.hpp"
+#include "store/sign_off_hold.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -389,6 +390,19 @@ TEST_F(PostgresSignOff, PartiesKeysAndPicturesAreWrittenOnlyByWhomTheyBelongTo) 
     EXPECT_EQ(party_of(employer), "/");
     EXPECT_EQ(refusal(admin, "SELECT dr_set_party(" + employer_id + ", 'employer')"), "");
     EXPECT_EQ(party_of(employer), "employer/employer");
+}
+
+// A step's transaction holds its item from its first reading: a report of
+// that day written meanwhile waits for the step to commit.
+TEST_F(PostgresSignOff, AStepHoldsItsItemAgainstTheChangesOfOtherDesktops) {
+    sql::Connection step = as(contractor);
+    sql::Transaction tx(step);
+    sign_off_internal::hold_item(step, SignedItem{SignedKind::site_day, "2024-05-03", 0});
+    EXPECT_EQ(refusal(admin, "SET lock_timeout = '100ms'; " + insert_report("2024-05-03", "A")),
+              "55P03");
+    tx.commit();
+    EXPECT_EQ(refusal(admin, "SET lock_timeout = '100ms'; " + insert_report("2024-05-03", "A")),
+              "");
 }
 
 }  // namespace
