@@ -121,8 +121,9 @@ bool item_exists(sql::Connection& db, SignedKind kind, std::string_view key) {
             sql = "SELECT 1 FROM site_days WHERE work_date = ?";
             break;
         case SignedKind::minutes:
-            sql = "SELECT 1 FROM minutes_coverage c WHERE c.meeting_number = ? AND EXISTS "
-                  "(SELECT 1 FROM meeting_reports m WHERE m.meeting_number = c.meeting_number)";
+            sql =
+                "SELECT 1 FROM minutes_coverage c WHERE c.meeting_number = ? AND EXISTS "
+                "(SELECT 1 FROM meeting_reports m WHERE m.meeting_number = c.meeting_number)";
             break;
         case SignedKind::statement: {
             std::int64_t number = 0;
