@@ -2,6 +2,8 @@
 // store checks every rule itself first, in Persian; these are the wall
 // behind it, for any client that connects with libpq.
 //
+// The server's superuser alone writes steps unchecked (nothing holds it).
+//
 // SQLSTATEs: 42501 for a step that is not the login's own to take (another
 // username, another party, another's key, a viewer's submission, a step of
 // another party's turn), 55000 for a step out of turn or of a past edit,
@@ -109,13 +111,12 @@ LANGUAGE sql STABLE SET search_path = @schema@, pg_temp AS $$
     SELECT 1 + COUNT(*) FROM sign_off_steps s
     WHERE s.kind = of_kind AND s.item_key = of_key AND s.action = 'reopen' $$;
 
--- An item is held while a step is written (alone) and while what it covers
--- changes (shared), until the commit: neither passes the other unseen. The
--- items share 16 holds, so that a transaction writing the reports of many
--- days takes few of the server's locks.
-CREATE OR REPLACE FUNCTION dr_sign_hold(of_kind text, of_key text) RETURNS void
-LANGUAGE sql AS $$
-    SELECT pg_advisory_xact_lock(7305, hashtext(of_kind || '/' || of_key) & 15) $$;
+-- A step is written alone: every change that a signed item's lock covers
+-- holds the same transaction lock shared until it commits, so that neither
+-- passes the other unseen. The key is the store's own (sign_off_locks.cpp),
+-- whose step writer takes it before reading the item's state and content.
+CREATE OR REPLACE FUNCTION dr_sign_hold() RETURNS void
+LANGUAGE sql AS $$ SELECT pg_advisory_xact_lock(7521964187423711301) $$;
 
 -- Submitted, checked and approved items are locked: those whose last step
 -- is a submission or an approval.
@@ -125,7 +126,7 @@ BEGIN
     IF of_key IS NULL THEN
         RETURN;
     END IF;
-    PERFORM pg_advisory_xact_lock_shared(7305, hashtext(of_kind || '/' || of_key) & 15);
+    PERFORM pg_advisory_xact_lock_shared(7521964187423711301);
     IF (SELECT s.action FROM @schema@.sign_off_steps s WHERE s.kind = of_kind
         AND s.item_key = of_key
         ORDER BY s.id DESC LIMIT 1) IN ('submit', 'approve') THEN
@@ -155,6 +156,11 @@ DECLARE
     standing text;
     signs boolean := NEW.action IN ('submit', 'approve');
 BEGIN
+    -- The server's superuser is past every wall (it switches triggers off at
+    -- will); it writes steps as it finds them, as the tests' fixtures do.
+    IF (SELECT r.rolsuper FROM pg_roles r WHERE r.rolname = session_user) THEN
+        RETURN NEW;
+    END IF;
     SELECT * INTO account FROM users u WHERE u.username = session_user::text
         AND u.is_active = 1;
     IF NOT FOUND OR NEW.username IS DISTINCT FROM session_user::text
@@ -186,7 +192,7 @@ BEGIN
     END IF;
 
     -- One step of an item at a time; its id follows every earlier step's.
-    PERFORM dr_sign_hold(NEW.kind, NEW.item_key);
+    PERFORM dr_sign_hold();
     NEW.id := nextval(pg_get_serial_sequence('sign_off_steps', 'id'));
     IF NEW.edit IS DISTINCT FROM dr_sign_edit(NEW.kind, NEW.item_key) THEN
         RAISE EXCEPTION 'the % % is at another edit', NEW.kind, NEW.item_key
@@ -240,7 +246,7 @@ LANGUAGE plpgsql AS $$
 DECLARE
     number text;
 BEGIN
-    PERFORM pg_advisory_xact_lock_shared(7305, hashtext('site-day/' || day) & 15);
+    PERFORM pg_advisory_xact_lock_shared(7521964187423711301);
     IF (SELECT s.action FROM @schema@.sign_off_steps s WHERE s.kind = 'site-day' AND s.item_key = day
         ORDER BY s.id DESC LIMIT 1) IN ('submit', 'approve') THEN
         RAISE EXCEPTION 'the diary day % is signed: nothing of it changes until it is reopened',

@@ -6,7 +6,7 @@
 
 #include "store/database.hpp"
 #include "store/session.hpp"
-#include "store/sign_off_hold.hpp"
+#include "store/sign_off_internal.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -392,13 +392,16 @@ TEST_F(PostgresSignOff, PartiesKeysAndPicturesAreWrittenOnlyByWhomTheyBelongTo) 
     EXPECT_EQ(party_of(employer), "employer/employer");
 }
 
-// A step's transaction holds its item from its first reading: a report of
-// that day written meanwhile waits for the step to commit.
-TEST_F(PostgresSignOff, AStepHoldsItsItemAgainstTheChangesOfOtherDesktops) {
+// The server's lock triggers hold the store's transaction lock of the steps:
+// while the store's step writer holds it, a report written through libpq,
+// past the store's checks, waits for the step to be recorded.
+TEST_F(PostgresSignOff, AWriteByAnyClientWaitsForAStepBeingRecorded) {
     sql::Connection step = as(contractor);
     sql::Transaction tx(step);
-    sign_off_internal::hold_item(step, SignedItem{SignedKind::site_day, "2024-05-03", 0});
+    sign_off_internal::lock_steps_for_writing(step);
     EXPECT_EQ(refusal(admin, "SET lock_timeout = '100ms'; " + insert_report("2024-05-03", "A")),
+              "55P03");
+    EXPECT_EQ(refusal(owner, "SET lock_timeout = '100ms'; UPDATE site_days SET notes = 'y'"),
               "55P03");
     tx.commit();
     EXPECT_EQ(refusal(admin, "SET lock_timeout = '100ms'; " + insert_report("2024-05-03", "A")),
