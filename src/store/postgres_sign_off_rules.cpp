@@ -191,7 +191,7 @@ BEGIN
         RAISE EXCEPTION 'a step is dated now, by the server''s clock' USING ERRCODE = '23514';
     END IF;
 
-    -- One step of an item at a time; its id follows every earlier step's.
+    -- One step at a time; its id follows every earlier step's.
     PERFORM dr_sign_hold();
     NEW.id := nextval(pg_get_serial_sequence('sign_off_steps', 'id'));
     IF NEW.edit IS DISTINCT FROM dr_sign_edit(NEW.kind, NEW.item_key) THEN
