@@ -56,6 +56,14 @@ database::Actor party_setter(const database::Session& session, const Args& args)
     return {user.id, user.user_level};
 }
 
+database::UserRow existing(const database::Session& session, const std::string& username) {
+    const auto user = session.accounts().find_user(username);
+    if (!user) {
+        throw Failure("❌ کاربری با نام «" + username + "» یافت نشد!");
+    }
+    return *user;
+}
+
 }  // namespace
 
 int run_upgrade(const Args& args) {
