@@ -136,13 +136,12 @@ StepResult SignOff::act(const StepRequest& request) const {
     if (party == Party::none) {
         return refused(Reason::no_party);
     }
-    if (const Reason reason = level_refusal(request.action, item.kind, stored->level);
-        reason != Reason::none) {
-        return refused(reason);
-    }
     SignOffStatus status = status_on(db, item.kind, item.key);
-    if (const Reason reason = soi::step_refusal(status, request.action, party);
-        reason != Reason::none) {
+    Reason reason = soi::step_refusal(status, request.action, party);
+    if (reason == Reason::none) {
+        reason = level_refusal(request.action, item.kind, stored->level);
+    }
+    if (reason != Reason::none) {
         StepResult result = refused(reason);
         result.status = std::move(status);
         return result;

@@ -65,9 +65,9 @@ protected:
                 << p.name;
         }
     }
-    Accounts accounts() const { return folder.session().accounts(); }
-    SignOff owner_view() const { return folder.session().sign_off(); }
-    std::int64_t id_of(const std::string& name) const { return accounts().find_user(name)->id; }
+    Accounts accounts() { return folder.session().accounts(); }
+    SignOff owner_view() { return folder.session().sign_off(); }
+    std::int64_t id_of(const std::string& name) { return accounts().find_user(name)->id; }
     // A session signed in as `name`, as the login window does.
     Session& as(const std::string& name) {
         auto found = sessions.find(name);
