@@ -250,6 +250,11 @@ TEST_P(SignOffFlow, EachPartysQueueHoldsWhatAwaitsItsStep) {
 TEST_P(SignOffFlow, AnApprovedDayPrintsTwoSignedBlocksAndItsPayloadChecks) {
     record_day(DAY);
     record_report(DAY, 3.5);
+    ProjectInfo info;
+    info.contractor = "Builders Co";
+    info.consultant_representative = "Engineer R";
+    ASSERT_EQ(folder.session().particulars().save_project_info({id_of("nobody2"), 2}, info).outcome,
+              Outcome::done);
     const SignedItem day{SignedKind::site_day, DAY, 0};
     PrintedSignOff draft = owner_view().printed(day);
     EXPECT_TRUE(draft.draft);
@@ -274,6 +279,9 @@ TEST_P(SignOffFlow, AnApprovedDayPrintsTwoSignedBlocksAndItsPayloadChecks) {
         EXPECT_FALSE(block.signed_at.empty());
     }
     EXPECT_EQ(printed.blocks[1].signer, "Full consultant0");
+    EXPECT_EQ(printed.blocks[0].organisation, "Builders Co");
+    EXPECT_EQ(printed.blocks[1].representative, "Engineer R");
+    EXPECT_TRUE(printed.blocks[0].title.empty());
     EXPECT_FALSE(printed.qr_text.empty());
 
     const auto payload = signing::payload_from_json(printed.payload_json);
