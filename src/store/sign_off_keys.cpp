@@ -82,6 +82,8 @@ std::optional<std::string> sealed_key(sql::Connection& db, std::int64_t key_id) 
     return st.getColumn(0).getString();
 }
 
+}  // namespace
+
 void retire_keys(sql::Connection& db, std::string_view username) {
     sql::Statement st(db,
                       "UPDATE account_keys SET retired_at = ? WHERE username = ? AND "
@@ -90,8 +92,6 @@ void retire_keys(sql::Connection& db, std::string_view username) {
     bind_text(st, 2, username);
     st.exec();
 }
-
-}  // namespace
 
 std::optional<OpenedKey> open_live_key(sql::Connection& db, std::string_view username,
                                        std::string_view password) {

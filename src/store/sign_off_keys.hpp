@@ -28,6 +28,9 @@ void ensure_key(sql::Connection& db, std::string_view username, std::string_view
 // password (a key that the old one does not open is replaced).
 void reseal_key(sql::Connection& db, std::string_view username, std::string_view old_password,
                 std::string_view new_password);
+// Retires every key of the account in use (an account removed: a later one
+// of the same name starts with keys of its own).
+void retire_keys(sql::Connection& db, std::string_view username);
 // Someone else set the account's password: its key in use is retired and a
 // new one made under `new_password`.
 void replace_key(sql::Connection& db, std::string_view username, std::string_view new_password);

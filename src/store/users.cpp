@@ -298,14 +298,24 @@ std::vector<UserRow> Accounts::get_all_users() const {
 bool Accounts::delete_user(std::int64_t user_id) const {
     sql::Database db = connect();
     sql::Transaction tx(db);
+    // Its keys stay in the project, retired, so that what it signed still
+    // checks; its party goes with it.
+    const auto account = sign_off_accounts::read_account(db, user_id);
     if (postgres(db)) {
         call_account_function(db, "SELECT dr_remove_account(?)", user_id);
+        if (account) {
+            sign_off_keys::retire_keys(db, account->username);
+        }
         tx.commit();
         return true;
     }
     sql::Statement st(db, "DELETE FROM users WHERE id = ?");
     st.bind(1, static_cast<int64_t>(user_id));
     st.exec();
+    if (account) {
+        sign_off_keys::retire_keys(db, account->username);
+        sign_off_accounts::write_party(db, user_id, account->username, Party::none);
+    }
     tx.commit();
     return true;
 }

@@ -405,3 +405,17 @@ TEST(SignOffKeys, AnAccountWithoutAKeyGetsOneAtSignIn) {
     ASSERT_EQ(session.sign_off().public_keys().size(), 1u);
     EXPECT_EQ(session.sign_off().public_keys()[0].username, "old");
 }
+
+// A removed account's keys stay, retired, and its party goes: a later
+// account of the same name starts with a key and a party of its own.
+TEST(SignOffKeys, ARemovedAccountsKeysAreRetiredAndItsPartyGoes) {
+    Session session(test_support::memory_project());
+    ASSERT_TRUE(session.accounts().add_user("ali", "first", "Ali", 1, Party::contractor).success);
+    ASSERT_TRUE(session.accounts().delete_user(session.accounts().find_user("ali")->id));
+    EXPECT_EQ(session.sign_off().party_of("ali"), Party::none);
+    ASSERT_TRUE(session.accounts().add_user("ali", "second", "Ali", 1).success);
+    const std::vector<PublicKeyRow> keys = session.sign_off().public_keys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_FALSE(keys[0].retired_at.empty());
+    EXPECT_TRUE(keys[1].retired_at.empty());
+}
