@@ -54,15 +54,6 @@ bool password_matches(const Session& session, sql::Connection& db, std::string_v
     return verify_password(st.getColumn(0).getString(), password);
 }
 
-// One step at a time per item (SQLite's writing transaction already is).
-void hold_item(sql::Connection& db, const SignedItem& item) {
-    if (db.backend() == sql::Backend::postgresql) {
-        sql::Statement st(db, "SELECT pg_advisory_xact_lock(hashtext(?))");
-        bind_text(st, 1, "sign-off/" + std::string(signed_kind_code(item.kind)) + "/" + item.key);
-        st.executeStep();
-    }
-}
-
 // The submission the current edit's approvals stand on: its last one.
 const SignOffStep* live_submission(const SignOffStatus& status) {
     const SignOffStep* found = nullptr;
@@ -126,7 +117,6 @@ StepResult SignOff::act(const StepRequest& request) const {
     const SignedItem& item = request.item;
     sql::Connection db = connect();
     sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
-    hold_item(db, item);
     const auto stored = sign_off_accounts::read_account(db, account->username);
     if (!stored || !stored->active ||
         !password_matches(session(), db, account->username, request.password)) {
@@ -136,6 +126,10 @@ StepResult SignOff::act(const StepRequest& request) const {
     if (party == Party::none) {
         return refused(Reason::no_party);
     }
+    // Before reading the state and the content: no write that the step
+    // would lock is on its way meanwhile (PostgreSQL; SQLite's writers take
+    // turns anyway).
+    soi::lock_steps_for_writing(db);
     SignOffStatus status = status_on(db, item.kind, item.key);
     Reason reason = soi::step_refusal(status, request.action, party);
     if (reason == Reason::none) {
