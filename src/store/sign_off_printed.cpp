@@ -21,14 +21,16 @@ namespace soi = sign_off_internal;
 namespace {
 
 // The signatures the current edit stands on: its last submission and the
-// approvals after it.
+// approvals after it, unless it was returned since.
 std::vector<SignOffStep> live_signatures(const SignOffStatus& status) {
     std::vector<SignOffStep> live;
     for (const SignOffStep& step : status.history) {
         if (step.void_) {
             continue;
         }
-        if (step.action == StepAction::submit) {
+        if (step.action == StepAction::send_back) {
+            live.clear();
+        } else if (step.action == StepAction::submit) {
             live.clear();
             live.push_back(step);
         } else if (step.action == StepAction::approve && !live.empty()) {

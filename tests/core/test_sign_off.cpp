@@ -331,6 +331,7 @@ TEST_P(SignOffFlow, APasswordChangeKeepsTheKeyAndAnAdministratorsResetRetiresIt)
     EXPECT_FALSE(accounts().get_user("contractor1", "contractor1-password").has_value());
 
     ASSERT_EQ(step("consultant0", day, RETURN, "again").outcome, Outcome::done);
+    EXPECT_FALSE(owner_view().printed(day).blocks[0].is_signed);  // sent back: unsigned
     EXPECT_EQ(step("contractor1", day, SUBMIT).notice.reason, Reason::wrong_password);
     ASSERT_EQ(step("contractor1", day, SUBMIT, "", "new-password").outcome, Outcome::done);
     const SignOffStatus status = owner_view().status(day);
