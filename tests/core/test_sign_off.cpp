@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -387,6 +388,29 @@ TEST_P(SignOffFlow, PartiesAndSignaturePicturesAreSetByWhomTheyBelongTo) {
     record_day(DAY);
     ASSERT_EQ(step("contractor1", {SignedKind::site_day, DAY, 0}, SUBMIT).outcome, Outcome::done);
     EXPECT_EQ(owner_view().printed({SignedKind::site_day, DAY, 0}).blocks[0].image_png, png);
+}
+
+// A step is heard by the other desktops' listeners (their queues refresh),
+// named by its item.
+TEST_P(SignOffFlow, AStepIsHeardByTheOtherDesktops) {
+    record_day(DAY);
+    std::unique_ptr<ChangeListener> listener = as("consultant0").listen_for_changes();
+    if (GetParam() == Backend::sqlite) {
+        EXPECT_FALSE(listener);
+        return;
+    }
+    ASSERT_TRUE(listener);
+    ASSERT_EQ(step("contractor1", {SignedKind::site_day, DAY, 0}, SUBMIT).outcome, Outcome::done);
+    std::vector<std::string> heard;
+    for (int i = 0; i < 30 && heard.empty(); ++i) {
+        listener->wait(100);
+        for (const StoreChange& change : listener->take()) {
+            if (change.kind == ChangeKind::sign_off) {
+                heard.push_back(change.key);
+            }
+        }
+    }
+    EXPECT_EQ(heard, std::vector<std::string>{"site-day/2024-03-10"});
 }
 
 // An account of a project older than the sign-off gets its key at its next
