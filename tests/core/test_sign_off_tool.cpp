@@ -325,6 +325,11 @@ TEST(SignOffToolUsage, PartiesAndStepsAreCheckedBeforeAnythingIsRead) {
             line += a + " ";
         EXPECT_EQ(run.status, 2) << line << "\n" << run.out << run.err;
     }
+    const ToolRun help = run_tool(folder.path(), {"--help"});
+    for (const char* word :
+         {"submit|approve ITEM", "return ITEM --remark", "reopen ITEM --reason", "pending --user",
+          "verify FILE.pdf", "user party", "--party", "minutes pdf|docx|xlsx"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
 }  // namespace
