@@ -13,7 +13,6 @@
 #include "store/sign_off_payload.hpp"
 #include "store/signing.hpp"
 
-#include <algorithm>
 #include <iostream>
 
 namespace tool {
@@ -77,11 +76,10 @@ int run_verify(const Args& args) {
     for (const CheckLine& line : result.lines) {
         print_finding(line);
     }
-    const bool only_valid =
-        std::all_of(result.lines.begin(), result.lines.end(),
-                    [](const CheckLine& l) { return l.finding == Finding::signature_valid; });
     std::cout << std::flush;
-    return result.ok() && only_valid && !pages_changed ? 0 : 1;
+    // Valid means at least one signature, each valid and live, and nothing
+    // else found (pages_changed, added above, is a finding like the others).
+    return result.ok() ? 0 : 1;
 }
 
 }  // namespace tool
