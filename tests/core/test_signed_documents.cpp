@@ -106,6 +106,16 @@ std::string png_signature() {
     return bytes.toStdString();
 }
 
+// `count` hex digits, as a digest or a signature looks.
+std::string hex(std::size_t count, unsigned seed) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        out += "0123456789abcdef"[(seed >> 16) & 0xF];
+    }
+    return out;
+}
+
 database::PrintedSignature block(database::Party party, std::string signer = {},
                                  std::string code = {}) {
     database::PrintedSignature b;
@@ -128,9 +138,9 @@ database::PrintedSignOff submitted_day(bool draft) {
     s.blocks = {block(database::Party::contractor, "علی رضایی", "7F3A-91C2"),
                 block(database::Party::consultant)};
     s.blocks[0].image_png = png_signature();
-    s.qr_text = "DRSO1|site-day|2023-08-08|1|" + std::string(64, 'a') +
-                "|ali|contractor|2023-08-08 18:05:00|" + std::string(128, 'b') +
-                "|maryam|consultant|2023-08-09 09:00:00|" + std::string(128, 'c');
+    s.qr_text = "DRSO1|site-day|2023-08-08|1|" + hex(64, 1) +
+                "|ali|contractor|2023-08-08 18:05:00|" + hex(128, 2) +
+                "|maryam|consultant|2023-08-09 09:00:00|" + hex(128, 3);
     s.payload_json = R"({"kind":"site-day","key":"2023-08-08","edit":1,"lines":["سیمان|تن|25"]})";
     return s;
 }
@@ -296,6 +306,8 @@ TEST_F(SignedDocuments, ASignedStatementPrintsTheSignedBlocksInPlaceOfTheEmptyOn
     project.project_name = "مجتمع آفتاب";
     database::PrintedSignOff sign_off = submitted_day(true);
     sign_off.blocks.push_back(block(database::Party::employer));
+    // The longest QR text: three signatures.
+    sign_off.qr_text += "|reza|employer|2023-08-10 10:00:00|" + hex(128, 4);
     const fs::path pdf = dir_ / "statement.pdf";
     report_generator::generate_statement_pdf(statement, project, pdf, sign_off);
     const QString text = pdf_text(pdf);
