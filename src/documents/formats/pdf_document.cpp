@@ -556,7 +556,8 @@ void PdfDocument::write_page_numbers() {
                                           static_cast<qsizetype>(page_->content.size())));
             std::string().swap(digest_pages_[i]);
         }
-        file_->stream(number_objects_[i], "", page_->content, false);
+        // The mark's outlines are worth compressing; a page number alone is not.
+        file_->stream(number_objects_[i], "", page_->content, !watermark_.empty());
     }
     if (!digest_key_.empty())
         pages_digest_ = digest.result().toHex().toStdString();
