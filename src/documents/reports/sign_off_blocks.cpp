@@ -16,6 +16,7 @@ constexpr double FAIR_WIDTH = 150;  // the narrowest block beside the QR code
 constexpr double QR_WIDE = 112;     // the QR code's side, unless its modules need more
 constexpr double QR_MODULE = 1.5;   // the smallest module, points
 constexpr double CAPTION_GAP = 3;
+constexpr double TITLE_PADDING = 3;  // above and below a block's title
 
 const QColor FRAME(0xBD, 0xC3, 0xC7);
 const QColor HEADER(0x2C, 0x3E, 0x50);
@@ -94,6 +95,30 @@ void draw_qr(PdfDocument& doc, const Qr& qr, double left, double top) {
     doc.fill_at(runs, Qt::black);
 }
 
+// The size all blocks share: the tallest title and the tallest body.
+struct BlockSize {
+    double width = 0, title = 0, height = 0;
+};
+
+void draw_block(PdfDocument& doc, const database::PrintedSignature& block,
+                const std::vector<BlockLine>& lines, const BlockSize& size, double left,
+                double top) {
+    const double inner = size.width - 2 * PADDING;
+    doc.fill_at({QRectF(left, top, size.width, size.title)}, HEADER);
+    doc.text_at(title_of(block), left + PADDING, top + TITLE_PADDING, inner, title_style());
+    double y = top + size.title + PADDING;
+    for (const BlockLine& l : lines) {
+        TextStyle style = line_style();
+        style.colour = l.colour;
+        y += doc.text_at(l.text, left + PADDING, y, inner, style);
+    }
+    // The picture at the foot, where a hand would sign.
+    const QRectF room(left + PADDING, top + size.height - PADDING - ROOM, inner, ROOM);
+    if (const QImage picture = picture_of(block); !picture.isNull())
+        doc.image_at(picture, room);
+    doc.frame_at(QRectF(left, top, size.width, size.height), FRAME, 0.5);
+}
+
 }  // namespace
 
 std::string party_title(database::Party party) {
@@ -144,48 +169,35 @@ void print_sign_off_blocks(PdfDocument& doc, const database::PrintedSignOff& sig
                                           static_cast<double>(count);
 
     // Every block as tall as the tallest.
+    BlockSize size;
+    size.width = width;
     const TextStyle title = title_style(), line = line_style();
     const double inner = width - 2 * PADDING;
-    double title_height = 0, body_height = 0;
+    double body = 0;
     std::vector<std::vector<BlockLine>> lines;
     for (const database::PrintedSignature& block : sign_off.blocks) {
-        title_height = std::max(
-            title_height,
+        size.title = std::max(
+            size.title,
             static_cast<double>(doc.text_lines(title_of(block), inner, title)) * title.leading);
         lines.push_back(block_lines(block));
         double height = 0;
         for (const BlockLine& l : lines.back())
             height += static_cast<double>(doc.text_lines(l.text, inner, line)) * line.leading;
-        body_height = std::max(body_height, height);
+        body = std::max(body, height);
     }
-    title_height += 2 * 3;
-    const double block_height =
-        count == 0 ? 0 : title_height + PADDING + body_height + ROOM + PADDING;
-    const double total = beside ? std::max(block_height, qr_height)
-                                : block_height + (has_qr ? (count > 0 ? GAP : 0) + qr_height : 0);
+    size.title += 2 * TITLE_PADDING;
+    size.height = count == 0 ? 0 : size.title + PADDING + body + ROOM + PADDING;
+    const double total = beside ? std::max(size.height, qr_height)
+                                : size.height + (has_qr ? (count > 0 ? GAP : 0) + qr_height : 0);
 
     doc.space(10);
     doc.keep(total);
     const double top = doc.position();
-    double right = frame;
-    for (std::size_t i = 0; i < count; ++i, right -= width + GAP) {
-        const database::PrintedSignature& block = sign_off.blocks[i];
-        const double left = right - width;
-        doc.fill_at({QRectF(left, top, width, title_height)}, HEADER);
-        doc.text_at(title_of(block), left + PADDING, top + 3, inner, title);
-        double y = top + title_height + PADDING;
-        for (const BlockLine& l : lines[i]) {
-            TextStyle style = line;
-            style.colour = l.colour;
-            y += doc.text_at(l.text, left + PADDING, y, inner, style);
-        }
-        const QRectF room(left + PADDING, top + block_height - PADDING - ROOM, inner, ROOM);
-        if (const QImage picture = picture_of(block); !picture.isNull())
-            doc.image_at(picture, room);
-        doc.frame_at(QRectF(left, top, width, block_height), FRAME, 0.5);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        draw_block(doc, sign_off.blocks[i], lines[i], size,
+                   frame - static_cast<double>(i + 1) * width - static_cast<double>(i) * GAP, top);
     if (has_qr) {
-        const double qr_top = beside || count == 0 ? top : top + block_height + GAP;
+        const double qr_top = beside || count == 0 ? top : top + size.height + GAP;
         draw_qr(doc, qr, 0, qr_top);
         doc.text_at(caption_text, 0, qr_top + qr.side + CAPTION_GAP, qr.side, caption);
     }
