@@ -64,10 +64,12 @@ std::string decoded_qr(const fs::path& pdf) {
     return found;
 }
 
-// The first page rendered in grey at 40 dpi.
-QImage first_page(const fs::path& pdf) {
+// A page rendered in grey at 40 dpi.
+QImage page_image(const fs::path& pdf, int page = 1) {
     const fs::path out = pdf.parent_path() / (pdf.stem().string() + "-grey");
-    run_command("pdftoppm -gray -r 40 -singlefile " + quoted(pdf) + " " + quoted(out));
+    const std::string n = std::to_string(page);
+    run_command("pdftoppm -gray -r 40 -singlefile -f " + n + " -l " + n + " " + quoted(pdf) + " " +
+                quoted(out));
     return QImage(QString::fromStdString(out.string() + ".pgm"));
 }
 
@@ -214,7 +216,7 @@ TEST_F(SignedDocuments, ASignedSiteReportCarriesItsBlocksQrAndPayload) {
     }
     // The mark lies across the draft's page, light, and hides nothing: it
     // only darkens what is under it.
-    const Mark mark = draft_mark(first_page(dir_ / "draft.pdf"), first_page(dir_ / "approved.pdf"));
+    const Mark mark = draft_mark(page_image(dir_ / "draft.pdf"), page_image(dir_ / "approved.pdf"));
     EXPECT_GT(mark.darker, 1500);
     EXPECT_EQ(mark.lighter, 0);
     EXPECT_GE(mark.darkest_on_white, 200);
@@ -289,13 +291,23 @@ TEST_F(SignedDocuments, TheMinutesPdfHasItsLinesTotalsAndPageNumbers) {
     sign_off.blocks.push_back(block(database::Party::employer));
     sign_off.blocks[2].organisation = "سازمان عمران";
     const fs::path signed_pdf = dir_ / "minutes-signed.pdf";
-    meeting_generator::generate_meeting_pdf(minutes_data(3), signed_pdf, sign_off);
+    meeting_generator::generate_meeting_pdf(minutes_data(60), signed_pdf, sign_off);
     const QString signed_text = pdf_text(signed_pdf);
     EXPECT_TRUE(has(signed_text, "کارفرما سازمان عمران کد تأیید 7F3A-91C2"));
     EXPECT_FALSE(has(signed_text, "امضاء:"));
     const auto attached = documents::read_sign_off(signed_pdf);
     ASSERT_TRUE(attached);
     EXPECT_EQ(attached->pages_digest, attached->recorded_pages_digest);
+
+    // A draft is marked on every page.
+    sign_off.draft = true;
+    const fs::path draft = dir_ / "minutes-draft.pdf";
+    meeting_generator::generate_meeting_pdf(minutes_data(60), draft, sign_off);
+    const int pages = static_cast<int>(signed_text.count(QChar('\f')));
+    ASSERT_GE(pages, 2);
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_GT(draft_mark(page_image(draft, page), page_image(signed_pdf, page)).darker, 1500)
+            << page;
 }
 
 TEST_F(SignedDocuments, ASignedStatementPrintsTheSignedBlocksInPlaceOfTheEmptyOnes) {

@@ -568,7 +568,15 @@ void PdfDocument::draw_watermark() {
     // Half the page's diagonal long, through its centre, rising at 45
     // degrees; light grey multiplied with what lies under it, so that dark
     // text stays as dark as it was. Drawn as the glyphs' outlines, so that
-    // the text layer holds the page's own text only.
+    // the text layer holds the page's own text only. Every page has the
+    // same, drawn once.
+    std::string& out = page_->content;
+    page_->fill_set = false;
+    if (!watermark_content_.empty()) {
+        out += watermark_content_;
+        return;
+    }
+    const std::size_t start = out.size();
     const QString visual = visual_line(qstr(watermark_), true);
     const double measured = line_font(100).shape(visual).width / kUnit;
     const double size =
@@ -581,7 +589,6 @@ void PdfDocument::draw_watermark() {
     const double c = std::sqrt(0.5), s = c;
     const double length = line.width / kUnit;
     const double middle = (face.ascent() - face.descent()) * size / 2000;
-    std::string& out = page_->content;
     out += "q /GW gs 0.87 0.87 0.87 rg 0.7071 0.7071 -0.7071 0.7071 ";
     number(width_ / 2 - length / 2 * c + middle * s);
     number(height_ / 2 - length / 2 * s - middle * c);
@@ -611,7 +618,7 @@ void PdfDocument::draw_watermark() {
         pen += piece.width / kUnit;
     }
     out += "f Q\n";
-    page_->fill_set = false;
+    watermark_content_ = out.substr(start);
 }
 
 // ---- flowing content ----

@@ -202,7 +202,7 @@ private:
     std::vector<bool> text_glyphs_, symbol_glyphs_;
     std::map<std::pair<QString, QRgb>, int> pictures_;
 
-    std::string watermark_;
+    std::string watermark_, watermark_content_;
     std::vector<Attachment> attachments_;
     std::string digest_key_;
     // While a digest is recorded: the pages' own content, kept until the
