@@ -411,7 +411,7 @@ void PdfDocument::text_line(const LineFont& font, const QRectF& box, Qt::Alignme
 
 int PdfDocument::image_object(const QImage& source, bool photo) {
     const int number = file_->reserve();
-    QImage image = source;
+    const QImage& image = source;
     const bool alpha = image.hasAlphaChannel() && !photo;
     std::string dictionary = "/Type/XObject/Subtype/Image/Width " + std::to_string(image.width()) +
                              "/Height " + std::to_string(image.height()) +

@@ -152,7 +152,8 @@ void print_sign_off_blocks(PdfDocument& doc, const database::PrintedSignOff& sig
     const std::string caption_text = "کد بررسی امضاها";
     const double qr_height =
         has_qr ? qr.side + CAPTION_GAP +
-                     doc.text_lines(caption_text, qr.side, caption) * caption.leading
+                     static_cast<double>(doc.text_lines(caption_text, qr.side, caption)) *
+                         caption.leading
                : 0;
     const double frame = doc.frame_width();
     double blocks_width = frame;
