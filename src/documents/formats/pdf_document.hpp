@@ -12,7 +12,9 @@
 // written once the last page is known. The fonts go out last, with the
 // glyphs the pages drew and a text layer mapping each glyph to its letters.
 // Written by hand rather than with Qt's PDF writer, which keeps every page
-// until the end and writes no text layer for shaped Persian glyphs.
+// until the end and writes no text layer for shaped Persian glyphs. A signed
+// item's document also carries a mark across its pages, an attached file
+// and the digest of its pages' content.
 
 #include "documents/formats/persian_text.hpp"
 
@@ -125,8 +127,8 @@ public:
 
     // ---- what a signed document carries; call these before any content ----
     // `text` large and light across every page, at 45 degrees, over the
-    // content but multiplied with it, so that nothing under it is hidden. It
-    // is in the text layer too: a search for it finds every marked page.
+    // content but multiplied with it, so that nothing under it is hidden.
+    // Drawn as outlines: the text layer keeps the page's own text alone.
     void watermark(const std::string& text);
     // A file attached to the document: in the catalog's embedded files and
     // its associated files, as a PDF reader lists attachments.
