@@ -6,6 +6,10 @@
 #include "documents/reports/meeting_generator.hpp"
 #include "documents/reports/site_report.hpp"
 #include "documents/reports/statement_documents.hpp"
+#include "store/database.hpp"
+#include "store/session.hpp"
+#include "store/sign_off.hpp"
+#include "store/sign_off_payload.hpp"
 #include "support/test_support.hpp"
 
 #include <QBuffer>
@@ -329,6 +333,48 @@ TEST_F(SignedDocuments, ASignedStatementPrintsTheSignedBlocksInPlaceOfTheEmptyOn
     const auto attached = documents::read_sign_off(pdf);
     ASSERT_TRUE(attached);
     EXPECT_EQ(attached->pages_digest, attached->recorded_pages_digest);
+}
+
+// The whole way: a day submitted and approved in the store, its PDF, and the
+// payload read back from the PDF checks against the project.
+TEST_F(SignedDocuments, ADayApprovedInTheStorePrintsAPdfWhosePayloadChecks) {
+    using namespace database;
+    test_support::TempProgramFolder folder;
+    const std::pair<const char*, Party> people[] = {{"builder", Party::contractor},
+                                                    {"supervisor", Party::consultant}};
+    for (const auto& [name, party] : people)
+        ASSERT_TRUE(
+            folder.session()
+                .accounts()
+                .add_user(name, std::string(name) + "-pw", std::string("Full ") + name, 1, party)
+                .success);
+    SiteDiaryDay diary;
+    diary.day.work_date = "2023-08-08";
+    diary.day.notes = "concrete poured";
+    const Actor writer{folder.session().accounts().find_user("builder")->id, 1};
+    ASSERT_EQ(folder.session().diary().save_site_day(writer, diary).outcome, Outcome::done);
+    const SignedItem item{SignedKind::site_day, "2023-08-08", 0};
+    for (const auto& [name, party] : people) {
+        const std::string password = std::string(name) + "-pw";
+        Session session(folder.project());
+        session.sign_in(*folder.session().accounts().get_user(name, password), password);
+        const StepAction action =
+            party == Party::contractor ? StepAction::submit : StepAction::approve;
+        ASSERT_EQ(session.sign_off().act({item, action, password, ""}).outcome, Outcome::done);
+    }
+
+    const PrintedSignOff printed = folder.session().sign_off().printed(item);
+    ASSERT_FALSE(printed.draft);
+    const fs::path pdf = dir_ / "approved-day.pdf";
+    report_generator::generate_site_report_pdf(day(), pdf, printed);
+    const auto attached = documents::read_sign_off(pdf);
+    ASSERT_TRUE(attached);
+    EXPECT_EQ(attached->pages_digest, attached->recorded_pages_digest);
+    const auto payload = signing::payload_from_json(attached->payload_json);
+    ASSERT_TRUE(payload);
+    EXPECT_TRUE(folder.session().sign_off().check(*payload).ok());
+    EXPECT_EQ(decoded_qr(pdf), printed.qr_text + "\n");
+    EXPECT_TRUE(has(pdf_text(pdf), "امضا شده توسط: Full supervisor"));
 }
 
 }  // namespace
