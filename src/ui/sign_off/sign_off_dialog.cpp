@@ -38,8 +38,7 @@ bool needs_remark(StepAction action) {
 
 }  // namespace
 
-SignOffDialog::SignOffDialog(database::Session& session, QWidget* owner,
-                             database::SignedItem item)
+SignOffDialog::SignOffDialog(database::Session& session, QWidget* owner, database::SignedItem item)
     : QDialog(owner), session_(session), item_(std::move(item)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
@@ -69,8 +68,8 @@ void SignOffDialog::create_widgets() {
                        "padding: 6px; }"));
     root->addWidget(returned_remark_);
 
-    root->addWidget(style::label(QStringLiteral("📜 تاریخچه مراحل"), style::nazanin(11, true),
-                                 {}, this));
+    root->addWidget(
+        style::label(QStringLiteral("📜 تاریخچه مراحل"), style::nazanin(11, true), {}, this));
     history_ = new QTableWidget(0, 5, this);
     history_->setObjectName(QStringLiteral("sign_off_history_table"));
     history_->setHorizontalHeaderLabels({QStringLiteral("مرحله"), QStringLiteral("نام"),
@@ -136,9 +135,9 @@ void SignOffDialog::create_widgets() {
 
 void SignOffDialog::reload() {
     status_ = session_.sign_off().status(item_);
-    const database::Party party =
-        session_.account() ? session_.sign_off().party_of(session_.account()->username)
-                           : database::Party::none;
+    const database::Party party = session_.account()
+                                      ? session_.sign_off().party_of(session_.account()->username)
+                                      : database::Party::none;
     title_->setText(sign_off_words::item_title(item_));
     state_->setText(
         QStringLiteral("وضعیت: %1 — ویرایش %2 %3")
@@ -147,14 +146,14 @@ void SignOffDialog::reload() {
                  status_.locked() ? QStringLiteral("🔒") : QString()));
     const bool returned = status_.state == database::SignOffState::returned;
     returned_remark_->setVisible(returned);
-    returned_remark_->setText(QStringLiteral("↩️ برگشت داده شد: ") + q(status_.remark));
+    returned_remark_->setText(QStringLiteral("↩️ برگشت داده شد: ") +
+                              q(status_.remark));
     show_history();
 
     int shown = 0;
     for (const StepAction action : ACTIONS) {
-        bool allowed = status_.exists &&
-                       database::sign_off_internal::step_refusal(status_, action, party) ==
-                           database::Reason::none;
+        bool allowed = status_.exists && database::sign_off_internal::step_refusal(
+                                             status_, action, party) == database::Reason::none;
         // The contractor's submission records: it needs a level that records.
         if (action == StepAction::submit && session_.level() < 1) {
             allowed = false;
@@ -166,12 +165,14 @@ void SignOffDialog::reload() {
     password_->setVisible(shown > 0);
     password_label_->setVisible(shown > 0);
     if (!status_.exists) {
-        no_step_->setText(QStringLiteral("ℹ️ این سند هنوز ثبت نشده است؛ پس از ثبت امضا می‌شود."));
+        no_step_->setText(QStringLiteral(
+            "ℹ️ این سند هنوز ثبت نشده است؛ پس از ثبت امضا می‌شود."));
     } else if (party == database::Party::none) {
         no_step_->setText(worded(database::Reason::no_party));
     } else if (shown == 0) {
-        no_step_->setText(QStringLiteral("ℹ️ در این وضعیت اقدامی با شما (%1) نیست.")
-                              .arg(sign_off_words::party(party)));
+        no_step_->setText(
+            QStringLiteral("ℹ️ در این وضعیت اقدامی با شما (%1) نیست.")
+                .arg(sign_off_words::party(party)));
     }
     no_step_->setVisible(shown == 0);
 }
@@ -182,7 +183,9 @@ void SignOffDialog::show_history() {
         const int row = history_->rowCount();
         history_->insertRow(row);
         QString action = sign_off_words::step_done(step.action);
-        if (step.void_) {
+        // A reopen voids the steps before it, not itself.
+        const bool void_step = step.void_ && step.action != StepAction::reopen;
+        if (void_step) {
             action += QStringLiteral(" (باطل)");
         }
         const QString name = step.full_name.empty() ? q(step.username) : q(step.full_name);
@@ -190,10 +193,9 @@ void SignOffDialog::show_history() {
                                  sign_off_words::step_time(step.at), q(step.remark)};
         for (int column = 0; column < 5; ++column) {
             auto* cell = new QTableWidgetItem(cells[column]);
-            if (step.void_) {
+            if (void_step) {
                 cell->setForeground(QColor(0x95, 0xa5, 0xa6));
-                cell->setToolTip(
-                    QStringLiteral("این مرحله با بازگشایی سند باطل شده است"));
+                cell->setToolTip(QStringLiteral("این مرحله با بازگشایی سند باطل شده است"));
             }
             history_->setItem(row, column, cell);
         }
@@ -225,17 +227,17 @@ void SignOffDialog::take_step(StepAction action) {
             run_with_progress(this, QStringLiteral("⏳ در حال ثبت و امضا..."),
                               [&](Work&) { return sign_off.act(request); });
         if (result.outcome != database::Outcome::done) {
-            MessageBox::error(this, QStringLiteral("خطا"),
-                              result.notice.empty() ? QStringLiteral("❌ مرحله ثبت نشد!")
-                                                    : worded(result.notice));
+            MessageBox::error(
+                this, QStringLiteral("خطا"),
+                result.notice.empty() ? QStringLiteral("❌ مرحله ثبت نشد!") : worded(result.notice));
             reload();
             return;
         }
         remark_->clear();
         reload();
-        MessageBox::information(this, TITLE,
-                                worded(result.notice.empty() ? database::Reason::step_recorded
-                                                             : result.notice.reason));
+        MessageBox::information(
+            this, TITLE,
+            worded(result.notice.empty() ? database::Reason::step_recorded : result.notice.reason));
         Q_EMIT step_taken(result);
         Q_EMIT SignOffEvents::instance().step_recorded(request.item);
     } catch (const WorkCancelled&) {

@@ -114,13 +114,13 @@ void SignOffQueue::reload() {
             table_->setItem(row, column, cell);
         }
     }
-    style::set_status(status_,
-                      items_.empty()
-                          ? QStringLiteral("✅ سندی در انتظار شما نیست")
-                          : QStringLiteral("%1 سند در انتظار شما")
-                                .arg(sign_off_words::persian_number(
-                                    static_cast<std::int64_t>(items_.size()))),
-                      style::HEADING);
+    style::set_status(
+        status_,
+        items_.empty()
+            ? QStringLiteral("✅ سندی در انتظار شما نیست")
+            : QStringLiteral("%1 سند در انتظار شما")
+                  .arg(sign_off_words::persian_number(static_cast<std::int64_t>(items_.size()))),
+        style::HEADING);
 }
 
 void SignOffQueue::open_row(int row) {

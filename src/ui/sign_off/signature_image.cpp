@@ -61,14 +61,14 @@ void choose_signature_image(database::Session& session, QWidget* owner) {
             std::string(png->constData(), static_cast<std::size_t>(png->size())));
         if (result.outcome != database::Outcome::done) {
             MessageBox::error(owner, QStringLiteral("خطا"),
-                              result.notice.empty()
-                                  ? QStringLiteral("❌ تصویر امضا ثبت نشد!")
-                                  : worded(result.notice));
+                              result.notice.empty() ? QStringLiteral("❌ تصویر امضا ثبت نشد!")
+                                                    : worded(result.notice));
             return;
         }
         MessageBox::information(
             owner, TITLE,
-            QStringLiteral("✅ تصویر امضای شما ثبت شد و در بلوک امضای اسناد چاپ می‌شود."));
+            QStringLiteral(
+                "✅ تصویر امضای شما ثبت شد و در بلوک امضای اسناد چاپ می‌شود."));
     } catch (const std::exception& e) {
         show_error(owner, QStringLiteral("❌ خطا در ثبت تصویر امضا: "), e);
     }

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -235,9 +236,13 @@ private Q_SLOTS:
         // After the reopen the day's first edit is void in its history.
         ui::SignOffDialog dialog(p.as("contractor"), nullptr, day);
         auto* history = child<QTableWidget>(dialog, "sign_off_history_table");
-        QCOMPARE(history->rowCount(), 6);
-        QVERIFY(history->item(0, 0)->text().contains(QStringLiteral("باطل")));
-        QVERIFY(!history->item(5, 0)->text().contains(QStringLiteral("باطل")));
+        QCOMPARE(history->rowCount(), 5);
+        for (int row = 0; row < 4; ++row) {
+            QVERIFY(history->item(row, 0)->text().contains(QStringLiteral("باطل")));
+        }
+        // The reopen itself stands, with its reason.
+        QVERIFY(!history->item(4, 0)->text().contains(QStringLiteral("باطل")));
+        QCOMPARE(history->item(4, 4)->text(), QStringLiteral("علت"));
         QCOMPARE(history->item(1, 4)->text(), QStringLiteral("علت"));
     }
 
@@ -367,7 +372,8 @@ private Q_SLOTS:
             }
         }
         QVERIFY(nobody >= 0);
-        table->selectRow(nobody);
+        table->selectionModel()->select(table->model()->index(nobody, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
         child<QPushButton>(window, "change_party_button")->click();
         QVERIFY(window.party_dialog());
         auto* combo = child<QComboBox>(*window.party_dialog(), "party_dialog_combo");
@@ -392,7 +398,9 @@ private Q_SLOTS:
         // the window says so.
         ui::UserManager theirs(p.as("contractor"), nullptr);
         auto* their_table = child<QTableView>(theirs, "users_table");
-        their_table->selectRow(0);
+        their_table->selectionModel()->select(
+            their_table->model()->index(0, 0),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         child<QPushButton>(theirs, "change_party_button")->click();
         auto* their_combo = child<QComboBox>(*theirs.party_dialog(), "party_dialog_combo");
         their_combo->setCurrentIndex(their_combo->findText(QStringLiteral("پیمانکار")));
