@@ -111,14 +111,14 @@ struct Parties {
     void record_statement() {
         database::Session& s = as("contractor");
         s.prices().import_list({"ابنیه", {{"1", "کار", "m3", 1001, "", 2}}});
-        database::ReportRecord r = test_support::report_record("2024-03-10", "A", 2.5, "contractor");
+        database::ReportRecord r =
+            test_support::report_record("2024-03-10", "A", 2.5, "contractor");
         r.contract_no = "1";
         s.reports().save_daily_report(r);
         database::StatementRequest request;
         request.through_date = "2024-03-19";
         request.user_id = "contractor";
-        QVERIFY(s.statements().draw_up(request).outcome !=
-                database::StatementOutcome::refused);
+        QVERIFY(s.statements().draw_up(request).outcome != database::StatementOutcome::refused);
     }
     void step(const std::string& who, const SignedItem& item, StepAction action,
               const std::string& remark = {}) {
@@ -197,19 +197,42 @@ private Q_SLOTS:
              "contractor",
              StepAction::submit,
              {{"consultant", {"approve", "return"}}, {"contractor", none}, {"employer", none}}},
-            {"returned day", day, "consultant", StepAction::send_back,
+            {"returned day",
+             day,
+             "consultant",
+             StepAction::send_back,
              {{"contractor", {"submit"}}, {"consultant", none}}},
-            {"submitted again", day, "contractor", StepAction::submit,
+            {"submitted again",
+             day,
+             "contractor",
+             StepAction::submit,
              {{"consultant", {"approve", "return"}}}},
-            {"approved day", day, "consultant", StepAction::approve,
+            {"approved day",
+             day,
+             "consultant",
+             StepAction::approve,
              {{"consultant", {"reopen"}}, {"contractor", none}, {"employer", none}}},
-            {"reopened day", day, "consultant", StepAction::reopen,
+            {"reopened day",
+             day,
+             "consultant",
+             StepAction::reopen,
              {{"contractor", {"submit"}}, {"consultant", none}}},
-            {"submitted statement", statement, "contractor", StepAction::submit,
+            {"submitted statement",
+             statement,
+             "contractor",
+             StepAction::submit,
              {{"consultant", {"approve", "return"}}, {"employer", none}}},
-            {"checked statement", statement, "consultant", StepAction::approve,
-             {{"employer", {"approve", "return"}}, {"consultant", {"reopen"}}, {"contractor", none}}},
-            {"approved statement", statement, "employer", StepAction::approve,
+            {"checked statement",
+             statement,
+             "consultant",
+             StepAction::approve,
+             {{"employer", {"approve", "return"}},
+              {"consultant", {"reopen"}},
+              {"contractor", none}}},
+            {"approved statement",
+             statement,
+             "employer",
+             StepAction::approve,
              {{"consultant", {"reopen"}}, {"employer", none}, {"contractor", none}}},
         };
         for (const Stage& stage : stages) {
@@ -220,8 +243,7 @@ private Q_SLOTS:
                 ui::SignOffDialog dialog(p.as(seen.who), nullptr, stage.item);
                 QVERIFY2(shown_steps(dialog) == seen.steps,
                          qPrintable(QStringLiteral("%1, %2: %3")
-                                        .arg(stage.name, seen.who,
-                                             shown_steps(dialog).join(','))));
+                                        .arg(stage.name, seen.who, shown_steps(dialog).join(','))));
                 // Without a step, neither the password nor the remark is asked.
                 QCOMPARE(child<QLineEdit>(dialog, "sign_off_password_field")->isHidden(),
                          seen.steps.isEmpty());
@@ -294,10 +316,12 @@ private Q_SLOTS:
         p.record_day();
         const SignedItem day{SignedKind::site_day, DAY, 0};
         const database::UserRow& s = p.rows.at("consultant");
-        ui::ProjectReportApp consultant_app(
-            p.as("consultant"),
-            ui::UserData{s.id, QString::fromStdString(s.username),
-                         QString::fromStdString(s.full_name), s.user_level, {}});
+        ui::ProjectReportApp consultant_app(p.as("consultant"),
+                                            ui::UserData{s.id,
+                                                         QString::fromStdString(s.username),
+                                                         QString::fromStdString(s.full_name),
+                                                         s.user_level,
+                                                         {}});
         auto* queue_action = child<QAction>(consultant_app, "action_open_sign_off_queue");
         QCOMPARE(queue_action->text(), QStringLiteral("📥 در انتظار تأیید شما (۰)"));
 
@@ -320,8 +344,8 @@ private Q_SLOTS:
         const database::UserRow& c = p.rows.at("contractor");
         QPointer<ui::SiteDiaryWindow> diary =
             new ui::SiteDiaryWindow(p.as("contractor"), nullptr, {c.id, 1});
-        diary->findChild<QLineEdit*>("site_date_entry")->setText(
-            QString::fromStdString(date_utils::to_jalali_display(DAY)));
+        diary->findChild<QLineEdit*>("site_date_entry")
+            ->setText(QString::fromStdString(date_utils::to_jalali_display(DAY)));
         diary->load_day();
         QVERIFY(!child<QPushButton>(*diary, "save_button")->isEnabled());
         QVERIFY(!child<QLabel>(*diary, "sign_off_state_label")->isHidden());
@@ -348,7 +372,8 @@ private Q_SLOTS:
 
         QCOMPARE(table->rowCount(), 0);
         QCOMPARE(queue_action->text(), QStringLiteral("📥 در انتظار تأیید شما (۰)"));
-        QCOMPARE(child<QMenu>(consultant_app, "sign_off_menu")->title(), QStringLiteral("✍️ امضا"));
+        QCOMPARE(child<QMenu>(consultant_app, "sign_off_menu")->title(),
+                 QStringLiteral("✍️ امضا"));
         QVERIFY(!child<QPushButton>(*diary, "save_button")->isEnabled());
         delete diary.data();
     }
