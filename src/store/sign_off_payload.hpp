@@ -56,6 +56,36 @@ enum class Finding {
                              // reader of the PDF finds this one, not check())
     not_signed               // the PDF carries no sign-off at all
 };
+// The finding's code, as the wording of the findings reads it (it sees the
+// store's record headers only) and as the tool names it: "signature_valid",
+// "signature_invalid", "key_unknown", ... , "not_signed" (the enumerators' names).
+inline std::string_view finding_code(Finding finding) {
+    switch (finding) {
+        case Finding::signature_valid:
+            return "signature_valid";
+        case Finding::signature_invalid:
+            return "signature_invalid";
+        case Finding::key_unknown:
+            return "key_unknown";
+        case Finding::signature_not_recorded:
+            return "signature_not_recorded";
+        case Finding::signature_void:
+            return "signature_void";
+        case Finding::record_missing:
+            return "record_missing";
+        case Finding::record_changed:
+            return "record_changed";
+        case Finding::line_removed:
+            return "line_removed";
+        case Finding::line_added:
+            return "line_added";
+        case Finding::pages_changed:
+            return "pages_changed";
+        case Finding::not_signed:
+            return "not_signed";
+    }
+    return "";
+}
 struct CheckLine {
     Finding finding = Finding::signature_valid;
     std::string username;
