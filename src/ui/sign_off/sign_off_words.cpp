@@ -1,70 +1,39 @@
 #include "ui/sign_off/sign_off_words.hpp"
 
+#include "app/wording/sign_off_wording.hpp"
 #include "calendar/date_utils.hpp"
 
 namespace ui::sign_off_words {
 
 using database::Party;
-using database::SignedKind;
 using database::SignOffState;
 using database::StepAction;
 
-QString party(Party party) {
-    switch (party) {
-        case Party::contractor:
-            return QStringLiteral("پیمانکار");
-        case Party::consultant:
-            return QStringLiteral("ناظر مقیم");
-        case Party::employer:
-            return QStringLiteral("کارفرما");
-        case Party::none:
-            break;
-    }
-    return QStringLiteral("—");
-}
+QString party(Party party) { return QString::fromStdString(wording::party_name(party)); }
 
-QString state(SignOffState state) {
-    switch (state) {
-        case SignOffState::draft:
-            return QStringLiteral("پیش‌نویس");
-        case SignOffState::submitted:
-            return QStringLiteral("ارسال‌شده، در انتظار بررسی ناظر");
-        case SignOffState::returned:
-            return QStringLiteral("برگشت‌خورده به پیمانکار");
-        case SignOffState::checked:
-            return QStringLiteral("تأییدشده ناظر، در انتظار کارفرما");
-        case SignOffState::approved:
-            return QStringLiteral("تأییدشده");
-    }
-    return {};
-}
+QString state(SignOffState state) { return QString::fromStdString(wording::state_text(state)); }
 
 QString step_button(StepAction action) {
+    const char* mark = "";
     switch (action) {
         case StepAction::submit:
-            return QStringLiteral("📤 ارسال");
+            mark = "📤 ";
+            break;
         case StepAction::approve:
-            return QStringLiteral("✅ تأیید");
+            mark = "✅ ";
+            break;
         case StepAction::send_back:
-            return QStringLiteral("↩️ برگشت");
+            mark = "↩️ ";
+            break;
         case StepAction::reopen:
-            return QStringLiteral("🔓 بازگشایی");
+            mark = "🔓 ";
+            break;
     }
-    return {};
+    return QString::fromUtf8(mark) + step_done(action);
 }
 
 QString step_done(StepAction action) {
-    switch (action) {
-        case StepAction::submit:
-            return QStringLiteral("ارسال");
-        case StepAction::approve:
-            return QStringLiteral("تأیید");
-        case StepAction::send_back:
-            return QStringLiteral("برگشت");
-        case StepAction::reopen:
-            return QStringLiteral("بازگشایی");
-    }
-    return {};
+    return QString::fromStdString(wording::action_text(action));
 }
 
 QString persian_digits(const QString& text) {
@@ -80,17 +49,7 @@ QString persian_digits(const QString& text) {
 QString persian_number(std::int64_t n) { return persian_digits(QString::number(n)); }
 
 QString item_title(const database::SignedItem& item) {
-    const QString key = QString::fromStdString(item.key);
-    switch (item.kind) {
-        case SignedKind::site_day:
-            return QStringLiteral("دفتر روزانه کارگاه ") +
-                   persian_digits(QString::fromStdString(date_utils::to_jalali_display(item.key)));
-        case SignedKind::minutes:
-            return QStringLiteral("صورت جلسه شماره ") + persian_digits(key);
-        case SignedKind::statement:
-            return QStringLiteral("صورت وضعیت موقت شماره ") + persian_digits(key);
-    }
-    return key;
+    return QString::fromStdString(wording::item_title(item));
 }
 
 QString step_time(const std::string& at) {

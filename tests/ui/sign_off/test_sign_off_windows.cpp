@@ -393,7 +393,7 @@ private Q_SLOTS:
                 nobody = r;
             }
             if (rows()[static_cast<std::size_t>(r)].at(1) == QStringLiteral("consultant")) {
-                QCOMPARE(rows()[static_cast<std::size_t>(r)].at(6), QStringLiteral("ناظر مقیم"));
+                QCOMPARE(rows()[static_cast<std::size_t>(r)].at(6), QStringLiteral("مشاور"));
             }
         }
         QVERIFY(nobody >= 0);
@@ -412,7 +412,7 @@ private Q_SLOTS:
         child<QLineEdit>(window, "username_entry")->setText(QStringLiteral("second"));
         child<QLineEdit>(window, "password_entry")->setText(QStringLiteral("pass-2"));
         auto* party = child<QComboBox>(window, "party_combo");
-        party->setCurrentIndex(party->findText(QStringLiteral("ناظر مقیم")));
+        party->setCurrentIndex(party->findText(QStringLiteral("مشاور")));
         child<QPushButton>(window, "add_button")->click();
         QCOMPARE(int(p.as("boss").sign_off().party_of("second")), int(Party::consultant));
         window.show();
