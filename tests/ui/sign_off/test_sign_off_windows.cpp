@@ -20,6 +20,7 @@
 #include "ui/sign_off/sign_off_dialog.hpp"
 #include "ui/sign_off/sign_off_queue.hpp"
 #include "ui/sign_off/signature_image.hpp"
+#include "ui/statement/statement_window.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/widgets/text_table_model.hpp"
 
@@ -350,6 +351,7 @@ private Q_SLOTS:
         QVERIFY(!child<QPushButton>(*diary, "save_button")->isEnabled());
         QVERIFY(!child<QLabel>(*diary, "sign_off_state_label")->isHidden());
         QVERIFY(child<QLabel>(*diary, "sign_off_state_label")->text().contains("🔒"));
+        shoot(diary, "site_diary_submitted");
 
         queue_action->trigger();
         auto* queue = consultant_app.findChild<ui::SignOffQueue*>("sign_off_queue");
@@ -376,6 +378,25 @@ private Q_SLOTS:
                  QStringLiteral("✍️ امضا"));
         QVERIFY(!child<QPushButton>(*diary, "save_button")->isEnabled());
         delete diary.data();
+    }
+
+    // The statement window opens the sign-off of the statement recorded
+    // through its date, and says so when none is.
+    void statementWindowOpensTheRecordedStatement() {
+        Parties p;
+        ui::StatementWindow window(p.as("contractor"), nullptr, QStringLiteral("contractor"));
+        child<QLineEdit>(window, "statement_through_field")->setText(QStringLiteral("1402/12/29"));
+        child<QPushButton>(window, "statement_sign_off_button")->click();
+        QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+        QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
+        QVERIFY(!window.findChild<ui::SignOffDialog*>());
+
+        p.record_statement();  // through 2024-03-19, that is 1402/12/29
+        child<QPushButton>(window, "statement_sign_off_button")->click();
+        auto* dialog = window.findChild<ui::SignOffDialog*>("sign_off_dialog");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->status().item.key, std::string("1"));
+        QCOMPARE(shown_steps(*dialog), QStringList{"submit"});
     }
 
     // The administrator sets a party in the accounts window, and a new
