@@ -594,7 +594,7 @@ void SiteDiaryWindow::show_day(const database::SiteDayReport& report) {
     dirty_ = false;
     changed_notice_->hide();
     show_sign_off_state();
-    if (!read_only_ && !locked_) {
+    if (!read_only_) {
         set_status(d.recorded ? QStringLiteral("✅ دفتر روز %1 خوانده شد").arg(jalali(loaded_date_))
                               : QStringLiteral("ℹ️ روز %1 هنوز ثبت نشده است")
                                     .arg(jalali(loaded_date_)),

@@ -7,6 +7,7 @@
 
 #include "app/wording/outcome_wording.hpp"
 #include "calendar/date_utils.hpp"
+#include "documents/formats/pdf_sign_off_reader.hpp"
 #include "store/database.hpp"
 #include "store/sign_off.hpp"
 #include "store/site_diary.hpp"
@@ -40,6 +41,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +55,7 @@ using database::StepAction;
 using test_support::child;
 using ui::FileDialog;
 using ui::MessageBox;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -377,6 +380,24 @@ private Q_SLOTS:
         QCOMPARE(child<QMenu>(consultant_app, "sign_off_menu")->title(),
                  QStringLiteral("✍️ امضا"));
         QVERIFY(!child<QPushButton>(*diary, "save_button")->isEnabled());
+
+        // The day's PDF carries its two signatures, checkable later.
+        test_support::TempDir out;
+        const fs::path pdf = out / "day.pdf";
+        FileDialog::setNextFileName(QString::fromStdString(pdf.string()));
+        child<QPushButton>(*diary, "report_pdf_button")->click();
+        const std::optional<documents::AttachedSignOff> attached = documents::read_sign_off(pdf);
+        QVERIFY(attached);
+        const std::optional<signing::Payload> payload =
+            signing::payload_from_json(attached->payload_json);
+        QVERIFY(payload);
+        QCOMPARE(payload->signatures.size(), std::size_t(2));
+        QCOMPARE(attached->recorded_pages_digest, attached->pages_digest);
+        QVERIFY(p.as("contractor").sign_off().check(*payload).ok());
+        if (const QString dir = qEnvironmentVariable("DAILY_REPORT_SHOTS"); !dir.isEmpty()) {
+            fs::copy_file(pdf, fs::path(dir.toStdString()) / "site_report_signed.pdf",
+                          fs::copy_options::overwrite_existing);
+        }
         delete diary.data();
     }
 
