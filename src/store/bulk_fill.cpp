@@ -1,5 +1,6 @@
 #include "store/bulk_fill.hpp"
 
+#include "store/sign_off_internal.hpp"
 #include "store/store_internal.hpp"
 
 namespace database {
@@ -18,9 +19,26 @@ void add_missing_areas(sql::Database& db, const std::vector<std::string>& names,
     }
 }
 
-ReportAppender::ReportAppender(sql::Database& db) : insert_(db, internal::INSERT_REPORT) {}
+ReportAppender::ReportAppender(sql::Database& db) : db_(db), insert_(db, internal::INSERT_REPORT) {
+    sql::Statement any(db, "SELECT 1 FROM sign_off_steps LIMIT 1");
+    any_signed_ = any.executeStep();
+}
 
-void ReportAppender::append(const ReportRecord& record, const std::string& register_time) {
+bool ReportAppender::locked(const ReportRecord& record) {
+    if (!any_signed_) {
+        return false;
+    }
+    const auto [at, added] = locked_.try_emplace({record.report_date, record.area}, false);
+    if (added) {
+        at->second = sign_off_internal::report_locked(db_, record.report_date, record.area);
+    }
+    return at->second;
+}
+
+bool ReportAppender::append(const ReportRecord& record, const std::string& register_time) {
+    if (locked(record)) {
+        return false;
+    }
     insert_.reset();
     insert_.bindNoCopy(1, record.report_date);
     insert_.bindNoCopy(2, record.area);
@@ -36,6 +54,7 @@ void ReportAppender::append(const ReportRecord& record, const std::string& regis
     insert_.bindNoCopy(12, register_time);
     insert_.bindNoCopy(13, record.remark);
     insert_.exec();
+    return true;
 }
 
 }  // namespace database

@@ -6,8 +6,10 @@
 #include "store/records.hpp"
 #include "store/sql_backend.hpp"
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace database {
@@ -22,11 +24,18 @@ void add_missing_areas(sql::Database& db, const std::vector<std::string>& names,
 class ReportAppender {
 public:
     explicit ReportAppender(sql::Database& db);
-    // `register_time` as stored: "YYYY-MM-DD HH:MM:SS".
-    void append(const ReportRecord& record, const std::string& register_time);
+    // `register_time` as stored: "YYYY-MM-DD HH:MM:SS". False, writing
+    // nothing, when a submitted or approved day or minutes covers the
+    // report's date (its area's minutes).
+    bool append(const ReportRecord& record, const std::string& register_time);
 
 private:
+    bool locked(const ReportRecord& record);
+
+    sql::Database db_;
     sql::Statement insert_;
+    bool any_signed_ = false;  // whether the project has any sign-off step at all
+    std::map<std::pair<std::string, std::string>, bool> locked_;  // by date and area
 };
 
 }  // namespace database

@@ -193,7 +193,11 @@ public:
 class Reports : public Feature {
 public:
     using Feature::Feature;
-    void save_daily_report(const ReportRecord& data) const;
+    // Saves a report without the questions of a new one (generated and test
+    // data): done (Reason::report_saved), or refused, writing nothing, when a
+    // submitted or approved day or minutes covers its date
+    // (Reason::signed_record_locked).
+    ChangeResult save_daily_report(const ReportRecord& data) const;
     std::vector<ReportRow> get_reports_by_date_range(std::string_view start_date,
                                                      std::string_view end_date) const;
     std::vector<ReportRow> get_reports_by_date_range_with_area(std::string_view start_date,
@@ -260,6 +264,9 @@ enum class ClaimOutcome {
 struct MinutesClaim {
     ClaimOutcome outcome = ClaimOutcome::taken;
     std::string meeting_number;
+    // Why a number was `taken`: Reason::signed_record_locked when the minutes
+    // recorded under it are submitted or approved; none otherwise.
+    Notice notice = {};
 };
 class Minutes : public Feature {
 public:
@@ -269,7 +276,9 @@ public:
     // recorded already; minutes numbers are unique over the whole table. The
     // area is kept in the signature for the callers.
     std::string get_next_meeting_number(std::string_view area) const;
-    void save_meeting_report(const MinutesHeader& data) const;
+    // Records a header as given; false, recording nothing, when the minutes
+    // of its number are submitted or approved.
+    bool save_meeting_report(const MinutesHeader& data) const;
     // Claims the number of a minutes before its document is written, in one
     // transaction, so that two desktops never write minutes under one number.
     // Without a number in `header` these minutes keep the number recorded for
@@ -281,7 +290,9 @@ public:
     MinutesClaim claim_meeting_number(const Actor& actor, const MinutesHeader& header,
                                       const MinutesCoverage& coverage) const;
     // Gives a number claimed now back: its document could not be written.
-    void give_back_meeting_number(std::string_view meeting_number) const;
+    // False, removing nothing, when the minutes of that number are submitted
+    // or approved.
+    bool give_back_meeting_number(std::string_view meeting_number) const;
     std::vector<QuantityRow> get_meeting_previous_values(std::string_view area,
                                                          std::string_view previous_date) const;
     std::vector<QuantityRow> get_meeting_period_values(std::string_view area,

@@ -1,6 +1,7 @@
 // Minutes headers and the two minutes totals queries.
 
 #include "store/database.hpp"
+#include "store/sign_off_internal.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -168,9 +169,20 @@ MinutesClaim Minutes::claim_meeting_number(const Actor& actor, const MinutesHead
         }
         claimed.meeting_number = next_number_on(db);
     } else if (is_recorded(db, claimed.meeting_number)) {
-        const bool these = covers(db, claimed, coverage);
-        return {these ? ClaimOutcome::recorded_before : ClaimOutcome::taken,
-                claimed.meeting_number};
+        if (covers(db, claimed, coverage)) {
+            return {ClaimOutcome::recorded_before, claimed.meeting_number};
+        }
+        MinutesClaim taken{ClaimOutcome::taken, claimed.meeting_number};
+        if (sign_off_internal::minutes_locked(db, claimed.meeting_number)) {
+            taken.notice =
+                sign_off_internal::locked_notice({SignedKind::minutes, claimed.meeting_number, 0});
+        }
+        return taken;
+    }
+    // A number whose minutes are submitted or approved takes no new header.
+    if (sign_off_internal::minutes_locked(db, claimed.meeting_number)) {
+        return {ClaimOutcome::taken, claimed.meeting_number,
+                sign_off_internal::locked_notice({SignedKind::minutes, claimed.meeting_number, 0})};
     }
     insert_header(db, claimed);
     sql::Statement st(db,
@@ -187,9 +199,12 @@ MinutesClaim Minutes::claim_meeting_number(const Actor& actor, const MinutesHead
     return {ClaimOutcome::claimed, claimed.meeting_number};
 }
 
-void Minutes::give_back_meeting_number(std::string_view meeting_number) const {
+bool Minutes::give_back_meeting_number(std::string_view meeting_number) const {
     sql::Database db = connect();
-    sql::Transaction tx(db);
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    if (sign_off_internal::minutes_locked(db, meeting_number)) {
+        return false;
+    }
     for (const char* table : {"minutes_coverage", "meeting_reports"}) {
         sql::Statement remove(db,
                               std::string("DELETE FROM ") + table + " WHERE meeting_number = ?");
@@ -197,13 +212,18 @@ void Minutes::give_back_meeting_number(std::string_view meeting_number) const {
         remove.exec();
     }
     tx.commit();
+    return true;
 }
 
-void Minutes::save_meeting_report(const MinutesHeader& data) const {
+bool Minutes::save_meeting_report(const MinutesHeader& data) const {
     sql::Database db = connect();
-    sql::Transaction tx(db);
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    if (sign_off_internal::minutes_locked(db, data.meeting_number)) {
+        return false;
+    }
     insert_header(db, data);
     tx.commit();
+    return true;
 }
 
 std::vector<QuantityRow> Minutes::get_meeting_previous_values(

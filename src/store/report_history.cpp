@@ -8,6 +8,7 @@
 #include "store/record_versions.hpp"
 #include "store/report_plausibility.hpp"
 #include "store/report_rules.hpp"
+#include "store/sign_off_internal.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -136,6 +137,22 @@ report_rules::Decision decide_change(sql::Database& db, const Actor& actor, cons
         closure = closure_on(db, after->report_date, after->area.value_or(""));
     }
     return report_rules::may_change(actor, before.user_id, closure);
+}
+
+// The refusal of a change of a report at the position of `row` (and of
+// `after`, for an edit) that a signed item's lock covers; nothing when none
+// does.
+std::optional<ChangeResult> signed_lock(sql::Database& db, const ReportRow& row,
+                                        const ReportRow* after = nullptr) {
+    for (const ReportRow* r : {&row, after}) {
+        if (r == nullptr) {
+            continue;
+        }
+        if (auto lock = sign_off_internal::report_lock(db, r->report_date, r->area.value_or(""))) {
+            return ChangeResult{Outcome::refused, sign_off_internal::locked_notice(*lock), 0};
+        }
+    }
+    return std::nullopt;
 }
 
 // Turns a decision into the result of a change that may not go ahead; nothing
@@ -348,6 +365,9 @@ ChangeResult write_update(sql::Database& db, sql::Transaction& tx, const Actor& 
                 0};
         }
     }
+    if (auto locked = signed_lock(db, before, &after)) {
+        return *locked;
+    }
     const report_rules::Decision decision = decide_change(db, actor, before, &after);
     if (auto stopped = stop(decision, answers.closed_period)) {
         return *stopped;
@@ -518,6 +538,9 @@ ChangeResult Corrections::delete_report(const Actor& actor, std::int64_t id, boo
     if (!before) {
         return not_found_report(id);
     }
+    if (auto locked = signed_lock(db, *before)) {
+        return *locked;
+    }
     const report_rules::Decision decision = decide_change(db, actor, *before, nullptr);
     if (auto stopped = stop(decision, confirmed)) {
         return *stopped;
@@ -568,6 +591,9 @@ ChangeResult Corrections::restore_report(const Actor& actor, std::int64_t histor
     }
     if (report_on(db, row->id, nullptr)) {
         return corrections_internal::answer(Outcome::refused, Reason::already_restored);
+    }
+    if (auto locked = signed_lock(db, *row)) {
+        return *locked;
     }
     const report_rules::Decision decision = report_rules::may_restore(
         actor, corrections_internal::closure_on(db, row->report_date, row->area.value_or("")));

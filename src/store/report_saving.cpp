@@ -9,6 +9,7 @@
 #include "store/lookalike_names.hpp"
 #include "store/report_plausibility.hpp"
 #include "store/report_rules.hpp"
+#include "store/sign_off_internal.hpp"
 #include "store/store_internal.hpp"
 
 namespace database {
@@ -74,6 +75,13 @@ NewReportResult Corrections::save_new_report(const Actor& actor, const ReportRec
         NewReportResult refused;
         refused.notice =
             internal::lookalike_notice(Reason::area_reads_as_stored, record.area, *existing);
+        return refused;
+    }
+    // A submitted or approved day, or minutes covering the date, takes no
+    // new report, whoever saves it and whatever a closure's answer.
+    if (auto lock = sign_off_internal::report_lock(db, record.report_date, record.area)) {
+        NewReportResult refused;
+        refused.notice = sign_off_internal::locked_notice(*lock);
         return refused;
     }
     const report_rules::Decision decision = report_rules::may_save_new(

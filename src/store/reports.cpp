@@ -3,6 +3,7 @@
 #include "store/change_feed.hpp"
 #include "store/database.hpp"
 #include "store/report_stream.hpp"
+#include "store/sign_off_internal.hpp"
 #include "store/spellings.hpp"
 #include "store/store_internal.hpp"
 
@@ -78,12 +79,19 @@ std::vector<ReportRow> collect_reports(sql::Statement& st) {
 
 }  // namespace
 
-void Reports::save_daily_report(const ReportRecord& data) const {
+ChangeResult Reports::save_daily_report(const ReportRecord& data) const {
     sql::Database db = connect();
-    sql::Transaction tx(db);
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    if (auto lock = sign_off_internal::report_lock(db, data.report_date, data.area)) {
+        return {Outcome::refused, sign_off_internal::locked_notice(*lock), 0};
+    }
     internal::insert_report(db, data);
     notify_change(db, ChangeKind::reports, data.report_date);
     tx.commit();
+    ChangeResult saved;
+    saved.outcome = Outcome::done;
+    saved.notice.reason = Reason::report_saved;
+    return saved;
 }
 
 std::int64_t internal::insert_report(sql::Database& db, const ReportRecord& data) {

@@ -48,6 +48,20 @@ bool minutes_locked(sql::Connection& db, std::string_view number);
 // Any edit of the statement `number`.
 bool statement_locked(sql::Connection& db, std::int64_t number);
 
+// The item whose lock covers a daily report dated `date` of `area`: the day
+// first, then a locked minutes of the area; nothing when none does.
+std::optional<SignedItem> report_lock(sql::Connection& db, std::string_view date,
+                                      std::string_view area);
+// The refusal of a change that `item`'s lock covers
+// (Reason::signed_record_locked; the kind code as `name`, the key as `detail`).
+Notice locked_notice(const SignedItem& item);
+// The lock checks above hold the steps as read until the transaction ends:
+// on PostgreSQL a shared transaction lock that a step's writer takes
+// exclusively through this, before reading the item's state and content, so
+// that a step is never recorded while a change it would cover is on its
+// way (nothing on SQLite, whose writers take turns anyway).
+void lock_steps_for_writing(sql::Connection& db);
+
 // The canonical content of the item as recorded now; nothing when the record
 // does not exist. `item.edit` is taken as given (0: the current edit).
 std::optional<signing::SignedContent> read_content(sql::Connection& db, const SignedItem& item);

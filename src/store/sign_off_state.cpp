@@ -3,6 +3,7 @@
 
 #include "store/sign_off_internal.hpp"
 
+#include <charconv>
 #include <utility>
 
 namespace database::sign_off_internal {
@@ -109,9 +110,41 @@ Reason step_refusal(const SignOffStatus& status, StepAction action, Party party)
     return someone_may ? Reason::step_not_yours : Reason::step_out_of_turn;
 }
 
+namespace {
+
+// Whether the record of an item is there at all, without reading its content
+// (a day's photos are hashed for that): the same conditions as read_content's.
+bool item_exists(sql::Connection& db, SignedKind kind, std::string_view key) {
+    const char* sql = nullptr;
+    switch (kind) {
+        case SignedKind::site_day:
+            sql = "SELECT 1 FROM site_days WHERE work_date = ?";
+            break;
+        case SignedKind::minutes:
+            sql =
+                "SELECT 1 FROM minutes_coverage c WHERE c.meeting_number = ? AND EXISTS "
+                "(SELECT 1 FROM meeting_reports m WHERE m.meeting_number = c.meeting_number)";
+            break;
+        case SignedKind::statement: {
+            std::int64_t number = 0;
+            const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
+            if (error != std::errc() || end != key.data() + key.size()) {
+                return false;
+            }
+            sql::Statement st(db, "SELECT 1 FROM statements WHERE number = ?");
+            st.bind(1, number);
+            return st.executeStep();
+        }
+    }
+    sql::Statement st(db, sql);
+    st.bind(1, key);
+    return st.executeStep();
+}
+
+}  // namespace
+
 SignOffStatus read_status(sql::Connection& db, SignedKind kind, std::string_view key) {
-    const bool exists = read_content(db, SignedItem{kind, std::string(key), 0}).has_value();
-    return derive_status(kind, key, read_steps(db, kind, key), exists);
+    return derive_status(kind, key, read_steps(db, kind, key), item_exists(db, kind, key));
 }
 
 }  // namespace database::sign_off_internal

@@ -106,7 +106,8 @@ Notice check_site_day(const SiteDiaryDay& day);
 
 // Inserts whole days inside the caller's transaction, without checks or
 // history (generated data: the tool's seed and the benchmarks). A date
-// recorded already keeps its diary and is skipped. Returns the days inserted.
+// recorded already, or whose day is submitted or approved, keeps its diary
+// and is skipped. Returns the days inserted.
 std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>& days,
                              const std::string& writer);
 

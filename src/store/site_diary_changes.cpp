@@ -10,6 +10,7 @@
 #include "store/database.hpp"
 #include "store/record_versions.hpp"
 #include "store/report_rules.hpp"
+#include "store/sign_off_internal.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -102,6 +103,16 @@ std::optional<ChangeResult> refusal(const Actor& actor, const std::optional<Peri
 
 ChangeResult stale_day() { return answer(Outcome::stale, Reason::diary_changed_elsewhere); }
 
+// A submitted or approved day changes for no one, whatever a closure's
+// answer.
+std::optional<ChangeResult> signed_lock(sql::Database& db, const std::string& work_date) {
+    if (!sign_off_internal::day_locked(db, work_date)) {
+        return std::nullopt;
+    }
+    return ChangeResult{Outcome::refused,
+                        sign_off_internal::locked_notice({SignedKind::site_day, work_date, 0}), 0};
+}
+
 std::int64_t insert_history(sql::Database& db, const std::string& work_date, const char* action,
                             const Actor& actor, const std::string& before, const std::string& after,
                             bool confirmed) {
@@ -146,7 +157,7 @@ std::size_t insert_site_days(sql::Database& db, const std::vector<SiteDiaryDay>&
     for (const SiteDiaryDay& day : days) {
         recorded.reset();
         recorded.bind(1, day.day.work_date);
-        if (recorded.executeStep()) {
+        if (recorded.executeStep() || sign_off_internal::day_locked(db, day.day.work_date)) {
             continue;
         }
         site_internal::insert_day_rows(db, site_internal::normalized(day), writer, now);
@@ -261,6 +272,9 @@ ChangeResult Diary::save_site_day(const Actor& actor, const SiteDiaryDay& given,
     if (day.version && *day.version != before.version) {
         return stale_day();
     }
+    if (auto locked = signed_lock(db, date)) {
+        return *locked;
+    }
     if (auto stop = refusal(actor, closure_of(db, date, before, &day), confirmed)) {
         return *stop;
     }
@@ -338,6 +352,9 @@ ChangeResult Diary::delete_site_day(const Actor& actor, std::string_view work_da
     const SiteDiaryDay before = site_internal::read_day(db, date, false);
     if (version && *version != before.version) {
         return stale_day();
+    }
+    if (auto locked = signed_lock(db, date)) {
+        return *locked;
     }
     if (auto stop = refusal(actor, closure_of(db, date, before, nullptr), confirmed)) {
         return *stop;

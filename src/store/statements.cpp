@@ -5,6 +5,7 @@
 #include "store/statements.hpp"
 
 #include "store/statement_figures.hpp"
+#include "store/sign_off_internal.hpp"
 #include "store/statement_internal.hpp"
 #include "store/store_internal.hpp"
 
@@ -222,6 +223,13 @@ StatementResult Statements::draw_up(const StatementRequest& request) const {
     std::int64_t number = 0;
     std::int64_t edit = 0;
     if (same) {
+        // A submitted or approved statement is drawn up again by no one.
+        if (sign_off_internal::statement_locked(db, same->number)) {
+            result.notice = sign_off_internal::locked_notice(
+                {SignedKind::statement, std::to_string(same->number), 0});
+            result.notice.id = same->number;
+            return result;
+        }
         number = same->number;
         edit = same->edit + 1;
     } else {
