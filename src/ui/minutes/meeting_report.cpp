@@ -375,6 +375,11 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
             MessageBox::error(this, ERROR_TITLE, worded(database::Reason::may_not_record_minutes));
             return;
         }
+        if (claim.outcome == database::ClaimOutcome::taken && !claim.notice.empty()) {
+            // Submitted or approved: these minutes are not recorded again.
+            MessageBox::error(this, ERROR_TITLE, worded(claim.notice));
+            return;
+        }
         if (claim.outcome == database::ClaimOutcome::taken) {
             number_taken(data);
             return;
