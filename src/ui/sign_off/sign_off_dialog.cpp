@@ -2,6 +2,7 @@
 
 #include "store/sign_off.hpp"
 #include "store/sign_off_internal.hpp"
+#include "store/signing.hpp"
 #include "ui/sign_off/sign_off_events.hpp"
 #include "ui/sign_off/sign_off_words.hpp"
 #include "ui/support/background_work.hpp"
@@ -70,11 +71,11 @@ void SignOffDialog::create_widgets() {
 
     root->addWidget(
         style::label(QStringLiteral("📜 تاریخچه مراحل"), style::nazanin(11, true), {}, this));
-    history_ = new QTableWidget(0, 5, this);
+    history_ = new QTableWidget(0, 6, this);
     history_->setObjectName(QStringLiteral("sign_off_history_table"));
     history_->setHorizontalHeaderLabels({QStringLiteral("مرحله"), QStringLiteral("نام"),
                                          QStringLiteral("طرف"), QStringLiteral("زمان"),
-                                         QStringLiteral("توضیح")});
+                                         QStringLiteral("توضیح"), QStringLiteral("کد تأیید")});
     history_->setFont(style::nazanin(11));
     history_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     history_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -189,9 +190,16 @@ void SignOffDialog::show_history() {
             action += QStringLiteral(" (باطل)");
         }
         const QString name = step.full_name.empty() ? q(step.username) : q(step.full_name);
-        const QString cells[] = {action, name, sign_off_words::party(step.party),
-                                 sign_off_words::step_time(step.at), q(step.remark)};
-        for (int column = 0; column < 5; ++column) {
+        // A signature's short code, as its block in the PDF prints it.
+        const QString code =
+            step.signature.empty() ? QString() : q(signing::short_code(step.signature));
+        const QString cells[] = {action,
+                                 name,
+                                 sign_off_words::party(step.party),
+                                 sign_off_words::step_time(step.at),
+                                 q(step.remark),
+                                 code};
+        for (int column = 0; column < 6; ++column) {
             auto* cell = new QTableWidgetItem(cells[column]);
             if (void_step) {
                 cell->setForeground(QColor(0x95, 0xa5, 0xa6));

@@ -98,10 +98,9 @@ private Q_SLOTS:
         d.day.work_date = DAY;
         d.day.weather_morning = "صاف";
         d.manpower = {{0, DAY, std::nullopt, "بنا", "پیمانکار اصلی", 4, 8}};
-        QCOMPARE(int(contractor_->diary()
-                         .save_site_day({contractor_->account()->id, 1}, d)
-                         .outcome),
-                 int(database::Outcome::done));
+        QCOMPARE(
+            int(contractor_->diary().save_site_day({contractor_->account()->id, 1}, d).outcome),
+            int(database::Outcome::done));
     }
     void cleanupTestCase() {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -119,9 +118,11 @@ private Q_SLOTS:
 
     void anotherDesktopsStepReachesTheQueueAndTheDiary() {
         const database::UserRow& me = *consultant_->account();
-        ui::ProjectReportApp app(
-            *consultant_, ui::UserData{me.id, QString::fromStdString(me.username),
-                                       QString::fromStdString(me.full_name), 0, {}});
+        ui::ProjectReportApp app(*consultant_, ui::UserData{me.id,
+                                                            QString::fromStdString(me.username),
+                                                            QString::fromStdString(me.full_name),
+                                                            0,
+                                                            {}});
         auto* count = child<QAction>(app, "action_open_sign_off_queue");
         QCOMPARE(count->text(), QStringLiteral("📥 در انتظار تأیید شما (۰)"));
         auto* queue = new ui::SignOffQueue(*consultant_, &app);

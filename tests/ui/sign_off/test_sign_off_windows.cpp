@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -371,7 +372,17 @@ private Q_SLOTS:
             ->setText(QString::fromStdString(PASSWORD));
         child<QPushButton>(*approve_dialog, "sign_off_approve_button")->click();
         QCOMPARE(int(approve_dialog->status().state), int(SignOffState::approved));
-        QCOMPARE(child<QTableWidget>(*approve_dialog, "sign_off_history_table")->rowCount(), 2);
+        auto* history = child<QTableWidget>(*approve_dialog, "sign_off_history_table");
+        QCOMPARE(history->rowCount(), 2);
+        // Each signature's code, as the printed blocks show it.
+        const database::PrintedSignOff printed = p.as("consultant").sign_off().printed(day);
+        QCOMPARE(printed.blocks.size(), std::size_t(2));
+        for (int row = 0; row < 2; ++row) {
+            QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{4}-[0-9A-F]{4}$"))
+                        .match(history->item(row, 5)->text())
+                        .hasMatch());
+        }
+        QCOMPARE(history->item(0, 5)->text().toStdString(), printed.blocks[0].short_code);
         approve_dialog->resize(760, 560);
         shoot(approve_dialog, "sign_off_dialog_approved");
 
