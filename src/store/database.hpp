@@ -45,7 +45,10 @@ void create_users_table(sql::Connection& db);
 // 3: the price lists, the contract's terms and the payment statements.
 // 4: the versions of reports and diary days (report_versions,
 // site_day_versions).
-constexpr std::int64_t SCHEMA_VERSION = 4;
+// 5: the sign-off (account_parties, account_keys, account_sealed_keys,
+// signature_images, sign_off_steps), the parties' group roles and the
+// triggers that lock a signed item's record.
+constexpr std::int64_t SCHEMA_VERSION = 5;
 // Creates or upgrades the schema to SCHEMA_VERSION: on SQLite the missing
 // tables; on PostgreSQL the tables, the version, the group roles of the
 // project's levels, their grants, policies, triggers and functions

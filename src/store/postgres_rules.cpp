@@ -1,10 +1,13 @@
 // The server's side of a PostgreSQL project's rules (see postgres_rules.hpp).
 // The statements are written once with @names@ that install() replaces by
 // the project's quoted names: @schema@, the groups @viewer@, @user@ and
-// @admin@ and the database @database@ as identifiers, and the same names
-// as literals (@viewer_name@, ..., @owner_name@).
+// @admin@, the parties' groups @contractor@, @consultant@ and @employer@ and
+// the database @database@ as identifiers, and the same names as literals
+// (@viewer_name@, ..., @owner_name@).
 
 #include "store/postgres_rules.hpp"
+
+#include "store/postgres_sign_off_rules.hpp"
 
 #include <map>
 #include <string>
@@ -322,6 +325,11 @@ DECLARE
     entry bigint;
 BEGIN
     IF TG_OP = 'DELETE' THEN day := OLD.work_date; ELSE day := NEW.work_date; END IF;
+    -- A signed day changes in nothing (postgres_sign_off_rules.cpp).
+    IF TG_OP = 'UPDATE' AND OLD.work_date IS DISTINCT FROM NEW.work_date THEN
+        PERFORM dr_refuse_signed('site-day', OLD.work_date);
+    END IF;
+    PERFORM dr_refuse_signed('site-day', day);
     IF COALESCE(current_setting('daily_report.d' || md5(day), true), '') = '' THEN
         INSERT INTO site_history (work_date, action, user_id, changed_at, before_day,
                                   after_day, confirmed_closed)
@@ -392,16 +400,20 @@ CREATE OR REPLACE FUNCTION dr_may_manage() RETURNS boolean LANGUAGE sql STABLE A
     SELECT pg_has_role(session_user, @admin_name@, 'MEMBER')
         OR pg_has_role(session_user, @owner_name@, 'MEMBER') $$;
 
--- A role that is a member of this project's groups and of no other role.
+-- A role that is a member of this project's groups (levels and parties)
+-- and of no other role.
 CREATE OR REPLACE FUNCTION dr_only_ours(account text) RETURNS boolean
 LANGUAGE sql STABLE AS $$
     SELECT EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = account
                    AND NOT r.rolsuper AND NOT r.rolcreaterole)
-       AND account NOT IN (@viewer_name@, @user_name@, @admin_name@, @owner_name@)
+       AND account NOT IN (@viewer_name@, @user_name@, @admin_name@, @owner_name@,
+                           @contractor_name@, @consultant_name@, @employer_name@)
        AND NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
                        JOIN pg_roles r ON r.oid = m.member
                        WHERE r.rolname = account
-                       AND g.rolname NOT IN (@viewer_name@, @user_name@, @admin_name@)) $$;
+                       AND g.rolname NOT IN (@viewer_name@, @user_name@, @admin_name@,
+                                             @contractor_name@, @consultant_name@,
+                                             @employer_name@)) $$;
 
 CREATE OR REPLACE FUNCTION dr_refuse_unless_manager() RETURNS void
 LANGUAGE plpgsql STABLE AS $$
@@ -519,6 +531,7 @@ BEGIN
         RAISE EXCEPTION 'nobody removes their own account' USING ERRCODE = '42501';
     END IF;
     DELETE FROM users WHERE id = account_id;
+    DELETE FROM account_parties a WHERE a.username = account;
     IF dr_only_ours(account) THEN
         PERFORM dr_revoke_levels(account);
         BEGIN
@@ -551,7 +564,8 @@ BEGIN
 END $$;
 
 -- The owner's step after a migration or an upgrade from accounts kept in
--- the table: a login role (without a password) and its level for each.
+-- the table: a login role (without a password), its level and its party for
+-- each.
 CREATE OR REPLACE FUNCTION dr_adopt_accounts() RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = @schema@, pg_temp AS $$
 DECLARE
@@ -567,6 +581,12 @@ BEGIN
                 dr_level_role(account.user_level), 'MEMBER') THEN
             EXECUTE format('GRANT %I TO %I', dr_level_role(account.user_level),
                            account.username);
+        END IF;
+    END LOOP;
+    FOR account IN SELECT a.username, a.party FROM account_parties a
+                   JOIN users u ON u.username = a.username LOOP
+        IF dr_only_ours(account.username) AND dr_login_party(account.username) IS NULL THEN
+            EXECUTE format('GRANT %I TO %I', dr_party_role(account.party), account.username);
         END IF;
     END LOOP;
 END $$;
@@ -625,13 +645,18 @@ void install(sql::Connection& db) {
     const std::string viewer = database + "_viewer";
     const std::string user = database + "_user";
     const std::string admin = database + "_admin";
-    const std::map<std::string, std::string> names = {
+    std::map<std::string, std::string> names = {
         {"schema", identifier(schema)}, {"database", identifier(database)},
         {"viewer", identifier(viewer)}, {"user", identifier(user)},
         {"admin", identifier(admin)},   {"viewer_name", literal(viewer)},
         {"user_name", literal(user)},   {"admin_name", literal(admin)},
         {"owner_name", literal(owner)}};
-    for (const char* part : {ROLES, HELPERS, REPORT_HISTORY, DIARY_HISTORY, ACCOUNTS}) {
+    for (const char* party : {"contractor", "consultant", "employer"}) {
+        names[party] = identifier(database + "_" + party);
+        names[std::string(party) + "_name"] = literal(database + "_" + party);
+    }
+    for (const char* part : {ROLES, HELPERS, REPORT_HISTORY, DIARY_HISTORY, ACCOUNTS,
+                             postgres_sign_off_rules::rules()}) {
         db.exec(filled(part, names));
     }
     const std::pair<const char*, const char*> diary_tables[] = {
@@ -643,7 +668,8 @@ void install(sql::Connection& db) {
         with_table["area"] = area;
         db.exec(filled(DIARY_POLICIES, with_table));
     }
-    for (const char* part : {POLICIES, GRANTS, FUNCTION_GRANTS}) {
+    for (const char* part :
+         {POLICIES, GRANTS, postgres_sign_off_rules::grants(), FUNCTION_GRANTS}) {
         db.exec(filled(part, names));
     }
     // Accounts kept in the table before (an upgrade of an older project).

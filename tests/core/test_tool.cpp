@@ -1436,9 +1436,13 @@ std::vector<std::string> same_rows() {
         "SELECT id, report_date, area, main, submain1, submain2, description1, description2, "
         "unit, CAST(ROUND(quantity * 100) AS INTEGER), contract_no, user_id, register_time, "
         "remark FROM daily_reports ORDER BY id";
-    return {"SELECT * FROM areas ORDER BY id", "SELECT * FROM project_items ORDER BY id",
+    return {"SELECT * FROM areas ORDER BY id",
+            "SELECT * FROM project_items ORDER BY id",
             "SELECT * FROM meeting_reports ORDER BY id",
-            "SELECT * FROM login_failures ORDER BY kind, name", reports};
+            "SELECT * FROM login_failures ORDER BY kind, name",
+            "SELECT * FROM account_parties ORDER BY username",
+            "SELECT * FROM sign_off_steps ORDER BY id",
+            reports};
 }
 
 TEST(ToolMigrate, CopiesAnSQLiteProjectOntoAnEmptyPostgresDatabaseOnly) {
@@ -1459,6 +1463,14 @@ TEST(ToolMigrate, CopiesAnSQLiteProjectOntoAnEmptyPostgresDatabaseOnly) {
     query_text(folder.path(),
                "INSERT INTO login_failures (kind, name, failures, last_failure_ms) VALUES "
                "('name', 'u7', 4, 1800000000000)");
+    // The parties and the sign-off's steps too, as they were signed.
+    query_text(folder.path(),
+               "INSERT INTO account_parties (username, party) VALUES ('u7', "
+               "'consultant')");
+    query_text(folder.path(),
+               "INSERT INTO sign_off_steps (kind, item_key, edit, action, username, party, at, "
+               "digest, signature, key_id) VALUES ('site-day', '2020-02-02', 1, 'submit', 'u7', "
+               "'contractor', '2020-02-02 08:00:00', 'd', 's', 1)");
 
     std::string schema;
     const std::string url = test_support::new_postgres_schema_url(&schema);
@@ -1477,6 +1489,8 @@ TEST(ToolMigrate, CopiesAnSQLiteProjectOntoAnEmptyPostgresDatabaseOnly) {
                "unit, quantity, contract_no, user_id, register_time) VALUES ('2024-01-01', 'M', "
                "'S1', 'S2', 'd', 'u', 1, 'C', '1', '2024-01-01 08:00:00')");
     EXPECT_EQ(query_text(moved.path(), "SELECT MAX(id) FROM daily_reports"), "301|\n");
+    // The account's login is in its party's group.
+    EXPECT_EQ(query_text(moved.path(), "SELECT dr_login_party('u7')"), "consultant|\n");
 
     // A database that is not empty is refused and left as it was.
     run = run_tool({"--folder", f, "migrate", "--to", url});
