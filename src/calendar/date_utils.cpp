@@ -181,6 +181,28 @@ std::string to_jalali_time_display(std::string_view timestamp) {
     return blank == std::string_view::npos ? shown : shown + std::string(timestamp.substr(blank));
 }
 
+std::string timestamp_to_jalali_display(std::string_view timestamp) {
+    const std::size_t blank = timestamp.find(' ');
+    const std::string_view date = timestamp.substr(0, blank);
+    const std::string shown = to_jalali_display(date);
+    if (shown == date) {
+        return std::string(timestamp);
+    }
+    std::string text = shown;
+    if (blank != std::string_view::npos) {
+        // "HH:MM" of "HH:MM:SS"
+        text += ' ';
+        text += std::string(timestamp.substr(blank + 1, 5));
+    }
+    QString persian = QString::fromStdString(text);
+    for (QChar& c : persian) {
+        if (c >= u'0' && c <= u'9') {
+            c = QChar(0x06F0 + c.digitValue());
+        }
+    }
+    return persian.toStdString();
+}
+
 std::string get_today_jalali() {
     const std::time_t t = std::time(nullptr);
     std::tm local{};

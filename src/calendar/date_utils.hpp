@@ -34,6 +34,12 @@ std::string to_jalali_entry(std::string_view date_str);
 // date; the input unchanged when its date part is not a Gregorian date.
 std::string to_jalali_time_display(std::string_view timestamp);
 
+// Stored time "YYYY-MM-DD HH:MM:SS" as a signature block prints it: the
+// Jalali date and the hours and minutes in Persian digits,
+// "۱۴۰۵/۱۰/۱۲ ۱۴:۳۰"; the input unchanged when its date part is not a
+// Gregorian date.
+std::string timestamp_to_jalali_display(std::string_view timestamp);
+
 // Which years a strictly read entry date may carry.
 enum class Years {
     any,        // every year the calendar can convert

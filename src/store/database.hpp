@@ -15,6 +15,7 @@
 #include "store/login_throttle.hpp"
 #include "store/outcome_records.hpp"
 #include "store/records.hpp"
+#include "store/sign_off_records.hpp"
 
 #include "store/sql_backend.hpp"
 
@@ -101,14 +102,23 @@ public:
     // is empty. Creates nothing without a password.
     DefaultAdmin create_default_admin(std::optional<std::string_view> password) const;
 
+    // Records the account with its party, and makes its key pair (sealed
+    // under `password`).
     AddResult add_user(std::string_view username, std::string_view password,
-                       std::string_view full_name, std::int64_t user_level = 1) const;
+                       std::string_view full_name, std::int64_t user_level = 1,
+                       Party party = Party::none) const;
     std::optional<UserRow> get_user(std::string_view username, std::string_view password) const;
     std::vector<UserRow> get_all_users() const;
     bool delete_user(std::int64_t user_id) const;
     bool update_user_level(std::int64_t user_id, std::int64_t user_level) const;
     // On PostgreSQL the session's own password is the connection's from then on.
+    // Someone setting the password: the account's key is retired (what it
+    // signed still checks) and a new one made under the new password.
     bool update_user_password(std::int64_t user_id, std::string_view new_password) const;
+    // The signed-in account changes its own password: false (and nothing
+    // changes) unless `old_password` is its password now. Its key stays,
+    // sealed again under the new password, which the session remembers.
+    bool change_own_password(std::string_view old_password, std::string_view new_password) const;
     // Switches an account off (it no longer logs in) or on again.
     bool set_user_active(std::int64_t user_id, bool active) const;
     // The account with this user name (any state), without its password.

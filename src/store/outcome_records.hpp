@@ -121,6 +121,8 @@ enum class Reason {
     signed_item_not_found,  // no such day, minutes or statement is recorded
     step_recorded,
     party_set,
+    signature_image_not_png,  // a signature picture must be a PNG file
+    signature_image_saved,
 
     // areas and accounts
     area_added,

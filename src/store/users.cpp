@@ -9,6 +9,8 @@
 #include "store/connection_string.hpp"
 #include "store/database.hpp"
 #include "store/session.hpp"
+#include "store/sign_off_accounts.hpp"
+#include "store/sign_off_keys.hpp"
 #include "store/store_internal.hpp"
 
 #include "app/core/config.hpp"
@@ -71,6 +73,7 @@ DefaultAdmin insert_default_admin(sql::Database& db, std::optional<std::string_v
     }
     if (postgres(db)) {
         add_role_account(db, "admin", *password, "مدیر سیستم", 2);
+        sign_off_keys::make_key(db, "admin", *password);
         tx.commit();
         return DefaultAdmin::created;
     }
@@ -82,6 +85,7 @@ DefaultAdmin insert_default_admin(sql::Database& db, std::optional<std::string_v
     bind_text(insert, 3, "مدیر سیستم");
     bind_text(insert, 4, config::now_timestamp());
     insert.exec();
+    sign_off_keys::make_key(db, "admin", *password);
     tx.commit();
     return DefaultAdmin::created;
 }
@@ -101,6 +105,48 @@ const std::string& dummy_hash() {
             std::string_view(reinterpret_cast<const char*>(secret), sizeof secret));
     }();
     return hash;
+}
+
+// The id of the account named `username`.
+std::int64_t account_id(sql::Database& db, std::string_view username) {
+    sql::Statement st(db, "SELECT id FROM users WHERE username = ?");
+    bind_text(st, 1, username);
+    if (!st.executeStep()) {
+        throw std::runtime_error("the account just added is not found");
+    }
+    return st.getColumn(0).getInt64();
+}
+
+// At sign-in, the key of an account that has none yet (one of a project
+// older than the sign-off). A sign-in never fails for it: the key is made
+// again at the next one, or at the first step.
+void ensure_key_at_sign_in(sql::Database& db, std::string_view username,
+                           std::string_view password) {
+    try {
+        sql::Transaction tx(db);
+        if (!sign_off_keys::live_key_id(db, username)) {
+            sign_off_keys::make_key(db, username, password);
+            tx.commit();
+        }
+    } catch (const std::exception& e) {
+        qCWarning(store_log).noquote() << "the account's key could not be made:" << e.what();
+    }
+}
+
+// Whether `password` opens a login of the server as `username`.
+bool server_accepts(const Project& project, std::string_view username, std::string_view password) {
+    if (username.empty() || password.empty()) {
+        return false;  // libpq would look for a password elsewhere
+    }
+    try {
+        project.connect_as(std::string(username), std::string(password));
+        return true;
+    } catch (const sql::Exception& e) {
+        if (e.code() == "08001" && sql::connection_string::is_login_refusal(e.what())) {
+            return false;
+        }
+        throw;
+    }
 }
 
 UserRow read_user(sql::Statement& st, bool with_password) {
@@ -145,12 +191,17 @@ DefaultAdmin Accounts::create_default_admin(std::optional<std::string_view> pass
 }
 
 AddResult Accounts::add_user(std::string_view username, std::string_view password,
-                             std::string_view full_name, std::int64_t user_level) const {
+                             std::string_view full_name, std::int64_t user_level,
+                             Party party) const {
     try {
         sql::Database db = connect();
         sql::Transaction tx(db);
         if (postgres(db)) {
-            add_role_account(db, username, password, full_name, user_level);
+            const std::int64_t id = add_role_account(db, username, password, full_name, user_level);
+            if (party != Party::none) {
+                sign_off_accounts::write_party(db, id, username, party);
+            }
+            sign_off_keys::make_key(db, username, password);
             tx.commit();
             return {true, {Reason::user_added, std::nullopt, 0, 0, {}}};
         }
@@ -163,6 +214,10 @@ AddResult Accounts::add_user(std::string_view username, std::string_view passwor
         insert.bind(4, static_cast<int64_t>(user_level));
         bind_text(insert, 5, config::now_timestamp());
         insert.exec();
+        if (party != Party::none) {
+            sign_off_accounts::write_party(db, account_id(db, username), username, party);
+        }
+        sign_off_keys::make_key(db, username, password);
         tx.commit();
         return {true, {Reason::user_added, std::nullopt, 0, 0, {}}};
     } catch (const sql::Exception& e) {
@@ -203,7 +258,10 @@ std::optional<UserRow> Accounts::get_user(std::string_view username,
         if (!st.executeStep()) {
             return std::nullopt;
         }
-        return read_user(st, false);
+        UserRow user = read_user(st, false);
+        st.tryReset();
+        ensure_key_at_sign_in(*login, username, password);
+        return user;
     }
     sql::Database db = connect();
     sql::Statement st(db, "SELECT * FROM users WHERE username = ? AND is_active = 1");
@@ -216,6 +274,8 @@ std::optional<UserRow> Accounts::get_user(std::string_view username,
     if (!verify_password(user.password, password)) {
         return std::nullopt;
     }
+    st.tryReset();
+    ensure_key_at_sign_in(db, username, password);
     return user;
 }
 
@@ -238,14 +298,24 @@ std::vector<UserRow> Accounts::get_all_users() const {
 bool Accounts::delete_user(std::int64_t user_id) const {
     sql::Database db = connect();
     sql::Transaction tx(db);
+    // Its keys stay in the project, retired, so that what it signed still
+    // checks; its party goes with it.
+    const auto account = sign_off_accounts::read_account(db, user_id);
     if (postgres(db)) {
         call_account_function(db, "SELECT dr_remove_account(?)", user_id);
+        if (account) {
+            sign_off_keys::retire_keys(db, account->username);
+        }
         tx.commit();
         return true;
     }
     sql::Statement st(db, "DELETE FROM users WHERE id = ?");
     st.bind(1, static_cast<int64_t>(user_id));
     st.exec();
+    if (account) {
+        sign_off_keys::retire_keys(db, account->username);
+        sign_off_accounts::write_party(db, user_id, account->username, Party::none);
+    }
     tx.commit();
     return true;
 }
@@ -275,6 +345,9 @@ bool Accounts::update_user_password(std::int64_t user_id, std::string_view new_p
         sql::Transaction tx(db);
         call_account_function(db, "SELECT dr_set_password(?, ?)", user_id,
                               {db.password_verifier(std::string(new_password))});
+        if (const auto account = sign_off_accounts::read_account(db, user_id)) {
+            sign_off_keys::replace_key(db, account->username, new_password);
+        }
         tx.commit();
         if (session().account() && session().account()->id == user_id) {
             session().remember_password(std::string(new_password));
@@ -288,7 +361,49 @@ bool Accounts::update_user_password(std::int64_t user_id, std::string_view new_p
     bind_text(st, 1, hash);
     st.bind(2, static_cast<int64_t>(user_id));
     st.exec();
+    if (const auto account = sign_off_accounts::read_account(db, user_id)) {
+        sign_off_keys::replace_key(db, account->username, new_password);
+    }
     tx.commit();
+    return true;
+}
+
+bool Accounts::change_own_password(std::string_view old_password,
+                                   std::string_view new_password) const {
+    const std::optional<UserRow>& account = session().account();
+    if (!account || new_password.empty()) {
+        return false;
+    }
+    if (session().project().backend() == sql::Backend::postgresql) {
+        if (!server_accepts(session().project(), account->username, old_password)) {
+            return false;
+        }
+        sql::Database db = connect();
+        sql::Transaction tx(db);
+        call_account_function(db, "SELECT dr_set_password(?, ?)", account->id,
+                              {db.password_verifier(std::string(new_password))});
+        sign_off_keys::reseal_key(db, account->username, old_password, new_password);
+        tx.commit();
+        session().remember_password(std::string(new_password));
+        return true;
+    }
+    const std::string hash = hash_password(new_password);
+    sql::Database db = connect();
+    sql::Transaction tx(db, sql::TransactionBehavior::IMMEDIATE);
+    {
+        sql::Statement st(db, "SELECT password FROM users WHERE id = ? AND is_active = 1");
+        st.bind(1, account->id);
+        if (!st.executeStep() || !verify_password(text_of(st.getColumn(0)), old_password)) {
+            return false;
+        }
+    }
+    sql::Statement st(db, "UPDATE users SET password = ? WHERE id = ?");
+    bind_text(st, 1, hash);
+    st.bind(2, account->id);
+    st.exec();
+    sign_off_keys::reseal_key(db, account->username, old_password, new_password);
+    tx.commit();
+    session().remember_password(std::string(new_password));
     return true;
 }
 

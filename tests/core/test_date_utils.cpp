@@ -184,3 +184,10 @@ TEST(DateUtils, TimestampsShowTheirJalaliDate) {
         date_utils::jalali_now().substr(0, 10),
         date_utils::to_jalali_display(date_utils::to_gregorian(date_utils::get_today_jalali())));
 }
+
+// A signature block's time: Jalali date, hours and minutes, Persian digits.
+TEST(DateUtils, SignatureTimesShowJalaliInPersianDigits) {
+    EXPECT_EQ(date_utils::timestamp_to_jalali_display("2027-01-02 14:30:59"), "۱۴۰۵/۱۰/۱۲ ۱۴:۳۰");
+    EXPECT_EQ(date_utils::timestamp_to_jalali_display("2024-03-20"), "۱۴۰۳/۰۱/۰۱");
+    EXPECT_EQ(date_utils::timestamp_to_jalali_display("not a time"), "not a time");
+}

@@ -147,7 +147,8 @@ protected:
             db.exec("SELECT dr_set_party(" +
                     std::to_string(session.accounts().find_user(name)->id) + ", '" + party + "')");
         }
-        // Each login adds its own key, as at its first sign-in.
+        // Each login adds a key of its own besides the one made with the
+        // account, as at a sign-in.
         for (const std::string& name : {contractor, consultant, employer, viewer, admin}) {
             as(name).exec(
                 "INSERT INTO account_keys (username, public_key, created_at) VALUES "
@@ -155,7 +156,7 @@ protected:
                 name + "', 't')");
             as(name).exec(
                 "INSERT INTO account_sealed_keys (key_id, username, sealed) VALUES "
-                "((SELECT id FROM account_keys WHERE username = session_user), "
+                "((SELECT MAX(id) FROM account_keys WHERE username = session_user), "
                 "session_user, 'sealed')");
         }
         // A diary day with a report; minutes of area A through April; a statement.
@@ -373,12 +374,12 @@ TEST_F(PostgresSignOff, PartiesKeysAndPicturesAreWrittenOnlyByWhomTheyBelongTo) 
     EXPECT_EQ(number("SELECT COUNT(*) FROM account_keys WHERE retired_at IS NOT NULL"), 0);
     EXPECT_EQ(
         number("SELECT COUNT(*) FROM account_sealed_keys WHERE username <> '" + contractor + "'"),
-        5);
+        9);  // two of each of the four others (their account's and their own), the administrator's
     {
         sql::Connection db = as(consultant);
         sql::Statement st(db, "SELECT COUNT(*), MIN(username) FROM account_sealed_keys");
         st.executeStep();
-        EXPECT_EQ(st.getColumn(0).getInt64(), 2);  // its own, and the administrator's
+        EXPECT_EQ(st.getColumn(0).getInt64(), 3);  // its own two, and the administrator's
         EXPECT_EQ(st.getColumn(1).getString(), consultant);
     }
 

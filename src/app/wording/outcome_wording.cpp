@@ -226,6 +226,10 @@ std::string sentence(const database::Notice& n) {
             return "✅ مرحله ثبت شد";
         case Reason::party_set:
             return "✅ طرف قرارداد حساب ثبت شد";
+        case Reason::signature_image_not_png:
+            return "❌ تصویر امضا باید یک پرونده PNG باشد!";
+        case Reason::signature_image_saved:
+            return "✅ تصویر امضا ثبت شد";
         case Reason::area_added:
             return "ناحیه با موفقیت اضافه شد";
         case Reason::area_exists:
