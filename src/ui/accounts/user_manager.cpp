@@ -287,18 +287,8 @@ void UserManager::add_user() {
 
     const database::Party party = chosen_party(party_combo_);
     const database::AddResult result = session_.accounts().add_user(
-        username.toStdString(), password.toStdString(), full_name.toStdString(), level);
-    QString message = worded(result.notice);
-    if (result.success && party != database::Party::none) {
-        const std::optional<database::UserRow> added =
-            session_.accounts().find_user(username.toStdString());
-        const database::ChangeResult set =
-            added ? session_.sign_off().set_party(actor(), added->id, party)
-                  : database::ChangeResult{};
-        if (set.outcome != database::Outcome::done) {
-            message += QStringLiteral("\n") + worded(set.notice);
-        }
-    }
+        username.toStdString(), password.toStdString(), full_name.toStdString(), level, party);
+    const QString message = worded(result.notice);
     if (result.success) {
         MessageBox::information(this, kTitleSuccess, QStringLiteral("✅ ") + message);
         full_name_entry_->clear();

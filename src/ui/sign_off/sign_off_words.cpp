@@ -53,9 +53,7 @@ QString item_title(const database::SignedItem& item) {
 }
 
 QString step_time(const std::string& at) {
-    // "1405/10/12 14:30:05": the minutes are enough.
-    const QString shown = QString::fromStdString(date_utils::to_jalali_time_display(at));
-    return persian_digits(shown.left(16));
+    return QString::fromStdString(date_utils::timestamp_to_jalali_display(at));
 }
 
 }  // namespace ui::sign_off_words

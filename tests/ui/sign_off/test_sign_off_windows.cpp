@@ -15,6 +15,7 @@
 #include "support/child.hpp"
 #include "support/test_support.hpp"
 #include "support/window_test.hpp"
+#include "ui/accounts/change_password_dialog.hpp"
 #include "ui/accounts/user_manager.hpp"
 #include "ui/diary/site_diary_window.hpp"
 #include "ui/main_window/gui.hpp"
@@ -487,6 +488,46 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), std::size_t(1));
         QCOMPARE(MessageBox::shown()[0].kind, MessageBox::Kind::Error);
         QCOMPARE(int(p.as("boss").sign_off().party_of("boss")), int(Party::none));
+    }
+
+    // The signed-in person's own password change keeps their key: the same
+    // public key, still in use, signs with the new password.
+    void ownPasswordChangeKeepsTheKey() {
+        Parties p;
+        p.record_day();
+        const auto keys_of = [&](const std::string& username) {
+            std::vector<database::PublicKeyRow> mine;
+            for (const database::PublicKeyRow& key : p.as("boss").sign_off().public_keys()) {
+                if (key.username == username) {
+                    mine.push_back(key);
+                }
+            }
+            return mine;
+        };
+        const std::vector<database::PublicKeyRow> before = keys_of("contractor");
+        QCOMPARE(before.size(), std::size_t(1));
+        const database::UserRow& c = p.rows.at("contractor");
+        auto* dialog = new ui::ChangePasswordDialog(
+            p.as("contractor"), nullptr,
+            ui::UserData{c.id, QStringLiteral("contractor"), {}, 1, {}});
+        QPointer<ui::ChangePasswordDialog> guard(dialog);
+        child<QLineEdit>(*dialog, "current_password_entry")
+            ->setText(QString::fromStdString(PASSWORD));
+        child<QLineEdit>(*dialog, "new_password_entry")->setText(QStringLiteral("new-pass"));
+        child<QLineEdit>(*dialog, "confirm_password_entry")->setText(QStringLiteral("new-pass"));
+        child<QPushButton>(*dialog, "change_button")->click();
+        QCOMPARE(MessageBox::shown().back().kind, MessageBox::Kind::Information);
+        delete guard.data();
+
+        const std::vector<database::PublicKeyRow> after = keys_of("contractor");
+        QCOMPARE(after.size(), std::size_t(1));
+        QCOMPARE(after[0].public_key, before[0].public_key);
+        QVERIFY(after[0].retired_at.empty());
+        const database::StepResult step =
+            p.as("contractor")
+                .sign_off()
+                .act({{SignedKind::site_day, DAY, 0}, StepAction::submit, "new-pass", {}});
+        QCOMPARE(int(step.outcome), int(database::Outcome::done));
     }
 
     // The signature picture is stored as PNG, scaled down to a block's size;
