@@ -13,7 +13,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   xvfb xauth poppler-utils fonts-noto-color-emoji fonts-symbola xdg-utils
   qt6-translations-l10n
-  libqpdf-dev libqrencode-dev zbar-tools
+  libqpdf-dev libqrencode-dev zbar-tools qpdf
   libreoffice-core-nogui libreoffice-writer-nogui libreoffice-calc-nogui
   python3-openpyxl python3-docx
 )

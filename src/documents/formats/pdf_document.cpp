@@ -5,11 +5,15 @@
 #include "documents/formats/pdf_text_layer.hpp"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QImageWriter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QPageSize>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -130,6 +134,36 @@ void append_colour(std::string& out, const QColor& colour) {
     std::snprintf(buffer, sizeof buffer, "%.3g %.3g %.3g", colour.redF(), colour.greenF(),
                   colour.blueF());
     out += buffer;
+}
+
+// A PDF text string: a literal when plain ASCII, otherwise UTF-16BE with
+// its byte order mark, in hex.
+std::string text_string(const std::string& utf8) {
+    const bool plain = std::all_of(utf8.begin(), utf8.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '(' && c != ')' && c != '\\';
+    });
+    if (plain)
+        return "(" + utf8 + ")";
+    std::string out = "<FEFF";
+    for (const char16_t unit : QString::fromStdString(utf8).toStdU16String())
+        append_hex(out, unit);
+    return out + ">";
+}
+
+// A name object: every byte outside the plain letters as #XX.
+std::string name_object(const std::string& name) {
+    std::string out = "/";
+    char buffer[4];
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '.' || c == '-' || c == '_') {
+            out += c;
+        } else {
+            std::snprintf(buffer, sizeof buffer, "#%02X", byte);
+            out += buffer;
+        }
+    }
+    return out;
 }
 
 QString persian_digits(std::size_t n) {
@@ -377,7 +411,7 @@ void PdfDocument::text_line(const LineFont& font, const QRectF& box, Qt::Alignme
 
 int PdfDocument::image_object(const QImage& source, bool photo) {
     const int number = file_->reserve();
-    QImage image = source;
+    const QImage& image = source;
     const bool alpha = image.hasAlphaChannel() && !photo;
     std::string dictionary = "/Type/XObject/Subtype/Image/Width " + std::to_string(image.width()) +
                              "/Height " + std::to_string(image.height()) +
@@ -424,6 +458,8 @@ int PdfDocument::image_object(const QImage& source, bool photo) {
 
 void PdfDocument::end_page() {
     end_text();
+    if (!digest_key_.empty())
+        digest_pages_.push_back(page_->content);
     pending_.push_back(std::move(*page_));
     *page_ = Page{};
     if (pending_.size() >= kChunkPages)
@@ -480,6 +516,8 @@ void PdfDocument::write_oldest_chunk() {
         if (page.symbols)
             resources += "/F2 " + std::to_string(symbol_font_) + " 0 R";
         resources += ">>";
+        if (!watermark_.empty())
+            resources += "/ExtGState<</GW<</Type/ExtGState/BM/Multiply>>>>";
         if (!page.images.empty()) {
             resources += "/XObject<<";
             for (const int image : page.images)
@@ -501,6 +539,7 @@ void PdfDocument::write_page_numbers() {
     const TextStyle style{8, 10, Qt::AlignHCenter, QColor(0x7F, 0x8C, 0x8D), 0};
     const LineFont& font = line_font(style.size);
     const QString of_count = QStringLiteral(" از ") + persian_digits(count);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
     for (std::size_t i = 0; i < count; ++i) {
         *page_ = Page{};
         const QString text = QStringLiteral("صفحه ") + persian_digits(i + 1) + of_count;
@@ -508,9 +547,78 @@ void PdfDocument::write_page_numbers() {
                          frame_width() * kUnit, style.leading * kUnit);
         text_line(font, box, style.alignment, font.shape(visual_line(text, true)), style.colour);
         end_text();
-        file_->stream(number_objects_[i], "", page_->content, false);
+        if (!watermark_.empty())
+            draw_watermark();
+        if (!digest_key_.empty()) {
+            digest.addData(QByteArrayView(digest_pages_[i].data(),
+                                          static_cast<qsizetype>(digest_pages_[i].size())));
+            digest.addData(QByteArrayView(page_->content.data(),
+                                          static_cast<qsizetype>(page_->content.size())));
+            std::string().swap(digest_pages_[i]);
+        }
+        // The mark's outlines are worth compressing; a page number alone is not.
+        file_->stream(number_objects_[i], "", page_->content, !watermark_.empty());
     }
+    if (!digest_key_.empty())
+        pages_digest_ = digest.result().toHex().toStdString();
     *page_ = Page{};
+}
+
+void PdfDocument::draw_watermark() {
+    // Half the page's diagonal long, through its centre, rising at 45
+    // degrees; light grey multiplied with what lies under it, so that dark
+    // text stays as dark as it was. Drawn as the glyphs' outlines, so that
+    // the text layer holds the page's own text only. Every page has the
+    // same, drawn once.
+    std::string& out = page_->content;
+    page_->fill_set = false;
+    if (!watermark_content_.empty()) {
+        out += watermark_content_;
+        return;
+    }
+    const std::size_t start = out.size();
+    const QString visual = visual_line(qstr(watermark_), true);
+    const double measured = line_font(100).shape(visual).width / kUnit;
+    const double size =
+        std::round(100 * 0.5 * std::hypot(width_, height_) / std::max(1.0, measured));
+    const LineFont& font = line_font(size);
+    const LineFont::Shaped line = font.shape(visual);
+    const FontFace& face = text_face();
+    QRawFont outlines = QRawFont::fromFont(pdf_font(10));
+    outlines.setPixelSize(size);
+    const double c = std::sqrt(0.5), s = c;
+    const double length = line.width / kUnit;
+    const double middle = (face.ascent() - face.descent()) * size / 2000;
+    out += "q /GW gs 0.87 0.87 0.87 rg 0.7071 0.7071 -0.7071 0.7071 ";
+    number(width_ / 2 - length / 2 * c + middle * s);
+    number(height_ / 2 - length / 2 * s - middle * c);
+    out += "cm\n";
+    // In the text's own frame: the baseline along x, y up.
+    double pen = 0;
+    for (const LineFont::Piece& piece : line.pieces) {
+        for (qsizetype i = 0; piece.source == LineFont::Source::main && i < piece.glyphs.size();
+             ++i) {
+            const double x = pen + piece.positions[i].x() / kUnit;
+            const QPainterPath path =
+                outlines.pathForGlyph(face.glyph(static_cast<char32_t>(piece.glyphs[i])));
+            for (int e = 0; e < path.elementCount(); ++e) {
+                const QPainterPath::Element element = path.elementAt(e);
+                number(x + element.x);
+                number(-element.y);
+                if (element.isMoveTo())
+                    out += "m\n";
+                else if (element.isLineTo())
+                    out += "l\n";
+                else if (element.type == QPainterPath::CurveToDataElement &&
+                         (e + 1 == path.elementCount() ||
+                          path.elementAt(e + 1).type != QPainterPath::CurveToDataElement))
+                    out += "c\n";
+            }
+        }
+        pen += piece.width / kUnit;
+    }
+    out += "f Q\n";
+    watermark_content_ = out.substr(start);
 }
 
 // ---- flowing content ----
@@ -817,12 +925,121 @@ void PdfDocument::finish() {
     } else {
         file_->object(symbol_font_, "null");
     }
+    const int catalog = write_catalog();
+    file_->finish(catalog, write_info());
+}
+
+int PdfDocument::write_catalog() {
+    std::string names, associated;
+    std::sort(attachments_.begin(), attachments_.end(),
+              [](const Attachment& a, const Attachment& b) { return a.name < b.name; });
+    for (const Attachment& a : attachments_) {
+        const int stream = file_->reserve();
+        file_->stream(stream,
+                      "/Type/EmbeddedFile/Subtype" + name_object(a.mime_type) + "/Params<</Size " +
+                          std::to_string(a.data.size()) + ">>",
+                      a.data, true);
+        const int spec = file_->reserve();
+        const std::string name = text_string(a.name);
+        file_->object(spec, "<</Type/Filespec/F" + name + "/UF" + name + "/Desc" +
+                                text_string(a.description) + "/AFRelationship/Data/EF<</F " +
+                                std::to_string(stream) + " 0 R/UF " + std::to_string(stream) +
+                                " 0 R>>>>");
+        names += name + " " + std::to_string(spec) + " 0 R ";
+        associated += std::to_string(spec) + " 0 R ";
+    }
+    std::string body = "<</Type/Catalog/Pages " + std::to_string(pages_object_) +
+                       " 0 R/ViewerPreferences<</Direction/R2L>>";
+    if (!attachments_.empty())
+        body += "/Names<</EmbeddedFiles<</Names[" + names + "]>>>>/AF[" + associated + "]";
     const int catalog = file_->reserve();
-    file_->object(catalog, "<</Type/Catalog/Pages " + std::to_string(pages_object_) +
-                               " 0 R/ViewerPreferences<</Direction/R2L>>>>");
+    file_->object(catalog, body + ">>");
+    return catalog;
+}
+
+int PdfDocument::write_info() {
+    std::string body = "<</Producer(daily-report)";
+    if (!digest_key_.empty())
+        body += name_object(digest_key_) + "(" + pages_digest_ + ")";
     const int info = file_->reserve();
-    file_->object(info, "<</Producer(daily-report)>>");
-    file_->finish(catalog, info);
+    file_->object(info, body + ">>");
+    return info;
+}
+
+// ---- a signed document's marks ----
+
+void PdfDocument::watermark(const std::string& text) { watermark_ = text; }
+
+void PdfDocument::attach(const std::string& name, const std::string& mime_type,
+                         const std::string& description, std::string data) {
+    attachments_.push_back({name, mime_type, description, std::move(data)});
+}
+
+void PdfDocument::record_pages_digest(const std::string& key) {
+    if (!page_objects_.empty() || !pending_.empty() || !inflight_.empty())
+        throw std::logic_error("the pages' digest is recorded from the first page on");
+    digest_key_ = key;
+}
+
+// ---- the caller's own layout ----
+
+std::size_t PdfDocument::text_lines(const std::string& text, double width, const TextStyle& style) {
+    return layout_lines(qstr(text), line_font(style.size), width * kUnit, width * kUnit, true)
+        .size();
+}
+
+double PdfDocument::text_at(const std::string& text, double left, double top, double width,
+                            const TextStyle& style) {
+    const LineFont& font = line_font(style.size);
+    double line_top = top;
+    for (const QString& line : layout_lines(qstr(text), font, width * kUnit, width * kUnit, true)) {
+        text_line(font,
+                  QRectF(left * kUnit, line_top * kUnit, width * kUnit, style.leading * kUnit),
+                  style.alignment, font.shape(line), style.colour);
+        line_top += style.leading;
+    }
+    return line_top - top;
+}
+
+void PdfDocument::image_at(const QImage& image, const QRectF& box) {
+    if (image.isNull() || box.isEmpty())
+        return;
+    const QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    // No more than about 300 dpi of the box is kept.
+    QImage kept = image;
+    const QSize most(static_cast<int>(std::ceil(size.width() * kPictureScale)),
+                     static_cast<int>(std::ceil(size.height() * kPictureScale)));
+    if (kept.width() > most.width() || kept.height() > most.height())
+        kept = kept.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QRectF placed(box.left() + (box.width() - size.width()) / 2,
+                        box.top() + (box.height() - size.height()) / 2, size.width(),
+                        size.height());
+    picture(QRectF(placed.left() * kUnit, placed.top() * kUnit, placed.width() * kUnit,
+                   placed.height() * kUnit),
+            image_object(kept, false));
+}
+
+void PdfDocument::fill_at(const std::vector<QRectF>& boxes, const QColor& colour) {
+    if (boxes.empty())
+        return;
+    end_text();
+    set_fill(colour);
+    for (const QRectF& box : boxes) {
+        x_of(box.left() * kUnit);
+        y_of(box.bottom() * kUnit);
+        number(box.width());
+        number(box.height());
+        page_->content += "re\n";
+    }
+    page_->content += "f\n";
+}
+
+void PdfDocument::frame_at(const QRectF& box, const QColor& colour, double width) {
+    const QRectF d(box.left() * kUnit, box.top() * kUnit, box.width() * kUnit,
+                   box.height() * kUnit);
+    stroke({QLineF(d.topLeft(), d.topRight()), QLineF(d.topRight(), d.bottomRight()),
+            QLineF(d.bottomRight(), d.bottomLeft()), QLineF(d.bottomLeft(), d.topLeft())},
+           colour, width * kUnit);
 }
 
 }  // namespace report_generator::detail

@@ -12,7 +12,9 @@
 // written once the last page is known. The fonts go out last, with the
 // glyphs the pages drew and a text layer mapping each glyph to its letters.
 // Written by hand rather than with Qt's PDF writer, which keeps every page
-// until the end and writes no text layer for shaped Persian glyphs.
+// until the end and writes no text layer for shaped Persian glyphs. A signed
+// item's document also carries a mark across its pages, an attached file
+// and the digest of its pages' content.
 
 #include "documents/formats/persian_text.hpp"
 
@@ -20,6 +22,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
+#include <QRectF>
 
 #include <filesystem>
 #include <functional>
@@ -102,6 +105,41 @@ public:
     // Starts a table (drawing its header row); rows follow with table_row.
     void begin_table(const TableLayout& layout);
     void table_row(const std::vector<std::string>& cells, const QColor& fill);
+
+    // ---- a part of the page that the caller lays out ----
+    // Places are in points from the frame's top-left corner: reserve the
+    // room with keep(), read position(), draw, then space() past it.
+    double frame_width() const;
+    double position() const { return y_; }
+    // How many lines `text` takes set `width` points wide in `style`.
+    std::size_t text_lines(const std::string& text, double width, const TextStyle& style);
+    // Sets `text` in lines `width` points wide from (`left`, `top`), each
+    // aligned by the style; returns the height it took.
+    double text_at(const std::string& text, double left, double top, double width,
+                   const TextStyle& style);
+    // `image` in `box`, scaled to fit with its shape kept and centred; its
+    // transparency kept.
+    void image_at(const QImage& image, const QRectF& box);
+    // Filled rectangles of one colour.
+    void fill_at(const std::vector<QRectF>& boxes, const QColor& colour);
+    // The outline of `box`, `width` points thick.
+    void frame_at(const QRectF& box, const QColor& colour, double width);
+
+    // ---- what a signed document carries; call these before any content ----
+    // `text` large and light across every page, at 45 degrees, over the
+    // content but multiplied with it, so that nothing under it is hidden.
+    // Drawn as outlines: the text layer keeps the page's own text alone.
+    void watermark(const std::string& text);
+    // A file attached to the document: in the catalog's embedded files and
+    // its associated files, as a PDF reader lists attachments.
+    void attach(const std::string& name, const std::string& mime_type,
+                const std::string& description, std::string data);
+    // Records under `key` of the document information the SHA-256 (lower
+    // case hex) of the pages' content: every content stream of every page,
+    // decoded, in page order and the order of the page's /Contents, one
+    // after the other. Read back by documents::read_sign_off.
+    void record_pages_digest(const std::string& key);
+
     // Ends the last page and closes the file; throws when writing failed.
     void finish();
 
@@ -110,8 +148,10 @@ private:
     struct Table;
     struct Page;
     struct Chunk;
+    struct Attachment {
+        std::string name, mime_type, description, data;
+    };
     using Row = std::vector<const Cell*>;
-    double frame_width() const;
     void new_page();
     const Cell& cell(std::size_t column, const std::string& text, const TextStyle& style);
     Row layout_row(const std::vector<std::string>& texts, const TextStyle& style);
@@ -141,6 +181,10 @@ private:
     void submit_chunk();
     void write_oldest_chunk();
     void write_page_numbers();
+    void draw_watermark();
+    // The document information and the catalog, with the attachments.
+    int write_info();
+    int write_catalog();
 
     std::map<double, std::unique_ptr<LineFont>> fonts_;
     std::unique_ptr<Table> table_;
@@ -159,6 +203,14 @@ private:
     bool symbols_used_ = false;
     std::vector<bool> text_glyphs_, symbol_glyphs_;
     std::map<std::pair<QString, QRgb>, int> pictures_;
+
+    std::string watermark_, watermark_content_;
+    std::vector<Attachment> attachments_;
+    std::string digest_key_;
+    // While a digest is recorded: the pages' own content, kept until the
+    // page numbers that follow each of them are known.
+    std::vector<std::string> digest_pages_;
+    std::string pages_digest_;
 };
 
 }  // namespace report_generator::detail

@@ -9,6 +9,11 @@
 
 namespace documents {
 
+// The attached file's name, and the key of the document information that
+// records the pages' digest (see PdfDocument::record_pages_digest).
+inline constexpr const char* SIGN_OFF_ATTACHMENT = "sign-off.json";
+inline constexpr const char* PAGES_DIGEST_KEY = "DailyReportPages";
+
 struct AttachedSignOff {
     std::string payload_json;
     std::string recorded_pages_digest;  // the document information's /DailyReportPages

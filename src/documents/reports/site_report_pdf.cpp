@@ -4,6 +4,7 @@
 #include "calendar/date_utils.hpp"
 #include "documents/formats/persian_text.hpp"
 #include "documents/formats/replace_file.hpp"
+#include "documents/reports/sign_off_blocks.hpp"
 #include "documents/reports/site_pdf.hpp"
 
 #include <QBuffer>
@@ -76,8 +77,11 @@ void print_signatures(PdfDocument& doc) {
 }
 
 void write_site_report(const database::SiteDayReport& report,
-                       const std::filesystem::path& file_path) {
+                       const std::filesystem::path& file_path,
+                       const std::optional<database::PrintedSignOff>& sign_off) {
     PdfDocument doc(file_path, QPageLayout::Portrait);
+    if (sign_off)
+        mark_signed(doc, *sign_off);
     TextStyle title = custom_title();
     title.space_after = 8;
     doc.paragraph(site::DAY_REPORT_TITLE, title);
@@ -99,7 +103,10 @@ void write_site_report(const database::SiteDayReport& report,
     for (std::size_t i = 1; i < tables.size(); ++i)
         print_site_table(doc, tables[i]);
     print_photos(doc, report.diary.photos);
-    print_signatures(doc);
+    if (sign_off)
+        print_sign_off_blocks(doc, *sign_off);
+    else
+        print_signatures(doc);
     doc.space(18);
     doc.paragraph("تولید شده در: " + ltr_isolate(date_utils::jalali_now()), custom_normal());
     doc.finish();
@@ -109,10 +116,10 @@ void write_site_report(const database::SiteDayReport& report,
 
 void generate_site_report_pdf(const database::SiteDayReport& report,
                               const std::filesystem::path& file_path,
-                              const std::optional<database::PrintedSignOff>& /*sign_off*/) {
+                              const std::optional<database::PrintedSignOff>& sign_off) {
     font_setup();
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
-        write_site_report(report, temporary);
+        write_site_report(report, temporary, sign_off);
     });
 }
 

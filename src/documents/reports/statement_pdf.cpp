@@ -5,6 +5,7 @@
 
 #include "documents/formats/pdf_document.hpp"
 #include "documents/formats/replace_file.hpp"
+#include "documents/reports/sign_off_blocks.hpp"
 #include "documents/reports/statement_table.hpp"
 
 namespace report_generator {
@@ -118,12 +119,18 @@ void print_signatures(PdfDocument& doc, const database::ProjectInfo& project) {
 }
 
 void write_statement(const database::Statement& s, const database::ProjectInfo& project,
-                     const std::filesystem::path& path) {
+                     const std::filesystem::path& path,
+                     const std::optional<database::PrintedSignOff>& sign_off) {
     PdfDocument doc(path, QPageLayout::Landscape);
+    if (sign_off)
+        detail::mark_signed(doc, *sign_off);
     print_summary(doc, s, project);
     doc.space(14);
     print_lists(doc, s);
-    print_signatures(doc, project);
+    if (sign_off)
+        detail::print_sign_off_blocks(doc, *sign_off);
+    else
+        print_signatures(doc, project);
     doc.finish();
 }
 
@@ -132,9 +139,9 @@ void write_statement(const database::Statement& s, const database::ProjectInfo& 
 void generate_statement_pdf(const database::Statement& statement,
                             const database::ProjectInfo& project,
                             const std::filesystem::path& file_path,
-                            const std::optional<database::PrintedSignOff>& /*sign_off*/) {
+                            const std::optional<database::PrintedSignOff>& sign_off) {
     documents_io::write_replacing(file_path, [&](const std::filesystem::path& temporary) {
-        write_statement(statement, project, temporary);
+        write_statement(statement, project, temporary, sign_off);
     });
 }
 
