@@ -131,7 +131,14 @@ void ChangePasswordDialog::change_password() {
         fail(QStringLiteral("❌ رمز عبور فعلی اشتباه است!"));
         return;
     }
-    if (session_.accounts().update_user_password(user_.id, new_password.toStdString())) {
+    // The signed-in person's own change keeps their signing key, sealed again
+    // under the new password.
+    const bool own = session_.account() && session_.account()->id == user_.id;
+    const bool changed =
+        own ? session_.accounts().change_own_password(current.toStdString(),
+                                                      new_password.toStdString())
+            : session_.accounts().update_user_password(user_.id, new_password.toStdString());
+    if (changed) {
         MessageBox::information(this, QStringLiteral("موفقیت"),
                                 QStringLiteral("✅ رمز عبور با موفقیت تغییر یافت!\n\n"
                                                "لطفاً دفعه بعد با رمز جدید وارد شوید."));

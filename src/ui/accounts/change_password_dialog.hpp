@@ -20,7 +20,8 @@ public:
     ChangePasswordDialog(database::Session& session, QWidget* owner, const UserData& user);
 
     // The confirm button: checks the entries, verifies the current password
-    // and stores the new one; closes the dialog on success.
+    // and stores the new one (for the signed-in person through their own
+    // change, which keeps their signing key); closes the dialog on success.
     void change_password();
 
 protected:

@@ -8,6 +8,8 @@
 #include "ui/widgets/text_table_model.hpp"
 #include "ui/accounts/user_data.hpp"
 #include "ui/support/worded.hpp"
+#include "store/sign_off.hpp"
+#include "ui/sign_off/sign_off_words.hpp"
 
 #include <QComboBox>
 #include <QDialog>
@@ -34,6 +36,24 @@ const QString kSelectUser = QStringLiteral("❌ لطفاً یک کاربر را 
 QStringList level_names() { return {level_name(0), level_name(1), level_name(2)}; }
 
 QString from_utf8(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr database::Party PARTIES[] = {database::Party::none, database::Party::contractor,
+                                       database::Party::consultant, database::Party::employer};
+
+QComboBox* party_box(const QString& name, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setFont(style::arial(11));
+    for (const database::Party party : PARTIES) {
+        box->addItem(ui::sign_off_words::party(party), static_cast<int>(party));
+    }
+    show_choice_in_text_direction(box);
+    return box;
+}
+
+database::Party chosen_party(const QComboBox* box) {
+    return static_cast<database::Party>(box->currentData().toInt());
+}
 
 // A label of fixed width in characters, its text aligned right.
 QLabel* field_label(const QString& text, QWidget* parent) {
@@ -95,7 +115,8 @@ void UserManager::create_widgets() {
 
     model_ = new TextTableModel(
         {QStringLiteral("ID"), QStringLiteral("نام کاربری"), QStringLiteral("نام کامل"),
-         QStringLiteral("سطح دسترسی"), QStringLiteral("وضعیت"), QStringLiteral("تاریخ ثبت")},
+         QStringLiteral("سطح دسترسی"), QStringLiteral("وضعیت"), QStringLiteral("تاریخ ثبت"),
+         QStringLiteral("طرف")},
         this);
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("users_table"));
@@ -161,6 +182,15 @@ QWidget* UserManager::create_input_panel() {
     row2->addStretch(1);
     layout->addLayout(row2);
 
+    party_combo_ = party_box(QStringLiteral("party_combo"), panel);
+    party_combo_->setFixedWidth(
+        std::max(style::char_width(party_combo_, 12), party_combo_->sizeHint().width()));
+    auto* row3 = new QHBoxLayout;
+    row3->addWidget(field_label(QStringLiteral("طرف قرارداد:"), panel));
+    row3->addWidget(party_combo_);
+    row3->addStretch(1);
+    layout->addLayout(row3);
+
     QPushButton* add =
         style::button(QStringLiteral("➕ افزودن کاربر"), QString::fromUtf8(style::SAVE),
                       style::nazanin(10, true), 20, 5, panel);
@@ -173,7 +203,10 @@ QWidget* UserManager::create_input_panel() {
 QWidget* UserManager::create_button_row() {
     auto* row = new QWidget(this);
     style::set_background(row);
-    auto* layout = new QHBoxLayout(row);
+    auto* rows = new QVBoxLayout(row);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QHBoxLayout;
+    rows->addLayout(layout);
     const auto add_button = [&](const QString& text, const char* color, const char* name) {
         QPushButton* b =
             style::button(text, QString::fromUtf8(color), style::nazanin(10, true), 20, 8, row);
@@ -189,8 +222,17 @@ QWidget* UserManager::create_button_row() {
     QPushButton* close_button =
         add_button(QStringLiteral("✖️ بستن"), style::CLOSE, "close_button");
     layout->addStretch(1);
+    // The parties, on a row of their own: who signs which step.
+    layout = new QHBoxLayout;
+    rows->addLayout(layout);
+    QPushButton* party = add_button(
+        QStringLiteral(
+            "🤝 تعیین طرف قرارداد (پیمانکار، ناظر، کارفرما)"),
+        style::WORD, "change_party_button");
+    layout->addStretch(1);
     connect(del, &QPushButton::clicked, this, &UserManager::delete_user);
     connect(change, &QPushButton::clicked, this, &UserManager::change_user_level);
+    connect(party, &QPushButton::clicked, this, &UserManager::change_user_party);
     connect(reload, &QPushButton::clicked, this, &UserManager::load_users);
     connect(close_button, &QPushButton::clicked, this, &QWidget::close);
     return row;
@@ -199,13 +241,15 @@ QWidget* UserManager::create_button_row() {
 void UserManager::load_users() {
     model_->set_rows({});
     const std::vector<database::UserRow> users = session_.accounts().get_all_users();
+    const database::SignOff sign_off = session_.sign_off();
     std::vector<QStringList> rows;
     rows.reserve(users.size());
     for (const database::UserRow& user : users) {
         rows.push_back({QString::number(user.id), from_utf8(user.username),
                         from_utf8(user.full_name), level_name(user.user_level),
                         user.is_active == 1 ? QStringLiteral("فعال") : QStringLiteral("غیرفعال"),
-                        from_utf8(date_utils::to_jalali_time_display(user.created_at))});
+                        from_utf8(date_utils::to_jalali_time_display(user.created_at)),
+                        sign_off_words::party(sign_off.party_of(user.username))});
     }
     model_->set_rows(std::move(rows));
     fit_columns();
@@ -215,10 +259,10 @@ void UserManager::load_users() {
 
 void UserManager::fit_columns() {
     // The listed widths, widened where a heading or a cell needs more.
-    const int widths[] = {40, 120, 160, 90, 70, 130};
+    const int widths[] = {40, 120, 160, 90, 70, 130, 56};
     const int padding = 12;
     const QAbstractItemView* view = table_;  // QTableView hides the public size hint
-    for (int column = 0; column < 6; ++column) {
+    for (int column = 0; column < 7; ++column) {
         const int needed = std::max(view->sizeHintForColumn(column),
                                     table_->horizontalHeader()->sectionSizeHint(column));
         table_->setColumnWidth(column, std::max(widths[column], needed + padding));
@@ -241,14 +285,16 @@ void UserManager::add_user() {
         return;
     }
 
+    const database::Party party = chosen_party(party_combo_);
     const database::AddResult result = session_.accounts().add_user(
-        username.toStdString(), password.toStdString(), full_name.toStdString(), level);
+        username.toStdString(), password.toStdString(), full_name.toStdString(), level, party);
     const QString message = worded(result.notice);
     if (result.success) {
         MessageBox::information(this, kTitleSuccess, QStringLiteral("✅ ") + message);
         full_name_entry_->clear();
         username_entry_->clear();
         password_entry_->clear();
+        party_combo_->setCurrentIndex(0);
         load_users();
         style::set_status(status_, QStringLiteral("✅ کاربر %1 با موفقیت اضافه شد").arg(username),
                           QString::fromUtf8(style::GREEN));
@@ -394,6 +440,98 @@ void UserManager::cancel_change() {
     if (level_dialog_) {
         level_dialog_->close();
         level_dialog_.clear();
+    }
+}
+
+}  // namespace ui
+
+namespace ui {
+
+database::Actor UserManager::actor() const {
+    if (!session_.account()) {
+        return {};
+    }
+    return {session_.account()->id, session_.account()->user_level};
+}
+
+void UserManager::change_user_party() {
+    SelectedUser user;
+    if (!first_selected(user)) {
+        MessageBox::error(this, kTitleError, kSelectUser);
+        return;
+    }
+    close_party_dialog();
+    party_target_ = user;
+
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("party_dialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setWindowTitle(QStringLiteral("تعیین طرف قرارداد"));
+    style::set_background(dialog);
+    style::center_on_screen(dialog, 320, 180);
+    auto* layout = new QVBoxLayout(dialog);
+    QLabel* prompt = style::label(QStringLiteral("طرف قرارداد %1:").arg(user.username),
+                                  style::nazanin(11), {}, dialog);
+    prompt->setAlignment(Qt::AlignCenter);
+    layout->addWidget(prompt);
+    new_party_combo_ = party_box(QStringLiteral("party_dialog_combo"), dialog);
+    const database::Party now = session_.sign_off().party_of(user.username.toStdString());
+    new_party_combo_->setCurrentIndex(new_party_combo_->findData(static_cast<int>(now)));
+    layout->addWidget(new_party_combo_, 0, Qt::AlignHCenter);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* ok = style::button(QStringLiteral("✅ تأیید"), QString::fromUtf8(style::SAVE),
+                                    style::nazanin(10, true), 20, 5, dialog);
+    ok->setObjectName(QStringLiteral("party_confirm_button"));
+    QPushButton* cancel =
+        style::button(QStringLiteral("✖️ انصراف"), QString::fromUtf8(style::CLOSE),
+                      style::nazanin(10, true), 20, 5, dialog);
+    cancel->setObjectName(QStringLiteral("party_cancel_button"));
+    for (QPushButton* b : {ok, cancel}) {
+        b->setAutoDefault(false);
+    }
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &UserManager::confirm_party);
+    connect(cancel, &QPushButton::clicked, this, &UserManager::close_party_dialog);
+    party_dialog_ = dialog;
+    dialog->show();
+}
+
+void UserManager::confirm_party() {
+    if (!party_dialog_) {
+        return;
+    }
+    const database::Party party = chosen_party(new_party_combo_);
+    try {
+        const database::ChangeResult result =
+            session_.sign_off().set_party(actor(), party_target_.id, party);
+        if (result.outcome != database::Outcome::done) {
+            MessageBox::error(this, kTitleError,
+                              result.notice.empty() ? QStringLiteral("❌ طرف قرارداد ثبت نشد!")
+                                                    : worded(result.notice));
+            return;
+        }
+    } catch (const std::exception& e) {
+        show_error(this, QStringLiteral("❌ خطا در ثبت طرف قرارداد: "), e);
+        return;
+    }
+    close_party_dialog();
+    load_users();
+    style::set_status(status_,
+                      QStringLiteral("✅ طرف قرارداد %1: %2")
+                          .arg(party_target_.username, sign_off_words::party(party)),
+                      QString::fromUtf8(style::GREEN));
+}
+
+void UserManager::close_party_dialog() {
+    if (party_dialog_) {
+        party_dialog_->close();
+        party_dialog_.clear();
     }
 }
 

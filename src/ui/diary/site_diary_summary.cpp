@@ -3,6 +3,7 @@
 // window thread.
 
 #include "ui/diary/site_diary_window.hpp"
+#include "store/sign_off.hpp"
 #include "ui/support/qt_text.hpp"
 #include "ui/diary/site_diary_cells.hpp"
 #include "charts/date_ticks.hpp"
@@ -270,7 +271,9 @@ void SiteDiaryWindow::export_report(bool pdf) {
             }
             work.stop_if_cancelled();
             if (pdf) {
-                report_generator::generate_site_report_pdf(report, to_path(path));
+                report_generator::generate_site_report_pdf(
+                    report, to_path(path),
+                    session_.sign_off().printed({database::SignedKind::site_day, *date, 0}));
             } else {
                 report_generator::generate_site_report_excel(report, to_path(path));
             }

@@ -15,6 +15,10 @@
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 #include "ui/support/worded.hpp"
+#include "ui/sign_off/sign_off_dialog.hpp"
+#include "ui/sign_off/sign_off_events.hpp"
+#include "ui/sign_off/sign_off_words.hpp"
+#include "store/sign_off.hpp"
 
 #include <QComboBox>
 #include <QDate>
@@ -80,14 +84,27 @@ SiteDiaryWindow::SiteDiaryWindow(database::Session& session, QWidget* owner, dat
     style::set_background(this);
     setAcceptDrops(!read_only_);
     create_widgets();
+    edit_triggers_ = static_cast<int>(manpower_->editTriggers());
     apply_level();
     load_day();
     connect(&LiveChanges::of(session_), &LiveChanges::changed, this,
             &SiteDiaryWindow::on_store_change);
+    connect(&SignOffEvents::instance(), &SignOffEvents::step_recorded, this,
+            [this](const database::SignedItem& item) {
+                if (item.kind == database::SignedKind::site_day && item.key == loaded_date_) {
+                    show_sign_off_state();
+                }
+            });
 }
 
 void SiteDiaryWindow::on_store_change(const database::StoreChange& change) {
     using database::ChangeKind;
+    if (const std::optional<database::SignedItem> item = signed_item_of(change)) {
+        if (item->kind == database::SignedKind::site_day && item->key == loaded_date_) {
+            show_sign_off_state();
+        }
+        return;
+    }
     const bool this_day = change.key == loaded_date_;
     if (change.kind == ChangeKind::closures ||
         (change.kind != ChangeKind::everything && !this_day) ||
@@ -228,6 +245,9 @@ void SiteDiaryWindow::create_widgets() {
     connect(add_action(QStringLiteral("📊 گزارش روزانه Excel"), style::SAVE, "report_excel_button",
                        false),
             &QPushButton::clicked, this, [this] { export_report(false); });
+    connect(add_action(QStringLiteral("✍️ امضا و تأیید"), style::WORD,
+                       "sign_off_button", false),
+            &QPushButton::clicked, this, &SiteDiaryWindow::open_sign_off);
     connect(add_action(QStringLiteral("❌ بستن"), style::CLOSE, "close_button", false),
             &QPushButton::clicked, this, &QDialog::close);
 
@@ -237,6 +257,11 @@ void SiteDiaryWindow::create_widgets() {
             "ذخیره نشده است. ذخیره، تغییرات آن رایانه را نشان می‌دهد و "
             "می‌پرسد که روز دوباره خوانده شود."),
         style::nazanin(11, true), style::RED, this);
+    sign_off_label_ = style::label({}, style::nazanin(11, true), style::HEADING, this);
+    sign_off_label_->setObjectName("sign_off_state_label");
+    sign_off_label_->setWordWrap(true);
+    sign_off_label_->hide();
+    root->addWidget(sign_off_label_);
     changed_notice_->setObjectName("changed_elsewhere_notice");
     changed_notice_->setWordWrap(true);
     changed_notice_->hide();
@@ -422,6 +447,51 @@ void SiteDiaryWindow::apply_level() {
     set_status(QStringLiteral("🔍 حالت مشاهده - دفتر روزانه فقط خواندنی است"), style::BLUE);
 }
 
+void SiteDiaryWindow::show_sign_off_state() {
+    database::SignOffStatus status;
+    try {
+        status = session_.sign_off().status({database::SignedKind::site_day, loaded_date_, 0});
+    } catch (const std::exception&) {
+        return;  // shown as it was; a save still meets the store's own check
+    }
+    const bool locked = status.locked();
+    const bool worth_saying = locked || status.state == database::SignOffState::returned;
+    sign_off_label_->setVisible(worth_saying);
+    if (locked) {
+        style::set_status(sign_off_label_,
+                          QStringLiteral("🔒 %1 — این روز تا بازگشایی فقط خواندنی است.")
+                              .arg(sign_off_words::state(status.state)),
+                          style::HEADING);
+    } else if (worth_saying) {
+        style::set_status(sign_off_label_,
+                          QStringLiteral("↩️ برگشت داده شد: ") + q(status.remark),
+                          style::RED);
+    }
+    if (read_only_ || locked == locked_) {
+        return;
+    }
+    locked_ = locked;
+    for (QWidget* w : write_controls_) {
+        w->setEnabled(!locked);
+    }
+    const auto triggers = locked ? QAbstractItemView::NoEditTriggers
+                                 : QAbstractItemView::EditTriggers(edit_triggers_);
+    for (QTableWidget* t : {manpower_, equipment_, materials_, events_}) {
+        t->setEditTriggers(triggers);
+    }
+    photo_caption_->setReadOnly(locked);
+    setAcceptDrops(!locked);
+}
+
+void SiteDiaryWindow::open_sign_off() {
+    if (loaded_date_.empty()) {
+        return;
+    }
+    auto* dialog =
+        new SignOffDialog(session_, this, {database::SignedKind::site_day, loaded_date_, 0});
+    dialog->show();
+}
+
 std::optional<std::string> SiteDiaryWindow::shown_date() const {
     return report_rules::stored_date(date_entry_->text().trimmed());
 }
@@ -523,6 +593,7 @@ void SiteDiaryWindow::show_day(const database::SiteDayReport& report) {
     loading_ = false;
     dirty_ = false;
     changed_notice_->hide();
+    show_sign_off_state();
     if (!read_only_) {
         set_status(d.recorded ? QStringLiteral("✅ دفتر روز %1 خوانده شد").arg(jalali(loaded_date_))
                               : QStringLiteral("ℹ️ روز %1 هنوز ثبت نشده است")

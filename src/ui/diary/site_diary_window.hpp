@@ -62,6 +62,8 @@ public:
     void load_summary();  // the summary of the range fields
     void export_report(bool pdf);
     void export_summary(bool pdf);
+    // "✍️ امضا و تأیید": the step dialog of the day shown.
+    void open_sign_off();
 
     const database::SiteSummary& summary() const { return summary_; }
     const std::vector<database::SitePhoto>& photos() const { return photos_; }
@@ -98,6 +100,9 @@ private:
     void show_photos();
     void update_totals();
     void apply_level();
+    // Reads where the shown day stands in its sign-off: a submitted or
+    // approved day is shown read-only, with its state.
+    void show_sign_off_state();
     // The day changed on another desktop since it was read: shows what
     // changed and offers to read it again (setting aside what was typed).
     void offer_reload(const database::ChangeResult& result);
@@ -143,6 +148,9 @@ private:
     QLabel* status_label_ = nullptr;
     QLabel* changed_notice_ = nullptr;  // the shown day changed elsewhere, unsaved edits here
     std::vector<QWidget*> write_controls_;
+    QLabel* sign_off_label_ = nullptr;
+    bool locked_ = false;    // the day shown is submitted or approved
+    int edit_triggers_ = 0;  // the tables' own, put back when a day opens again
 
     bool loading_ = false;  // the widgets are being filled, not typed in
     bool dirty_ = false;    // typed changes not saved yet

@@ -10,6 +10,7 @@
 #include "ui/main_window/item_search_field.hpp"
 #include "ui/main_window/launchers.hpp"
 #include "ui/main_window/main_menu.hpp"
+#include "ui/sign_off/sign_off_queue.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 #include "ui/widgets/choice_signal.hpp"
@@ -98,6 +99,7 @@ ProjectReportApp::ProjectReportApp(database::Session& session, std::optional<Use
     setup_permissions();
     menu_ = new MainMenu(this, user_level);
     connect_menu();
+    new PendingCount(session_, menu_->open_sign_off_queue, menu_->sign_off_menu);
     setup_keyboard();
 }
 
@@ -124,6 +126,8 @@ void ProjectReportApp::connect_menu() {
     to(menu_->update_from_excel, &Launchers::update_from_excel);
     to(menu_->open_report_history, &Launchers::open_report_history);
     to(menu_->open_period_locks, &Launchers::open_period_locks);
+    to(menu_->open_sign_off_queue, &Launchers::open_sign_off_queue);
+    to(menu_->choose_signature_image, &Launchers::choose_signature_image);
 }
 
 void ProjectReportApp::clear_form() {

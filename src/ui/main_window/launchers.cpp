@@ -21,6 +21,8 @@
 #include "ui/corrections/period_lock_window.hpp"
 #include "ui/corrections/report_history_window.hpp"
 #include "ui/support/worded.hpp"
+#include "ui/sign_off/sign_off_queue.hpp"
+#include "ui/sign_off/signature_image.hpp"
 
 #include <QDesktopServices>
 #include <QMainWindow>
@@ -147,6 +149,13 @@ void Launchers::open_period_locks() {
                           error_text(QStringLiteral("❌ خطا در باز کردن بستن دوره: "), e));
     }
 }
+
+void Launchers::open_sign_off_queue() {
+    launch(window_, QStringLiteral("❌ خطا در باز کردن فهرست انتظار: "),
+           [this] { return new SignOffQueue(session_, window_); });
+}
+
+void Launchers::choose_signature_image() { ui::choose_signature_image(session_, window_); }
 
 void Launchers::show_about() {
     const std::filesystem::path pdf = resource_dir / "about.pdf";

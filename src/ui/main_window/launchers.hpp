@@ -42,6 +42,8 @@ public:
     void update_from_excel();
     void open_report_history();
     void open_period_locks();
+    void open_sign_off_queue();
+    void choose_signature_image();
     // Opens about.pdf of the resource folder with `about_opener`.
     void show_about();
 

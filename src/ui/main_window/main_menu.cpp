@@ -66,6 +66,13 @@ MainMenu::MainMenu(QMainWindow* window, std::int64_t level) : QObject(window) {
             add_item(report_menu, QStringLiteral("💰 صورت وضعیت موقت"), "open_statement");
     }
 
+    sign_off_menu = add_menu(QStringLiteral("✍️ امضا"), "sign_off_menu");
+    open_sign_off_queue =
+        add_item(sign_off_menu, QStringLiteral("📥 در انتظار تأیید شما"), "open_sign_off_queue");
+    sign_off_menu->addSeparator();
+    choose_signature_image = add_item(sign_off_menu, QStringLiteral("🖊️ تصویر امضا"),
+                                      "choose_signature_image");
+
     if (level == 2) {
         admin_menu = add_menu(QStringLiteral("⚙️ مدیریت"), "admin_menu");
         open_user_manager =

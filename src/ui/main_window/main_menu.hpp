@@ -23,7 +23,8 @@ public:
 
     QMenu* user_menu = nullptr;
     QMenu* report_menu = nullptr;
-    QMenu* admin_menu = nullptr;  // null below level 2, with its actions
+    QMenu* sign_off_menu = nullptr;  // its title counts what awaits the signed-in person
+    QMenu* admin_menu = nullptr;     // null below level 2, with its actions
 
     QAction* change_my_password = nullptr;
     QAction* show_about = nullptr;
@@ -37,6 +38,10 @@ public:
     QAction* open_site_diary = nullptr;
     QAction* open_meeting_report = nullptr;
     QAction* open_statement = nullptr;  // null below level 1
+
+    // "📥 در انتظار تأیید شما (n)": the queue of the signed-in person.
+    QAction* open_sign_off_queue = nullptr;
+    QAction* choose_signature_image = nullptr;
 
     QAction* open_user_manager = nullptr;
     QAction* open_settings = nullptr;

@@ -9,6 +9,8 @@
 #include "ui/support/message_box.hpp"
 #include "ui/support/worded.hpp"
 #include "ui/minutes/minutes_preview.hpp"
+#include "ui/sign_off/sign_off_dialog.hpp"
+#include "store/sign_off.hpp"
 
 #include "store/project_info.hpp"
 #include "ui/reports/report_texts.hpp"
@@ -44,6 +46,7 @@ struct MeetingReportDialog::DocumentKind {
     const char* handler;
     QString suffix;  // without the dot
     QString filter;
+    // The DOCX and XLSX writers; none for the PDF, written with the sign-off.
     void (*writer)(const minutes::MeetingReportData&, const std::filesystem::path&);
     QString saved_message;  // holds %1 for the path
     QString status_text;
@@ -143,6 +146,12 @@ void MeetingReportDialog::create_widgets() {
         add_button("preview_button", QStringLiteral("👁️ پیش‌نمایش"), style::CHANGE);
     auto* word = add_button("word_button", QStringLiteral("📝 Word"), style::WORD);
     auto* excel = add_button("excel_button", QStringLiteral("📊 Excel"), style::SAVE);
+    auto* pdf = add_button("pdf_button", QStringLiteral("📄 PDF"), style::DELETE);
+    sign_off_button_ =
+        add_button("sign_off_button", QStringLiteral("✍️ امضا و تأیید"), style::WORD);
+    sign_off_button_->setEnabled(false);
+    sign_off_button_->setToolTip(QStringLiteral(
+        "پس از ثبت صورت جلسه (ذخیره Word، Excel یا PDF) امضا می‌شود"));
     auto* close_button =
         add_button("close_button", QStringLiteral("✖️ بستن"), style::CLOSE);
     layout->addLayout(buttons);
@@ -159,7 +168,7 @@ void MeetingReportDialog::create_widgets() {
         connect(coverage, &QLineEdit::textChanged, this, &MeetingReportDialog::on_coverage_changed);
     }
     if (actor_.level < 1) {
-        for (QPushButton* b : {word, excel}) {
+        for (QPushButton* b : {word, excel, pdf}) {
             b->setEnabled(false);
             b->setToolTip(worded(database::Reason::may_not_record_minutes));
         }
@@ -167,6 +176,8 @@ void MeetingReportDialog::create_widgets() {
     connect(preview, &QPushButton::clicked, this, &MeetingReportDialog::preview_report);
     connect(word, &QPushButton::clicked, this, &MeetingReportDialog::export_word);
     connect(excel, &QPushButton::clicked, this, &MeetingReportDialog::export_excel);
+    connect(pdf, &QPushButton::clicked, this, &MeetingReportDialog::export_pdf);
+    connect(sign_off_button_, &QPushButton::clicked, this, &MeetingReportDialog::open_sign_off);
     connect(close_button, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -302,6 +313,28 @@ void MeetingReportDialog::export_excel() {
     export_document(excel);
 }
 
+void MeetingReportDialog::export_pdf() {
+    static const DocumentKind pdf{
+        "export_pdf",
+        QStringLiteral("pdf"),
+        QStringLiteral("PDF files (*.pdf)"),
+        nullptr,
+        QStringLiteral("✅ صورت جلسه PDF در %1 ذخیره شد."),
+        QStringLiteral("✅ PDF با موفقیت ذخیره شد"),
+        QStringLiteral("❌ خطا در تولید PDF: "),
+    };
+    export_document(pdf);
+}
+
+void MeetingReportDialog::open_sign_off() {
+    if (!recorded_) {
+        return;
+    }
+    (new SignOffDialog(session_, this,
+                       {database::SignedKind::minutes, recorded_->meeting_number, 0}))
+        ->show();
+}
+
 void MeetingReportDialog::export_document(const DocumentKind& kind) {
     if (actor_.level < 1) {
         MessageBox::error(this, ERROR_TITLE, worded(database::Reason::may_not_record_minutes));
@@ -342,17 +375,31 @@ void MeetingReportDialog::export_document(const DocumentKind& kind) {
             MessageBox::error(this, ERROR_TITLE, worded(database::Reason::may_not_record_minutes));
             return;
         }
+        if (claim.outcome == database::ClaimOutcome::taken && !claim.notice.empty()) {
+            // Submitted or approved: these minutes are not recorded again.
+            MessageBox::error(this, ERROR_TITLE, worded(claim.notice));
+            return;
+        }
         if (claim.outcome == database::ClaimOutcome::taken) {
             number_taken(data);
             return;
         }
         try {
-            kind.writer(data, to_path(file_path));
+            if (kind.writer) {
+                kind.writer(data, to_path(file_path));
+            } else {
+                const std::string number =
+                    claim.meeting_number.empty() ? data.meeting_number : claim.meeting_number;
+                meeting_generator::generate_meeting_pdf(
+                    data, to_path(file_path),
+                    session_.sign_off().printed({database::SignedKind::minutes, number, 0}));
+            }
         } catch (...) {
             // Nothing was written: a number claimed now is given back.
             if (claim.outcome == database::ClaimOutcome::claimed) {
                 session_.minutes().give_back_meeting_number(claim.meeting_number);
                 recorded_.reset();
+                sign_off_button_->setEnabled(false);
             }
             throw;
         }
@@ -406,6 +453,7 @@ database::MinutesClaim MeetingReportDialog::claim_number(const minutes::MeetingR
         recorded_ = RecordedMinutes{data.meeting_number, data.area, data.previous_date,
                                     data.start_date, data.end_date};
     }
+    sign_off_button_->setEnabled(recorded_.has_value());
     return claim;
 }
 

@@ -18,6 +18,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace ui {
 
@@ -41,6 +42,10 @@ public:
     void preview_report();
     void export_word();
     void export_excel();
+    // The minutes as PDF, with their sign-off once their number is recorded.
+    void export_pdf();
+    // "✍️ امضا و تأیید": the step dialog of the minutes recorded last here.
+    void open_sign_off();
 
     QLabel* status_label() const { return status_label_; }
 
@@ -73,6 +78,7 @@ private:
     QLineEdit* edit_number_entry_ = nullptr;
     QLineEdit* user_id_entry_ = nullptr;
     QLabel* status_label_ = nullptr;
+    QPushButton* sign_off_button_ = nullptr;
     database::Actor actor_;
 
     // The minutes this dialog recorded last: its number and what it covers.

@@ -4,7 +4,9 @@
 #include "documents/reports/statement_documents.hpp"
 #include "documents/reports/statement_table.hpp"
 #include "store/corrections.hpp"
+#include "store/sign_off.hpp"
 #include "store/statements.hpp"
+#include "ui/sign_off/sign_off_dialog.hpp"
 #include "ui/support/background_work.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/qt_text.hpp"
@@ -65,9 +67,13 @@ StatementWindow::StatementWindow(database::Session& session, QWidget* owner, QSt
     pdf->setObjectName("statement_pdf_button");
     auto* xlsx = new QPushButton(QStringLiteral("📊 Excel"), this);
     xlsx->setObjectName("statement_xlsx_button");
+    auto* sign = new QPushButton(QStringLiteral("✍️ امضا و تأیید"), this);
+    sign->setObjectName("statement_sign_off_button");
     buttons->addWidget(pdf);
     buttons->addWidget(xlsx);
+    buttons->addWidget(sign);
     root->addLayout(buttons);
+    connect(sign, &QPushButton::clicked, this, &StatementWindow::open_sign_off);
     connect(pdf, &QPushButton::clicked, this, [this] { write(QStringLiteral("pdf")); });
     connect(xlsx, &QPushButton::clicked, this, [this] { write(QStringLiteral("xlsx")); });
 
@@ -100,13 +106,17 @@ void StatementWindow::write(const QString& format) {
     const std::filesystem::path out = to_path(chosen);
     try {
         const database::Statements statements = session_.statements();
+        const database::SignOff sign_off = session_.sign_off();
         const database::StatementResult result =
             run_with_progress(this, QStringLiteral("⏳ تهیه صورت وضعیت..."), [&](Work&) {
                 database::StatementResult r = statements.draw_up(request);
                 if (r.outcome != database::StatementOutcome::refused) {
                     const database::ProjectInfo project = session_.particulars().for_documents();
                     if (pdf)
-                        report_generator::generate_statement_pdf(r.statement, project, out);
+                        report_generator::generate_statement_pdf(
+                            r.statement, project, out,
+                            sign_off.printed({database::SignedKind::statement,
+                                              std::to_string(r.statement.number), 0}));
                     else
                         report_generator::generate_statement_excel(r.statement, project, out);
                 }
@@ -117,6 +127,8 @@ void StatementWindow::write(const QString& format) {
             return;
         }
         const database::Statement& st = result.statement;
+        drawn_number_ = st.number;
+        drawn_through_ = *date;
         QString text =
             QStringLiteral("✅ صورت وضعیت شماره %1 (ویرایش %2)").arg(st.number).arg(st.edit) +
             QStringLiteral("\nخالص قابل پرداخت: ") +
@@ -130,6 +142,37 @@ void StatementWindow::write(const QString& format) {
     } catch (const std::exception& e) {
         show_error(this, QStringLiteral("❌ خطا در تهیه صورت وضعیت: "), e);
     }
+}
+
+void StatementWindow::open_sign_off() {
+    const std::optional<std::string> date = date_utils::checked_gregorian(
+        trimmed(through_field_->text()), date_utils::Years::plausible);
+    std::optional<std::int64_t> number;
+    if (drawn_number_ && date && *date == drawn_through_) {
+        number = drawn_number_;
+    } else if (date) {
+        try {
+            for (const database::StatementEdit& edit : session_.statements().get_history()) {
+                if (edit.through_date == *date) {
+                    number = edit.number;
+                }
+            }
+        } catch (const std::exception& e) {
+            show_error(this,
+                       QStringLiteral("❌ خطا در خواندن صورت وضعیت‌ها: "),
+                       e);
+            return;
+        }
+    }
+    if (!number) {
+        MessageBox::error(this, QStringLiteral("خطا"),
+                          QStringLiteral("❌ صورت وضعیتی تا این تاریخ ثبت نشده است؛ ابتدا آن "
+                                         "را تهیه کنید!"));
+        return;
+    }
+    (new SignOffDialog(session_, this,
+                       {database::SignedKind::statement, std::to_string(*number), 0}))
+        ->show();
 }
 
 // The reports a statement has priced stay as priced once their period is

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -26,6 +28,10 @@ public:
     // after asking for the file.
     void write(const QString& format);
 
+    // "✍️ امضا و تأیید": the step dialog of the statement recorded through
+    // the date shown (the one drawn up last here, or a recorded one).
+    void open_sign_off();
+
 private:
     // Offers an administrator the closure of every area through the date.
     void offer_closure(const std::string& through_date);
@@ -35,6 +41,8 @@ private:
     QLineEdit* through_field_ = nullptr;
     QCheckBox* new_edit_check_ = nullptr;
     QLabel* result_label_ = nullptr;
+    std::optional<std::int64_t> drawn_number_;  // the statement drawn up last here
+    std::string drawn_through_;
 };
 
 }  // namespace ui

@@ -342,7 +342,8 @@ void TestProjectReportApp::levels_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("color");
     QTest::addColumn<QStringList>("menus");
-    const QStringList two{QStringLiteral("👤 کاربر"), QStringLiteral("📊 گزارش")};
+    const QStringList two{QStringLiteral("👤 کاربر"), QStringLiteral("📊 گزارش"),
+                          QStringLiteral("✍️ امضا")};
     const QStringList three = two + QStringList{QStringLiteral("⚙️ مدیریت")};
     QTest::newRow("viewer")
         << 0 << false

@@ -6,6 +6,7 @@
 #include "ui/widgets/bidi_text.hpp"
 #include "ui/minutes/minutes_preview.hpp"
 #include "ui/minutes/meeting_report.hpp"
+#include "ui/sign_off/sign_off_dialog.hpp"
 #include "ui/support/message_box.hpp"
 #include "ui/support/style.hpp"
 #include "ui/widgets/text_table_model.hpp"
@@ -481,6 +482,31 @@ private Q_SLOTS:
         QCOMPARE(later.number(), QStringLiteral("003"));
     }
 
+    // The minutes as PDF record their number like the other documents, and
+    // from then on their sign-off opens from the dialog.
+    void pdf_records_the_minutes_and_opens_their_sign_off() {
+        test_support::TempProgramFolder folder;
+        test_support::TempDir out;
+        add_sample_data();
+        DialogHolder d;
+        fill_form(d);
+        auto* sign_off = d.child<QPushButton>("sign_off_button");
+        QVERIFY(!sign_off->isEnabled());
+        const fs::path pdf = out / "minutes.pdf";
+        FileDialog::setNextFileName(q(pdf));
+        QTest::mouseClick(d.child<QPushButton>("pdf_button"), Qt::LeftButton);
+        QCOMPARE(d.status()->text(), QStringLiteral("✅ PDF با موفقیت ذخیره شد"));
+        QCOMPARE(FileDialog::asked().back().filter, QStringLiteral("PDF files (*.pdf)"));
+        QVERIFY(test_support::read_file(pdf).rfind("%PDF", 0) == 0);
+        QCOMPARE(recorded_headers().size(), size_t(1));
+        QVERIFY(sign_off->isEnabled());
+        QTest::mouseClick(sign_off, Qt::LeftButton);
+        auto* dialog = d->findChild<ui::SignOffDialog*>(QStringLiteral("sign_off_dialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->status().item.key, std::string("001"));
+        QVERIFY(dialog->status().exists);
+    }
+
     // Level 0 previews; its save buttons are off and say why, and a save
     // asked for anyway records nothing, asks for no file and writes none.
     void a_viewer_previews_and_records_nothing() {
@@ -490,7 +516,7 @@ private Q_SLOTS:
         fill_form(d);
         const QString refusal = QStringLiteral(
             "❌ سطح دسترسی مشاهده‌کننده فقط خواندن است؛ صورت جلسه ثبت نمی‌شود");
-        for (const char* name : {"word_button", "excel_button"}) {
+        for (const char* name : {"word_button", "excel_button", "pdf_button"}) {
             auto* button = d.child<QPushButton>(name);
             QVERIFY(!button->isEnabled());
             QCOMPARE(button->toolTip(), refusal);
