@@ -69,6 +69,10 @@ public:
     // --- the flow ---
     // One step by the signed-in account.
     StepResult act(const StepRequest& request) const;
+    // Whether `party` (the signed-in account's, at its level) may take
+    // `action` on an item in `status`: Reason::none when it may; otherwise
+    // the reason act() would refuse it for (the password aside).
+    Reason refusal(const SignOffStatus& status, StepAction action, Party party) const;
     SignOffStatus status(const SignedItem& item) const;
     // What awaits the signed-in account's step, and, for the contractor,
     // what was returned; oldest first.

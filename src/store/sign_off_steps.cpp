@@ -109,6 +109,15 @@ Reason level_refusal(StepAction action, SignedKind kind, std::int64_t level) {
 
 }  // namespace
 
+Reason SignOff::refusal(const SignOffStatus& status, StepAction action, Party party) const {
+    if (!status.exists) {
+        return Reason::signed_item_not_found;
+    }
+    const Reason reason = soi::step_refusal(status, action, party);
+    return reason != Reason::none ? reason
+                                  : level_refusal(action, status.item.kind, session().level());
+}
+
 StepResult SignOff::act(const StepRequest& request) const {
     const std::optional<UserRow>& account = session().account();
     if (!account) {

@@ -23,6 +23,7 @@ kept none, the compiler run again with -MM). It then checks
   * no library's object files call a function defined in a library it may
     not use (nm over the archives): a writer that declares a query by hand
     still fails here;
+  * no unit reaches another layer's *_internal.hpp headers;
   * every source file below src/ is compiled, every header lies in a root.
 
   check_includes.py BUILD_DIR SRC_DIR [LAYER=ARCHIVE ...]
@@ -211,6 +212,8 @@ def main():
             read_files.setdefault(header, unit)
             if to not in ALLOWED[layer]:
                 fail(f"{unit} ({layer}) reaches {header} ({to})")
+            elif to != layer and header.endswith("_internal.hpp"):
+                fail(f"{unit} ({layer}) reaches {header}, internal to {to}")
             if not generated and not path.startswith(roots + os.sep):
                 fail(f"{unit} ({layer}) reaches {header} outside the include roots: a relative include")
 

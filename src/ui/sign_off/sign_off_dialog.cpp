@@ -1,7 +1,6 @@
 #include "ui/sign_off/sign_off_dialog.hpp"
 
 #include "store/sign_off.hpp"
-#include "store/sign_off_internal.hpp"
 #include "store/signing.hpp"
 #include "ui/sign_off/sign_off_events.hpp"
 #include "ui/sign_off/sign_off_words.hpp"
@@ -153,12 +152,8 @@ void SignOffDialog::reload() {
 
     int shown = 0;
     for (const StepAction action : ACTIONS) {
-        bool allowed = status_.exists && database::sign_off_internal::step_refusal(
-                                             status_, action, party) == database::Reason::none;
-        // The contractor's submission records: it needs a level that records.
-        if (action == StepAction::submit && session_.level() < 1) {
-            allowed = false;
-        }
+        const bool allowed =
+            session_.sign_off().refusal(status_, action, party) == database::Reason::none;
         buttons_[action]->setVisible(allowed);
         shown += allowed ? 1 : 0;
     }
