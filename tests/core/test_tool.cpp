@@ -1446,6 +1446,9 @@ std::vector<std::string> same_rows() {
 }
 
 TEST(ToolMigrate, CopiesAnSQLiteProjectOntoAnEmptyPostgresDatabaseOnly) {
+    // The move makes the accounts' logins, which are the server's: no other
+    // test may make or drop logins meanwhile.
+    const test_support::PostgresAccountsLock accounts;
     TempDir folder, out;
     const std::string f = folder.path().string();
     ASSERT_EQ(run_tool({"--folder", f, "seed", "--reports", "300", "--items", "40", "--areas", "3"})
