@@ -273,6 +273,10 @@ TEST_P(SignOffTool, MinutesAndAStatementPassTheThreePartiesAndVerify) {
         SCOPED_TRACE(item[0]);
         expect_step("submit", item, "pim", 0, SignOffState::submitted);
         expect_step("approve", item, "kar", 1);
+        expect_step(
+            "return", item, "naz", 0, SignOffState::returned,
+            {"--remark", "مقادیر با صورتجلسه قبلی نمی‌خواند"});
+        expect_step("submit", item, "pim", 0, SignOffState::submitted);
         expect_step("approve", item, "naz", 0, SignOffState::checked);
         expect_step("approve", item, "naz", 1);
         expect_step("approve", item, "pim", 1);

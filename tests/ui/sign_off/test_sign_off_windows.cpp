@@ -413,6 +413,66 @@ private Q_SLOTS:
         delete diary.data();
     }
 
+    // A minutes and a statement go round the three parties through the
+    // dialog alone: submitted, returned with a remark, submitted again,
+    // approved by the consultant and then by the employer; what they print
+    // then checks.
+    void minutesAndStatementGoRoundTheThreePartiesThroughTheDialog_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("minutes") << int(SignedKind::minutes);
+        QTest::newRow("statement") << int(SignedKind::statement);
+    }
+    void minutesAndStatementGoRoundTheThreePartiesThroughTheDialog() {
+        QFETCH(int, kind);
+        Parties p;
+        SignedItem item{SignedKind(kind), "1", 0};
+        if (item.kind == SignedKind::statement) {
+            p.record_statement();
+        } else {
+            const database::UserRow& c = p.rows.at("contractor");
+            const database::MinutesClaim claim =
+                p.as("contractor")
+                    .minutes()
+                    .claim_meeting_number(
+                        {c.id, 1}, {"", "A", "1403-01-13", "1402-12-10", "0", "contractor"},
+                        {"A", "2024-02-29", "2024-03-01", "2024-03-31", "2024-04-01"});
+            QCOMPARE(int(claim.outcome), int(database::ClaimOutcome::claimed));
+            item.key = claim.meeting_number;
+        }
+        // One step by `who` through a dialog of their own, as on their desktop.
+        const auto take = [&](const std::string& who, const char* button, const QString& remark,
+                              SignOffState expected) {
+            ui::SignOffDialog dialog(p.as(who), nullptr, item);
+            child<QLineEdit>(dialog, "sign_off_password_field")
+                ->setText(QString::fromStdString(PASSWORD));
+            child<QPlainTextEdit>(dialog, "sign_off_remark_field")->setPlainText(remark);
+            child<QPushButton>(dialog, button)->click();
+            QCOMPARE(int(dialog.status().state), int(expected));
+        };
+        take("contractor", "sign_off_submit_button", {}, SignOffState::submitted);
+        take("consultant", "sign_off_return_button", QStringLiteral("بهای ردیف ۱ اشتباه است"),
+             SignOffState::returned);
+        take("contractor", "sign_off_submit_button", {}, SignOffState::submitted);
+        take("consultant", "sign_off_approve_button", {}, SignOffState::checked);
+        {
+            // The consultant's approval leaves the employer's step alone.
+            ui::SignOffDialog dialog(p.as("consultant"), nullptr, item);
+            QCOMPARE(shown_steps(dialog), QStringList{"reopen"});
+        }
+        take("employer", "sign_off_approve_button", {}, SignOffState::approved);
+
+        const database::PrintedSignOff printed = p.as("employer").sign_off().printed(item);
+        QVERIFY(!printed.draft);
+        QCOMPARE(printed.blocks.size(), std::size_t(3));
+        for (const database::PrintedSignature& block : printed.blocks) {
+            QVERIFY(block.is_signed);
+        }
+        const std::optional<signing::Payload> payload =
+            signing::payload_from_json(printed.payload_json);
+        QVERIFY(payload);
+        QVERIFY(p.as("boss").sign_off().check(*payload).ok());
+    }
+
     // The statement window opens the sign-off of the statement recorded
     // through its date, and says so when none is.
     void statementWindowOpensTheRecordedStatement() {
