@@ -186,6 +186,16 @@ TEST_P(SignOffTool, ADayIsSubmittedReturnedSubmittedAndApprovedByTheRightPeopleA
     EXPECT_EQ(tool({"pending", "--user", "pim"}, "wrong\n").status, 1);
 
     expect_step("submit", day, "pim", 0, SignOffState::submitted);
+    // Printed now, the day is a draft whose one signature holds: it verifies,
+    // and is said to be a draft.
+    {
+        test_support::TempDir drafts;
+        const fs::path draft = drafts / "draft.pdf";
+        ASSERT_EQ(tool({"site-report", "pdf", "--date", DAY, "--out", draft.string()}).status, 0);
+        const ToolRun checked = verify(draft);
+        EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+        EXPECT_NE(checked.out.find("پیش‌نویس است"), std::string::npos) << checked.out;
+    }
     run = tool({"pending", "--user", "naz"}, password_of("naz") + "\n");
     EXPECT_NE(run.out.find(state_word(SignOffState::submitted)), std::string::npos) << run.out;
     expect_step("approve", day, "naz", 1, {}, {}, password_of("pim"));
@@ -202,6 +212,9 @@ TEST_P(SignOffTool, ADayIsSubmittedReturnedSubmittedAndApprovedByTheRightPeopleA
     EXPECT_NE(run.out.find("Full pim"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Full naz"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(wording::party_name(database::Party::consultant)), std::string::npos);
+    EXPECT_NE(run.out.find("به تأیید همه طرف‌ها رسیده است"),
+              std::string::npos)
+        << run.out;
     EXPECT_TRUE(QString::fromStdString(run.out).contains(
         QRegularExpression(QStringLiteral("[0-9A-F]{4}-[0-9A-F]{4}"))))
         << run.out;

@@ -13,6 +13,7 @@
 #include "store/sign_off_payload.hpp"
 #include "store/signing.hpp"
 
+#include <algorithm>
 #include <iostream>
 
 namespace tool {
@@ -73,6 +74,21 @@ int run_verify(const Args& args) {
                   << date_utils::timestamp_to_jalali_display(s.at) << ", "
                   << signing::short_code(s.signature) << "\n";
     }
+    // Whether the PDF was printed fully approved: the last approval is the
+    // consultant's for a day, the employer's otherwise. A draft whose
+    // signatures all hold still verifies; it is only said to be one.
+    const database::Party last = payload->item.kind == database::SignedKind::site_day
+                                     ? database::Party::consultant
+                                     : database::Party::employer;
+    const bool approved =
+        std::any_of(payload->signatures.begin(), payload->signatures.end(),
+                    [&](const signing::PayloadSignature& s) {
+                        return s.action == database::StepAction::approve && s.party == last;
+                    });
+    std::cout
+        << (approved
+                ? "✅ این سند به تأیید همه طرف‌ها رسیده است.\n"
+                : "ℹ️ این سند پیش‌نویس است: هنوز همه طرف‌ها آن را تأیید نکرده‌اند.\n");
     for (const CheckLine& line : result.lines) {
         print_finding(line);
     }
