@@ -1,6 +1,7 @@
 // The sign-off's parties and signature pictures.
 
 #include "store/sign_off.hpp"
+#include "store/sign_off_internal.hpp"
 
 #include "store/corrections_internal.hpp"
 #include "store/report_rules.hpp"
@@ -140,8 +141,8 @@ ChangeResult SignOff::set_signature_image(const Actor& actor, std::string_view u
     return answer(Outcome::done, Reason::signature_image_saved);
 }
 
-std::string SignOff::signature_image(std::string_view username) const {
-    sql::Connection db = connect();
+std::string sign_off_internal::read_signature_image(sql::Connection& db,
+                                                    std::string_view username) {
     sql::Statement st(db, "SELECT image FROM signature_images WHERE username = ?");
     bind_text(st, 1, username);
     if (!st.executeStep()) {
@@ -150,6 +151,11 @@ std::string SignOff::signature_image(std::string_view username) const {
     const std::string text = st.getColumn(0).getString();
     return QByteArray::fromBase64(QByteArray(text.data(), static_cast<qsizetype>(text.size())))
         .toStdString();
+}
+
+std::string SignOff::signature_image(std::string_view username) const {
+    sql::Connection db = connect();
+    return sign_off_internal::read_signature_image(db, username);
 }
 
 }  // namespace database

@@ -62,6 +62,9 @@ Notice locked_notice(const SignedItem& item);
 // way (nothing on SQLite, whose writers take turns anyway).
 void lock_steps_for_writing(sql::Connection& db);
 
+// The signature picture of an account (PNG bytes; empty when none).
+std::string read_signature_image(sql::Connection& db, std::string_view username);
+
 // The canonical content of the item as recorded now; nothing when the record
 // does not exist. `item.edit` is taken as given (0: the current edit).
 std::optional<signing::SignedContent> read_content(sql::Connection& db, const SignedItem& item);

@@ -9,8 +9,6 @@
 
 #include "calendar/date_utils.hpp"
 
-#include <QByteArray>
-
 #include <map>
 #include <utility>
 
@@ -70,17 +68,6 @@ std::map<std::int64_t, std::string> public_keys_by_id(sql::Connection& db) {
     return keys;
 }
 
-std::string stored_image(sql::Connection& db, const std::string& username) {
-    sql::Statement st(db, "SELECT image FROM signature_images WHERE username = ?");
-    bind_text(st, 1, username);
-    if (!st.executeStep()) {
-        return {};
-    }
-    const std::string text = st.getColumn(0).getString();
-    return QByteArray::fromBase64(QByteArray(text.data(), static_cast<qsizetype>(text.size())))
-        .toStdString();
-}
-
 // A reading transaction that sees one state of the project throughout.
 void read_one_state(sql::Connection& db) {
     if (db.backend() == sql::Backend::postgresql) {
@@ -112,7 +99,7 @@ PrintedSignOff SignOff::printed(const SignedItem& item) const {
             block.signer = step.full_name.empty() ? step.username : step.full_name;
             block.signed_at = date_utils::timestamp_to_jalali_display(step.at);
             block.short_code = signing::short_code(step.signature);
-            block.image_png = stored_image(db, step.username);
+            block.image_png = soi::read_signature_image(db, step.username);
         }
         printed.blocks.push_back(std::move(block));
     }

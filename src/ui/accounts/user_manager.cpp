@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -79,6 +80,30 @@ QComboBox* level_box(const QString& name, QWidget* parent) {
     box->setEditable(false);
     show_choice_in_text_direction(box);
     return box;
+}
+
+// The confirm and cancel buttons of a small dialog, centred in a row at the
+// end of `layout`.
+std::pair<QPushButton*, QPushButton*> confirm_buttons(QDialog* dialog, QBoxLayout* layout,
+                                                      const QString& ok_name,
+                                                      const QString& cancel_name) {
+    auto* buttons = new QHBoxLayout;
+    QPushButton* ok = style::button(QStringLiteral("✅ تأیید"), QString::fromUtf8(style::SAVE),
+                                    style::nazanin(10, true), 20, 5, dialog);
+    ok->setObjectName(ok_name);
+    QPushButton* cancel =
+        style::button(QStringLiteral("✖️ انصراف"), QString::fromUtf8(style::CLOSE),
+                      style::nazanin(10, true), 20, 5, dialog);
+    cancel->setObjectName(cancel_name);
+    for (QPushButton* b : {ok, cancel}) {
+        b->setAutoDefault(false);
+    }
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    return {ok, cancel};
 }
 
 }  // namespace
@@ -397,22 +422,8 @@ void UserManager::open_level_dialog(const SelectedUser& user) {
     }
     layout->addWidget(new_level_combo_, 0, Qt::AlignHCenter);
 
-    auto* buttons = new QHBoxLayout;
-    QPushButton* ok = style::button(QStringLiteral("✅ تأیید"), QString::fromUtf8(style::SAVE),
-                                    style::nazanin(10, true), 20, 5, dialog);
-    ok->setObjectName(QStringLiteral("confirm_button"));
-    QPushButton* cancel =
-        style::button(QStringLiteral("✖️ انصراف"), QString::fromUtf8(style::CLOSE),
-                      style::nazanin(10, true), 20, 5, dialog);
-    cancel->setObjectName(QStringLiteral("cancel_button"));
-    for (QPushButton* b : {ok, cancel}) {
-        b->setAutoDefault(false);
-    }
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    auto [ok, cancel] = confirm_buttons(dialog, layout, QStringLiteral("confirm_button"),
+                                        QStringLiteral("cancel_button"));
     connect(ok, &QPushButton::clicked, this, &UserManager::confirm_change);
     connect(cancel, &QPushButton::clicked, this, &UserManager::cancel_change);
 
@@ -480,22 +491,8 @@ void UserManager::change_user_party() {
     new_party_combo_->setCurrentIndex(new_party_combo_->findData(static_cast<int>(now)));
     layout->addWidget(new_party_combo_, 0, Qt::AlignHCenter);
 
-    auto* buttons = new QHBoxLayout;
-    QPushButton* ok = style::button(QStringLiteral("✅ تأیید"), QString::fromUtf8(style::SAVE),
-                                    style::nazanin(10, true), 20, 5, dialog);
-    ok->setObjectName(QStringLiteral("party_confirm_button"));
-    QPushButton* cancel =
-        style::button(QStringLiteral("✖️ انصراف"), QString::fromUtf8(style::CLOSE),
-                      style::nazanin(10, true), 20, 5, dialog);
-    cancel->setObjectName(QStringLiteral("party_cancel_button"));
-    for (QPushButton* b : {ok, cancel}) {
-        b->setAutoDefault(false);
-    }
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    auto [ok, cancel] = confirm_buttons(dialog, layout, QStringLiteral("party_confirm_button"),
+                                        QStringLiteral("party_cancel_button"));
     connect(ok, &QPushButton::clicked, this, &UserManager::confirm_party);
     connect(cancel, &QPushButton::clicked, this, &UserManager::close_party_dialog);
     party_dialog_ = dialog;
