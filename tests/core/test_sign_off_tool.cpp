@@ -10,16 +10,14 @@
 #include "calendar/date_utils.hpp"
 #include "store/session.hpp"
 #include "support/test_support.hpp"
+#include "support/tool_run.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 #include <QString>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 using database::SignOffState;
@@ -27,33 +25,14 @@ using test_support::Backend;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using test_support::shell_quoted;
+using test_support::ToolRun;
 
 // The tool on `folder`, with `input` as its standard input.
-ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& args,
+ToolRun run_tool(const fs::path& folder, std::vector<std::string> args,
                  const std::string& input = {}) {
-    static test_support::TempDir streams;
-    { std::ofstream(streams / "in") << input; }
-    std::string command = quoted((config::get_base_path() / "daily-report-tool").string()) +
-                          " --folder " + quoted(folder.string());
-    for (const std::string& a : args)
-        command += " " + quoted(a);
-    command += " >" + quoted((streams / "out").string()) + " 2>" +
-               quoted((streams / "err").string()) + " <" + quoted((streams / "in").string());
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test_support::read_file(streams / "out"),
-            test_support::read_file(streams / "err")};
+    args.insert(args.begin(), {"--folder", folder.string()});
+    return test_support::run_tool(args, {}, input);
 }
 
 std::string password_of(const std::string& user) { return user + "-secret"; }
@@ -143,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Backends, SignOffTool,
 fs::path edited_copy(const fs::path& pdf) {
     const fs::path qdf = pdf.parent_path() / "edited.qdf.pdf";
     const fs::path edited = pdf.parent_path() / "edited.pdf";
-    test_support::run_command("qpdf --qdf --object-streams=disable " + quoted(pdf.string()) + " " +
-                              quoted(qdf.string()));
+    test_support::run_command("qpdf --qdf --object-streams=disable " + shell_quoted(pdf.string()) +
+                              " " + shell_quoted(qdf.string()));
     std::string bytes = test_support::read_file(qdf);
     const std::size_t page = bytes.find("%% Contents for page 1");
     const std::size_t stream = bytes.find("stream\n", page);
@@ -158,7 +137,8 @@ fs::path edited_copy(const fs::path& pdf) {
     bytes[at] = bytes[at] == '1' ? '2' : '1';
     std::ofstream(qdf, std::ios::binary) << bytes;
     // fix-qdf puts the stream lengths and the cross-reference right again.
-    test_support::run_command("fix-qdf " + quoted(qdf.string()) + " > " + quoted(edited.string()));
+    test_support::run_command("fix-qdf " + shell_quoted(qdf.string()) + " > " +
+                              shell_quoted(edited.string()));
     return edited;
 }
 

@@ -5,6 +5,7 @@
 #include "app/core/config.hpp"
 #include "store/session.hpp"
 #include "support/test_support.hpp"
+#include "support/tool_run.hpp"
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -12,38 +13,16 @@
 #include <QRegularExpression>
 #include <QString>
 
-#include <cstdlib>
-#include <sys/wait.h>
-
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test_support::ToolRun;
 
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-ToolRun run_tool(const test_support::TempProgramFolder& folder,
-                 const std::vector<std::string>& args) {
-    static test_support::TempDir streams;
-    std::string command = quoted((config::get_base_path() / "daily-report-tool").string()) +
-                          " --folder " + quoted(folder.path().string());
-    for (const std::string& a : args)
-        command += " " + quoted(a);
-    command += " >" + quoted((streams / "out").string()) + " 2>" +
-               quoted((streams / "err").string()) + " </dev/null";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test_support::read_file(streams / "out"),
-            test_support::read_file(streams / "err")};
+// The tool on `folder`'s project, with nothing on its standard input.
+ToolRun run_tool(const test_support::TempProgramFolder& folder, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--folder", folder.path().string()});
+    return test_support::run_tool(args);
 }
 
 void price_workbook(const fs::path& file) {

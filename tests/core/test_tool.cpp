@@ -3,6 +3,7 @@
 #include "app/core/config.hpp"
 #include "calendar/date_utils.hpp"
 #include "support/test_support.hpp"
+#include "support/tool_run.hpp"
 
 #include "store/database.hpp"
 #include "store/sql_backend.hpp"
@@ -16,8 +17,6 @@
 #include <QJsonObject>
 #include <QString>
 #include <xlsxwriter.h>
-
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cmath>
@@ -45,50 +44,9 @@ using test_support::TempDir;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
-// Runs the tool (it lies beside the test executable) and collects its exit
-// status and both streams. `shell_setup` runs first in the same shell
-// (limits, traps); `input` is its standard input.
-ToolRun run_tool(const std::vector<std::string>& args, const std::string& shell_setup = {},
-                 const std::string& input = {}) {
-    static TempDir streams;
-    std::string command = (shell_setup.empty() ? "" : "(" + shell_setup + "; exec ") +
-                          quoted((config::get_base_path() / "daily-report-tool").string());
-    for (const std::string& a : args) {
-        command += " " + quoted(a);
-    }
-    const fs::path out = streams / "out.txt", err = streams / "err.txt";
-    const fs::path in = streams / "in.txt";
-    {
-        std::FILE* file = std::fopen(in.c_str(), "w");
-        std::fputs(input.c_str(), file);
-        std::fclose(file);
-    }
-    command +=
-        " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " <" + quoted(in.string());
-    if (!shell_setup.empty()) {
-        command += ")";
-    }
-    const int raw = std::system(command.c_str());
-    ToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = read_file(out);
-    run.err = read_file(err);
-    return run;
-}
+using test_support::run_tool;
+using test_support::shell_quoted;
+using test_support::ToolRun;
 
 // An SQLite file, or a program folder's database on either backend.
 sql::Connection open_db(const fs::path& place) {
@@ -120,7 +78,8 @@ std::int64_t count_rows(const fs::path& place, const std::string& table) {
 // The PDF's text with its shaped letters (presentation forms) mapped back
 // to the plain letters.
 std::string pdf_text(const fs::path& file) {
-    const std::string text = test_support::run_command("pdftotext " + quoted(file.string()) + " -");
+    const std::string text =
+        test_support::run_command("pdftotext " + shell_quoted(file.string()) + " -");
     return QString::fromStdString(text).normalized(QString::NormalizationForm_KC).toStdString();
 }
 
@@ -564,12 +523,12 @@ TEST_P(ToolOnSeededFolder, TypedDatesReachTheDocumentInOneForm) {
 TEST_P(ToolOnSeededFolder, DocumentsShowAProgressBarOnATerminal) {
     // script(1) gives the tool a terminal and copies what it shows.
     const fs::path file = out_ / "bar.xlsx";
-    const std::string command = ::quoted((config::get_base_path() / "daily-report-tool").string()) +
-                                " --folder " + ::quoted(folder_->path().string()) +
-                                " report xlsx --from " + WHOLE_FROM + " --to " + WHOLE_TO +
-                                " --out " + ::quoted(file.string());
-    const std::string shown =
-        test_support::run_command("script -qec " + ::quoted(command) + " /dev/null </dev/null");
+    const std::string command =
+        ::shell_quoted((config::get_base_path() / "daily-report-tool").string()) + " --folder " +
+        ::shell_quoted(folder_->path().string()) + " report xlsx --from " + WHOLE_FROM + " --to " +
+        WHOLE_TO + " --out " + ::shell_quoted(file.string());
+    const std::string shown = test_support::run_command("script -qec " + ::shell_quoted(command) +
+                                                        " /dev/null </dev/null");
     EXPECT_NE(shown.find("100% 600 / 600 rows"), std::string::npos) << shown;
     EXPECT_NE(shown.find("rows/s"), std::string::npos) << shown;
     EXPECT_TRUE(fs::exists(file));
@@ -1538,16 +1497,16 @@ TEST_P(ToolConcurrently, SavesAndMinutesLoseNothingAndNumbersNeverRepeat) {
     add_accounts(folder->path(), {"0", "1", "2", "3", "4", "5"});
 
     constexpr int SAVERS = 4, MINUTES = 6;
-    const std::string tool = quoted((config::get_base_path() / "daily-report-tool").string());
+    const std::string tool = shell_quoted((config::get_base_path() / "daily-report-tool").string());
     std::string script;
     const auto background = [&](const std::vector<std::string>& args, const std::string& name) {
         script += "( " + tool;
         for (const std::string& a : args) {
-            script += " " + quoted(a);
+            script += " " + shell_quoted(a);
         }
         const fs::path log = out / (name + ".log");
-        script += " >" + quoted(log.string()) + " 2>&1; echo $? >" +
-                  quoted((out / (name + ".status")).string()) + " ) &\n";
+        script += " >" + shell_quoted(log.string()) + " 2>&1; echo $? >" +
+                  shell_quoted((out / (name + ".status")).string()) + " ) &\n";
     };
     for (int i = 0; i < SAVERS; ++i) {
         background(seed, "seed" + std::to_string(i));
@@ -1683,10 +1642,10 @@ TEST(ToolDiskFull, EveryPdfWriterAndThePictureFailInsteadOfTruncating) {
     }
     // Through a pipe, as `daily-report-tool ... --out /dev/stdout | next`.
     const fs::path err = out / "err.txt";
-    std::string command = quoted((config::get_base_path() / "daily-report-tool").string()) +
-                          " --folder " + quoted(f) +
+    std::string command = shell_quoted((config::get_base_path() / "daily-report-tool").string()) +
+                          " --folder " + shell_quoted(f) +
                           " report pdf --from 1399-01-01 --to 1399-01-31 --out /dev/stdout 2>" +
-                          quoted(err.string());
+                          shell_quoted(err.string());
     std::FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string piped;

@@ -939,14 +939,14 @@ int PdfDocument::write_catalog() {
                       "/Type/EmbeddedFile/Subtype" + name_object(a.mime_type) + "/Params<</Size " +
                           std::to_string(a.data.size()) + ">>",
                       a.data, true);
-        const int spec = file_->reserve();
+        const int file_entry = file_->reserve();
         const std::string name = text_string(a.name);
-        file_->object(spec, "<</Type/Filespec/F" + name + "/UF" + name + "/Desc" +
-                                text_string(a.description) + "/AFRelationship/Data/EF<</F " +
-                                std::to_string(stream) + " 0 R/UF " + std::to_string(stream) +
-                                " 0 R>>>>");
-        names += name + " " + std::to_string(spec) + " 0 R ";
-        associated += std::to_string(spec) + " 0 R ";
+        file_->object(file_entry, "<</Type/Filespec/F" + name + "/UF" + name + "/Desc" +
+                                      text_string(a.description) + "/AFRelationship/Data/EF<</F " +
+                                      std::to_string(stream) + " 0 R/UF " + std::to_string(stream) +
+                                      " 0 R>>>>");
+        names += name + " " + std::to_string(file_entry) + " 0 R ";
+        associated += std::to_string(file_entry) + " 0 R ";
     }
     std::string body = "<</Type/Catalog/Pages " + std::to_string(pages_object_) +
                        " 0 R/ViewerPreferences<</Direction/R2L>>";

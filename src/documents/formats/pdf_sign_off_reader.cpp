@@ -49,10 +49,10 @@ std::optional<AttachedSignOff> read_sign_off(const std::filesystem::path& path) 
     try {
         pdf.processFile(path.c_str());
         QPDFEmbeddedFileDocumentHelper files(pdf);
-        const auto spec = files.getEmbeddedFile(SIGN_OFF_ATTACHMENT);
-        if (!spec)
+        const auto attached = files.getEmbeddedFile(SIGN_OFF_ATTACHMENT);
+        if (!attached)
             return std::nullopt;
-        QPDFObjectHandle stream = spec->getEmbeddedFileStream();
+        QPDFObjectHandle stream = attached->getEmbeddedFileStream();
         if (!stream.isStream())
             return std::nullopt;
         AttachedSignOff found;
