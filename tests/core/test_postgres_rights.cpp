@@ -9,6 +9,7 @@
 #include "app/wording/outcome_wording.hpp"
 #include "store/database.hpp"
 #include "store/session.hpp"
+#include "support/server_project.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -25,67 +26,29 @@ using namespace database;
 
 namespace {
 
+const test_support::ServerProject project("dr_rights");
 const std::string tag = std::to_string(getpid());
-const std::string project_db = "dr_rights_" + tag;
-const std::string owner = "dr_owner_" + tag;
+const std::string& project_db = project.database();
+const std::string& owner = project.owner();
 const std::string viewer = "viewer_" + tag;
 const std::string clerk = "clerk_" + tag;
 const std::string other_clerk = "other_" + tag;
 const std::string admin = "admin_" + tag;
-const std::string password = "pass-" + tag;
+const std::string& password = project.password();
 
-std::string server_folder() {
-    const std::string url = test_support::postgres_server_url();
-    return url.substr(url.find("host=") + 5);
-}
-
-// The project's connection string: server and database, no user.
-std::string project_url() { return "postgresql:///" + project_db + "?host=" + server_folder(); }
-
-sql::Connection as(const std::string& role) {
-    return sql::Connection::open_postgresql(project_url(), role,
-                                            role == owner ? "owner-" + tag : password);
-}
-
-// The SQLSTATE the server answers `statement` with as `role`; empty when it
-// ran.
+std::string project_url() { return project.url(); }
+sql::Connection as(const std::string& role) { return project.as(role); }
 std::string refusal(const std::string& role, const std::string& statement) {
-    sql::Connection db = as(role);
-    try {
-        db.exec(statement);
-        return {};
-    } catch (const sql::Exception& e) {
-        return e.code();
-    }
+    return project.refusal(role, statement);
 }
-
-std::int64_t number(const std::string& statement) {
-    sql::Connection db = as(owner);
-    sql::Statement st(db, statement);
-    st.executeStep();
-    return st.getColumn(0).getInt64();
-}
-
-Session owner_session() {
-    Session session(Project::postgresql(project_url()));
-    UserRow row;
-    row.username = owner;
-    session.sign_in(row, "owner-" + tag);
-    return session;
-}
+std::int64_t number(const std::string& statement) { return project.number(statement); }
+Session owner_session() { return project.owner_session(); }
 
 class PostgresRights : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         lock_ = std::make_unique<test_support::PostgresAccountsLock>();
-        sql::Connection super =
-            sql::Connection::open_postgresql(test_support::postgres_server_url());
-        super.exec("CREATE ROLE " + owner + " LOGIN CREATEROLE PASSWORD 'owner-" + tag + "'");
-        super.exec("CREATE DATABASE " + project_db + " OWNER " + owner);
-        {
-            sql::Connection db = as(owner);
-            database::upgrade(db);
-        }
+        project.create();
         const Session session = owner_session();
         for (const auto& [name, level] : std::vector<std::pair<std::string, int>>{
                  {viewer, 0}, {clerk, 1}, {other_clerk, 1}, {admin, 2}}) {
@@ -109,13 +72,7 @@ protected:
                   Outcome::done);
     }
     static void TearDownTestSuite() {
-        sql::Connection super =
-            sql::Connection::open_postgresql(test_support::postgres_server_url());
-        super.exec("DROP DATABASE IF EXISTS " + project_db + " WITH (FORCE)");
-        for (const std::string& role : {viewer, clerk, other_clerk, admin, project_db + "_admin",
-                                        project_db + "_user", project_db + "_viewer", owner}) {
-            super.exec("DROP ROLE IF EXISTS \"" + role + "\"");
-        }
+        project.drop({viewer, clerk, other_clerk, admin});
         lock_.reset();
     }
     static std::int64_t report_of(std::int64_t user, const char* date) {

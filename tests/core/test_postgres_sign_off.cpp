@@ -7,6 +7,7 @@
 #include "store/database.hpp"
 #include "store/session.hpp"
 #include "store/sign_off_internal.hpp"
+#include "support/server_project.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -21,44 +22,21 @@ using namespace database;
 
 namespace {
 
+const test_support::ServerProject project("dr_sign");
 const std::string tag = std::to_string(getpid());
-const std::string project_db = "dr_sign_" + tag;
-const std::string owner = "dr_sign_owner_" + tag;
+const std::string& owner = project.owner();
 const std::string contractor = "contractor_" + tag;
 const std::string consultant = "consultant_" + tag;
 const std::string employer = "employer_" + tag;
 const std::string viewer = "sviewer_" + tag;  // level 0, a contractor's
 const std::string admin = "sadmin_" + tag;    // level 2, a consultant's
-const std::string password = "pass-" + tag;
-const std::string owner_password = "owner-" + tag;
+const std::string& password = project.password();
 
-std::string project_url() {
-    const std::string url = test_support::postgres_server_url();
-    return "postgresql:///" + project_db + "?host=" + url.substr(url.find("host=") + 5);
-}
-
-sql::Connection as(const std::string& role) {
-    return sql::Connection::open_postgresql(project_url(), role,
-                                            role == owner ? owner_password : password);
-}
-
-// The SQLSTATE the server answers `statement` with as `role`; empty when it ran.
+sql::Connection as(const std::string& role) { return project.as(role); }
 std::string refusal(const std::string& role, const std::string& statement) {
-    sql::Connection db = as(role);
-    try {
-        db.exec(statement);
-        return {};
-    } catch (const sql::Exception& e) {
-        return e.code();
-    }
+    return project.refusal(role, statement);
 }
-
-std::int64_t number(const std::string& statement) {
-    sql::Connection db = as(owner);
-    sql::Statement st(db, statement);
-    st.executeStep();
-    return st.getColumn(0).getInt64();
-}
+std::int64_t number(const std::string& statement) { return project.number(statement); }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -122,18 +100,8 @@ class PostgresSignOff : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         lock_ = std::make_unique<test_support::PostgresAccountsLock>();
-        sql::Connection super =
-            sql::Connection::open_postgresql(test_support::postgres_server_url());
-        super.exec("CREATE ROLE " + owner + " LOGIN CREATEROLE PASSWORD '" + owner_password + "'");
-        super.exec("CREATE DATABASE " + project_db + " OWNER " + owner);
-        {
-            sql::Connection db = as(owner);
-            database::upgrade(db);
-        }
-        Session session(Project::postgresql(project_url()));
-        UserRow row;
-        row.username = owner;
-        session.sign_in(row, owner_password);
+        project.create();
+        Session session = project.owner_session();
         sql::Connection db = as(owner);
         for (const auto& [name, level, party] :
              std::vector<std::tuple<std::string, int, const char*>>{{contractor, 1, "contractor"},
@@ -177,15 +145,7 @@ protected:
         db.exec(statement_row(1));
     }
     static void TearDownTestSuite() {
-        sql::Connection super =
-            sql::Connection::open_postgresql(test_support::postgres_server_url());
-        super.exec("DROP DATABASE IF EXISTS " + project_db + " WITH (FORCE)");
-        for (const std::string& role :
-             {contractor, consultant, employer, viewer, admin, project_db + "_admin",
-              project_db + "_user", project_db + "_viewer", project_db + "_contractor",
-              project_db + "_consultant", project_db + "_employer", owner}) {
-            super.exec("DROP ROLE IF EXISTS \"" + role + "\"");
-        }
+        project.drop({contractor, consultant, employer, viewer, admin});
         lock_.reset();
     }
     static std::string statement_row(int edit) {
