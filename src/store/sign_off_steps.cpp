@@ -98,13 +98,16 @@ std::int64_t insert_step(sql::Connection& db, const SignOffStep& step) {
     return id;
 }
 
-Reason level_refusal(StepAction action, SignedKind kind, std::int64_t level) {
-    if (action != StepAction::submit || level >= 1) {
-        return Reason::none;
+// Whether `party` at `level` may take `action` now: the party's turn first,
+// then the level (submitting is recording: a viewer records nothing).
+Reason turn_refusal(const SignOffStatus& status, StepAction action, Party party,
+                    std::int64_t level) {
+    const Reason reason = soi::step_refusal(status, action, party);
+    if (reason != Reason::none || action != StepAction::submit || level >= 1) {
+        return reason;
     }
-    // Submitting is recording: a viewer records nothing.
-    return kind == SignedKind::site_day ? Reason::may_not_change_reports
-                                        : Reason::may_not_record_minutes;
+    return status.item.kind == SignedKind::site_day ? Reason::may_not_change_reports
+                                                    : Reason::may_not_record_minutes;
 }
 
 }  // namespace
@@ -113,9 +116,7 @@ Reason SignOff::refusal(const SignOffStatus& status, StepAction action, Party pa
     if (!status.exists) {
         return Reason::signed_item_not_found;
     }
-    const Reason reason = soi::step_refusal(status, action, party);
-    return reason != Reason::none ? reason
-                                  : level_refusal(action, status.item.kind, session().level());
+    return turn_refusal(status, action, party, session().level());
 }
 
 StepResult SignOff::act(const StepRequest& request) const {
@@ -140,11 +141,8 @@ StepResult SignOff::act(const StepRequest& request) const {
     // turns anyway).
     soi::lock_steps_for_writing(db);
     SignOffStatus status = status_on(db, item.kind, item.key);
-    Reason reason = soi::step_refusal(status, request.action, party);
-    if (reason == Reason::none) {
-        reason = level_refusal(request.action, item.kind, stored->level);
-    }
-    if (reason != Reason::none) {
+    if (const Reason reason = turn_refusal(status, request.action, party, stored->level);
+        reason != Reason::none) {
         StepResult result = refused(reason);
         result.status = std::move(status);
         return result;
