@@ -31,8 +31,8 @@ void ServerProject::drop(const std::vector<std::string>& logins) const {
     sql::Connection super = sql::Connection::open_postgresql(postgres_server_url());
     super.exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
     std::vector<std::string> roles = logins;
-    for (const char* group : {"_admin", "_user", "_viewer", "_contractor", "_consultant",
-                              "_employer"}) {
+    for (const char* group :
+         {"_admin", "_user", "_viewer", "_contractor", "_consultant", "_employer"}) {
         roles.push_back(database_ + group);
     }
     roles.push_back(owner_);
